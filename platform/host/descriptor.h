@@ -1,8 +1,7 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -18,12 +17,13 @@ class Descriptor {
     std::swap(number_, other.number_);
     return *this;
   }
-  ~Descriptor() {
-    if (number_ >= 0) ::close(number_);
-  }
+  ~Descriptor();
 
   int Get() const { return number_; }
   explicit operator bool() const { return number_ >= 0; }
+
+  /// Whether there is input, or an end of it, within `limit` of the machine's own time.
+  bool WaitReadable(std::chrono::milliseconds limit) const;
 
  private:
   int number_ = -1;
