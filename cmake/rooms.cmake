@@ -4,6 +4,17 @@
 # include path. Each room instead publishes a folder that holds a link to its own sources and nothing
 # else, so including a header of a room that was not named as a dependency fails to compile.
 
+function(publish_folder name)
+  set(view ${PROJECT_BINARY_DIR}/include/${name})
+  cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${PROJECT_SOURCE_DIR}
+             OUTPUT_VARIABLE folder)
+  cmake_path(GET folder PARENT_PATH parent)
+  file(MAKE_DIRECTORY ${view}/${parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${view}/${folder} SYMBOLIC)
+
+  target_include_directories(${name} PUBLIC ${view})
+endfunction()
+
 # add_room(<name> [SHARED] SOURCES <file>... [EXPOSES <room>...] [USES <room>...])
 #   EXPOSES  what this room's headers include
 #   USES     what only its sources include
@@ -14,15 +25,7 @@ function(add_room name)
   else()
     add_library(${name} STATIC ${ROOM_SOURCES})
   endif()
-
-  set(view ${PROJECT_BINARY_DIR}/include/${name})
-  cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${PROJECT_SOURCE_DIR}
-             OUTPUT_VARIABLE folder)
-  cmake_path(GET folder PARENT_PATH parent)
-  file(MAKE_DIRECTORY ${view}/${parent})
-  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${view}/${folder} SYMBOLIC)
-
-  target_include_directories(${name} PUBLIC ${view})
+  publish_folder(${name})
   target_link_libraries(${name} PUBLIC ${ROOM_EXPOSES} PRIVATE ${ROOM_USES})
 endfunction()
 
@@ -38,6 +41,7 @@ function(add_room_test name)
   endif()
 
   add_executable(${name} ${TEST_SOURCES})
+  publish_folder(${name})
   target_link_libraries(${name} PRIVATE test_support ${TEST_USES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
