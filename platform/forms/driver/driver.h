@@ -1,0 +1,120 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/forms.h"
+
+namespace forms {
+
+/// A message box, a pop-up menu, a dialog or a modal form, while it is open.
+class Prompt {
+ public:
+  explicit Prompt(QWidget& window) : window_(window) {}
+
+  std::string Title() const;
+  /// A message box's text.
+  std::string Text() const;
+  /// The captions, without "&", of its buttons or items. An item that is disabled is put in
+  /// brackets, and one that is checked starts with "* ".
+  std::vector<std::string> Choices() const;
+
+  /// Clicks the button or item of that caption (without "&") or name.
+  void Choose(std::string_view choice);
+  /// Types a name into a file dialog and presses Enter.
+  void EnterFile(const std::filesystem::path& file);
+  void Press(Key key);
+  void Dismiss() { Press(Key::kEscape); }
+  void Screenshot(const std::filesystem::path& png) const;
+
+  QWidget& Widget() const { return window_; }
+
+ private:
+  QWidget& window_;
+};
+
+/// The operator, for tests: works the real controls through real window-system events. It owns the
+/// Application, so make it before any form. Each action returns when its handlers have ended, so
+/// say beforehand how boxes and menus are to be answered; one that nobody expected fails the test,
+/// and so does an expected one that never opens.
+class Driver {
+ public:
+  /// On the simulated clock time passes only in waits, the program's or the test's, and at once.
+  enum class Clock { kSimulated, kReal };
+
+  explicit Driver(Clock clock = Clock::kSimulated);
+  ~Driver();
+
+  /// The control of that name on a form that is shown, the active one first. Throws if there is
+  /// none of that kind.
+  template <class Kind = Control>
+  Kind& Find(std::string_view name) const {
+    return dynamic_cast<Kind&>(FindControl(name));
+  }
+  /// An entry's text, or any other control's caption.
+  std::string Text(std::string_view name) const;
+  /// The name of the control that has the focus.
+  std::string Focus() const;
+
+  /// Where and how a mouse action happens. `at` is in twips from the control's corner; by default
+  /// its middle.
+  struct Mouse {
+    std::optional<Point> at;
+    Modifiers modifiers;
+    MouseButton button = MouseButton::kLeft;
+  };
+  /// These fail the test when the control is hidden, or covered at that point.
+  void Click(std::string_view name) { Click(name, {}); }
+  void Click(std::string_view name, const Mouse& mouse);
+  void DoubleClick(std::string_view name) { DoubleClick(name, {}); }
+  void DoubleClick(std::string_view name, const Mouse& mouse);
+  void MouseDown(std::string_view name) { MouseDown(name, {}); }
+  void MouseDown(std::string_view name, const Mouse& mouse);
+  /// These may lie outside the control.
+  void MouseMove(std::string_view name, Point at);
+  void MouseUp(std::string_view name) { MouseUp(name, {}); }
+  void MouseUp(std::string_view name, const Mouse& mouse);
+  /// Opens a combo box's list and clicks the item, whose blanks around it are ignored.
+  void Pick(std::string_view name, std::string_view item);
+
+  /// Types into the active form; "\n" is Enter, "\t" is Tab and "\b" is Backspace.
+  void Type(std::string_view text);
+  /// Clicks into an entry, selects all and types over it.
+  void TypeInto(std::string_view name, std::string_view text);
+  void Press(Key key, Modifiers modifiers = {});
+  void KeyDown(Key key, Modifiers modifiers = {});
+  void KeyUp(Key key, Modifiers modifiers = {});
+  /// The close box of the active form.
+  void CloseWindow();
+
+  /// Runs `answer` inside the next prompt that opens. It must close it, and may wait first.
+  void ExpectPrompt(std::function<void(Prompt&)> answer);
+  void ExpectBox(std::string text_part, std::string button = "OK");
+  /// With no item, the menu is dismissed.
+  void ExpectMenu(std::string item = {});
+  /// With no file, the dialog is cancelled.
+  void ExpectFileDialog(std::filesystem::path file = {});
+
+  /// What the help window shows; empty while it is closed.
+  std::string HelpText() const;
+  /// Saves the active form as a PNG file.
+  void Screenshot(const std::filesystem::path& png) const;
+
+ private:
+  class PromptWatcher;
+
+  Control& FindControl(std::string_view name) const;
+  void Answer(QWidget& window);
+
+  std::optional<host::SimulatedClock> clock_;
+  Application application_;
+  std::deque<std::function<void(Prompt&)>> answers_;
+  std::unique_ptr<PromptWatcher> watcher_;
+};
+
+}  // namespace forms
