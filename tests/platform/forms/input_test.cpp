@@ -1,0 +1,183 @@
+#include "tests/platform/forms/sample_forms.h"
+
+namespace forms {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Input : public FormsTest {
+ protected:
+  static void TraceMouse(Control& control) {
+    control.OnMouseDown = Note("down");
+    control.OnMouseUp = Note("up");
+  }
+};
+
+TEST_F(Input, AClickGoesDownFocusUpClick) {
+  TraceMouse(form.Start);
+  driver.Click("Start");
+  EXPECT_THAT(trace, ElementsAre("down", "Level.LostFocus", "Start.GotFocus", "up", "Start.Click"));
+}
+
+TEST_F(Input, ADoubleClickIsTwoClicksUnlessTheControlAsksForIt) {
+  TraceMouse(form.Pane);
+  driver.DoubleClick("Pane");
+  EXPECT_THAT(TakeTrace(), ElementsAre("down", "up", "Pane.Click", "down", "up", "Pane.Click"));
+
+  form.Pane.OnDblClick = Note("double");
+  driver.DoubleClick("Pane");
+  EXPECT_THAT(trace, ElementsAre("down", "up", "Pane.Click", "double", "up"));
+}
+
+TEST_F(Input, SlidingOffAButtonIsReportedAndCancelsTheClick) {
+  MouseEvent move;
+  form.Start.OnMouseMove = [&](const MouseEvent& event) { move = event; };
+  driver.MouseDown("Start");
+  driver.MouseMove("Start", {1800, 150});
+  driver.MouseUp("Start", {.at = Point{1800, 150}});
+
+  EXPECT_EQ(move.at, (Point{1800, 150}));
+  EXPECT_EQ(move.button, MouseButton::kLeft);
+  EXPECT_THAT(trace, ElementsAre("Level.LostFocus", "Start.GotFocus"));
+}
+
+TEST_F(Input, TheEntryIsCommittedBeforeAnyKindOfClick) {
+  const std::function<void()> ways[] = {
+      [&] { driver.Click("Stop"); },
+      [&] { driver.Press(KeyOf('S'), kAlt); },
+      [&] { driver.Press(Key::kEscape); },
+  };
+  for (const auto& press_stop : ways) {
+    form.Level.SetFocus();
+    trace.clear();
+    press_stop();
+    EXPECT_THAT(trace, ElementsAre("Level.LostFocus", "Stop.GotFocus", "Stop.Click"));
+  }
+}
+
+TEST_F(Input, ABoxAboutABadEntryEndsThePressButDoesNotLoseTheClick) {
+  TraceMouse(form.Stop);
+  form.Level.OnLostFocus = [] { MsgBox({"Bad entry"}); };
+  driver.ExpectPrompt([](Prompt& box) {
+    EXPECT_THAT(TakeTrace(), ElementsAre("down", "up"));
+    box.Choose("OK");
+  });
+  driver.Click("Stop");
+  EXPECT_THAT(trace, ElementsAre("Stop.GotFocus", "Stop.Click"));
+}
+
+// An arrow that raises the drive while it is held must not go on behind a box.
+TEST_F(Input, HeldButtonsAndKeysAreReleasedWhenABoxOpens) {
+  form.Start.OnMouseUp = Note("up");
+  form.Start.OnKeyUp = Note("key up");
+  driver.MouseDown("Start");
+  driver.KeyDown(Key::kUp);
+  trace.clear();
+
+  driver.ExpectBox("Alarm");
+  MsgBox({"Alarm"});
+  driver.MouseUp("Start");
+  driver.KeyUp(Key::kUp);
+  EXPECT_THAT(trace, ElementsAre("up", "key up"));
+}
+
+TEST_F(Input, ADisabledControlIsDeafToMouseAndKeys) {
+  form.Stop.SetEnabled(false);
+  form.Units.SetEnabled(false);
+  driver.Click("Stop");
+  driver.Click("Unit(1)");
+  driver.Press(KeyOf('S'), kAlt);
+  driver.Press(KeyOf('U'), kAlt);
+  driver.Press(Key::kEscape);
+  EXPECT_THAT(trace, IsEmpty());
+  EXPECT_TRUE(form.Unit[1].Enabled());
+}
+
+TEST_F(Input, AFocusMoveWaitsForTheEndOfItsHandlerEvenThroughAWait) {
+  form.Clock.OnTimer = [] {};
+  form.Clock.SetEnabled(true);
+  form.Level.OnKeyPress = [&](char32_t&) {
+    form.Rate.SetFocus();
+    Wait(std::chrono::seconds(1));
+    trace.push_back("handled");
+  };
+  driver.Type("7");
+  EXPECT_THAT(trace, ElementsAre("handled", "Level.LostFocus", "Rate.GotFocus"));
+  EXPECT_EQ(driver.Text("Level"), "7");
+}
+
+TEST_F(Input, TheFocusLeavesAControlThatIsSwitchedOffButNotOneThatBlinks) {
+  form.Level.OnKeyDown = [&](Key& key, Modifiers) {
+    form.Level.SetEnabled(false);
+    form.Level.SetEnabled(key != Key::kF2);
+  };
+  driver.Type("12");
+  EXPECT_EQ(driver.Text("Level"), "12");
+  driver.Press(Key::kF2);
+  EXPECT_THAT(trace, ElementsAre("Level.LostFocus", "Rate.GotFocus"));
+}
+
+TEST_F(Input, TabVisitsEachUsableStopAndEachOptionGroupOnce) {
+  form.Mode.SetVisible(false);
+  form.SetTabOrder({&form.Level, &form.Stop});
+  std::vector<std::string> stops;
+  for (int press = 0; press < 8; ++press) {
+    driver.Press(Key::kTab);
+    stops.push_back(driver.Focus());
+  }
+  EXPECT_THAT(stops,
+              ElementsAre("Stop", "Rate", "Alarm", "Notes", "Gain", "Start", "Unit(0)", "Level"));
+
+  driver.Press(Key::kTab, kShift);
+  driver.Press(Key::kDown);
+  EXPECT_TRUE(form.Unit[1].Value());
+}
+
+TEST_F(Input, TheAltKeyOfALabelOrAFrameMovesTheFocus) {
+  driver.Press(KeyOf('U'), kAlt);
+  EXPECT_EQ(driver.Focus(), "Unit(0)");
+  driver.Press(KeyOf('L'), kAlt);
+  EXPECT_EQ(driver.Focus(), "Level");
+  driver.Press(KeyOf('A'), kAlt);
+  EXPECT_TRUE(form.Alarm.Value());
+}
+
+TEST_F(Input, KeyPreviewCanKeepSpaceFromPressingAButton) {
+  form.OnKeyDown = [](Key& key, Modifiers) {
+    if (key == Key::kSpace) key = Key::kNone;
+  };
+  form.Start.SetFocus();
+  form.SetKeyPreview(true);
+  driver.Press(Key::kSpace);
+  EXPECT_THAT(trace, testing::Not(Contains("Start.Click")));
+
+  form.SetKeyPreview(false);
+  driver.Press(Key::kSpace);
+  EXPECT_THAT(trace, Contains("Start.Click"));
+}
+
+TEST_F(Input, AKeyHandlerCanSwallowOrReplaceACharacter) {
+  form.Level.OnKeyPress = [](char32_t& character) {
+    if (character == U',') character = U'.';
+    if (character == U'x') character = kNoCharacter;
+  };
+  driver.Type("1x,59\b\n");
+  EXPECT_EQ(driver.Text("Level"), "1.5");
+}
+
+TEST_F(Input, WhatsThisOpensHelpInsteadOfWorkingTheControl) {
+  form.Start.SetHelpTopic(987654);
+  form.WhatsThisMode();
+  driver.Click("Start");
+  EXPECT_THAT(driver.HelpText(), testing::HasSubstr("987654"));
+  EXPECT_THAT(trace, IsEmpty());
+
+  driver.Click("Start");
+  EXPECT_THAT(trace, Contains("Start.Click"));
+  EXPECT_THAT(trace, testing::Not(Contains("SampleForm.Activate")));
+}
+
+}  // namespace
+}  // namespace forms
