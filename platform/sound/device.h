@@ -28,6 +28,10 @@ inline constexpr std::string_view kDefaultDevice = "default";
 /// is both what the operator sees and what opens the device. Empty when the machine has none.
 std::vector<std::string> ListDevices(Direction direction);
 
+/// Lets the calling thread run ahead of ordinary work, where the user has the right to that. Meant
+/// for the thread that keeps a play buffer filled, which must then sleep whenever it waits.
+void RaiseThreadPriority();
+
 /// An open device, or null and a sentence that says why not.
 template <typename Device>
 struct Opened {
