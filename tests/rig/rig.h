@@ -44,6 +44,8 @@ class Rig {
 
   void SetCaptureFault(Fault fault);
   void SetPlayFault(Fault fault);
+  /// Holds up every thread that touches the card for this long, as an overloaded machine would.
+  void HoldUp(Seconds length);
 
   /// Whether some process has the stream running.
   bool Playing() const;
@@ -55,7 +57,7 @@ class Rig {
   /// Time that other programs have spent simulating the rig, to be taken off their CPU time.
   Seconds SimulationTime() const;
 
-  /// The past is kept for 95 s, and back to when the card was last opened at another rate.
+  /// The past is kept for 90 s, and back to when the card was last opened at another rate.
   Recording Since(Instant start) const;
   Recording Last(Seconds length) const;
   /// Waits for `length` to pass, and returns it.

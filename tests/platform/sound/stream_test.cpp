@@ -1,0 +1,283 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "duplex.h"
+#include "tests/rig/environment.h"
+#include "tests/rig/pulse_server.h"
+#include "tests/rig/rig.h"
+#include "tests/support/sandbox.h"
+
+namespace sound {
+namespace {
+
+using namespace std::chrono_literals;
+using rig::WaitUntil;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+/// Whether the frames are one unbroken run of the numbered signal.
+bool Unbroken(const std::vector<Frame>& frames) {
+  std::int64_t next = NumberOf(frames.front());
+  return next >= 0 && std::ranges::all_of(frames, [&](Frame f) { return f == Numbered(next++); });
+}
+
+bool Silent(const std::vector<Frame>& frames) {
+  return std::ranges::count(frames, Frame{}) == std::ssize(frames);
+}
+
+/// The positions of the numbered frames that the card has played.
+std::vector<std::int64_t> NumbersIn(const rig::Recording& recording) {
+  std::vector<std::int64_t> numbers;
+  for (std::size_t i = 0; i < recording.left.size(); ++i) {
+    const Frame frame{static_cast<std::int16_t>(recording.left[i]),
+                      static_cast<std::int16_t>(recording.right[i])};
+    if (frame != Frame{}) numbers.push_back(NumberOf(frame));
+  }
+  return numbers;
+}
+
+bool EachPlayedOnceInOrder(const std::vector<std::int64_t>& numbers) {
+  return !numbers.empty() &&
+         std::ranges::adjacent_find(numbers, std::greater_equal()) == numbers.end();
+}
+
+/// How far the play cursor is from the frame that the input is hearing, in seconds.
+double CursorError(const Duplex& duplex) {
+  const std::int64_t played = duplex.Played();
+  const CaptureCursors input = duplex.capture->Cursors();
+  const std::size_t size = duplex.capture->Size();
+  Frame newest;
+  EXPECT_TRUE(duplex.capture->Read((input.read + size - kFrameBytes) % size, {&newest, 1}));
+  const std::int64_t under_way = (input.capture + size - input.read) % size / kFrameBytes;
+  return std::abs(static_cast<double>(NumberOf(newest) + under_way - played)) / duplex.rate;
+}
+
+/// The median over a second, since the test itself may be held up between two readings.
+double UsualCursorError(const Duplex& duplex) {
+  std::vector<double> errors;
+  EXPECT_TRUE(WaitUntil([&] {
+    errors.push_back(CursorError(duplex));
+    return errors.size() >= 200;
+  }));
+  std::ranges::sort(errors);
+  return errors[errors.size() / 2];
+}
+
+struct Device {
+  const char* name;
+  int rate;
+  std::optional<rig::Card> card;  ///< Nothing is PulseAudio.
+};
+
+class AnyDevice : public testing::TestWithParam<Device> {
+ protected:
+  AnyDevice() {
+    if (GetParam().card) {
+      rig_.emplace(rig::Shaker{}, *GetParam().card).SetLoopBack();
+    } else {
+      server_.emplace(support::Sandbox() / "pulse");
+    }
+  }
+
+  void Unplug() {
+    if (server_) return server_->Kill();
+    rig_->SetPlayFault(rig::Fault::kFailed);
+    rig_->SetCaptureFault(rig::Fault::kFailed);
+  }
+
+  std::optional<rig::Rig> rig_;
+  std::optional<rig::PulseServer> server_;
+};
+
+INSTANTIATE_TEST_SUITE_P(, AnyDevice,
+                         testing::Values(Device{"Card", 44100, rig::Card{}},
+                                         Device{"SlowRate", 8000, rig::Card{}},
+                                         Device{"OddPeriod", 44100, {{.period_frames = 941}}},
+                                         Device{"PulseAudio", 44100}),
+                         [](const auto& test) { return test.param.name; });
+
+TEST_P(AnyDevice, StreamsBitForBitLapAfterLapWithTheCursorOnWhatIsHeard) {
+  Duplex duplex(GetParam().rate);
+  duplex.Stream(Numbered);
+  ASSERT_TRUE(WaitUntil([&] { return Unbroken(duplex.Input(2)); }));
+  EXPECT_LT(UsualCursorError(duplex), 0.02);
+
+  duplex.gain->master = 0;
+  EXPECT_TRUE(WaitUntil([&] { return Silent(duplex.Input(0.3)); }));
+  duplex.gain->master = kFullLevel;
+  EXPECT_TRUE(WaitUntil([&] { return Unbroken(duplex.Input(0.3)); }));
+
+  duplex.StopWriting();
+  EXPECT_TRUE(WaitUntil([&] { return Silent(duplex.Input(1)); })) << "two laps of silence";
+  EXPECT_TRUE(duplex.play->Playing());
+}
+
+TEST_P(AnyDevice, PlaysOnceToTheLastFrameAndEndsAtZero) {
+  Duplex duplex(GetParam().rate);
+  // A sound server fades a new stream in, or loses its start to its monitor.
+  const std::int64_t first = duplex.RingFrames() / 4;
+  const auto arrived_whole = [&] {
+    const std::vector<Frame> input = duplex.Input(1.5);
+    const auto start = std::ranges::find(input, Numbered(first));
+    const std::int64_t length = duplex.RingFrames() - first;
+    return input.end() - start > length && Unbroken({start, start + length}) &&
+           Silent({start + length, input.end()});
+  };
+  for (int pulse = 0; pulse < 2; ++pulse) {
+    ASSERT_TRUE(WaitUntil([&] { return Silent(duplex.Input(1.5)); }));
+    ASSERT_TRUE(duplex.Write(Numbered, first, duplex.RingFrames()));
+    ASSERT_TRUE(duplex.play->Play(PlayMode::kOnce));
+    ASSERT_EQ(duplex.play->WaitForEvent(), PlayEvent::kPosition);
+    ASSERT_TRUE(WaitUntil([&] { return !duplex.play->Playing(); }));
+    EXPECT_EQ(duplex.play->Cursors().play, 0u);
+    if (duplex.play->Underruns() == 0) {
+      EXPECT_TRUE(WaitUntil(arrived_whole));
+    }
+  }
+}
+
+TEST_P(AnyDevice, ALostDeviceIsReportedAndGivesNoStaleInput) {
+  Duplex duplex(GetParam().rate);
+  ASSERT_TRUE(duplex.play->Play(PlayMode::kLooping));
+  ASSERT_EQ(duplex.play->WaitForEvent(), PlayEvent::kPosition);
+  Unplug();
+
+  ASSERT_TRUE(WaitUntil([&] { return duplex.play->WaitForEvent() == PlayEvent::kFailed; }));
+  EXPECT_THAT(duplex.play->Failure(), HasSubstr("Cannot play through \"default\""));
+  EXPECT_FALSE(duplex.play->Playing());
+  EXPECT_FALSE(duplex.Write(Numbered, 0, 1));
+  EXPECT_FALSE(duplex.play->Play(PlayMode::kOnce));
+
+  ASSERT_TRUE(WaitUntil([&] { return !duplex.capture->Failure().empty(); }));
+  Frame frame;
+  EXPECT_FALSE(duplex.capture->Read(0, {&frame, 1}));
+  EXPECT_FALSE(duplex.capture->Start());
+}
+
+class OnTheRig : public testing::Test {
+ protected:
+  explicit OnTheRig(const rig::Card& card = {}) : rig_({}, card) { rig_.SetLoopBack(); }
+
+  const rig::Instant start_ = std::chrono::steady_clock::now();
+  rig::Rig rig_;
+  Duplex duplex_;
+};
+
+TEST_F(OnTheRig, StopDropsWhatIsQueuedAndPlayStartsAtTheTop) {
+  duplex_.Stream(Numbered);
+  ASSERT_TRUE(rig_.WaitForSound());
+  duplex_.StopWriting();
+  duplex_.play->Stop();
+  const rig::Instant stopped = std::chrono::steady_clock::now();
+  ASSERT_TRUE(rig_.WaitForSilence());
+  EXPECT_LE(rig_.LastSound(), stopped);
+  EXPECT_FALSE(rig_.Playing());
+
+  duplex_.play->Clear();
+  ASSERT_TRUE(duplex_.Write(Numbered, 0, 3));
+  ASSERT_TRUE(duplex_.play->Play(PlayMode::kLooping));
+  ASSERT_TRUE(WaitUntil([&] { return duplex_.Played() > 2 * duplex_.RingFrames(); }));
+  EXPECT_THAT(NumbersIn(rig_.Since(stopped)), ElementsAre(0, 1, 2));
+}
+
+TEST_F(OnTheRig, FramesWrittenTooLateAreNotPlayedALapLater) {
+  ASSERT_TRUE(duplex_.play->Play(PlayMode::kLooping));
+  // Frozen, the cursors stay where the test saw them.
+  rig_.SetPlayFault(rig::Fault::kFrozen);
+  PlayCursors cursors;
+  ASSERT_TRUE(WaitUntil([&] {
+    const PlayCursors before = std::exchange(cursors, duplex_.play->Cursors());
+    return cursors.played > 0 && cursors.played == before.played;
+  }));
+  const std::int64_t heard = cursors.played / kFrameBytes;
+  const std::size_t size = duplex_.play->Size();
+  const std::int64_t open = heard + (cursors.write + size - cursors.play) % size / kFrameBytes;
+  ASSERT_GT(open, heard);
+  ASSERT_TRUE(duplex_.Write(Numbered, heard, open + 2));
+  rig_.SetPlayFault(rig::Fault::kNone);
+
+  ASSERT_TRUE(WaitUntil([&] { return duplex_.Played() > open + 2 * duplex_.RingFrames(); }));
+  EXPECT_THAT(NumbersIn(rig_.Since(start_)), ElementsAre(open, open + 1));
+}
+
+TEST_F(OnTheRig, AfterBeingHeldUpBothRingsKeepRealTimeAndNoOldDriveIsPlayed) {
+  duplex_.Stream(Numbered);
+  // The first runs the output dry, the second overruns the input as well.
+  for (const auto length : {400ms, 1700ms}) {
+    ASSERT_TRUE(WaitUntil([&] { return Unbroken(duplex_.Input(0.3)); }));
+    const std::int64_t offset = duplex_.Captured() - NumberOf(duplex_.Input(1).back());
+    const int underruns = duplex_.play->Underruns();
+    rig_.HoldUp(length);
+    ASSERT_TRUE(WaitUntil([&] { return duplex_.play->Underruns() > underruns; }));
+    ASSERT_TRUE(WaitUntil([&] { return Unbroken(duplex_.Input(0.5)); }));
+    EXPECT_LT(UsualCursorError(duplex_), 0.02);
+    EXPECT_TRUE(WaitUntil([&] {
+      const std::int64_t now = duplex_.Captured() - NumberOf(duplex_.Input(1).back());
+      return std::abs(now - offset) < duplex_.rate / 8;
+    }));
+  }
+  EXPECT_GE(rig_.CaptureStarts(), 2);
+  EXPECT_TRUE(EachPlayedOnceInOrder(NumbersIn(rig_.Since(start_))));
+}
+
+TEST_F(OnTheRig, AFrozenInputShowsInItsCursorsAndAFrozenOutputIsGivenUp) {
+  duplex_.Stream(Numbered);
+  rig_.SetCaptureFault(rig::Fault::kFrozen);
+  rig_.SetPlayFault(rig::Fault::kFrozen);
+  const std::int64_t captured = duplex_.Captured();
+  ASSERT_TRUE(WaitUntil([&] { return !duplex_.play->Failure().empty(); }));
+  EXPECT_FALSE(rig_.Playing());
+
+  const std::size_t resting = duplex_.capture->Cursors().capture;
+  duplex_.capture->Stop();
+  ASSERT_TRUE(duplex_.capture->Start());
+  EXPECT_EQ(duplex_.capture->Cursors().capture, resting);
+  EXPECT_EQ(duplex_.Captured(), captured);
+
+  rig_.SetCaptureFault(rig::Fault::kNone);
+  EXPECT_TRUE(WaitUntil([&] { return duplex_.Captured() > captured; }));
+}
+
+class OnACoarseCard : public OnTheRig {
+ protected:
+  static constexpr int kPeriod = 2048;
+  OnACoarseCard() : OnTheRig({.period_frames = kPeriod}) {}
+};
+
+TEST_F(OnACoarseCard, EventsComeAfterTheirOffsetsAndCursorsMoveBetweenPeriods) {
+  ASSERT_TRUE(duplex_.play->Play(PlayMode::kLooping));
+  std::set<std::int64_t> play_phases, capture_phases;
+  std::int64_t before = 0;
+  for (int event = 1; event <= 2 * Duplex::kBlocks; ++event) {
+    ASSERT_EQ(duplex_.play->WaitForEvent(), PlayEvent::kPosition);
+    const std::int64_t played = duplex_.Played();
+    EXPECT_GE(played, event * duplex_.block);
+    EXPECT_GE(played, std::exchange(before, played));
+    play_phases.insert(played % kPeriod);
+    capture_phases.insert(duplex_.capture->Cursors().capture / kFrameBytes % kPeriod);
+  }
+  EXPECT_GT(play_phases.size(), 10u);
+  EXPECT_GT(capture_phases.size(), 10u);
+}
+
+TEST(Devices, AreListedByNameAndSayWhyTheyDoNotOpen) {
+  const PlaySettings settings{.device = "Studio Card", .rate = 8000, .bytes = 4096};
+  {
+    const rig::Rig rig({}, {.name = "Studio Card"});
+    const Opened<PlayBuffer> first = OpenPlayBuffer(settings);
+    EXPECT_TRUE(first.device) << first.failure;
+    EXPECT_THAT(OpenPlayBuffer(settings).failure, HasSubstr("busy"));
+    EXPECT_THAT(ListDevices(Direction::kPlay), ElementsAre("default", "Studio Card"));
+    EXPECT_FALSE(OpenCaptureBuffer({.rate = 8000, .bytes = 4097}).device);
+  }
+  const rig::AlsaConfiguration no_devices("");
+  EXPECT_THAT(ListDevices(Direction::kCapture), IsEmpty());
+  EXPECT_THAT(OpenPlayBuffer(settings).failure, HasSubstr("\"Studio Card\""));
+}
+
+}  // namespace
+}  // namespace sound

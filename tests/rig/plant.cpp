@@ -1,0 +1,73 @@
+#include "tests/rig/plant.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+namespace rig {
+namespace {
+
+using std::numbers::pi;
+
+constexpr double kRestingG = 1e-9;
+constexpr double kCouplingHz = 2.145;
+constexpr int kRandomRate = 8000;
+
+/// The inverse of the calibration curves of letter "C" at the top of the band. The random curve
+/// is one of power, and holds up to 2000 Hz.
+double TopOfBandGain(double hz, int rate) {
+  if (rate != kRandomRate) return 1 / (1 - hz / 200000);
+  const double f = std::min(hz, 2000.0);
+  return 1 / std::sqrt((1 + f * f / 900000) * (1 - std::pow(f, 1.4) / 46500) *
+                       (1 + std::pow(f, 13) / 1e43));
+}
+
+}  // namespace
+
+void Structure::Tune(const Channel& channel, int rate) {
+  if (channel.resonance_hz <= 0 || channel.resonance_hz >= rate / 2.0) {
+    *this = {};
+    return;
+  }
+  // The bilinear transform of (1 + s/q) / (1 + s/q + s²), exact at the resonance.
+  const double k = 1 / std::tan(pi * channel.resonance_hz / rate);
+  const double damping = k / channel.q;
+  const double scale = 1 / (1 + damping + k * k);
+  forward_ = {(1 + damping) * scale, 2 * scale, (1 - damping) * scale};
+  back_ = {2 * (1 - k * k) * scale, (1 - damping + k * k) * scale};
+}
+
+double Structure::Step(double table_g) {
+  const double g = forward_[0] * table_g + state_[0];
+  state_ = {forward_[1] * table_g - back_[0] * g + state_[1], forward_[2] * table_g - back_[1] * g};
+  if (AtRest()) state_ = {};
+  return g;
+}
+
+bool Structure::AtRest() const { return std::abs(state_[0]) + std::abs(state_[1]) < kRestingG; }
+
+void InputDroop::Tune(int rate) {
+  *this = {};
+  leak_ = std::exp(-2 * pi * kCouplingHz / rate);
+  // A filter of constant delay that meets the wanted gain at evenly spaced frequencies.
+  constexpr int kMiddle = kTaps / 2;
+  for (int tap = 0; tap < std::ssize(taps_); ++tap) {
+    for (int line = -kMiddle; line <= kMiddle; ++line) {
+      const double cycles = static_cast<double>(line) / kTaps;
+      taps_[tap] += TopOfBandGain(std::abs(cycles) * rate, rate) *
+                    std::cos(2 * pi * cycles * (tap - kMiddle)) / kTaps;
+    }
+  }
+}
+
+double InputDroop::Step(double counts) {
+  last_out_ = leak_ * last_out_ + (1 + leak_) / 2 * (counts - last_in_);
+  if (std::abs(last_out_) < kRestingG) last_out_ = 0;
+  last_in_ = counts;
+  newest_ = (newest_ + 1) % kTaps;
+  past_[newest_] = past_[newest_ + kTaps] = last_out_;
+  return std::inner_product(taps_.begin(), taps_.end(), &past_[newest_ + 1], 0.0);
+}
+
+}  // namespace rig
