@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
   ::setenv("QUORVEL_COM1", "/nonexistent/com1", 1);
   ::setenv("QUORVEL_COM2", "/nonexistent/com2", 1);
 
