@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <utility>
 
-#include "platform/sound/background.h"
 #include "platform/sound/pcm.h"
 #include "platform/sound/ring.h"
 #include "platform/sound/smooth_cursor.h"
@@ -27,7 +27,7 @@ class AlsaCaptureBuffer final : public CaptureBuffer {
  public:
   AlsaCaptureBuffer(std::unique_ptr<Pcm> pcm, std::size_t bytes)
       : pcm_(std::move(pcm)), ring_(bytes), cursor_(*pcm_) {
-    pump_ = StartInBackground([this] { Pump(); });
+    pump_ = std::thread([this] { Pump(); });
   }
 
   ~AlsaCaptureBuffer() override {

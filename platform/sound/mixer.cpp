@@ -3,14 +3,13 @@
 #include <sys/epoll.h>
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <map>
-#include <mutex>
 #include <utility>
 
 #include "platform/host/descriptor.h"
 #include "platform/sound/knob.h"
-#include "platform/sound/termination_guard.h"
 
 namespace sound {
 namespace {
@@ -122,19 +121,17 @@ class CardMixer final : public Mixer {
       Setting& setting = settings_[control];
       if (!setting.volumes.empty()) setting.value = LevelOf(control, setting.volumes.front());
     }
-
-    guard_.emplace([this] { GiveBack(); });
-    const std::lock_guard lock(mutex_);
     Hold(kMaster);
     Hold(kMute);
   }
 
-  ~CardMixer() override { GiveBack(); }
+  ~CardMixer() override {
+ for (auto& [control, setting] : settings_) setting.ForEachKnob(std::mem_fn(&Knob::GiveBack));
+}
 
   const std::vector<Line>& Destinations() const override { return destinations_; }
 
   std::optional<std::uint32_t> Get(ControlId control) override {
-    const std::lock_guard lock(mutex_);
     if (!settings_.contains(control)) return std::nullopt;
     const Setting& setting = settings_[control];
     if (!setting.Moved()) return setting.value;
@@ -145,7 +142,6 @@ class CardMixer final : public Mixer {
   }
 
   bool Set(ControlId control, std::uint32_t value) override {
-    const std::lock_guard lock(mutex_);
     if (!settings_.contains(control)) return false;
     value = std::min(value, control == kMute ? 1 : kFullLevel);
     settings_[control].value = value;
@@ -158,7 +154,6 @@ class CardMixer final : public Mixer {
   int ChangeDescriptor() const override { return changes_.Get(); }
 
   std::vector<ControlId> TakeChanges() override {
-    const std::lock_guard lock(mutex_);
     std::vector<ControlId> changed;
     if (!DrainEvents()) return changed;
     for (auto& [control, setting] : settings_) {
@@ -172,18 +167,11 @@ class CardMixer final : public Mixer {
  private:
   /// Brings the card's own controls in line with ours.
   bool Hold(ControlId control) {
-    if (given_back_) return false;
     Setting& setting = settings_[control];
     bool held = true;
     for (Knob& volume : setting.volumes) held &= SetLevel(control, volume, setting.value);
     for (Knob& on : setting.switches) held &= on.SetPosition(1);
     return held;
-  }
-
-  void GiveBack() {
-    const std::lock_guard lock(mutex_);
-    if (std::exchange(given_back_, true)) return;
-    for (auto& [control, setting] : settings_) setting.ForEachKnob(std::mem_fn(&Knob::GiveBack));
   }
 
   CardHandle Watch(CardHandle card) {
@@ -219,12 +207,8 @@ class CardMixer final : public Mixer {
   const std::vector<Line> destinations_{Speakers()};
   const std::shared_ptr<OutputGain> gain_;
   const host::Descriptor changes_{::epoll_create1(EPOLL_CLOEXEC)};
-
-  std::mutex mutex_;  ///< Against the guard's thread.
   std::vector<CardHandle> watched_;
   std::map<ControlId, Setting> settings_;
-  bool given_back_ = false;
-  std::optional<TerminationGuard> guard_;
 };
 
 }  // namespace

@@ -84,7 +84,7 @@ inline constexpr std::uint32_t kUnityLineIn = 17760;
 ///
 /// While it exists the card's playback volume is held at 0 dB and unmuted, so open it once and keep
 /// it. Whatever was set through it, the card's controls are put back as they were found when it is
-/// destroyed, or when a termination signal that the program does not handle ends the process.
+/// destroyed; a program that holds one should close down in order on a termination signal.
 std::unique_ptr<Mixer> OpenMixer(const std::string& play_device, const std::string& capture_device,
                                  std::shared_ptr<OutputGain> gain);
 

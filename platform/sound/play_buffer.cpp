@@ -4,9 +4,9 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <thread>
 #include <utility>
 
-#include "platform/sound/background.h"
 #include "platform/sound/pcm.h"
 #include "platform/sound/ring.h"
 #include "platform/sound/smooth_cursor.h"
@@ -45,7 +45,7 @@ class AlsaPlayBuffer final : public PlayBuffer {
         cursor_(*pcm_) {
     for (std::size_t offset : settings.event_offsets) events_.push_back(Ring::FrameAt(offset) + 1);
     std::ranges::sort(events_);
-    pump_ = StartInBackground([this] { Pump(); });
+    pump_ = std::thread([this] { Pump(); });
   }
 
   ~AlsaPlayBuffer() override {

@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <poll.h>
 
-#include <csignal>
-
 #include "duplex.h"
 #include "tests/rig/pulse_server.h"
 #include "tests/rig/rig.h"
@@ -129,18 +127,6 @@ TEST(Mixer, ReportsAnotherProgramsChangeAndUndoesItWhenSetAgain) {
     EXPECT_EQ(rig.Controls(), held);
     EXPECT_EQ(desk.mixer->Get(c.control), c.value);
   }
-}
-
-TEST(MixerDeathTest, GivesTheCardBackWhenTheProgramIsTerminated) {
-  const rig::Rig rig;
-  const auto take_over_and_be_terminated = [&] {
-    const Desk desk;
-    if (rig.Controls() == CardControls{}) return;
-    ::kill(::getpid(), SIGTERM);
-    std::this_thread::sleep_for(rig::kPatience);
-  };
-  EXPECT_EXIT(take_over_and_be_terminated(), testing::KilledBySignal(SIGTERM), "");
-  EXPECT_EQ(rig.Controls(), CardControls{});
 }
 
 TEST(Mixer, WorksASoundServersVolumes) {
