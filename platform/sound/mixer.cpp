@@ -126,8 +126,8 @@ class CardMixer final : public Mixer {
   }
 
   ~CardMixer() override {
- for (auto& [control, setting] : settings_) setting.ForEachKnob(std::mem_fn(&Knob::GiveBack));
-}
+    for (auto& [control, setting] : settings_) setting.ForEachKnob(std::mem_fn(&Knob::GiveBack));
+  }
 
   const std::vector<Line>& Destinations() const override { return destinations_; }
 

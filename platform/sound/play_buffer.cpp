@@ -23,7 +23,7 @@ constexpr auto kLongestQueue = 150ms;
 /// With nothing written, silence keeps this much queued on top of the two periods a device needs.
 constexpr auto kSpareQueue = 10ms;
 constexpr auto kShortestSleep = 4ms;
-constexpr auto kLongestSleep = 25ms;
+constexpr auto kLongestSleep = 50ms;
 /// Waking a little after an event is due saves waking twice.
 constexpr auto kEventMargin = 500us;
 /// A device that takes nothing for this long is lost. An idle sound server may need two seconds.
