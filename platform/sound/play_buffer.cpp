@@ -174,8 +174,11 @@ class AlsaPlayBuffer final : public PlayBuffer {
 
   void Serve() {
     if (!playing_) return;
+    const Clock::time_point now = Clock::now();
     const Pcm::Progress progress = pcm_->Ask();
     Frames error = progress.error;
+    // A sound server's word of an underrun comes late or never, but the clock knows.
+    if (error >= 0 && cursor_.Due() > sent_ + pcm_->Period()) error = -EPIPE;
     if (error >= 0) {
       cursor_.Follow(sent_ - progress.delay);
       queued_ = std::max<Frames>(pcm_->Buffer() - progress.available, 0);
@@ -186,7 +189,7 @@ class AlsaPlayBuffer final : public PlayBuffer {
       StartAt(std::max(cursor_.Due(), sent_));
     } else if (error < 0) {
       Lose(error);
-    } else if (Clock::now() - last_sent_ > kLongestStall) {
+    } else if (now - last_sent_ > kLongestStall) {
       Lose(-ETIMEDOUT);
     }
     if (!playing_) return;
@@ -202,10 +205,10 @@ class AlsaPlayBuffer final : public PlayBuffer {
   /// (Re)starts the device. What was due before `position` is never played.
   void StartAt(Frames position) {
     Consume(position - sent_);
-    cursor_.Restart(position);
     queued_ = 0;
     last_sent_ = Clock::now();
     Frames error = pcm_->Prepare();
+    cursor_.Restart(position);
     if (error >= 0) error = Send();
     if (error >= 0) error = pcm_->Start();
     // Held up again straight away: the next look at the device deals with that.

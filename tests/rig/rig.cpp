@@ -80,11 +80,6 @@ void Rig::SetCaptureFault(Fault fault) { parts_->shared.Lock()->capture.fault = 
 
 void Rig::SetPlayFault(Fault fault) { parts_->shared.Lock()->play.fault = fault; }
 
-void Rig::HoldUp(Seconds length) {
-  const SharedWorld::Access held = parts_->shared.Lock();
-  std::this_thread::sleep_for(length);
-}
-
 bool Rig::Playing() const {
   return parts_->shared.ClaimedByAnother(sound::Direction::kPlay) &&
          parts_->shared.Lock()->play.running;

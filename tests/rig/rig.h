@@ -44,8 +44,6 @@ class Rig {
 
   void SetCaptureFault(Fault fault);
   void SetPlayFault(Fault fault);
-  /// Holds up every thread that touches the card for this long, as an overloaded machine would.
-  void HoldUp(Seconds length);
 
   /// Whether some process has the stream running.
   bool Playing() const;

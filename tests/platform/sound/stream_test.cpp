@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "duplex.h"
 #include "tests/rig/environment.h"
@@ -56,15 +60,28 @@ double CursorError(const Duplex& duplex) {
   return std::abs(static_cast<double>(NumberOf(newest) + under_way - played)) / duplex.rate;
 }
 
-/// The median over a second, since the test itself may be held up between two readings.
-double UsualCursorError(const Duplex& duplex) {
-  std::vector<double> errors;
-  EXPECT_TRUE(WaitUntil([&] {
-    errors.push_back(CursorError(duplex));
-    return errors.size() >= 200;
-  }));
-  std::ranges::sort(errors);
-  return errors[errors.size() / 2];
+/// Within 20 ms for most of a second. Not all of it: the test may be held up between two readings.
+bool CursorsAreTrue(const Duplex& duplex) {
+  constexpr int kReadings = 200;
+  int close = 0;
+  for (int i = 0; i < kReadings; ++i) {
+    close += CursorError(duplex) < 0.02;
+    std::this_thread::sleep_for(5ms);
+  }
+  return close > kReadings * 3 / 4;
+}
+
+/// Stops every thread of this process, as an overloaded machine might.
+void HoldUp(std::chrono::milliseconds length) {
+  const pid_t self = ::getpid();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::kill(self, SIGSTOP);
+    std::this_thread::sleep_for(length);
+    ::kill(self, SIGCONT);
+    ::_exit(0);
+  }
+  ::waitpid(child, nullptr, 0);
 }
 
 struct Device {
@@ -104,7 +121,7 @@ TEST_P(AnyDevice, StreamsBitForBitLapAfterLapWithTheCursorOnWhatIsHeard) {
   Duplex duplex(GetParam().rate);
   duplex.Stream(Numbered);
   ASSERT_TRUE(WaitUntil([&] { return Unbroken(duplex.Input(2)); }));
-  EXPECT_LT(UsualCursorError(duplex), 0.02);
+  EXPECT_TRUE(WaitUntil([&] { return CursorsAreTrue(duplex); }));
 
   duplex.gain->master = 0;
   EXPECT_TRUE(WaitUntil([&] { return Silent(duplex.Input(0.3)); }));
@@ -137,6 +154,26 @@ TEST_P(AnyDevice, PlaysOnceToTheLastFrameAndEndsAtZero) {
     if (duplex.play->Underruns() == 0) {
       EXPECT_TRUE(WaitUntil(arrived_whole));
     }
+  }
+}
+
+TEST_P(AnyDevice, KeepsRealTimeThroughAHoldUpAndPlaysNoOldDrive) {
+  Duplex duplex(GetParam().rate);
+  duplex.Stream(Numbered);
+  ASSERT_TRUE(WaitUntil([&] { return Unbroken(duplex.Input(0.3)); }));
+  // The first runs the output dry, the second overruns the input as well.
+  for (const auto length : {600ms, 1700ms}) {
+    const auto distance = [&] { return duplex.Captured() - duplex.Played(); };
+    const std::int64_t before = distance();
+    const int underruns = duplex.play->Underruns();
+    HoldUp(length);
+    ASSERT_TRUE(WaitUntil([&] { return duplex.play->Underruns() > underruns; }));
+    EXPECT_TRUE(WaitUntil([&] { return CursorsAreTrue(duplex) && Unbroken(duplex.Input(0.5)); }));
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(distance() - before) < duplex.rate / 4; }));
+  }
+  if (rig_) {
+    EXPECT_GE(rig_->CaptureStarts(), 2);
+    EXPECT_TRUE(EachPlayedOnceInOrder(NumbersIn(rig_->Last(rig::kPatience))));
   }
 }
 
@@ -202,26 +239,6 @@ TEST_F(OnTheRig, FramesWrittenTooLateAreNotPlayedALapLater) {
 
   ASSERT_TRUE(WaitUntil([&] { return duplex_.Played() > open + 2 * duplex_.RingFrames(); }));
   EXPECT_THAT(NumbersIn(rig_.Since(start_)), ElementsAre(open, open + 1));
-}
-
-TEST_F(OnTheRig, AfterBeingHeldUpBothRingsKeepRealTimeAndNoOldDriveIsPlayed) {
-  duplex_.Stream(Numbered);
-  // The first runs the output dry, the second overruns the input as well.
-  for (const auto length : {400ms, 1700ms}) {
-    ASSERT_TRUE(WaitUntil([&] { return Unbroken(duplex_.Input(0.3)); }));
-    const std::int64_t offset = duplex_.Captured() - NumberOf(duplex_.Input(1).back());
-    const int underruns = duplex_.play->Underruns();
-    rig_.HoldUp(length);
-    ASSERT_TRUE(WaitUntil([&] { return duplex_.play->Underruns() > underruns; }));
-    ASSERT_TRUE(WaitUntil([&] { return Unbroken(duplex_.Input(0.5)); }));
-    EXPECT_LT(UsualCursorError(duplex_), 0.02);
-    EXPECT_TRUE(WaitUntil([&] {
-      const std::int64_t now = duplex_.Captured() - NumberOf(duplex_.Input(1).back());
-      return std::abs(now - offset) < duplex_.rate / 8;
-    }));
-  }
-  EXPECT_GE(rig_.CaptureStarts(), 2);
-  EXPECT_TRUE(EachPlayedOnceInOrder(NumbersIn(rig_.Since(start_))));
 }
 
 TEST_F(OnTheRig, AFrozenInputShowsInItsCursorsAndAFrozenOutputIsGivenUp) {
