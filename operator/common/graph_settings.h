@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 namespace quorvel {
 
 /// The rows of `GphTbl`. Unscoped, because a graph's number indexes every per-graph table.
@@ -61,9 +59,6 @@ struct GraphSettings {
   /// The plot area, in drawing units.
   double height = 0;
   double width = 0;
-
-  /// Carried through sine program files.
-  std::array<double, 4> spare{};
 
   /// The shock time history uses its third switch to hide the pre- and post-pulses.
   bool HidesPrePost() const { return show_abort_or_displacement; }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "operator/common/graph_settings.h"
 #include "operator/common/vibration_system.h"
@@ -10,6 +11,8 @@
 // The values of the enumerators in this header are those of the program files.
 
 namespace quorvel {
+
+enum class TestKind { kRandom, kSine, kShock };
 
 /// A row whose frequency or level is 0 is empty.
 struct BreakPoint {
@@ -35,9 +38,6 @@ struct InputChannel {
   bool abort = false;
 
   bool IsOn() const { return sensitivity > 0.1; }
-
-  /// For the file formats only; see `TestProgram`.
-  std::array<text::Value, 3> stored;
 
   bool operator==(const InputChannel&) const = default;
 };
@@ -87,9 +87,6 @@ struct ProgramSettings {
   double detect_time = 0;
   bool detect_in_percent = false;  ///< Of the pulse length; otherwise the time is in ms.
   double control_cutoff = 0;       ///< Hz; 0 is automatic.
-
-  /// For the file formats only; see `TestProgram`.
-  std::array<text::Value, 16> stored;
 
   bool operator==(const ProgramSettings&) const = default;
 };
@@ -151,9 +148,6 @@ struct RunParameters {
   std::string total_time;
   double repetition_seconds = 1;  ///< 1 is as fast as the run allows.
 
-  /// For the file formats only; see `TestProgram`.
-  std::array<text::Value, 17> stored;
-
   bool operator==(const RunParameters&) const = default;
 };
 
@@ -177,9 +171,6 @@ struct ShockPulse {
   bool polarity_a = false;
   bool long_frame = false;  ///< 1500 ms in place of 750 ms.
 
-  /// Carried through shock program files.
-  std::array<float, 4> spare{};
-
   bool operator==(const ShockPulse&) const = default;
 };
 
@@ -190,10 +181,16 @@ struct ForceLimit {
   bool operator==(const ForceLimit&) const = default;
 };
 
+/// The items of the file a program was read from, kept so that a save returns unused items
+/// untouched and unchanged ones in the form they came in. No concern of the screens.
+struct FileItems {
+  std::vector<text::Value> items;
+
+  /// Where two programs came from does not make them differ.
+  bool operator==(const FileItems&) const { return true; }
+};
+
 /// One test, of whichever kind. A file holds only what its kind uses; a load leaves the rest.
-///
-/// The `stored` members keep a table's items as a file gave them, so that a save returns unused
-/// items untouched and unchanged ones in the form they came in. Screens never look at them.
 struct TestProgram {
   BreakPointTable break_points{};
   std::array<GraphSettings, kGraphCount> graphs{};
@@ -209,6 +206,8 @@ struct TestProgram {
   std::string name;
   std::string date;
   std::string memo;  ///< Line breaks are CR LF.
+
+  FileItems as_read;
 
   bool operator==(const TestProgram&) const = default;
 };

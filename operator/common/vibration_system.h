@@ -3,8 +3,6 @@
 #include <array>
 #include <string>
 
-#include "platform/text/value.h"
-
 namespace quorvel {
 
 enum class Units { kEnglish, kMetric };
@@ -32,11 +30,11 @@ struct VibrationSystem {
   double clip_or_kurtosis = 0;
   /// Sine, as last read or written. The run goes by `SinResetUp` and `SinResetDn`.
   SineReset sine_reset = SineReset::kNone;
-  /// Shock: a positive drive moves the table down.
+  /// Shock: the system polarity is negative.
   bool polarity_inverted = false;
 
-  /// For the file formats only; see `TestProgram`.
-  std::array<text::Value, 16> stored;
+  /// Carried through program and shaker files.
+  std::array<std::string, 2> spare;
 
   bool operator==(const VibrationSystem&) const = default;
 };

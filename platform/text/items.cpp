@@ -42,10 +42,10 @@ std::optional<Value> DecodeItem(std::string_view line) {
   return Value(*number);
 }
 
-std::string Record(std::initializer_list<Value> items) {
+std::string Record(const std::vector<Value>& items) {
   std::string record;
   for (const Value& item : items) {
-    if (&item != items.begin()) record += ',';
+    if (&item != &items.front()) record += ',';
     record += EncodeItem(item.IsText() ? ReplaceAll(item.Text(), "\"", "'") : item);
   }
   return record + kCrLf;

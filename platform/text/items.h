@@ -1,9 +1,9 @@
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text/value.h"
 
@@ -23,7 +23,7 @@ std::optional<Value> DecodeItem(std::string_view line);
 
 /// The items separated by commas and ended by CR LF. A double quote inside a text would end the
 /// item early, so it is written as an apostrophe.
-std::string Record(std::initializer_list<Value> items);
+std::string Record(const std::vector<Value>& items);
 
 /// Takes items that end at a comma or a line end. A quoted text runs to its closing quote, across
 /// both. A line that ends with a comma ends with one empty item.

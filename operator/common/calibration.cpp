@@ -1,0 +1,113 @@
+#include "operator/common/calibration.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "operator/common/messages.h"
+#include "operator/common/test_state.h"
+#include "platform/host/files.h"
+#include "platform/host/paths.h"
+#include "platform/text/items.h"
+#include "platform/text/rounding.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int kCalibrationTopic = 3002;
+
+// The travel of the calibration panels' sliders, either side of nominal.
+constexpr float kFactorTravel = 25;
+constexpr int kFrequencyTravel = 10;
+
+std::filesystem::path CalInfoFile() { return host::PathOf(host::Folder::kQVUtil) / "CalInfo"; }
+
+struct StoredCalibration {
+  Calibration values;
+  bool has_shock_notes = false;
+};
+
+/// An item that is no number comes back as 0, which no calibration value may be.
+double NextValue(text::ItemReader& reader) {
+  const text::Value item = reader.Next();
+  return item.IsNumber() ? item.Number() : 0;
+}
+
+/// Nothing when the file is missing or ends before the sine notes.
+std::optional<StoredCalibration> ReadStored() {
+  text::ItemReader reader(host::ReadFile(CalInfoFile()).value_or(""));
+  StoredCalibration stored;
+  Calibration& values = stored.values;
+  values.random_ch1 = text::ToSingle(NextValue(reader));
+  values.random_ch2 = text::ToSingle(NextValue(reader));
+  values.input_frequency = text::ToInt16(NextValue(reader));
+  values.random_notes = reader.NextText();
+  values.interface_type = reader.NextText();
+  values.sine_ch1 = text::ToSingle(NextValue(reader));
+  values.sine_ch2 = text::ToSingle(NextValue(reader));
+  values.sine_notes = reader.NextText();
+  if (reader.Failed()) return std::nullopt;
+
+  values.shock_notes = reader.NextText();
+  stored.has_shock_notes = !reader.Failed();
+  if (!reader.AtEnd()) values.shock_peaks = RecordedPeaks{reader.NextText(), reader.NextText()};
+  return stored;
+}
+
+bool Serves(const StoredCalibration& stored, CalibrationUse use) {
+  const Calibration& values = stored.values;
+  const auto [least, most] =
+      std::minmax({values.random_ch1, values.random_ch2, values.sine_ch1, values.sine_ch2});
+  // A factor of 0 would blind the servo, which would then raise the drive without end.
+  if (use == CalibrationUse::kRun) return least > 0 && values.input_frequency > 0;
+
+  return stored.has_shock_notes && least >= Calibration::kNominalFactor - kFactorTravel &&
+         most <= Calibration::kNominalFactor + kFactorTravel &&
+         std::abs(values.input_frequency - Calibration::kNominalFrequency) <= kFrequencyTravel;
+}
+
+}  // namespace
+
+void NominalCal() {
+  CalInfo = {.shock_notes = CalInfo.shock_notes, .shock_peaks = CalInfo.shock_peaks};
+}
+
+bool ReadCalInfo(CalibrationUse use) {
+  if (NoUnitFound()) {
+    NominalCal();
+    return true;
+  }
+
+  const std::optional<StoredCalibration> stored = ReadStored();
+  // Even a file that does not serve has shock items that the next save must keep.
+  CalInfo = stored ? stored->values : Calibration();
+  if (stored && Serves(*stored, use)) return true;
+
+  // Timers run while the box is up, and must not meet the refused values.
+  NominalCal();
+  HelpMsgBox(
+      kCalibrationTopic,
+      use == CalibrationUse::kPanel
+          ? "Can't read the Calibration Info file: CalInfo"
+          : "Could not find the CalInfo file, will continue with nominal calibration values");
+  return false;
+}
+
+bool WriteCalInfo() {
+  if (NoUnitFound()) return true;
+
+  std::optional<RecordedPeaks> peaks = CalInfo.shock_peaks;
+  if (const auto stored = ReadStored(); stored && !peaks) peaks = stored->values.shock_peaks;
+
+  std::vector<text::Value> items = {RanCalCh1, RanCalCh2, InFreqCal,   RanCalNotes, CalComp,
+                                    SinCalCh1, SinCalCh2, SinCalNotes, ShokCalNotes};
+  if (peaks) items.insert(items.end(), {peaks->short_frame, peaks->long_frame});
+
+  const std::error_code error = host::ReplaceFile(CalInfoFile(), text::Record(items));
+  if (error) {
+    HelpMsgBox(kCalibrationTopic,
+               "Can't write the Calibration Info file: CalInfo (" + error.message() + ")");
+  }
+  return !error;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "platform/forms/dialogs.h"
+
+namespace quorvel {
+
+/// A box titled "Message" and the number, whose Help button opens `data/help/<number>.md`.
+forms::Answer HelpMsgBox(int number, const std::string& text,
+                         forms::Buttons buttons = forms::Buttons::kOk,
+                         forms::Icon icon = forms::Icon::kNone);
+
+enum class TimeEntryFault { kHours, kMinutes, kSeconds, kFormat, kZero, kUnderThirtySeconds };
+
+void TimeEntryMsg(TimeEntryFault fault);
+
+/// The technical-assistance box. Its lines come from `QVUtil/Contact`.
+void ContactMsg();
+
+}  // namespace quorvel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+
+#include "operator/common/test_program.h"
+
+// Loading and saving the shared test state, at `PgmPath`.
+
+namespace quorvel {
+
+/// The program that entering a mode, and its editor's New, load.
+std::filesystem::path PreferenceFile(TestKind kind);
+
+/// Offers to upgrade a file whose notes span lines. A file that cannot be read gives a message and
+/// false, and leaves the state exactly as it was.
+bool ReadPgm(TestKind kind);
+
+/// A failure leaves the old file whole and gives false. Sine and shock also show a message; the
+/// callers of a random save have their own.
+[[nodiscard]] bool WritePgm(TestKind kind);
+
+inline bool ReadRanPgm() { return ReadPgm(TestKind::kRandom); }
+inline bool ReadSinPgm() { return ReadPgm(TestKind::kSine); }
+inline bool ReadShokPgm() { return ReadPgm(TestKind::kShock); }
+
+[[nodiscard]] inline bool WriteRanPgm() { return WritePgm(TestKind::kRandom); }
+[[nodiscard]] inline bool WriteSinPgm() { return WritePgm(TestKind::kSine); }
+[[nodiscard]] inline bool WriteShokPgm() { return WritePgm(TestKind::kShock); }
+
+}  // namespace quorvel

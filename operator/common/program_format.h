@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "operator/common/test_program.h"
+
+namespace quorvel {
+
+/// The contents of a program file: 250 lines for random, 325 for sine, 102 for shock.
+std::string FormatProgram(TestKind kind, const TestProgram& program);
+
+/// `current` with all that these file contents hold laid over it. Takes every older layout too.
+/// Nothing when the contents are cut, damaged or of another kind of test.
+std::optional<TestProgram> ParseProgram(TestKind kind, std::string_view contents,
+                                        const TestProgram& current);
+
+}  // namespace quorvel

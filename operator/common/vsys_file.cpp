@@ -1,0 +1,34 @@
+#include "operator/common/vsys_file.h"
+
+#include <algorithm>
+
+#include "operator/common/program_layout.h"
+#include "platform/host/files.h"
+#include "platform/text/items.h"
+
+namespace quorvel {
+
+bool ReadVsysFile(const std::filesystem::path& file, TestKind kind, VibrationSystem& system) {
+  text::ItemReader reader(host::ReadFile(file).value_or(""));
+  const size_t wanted = kind == TestKind::kShock ? kPolarityItem + 1 : kSystemItems;
+  Items items = ItemsOf(system);
+  size_t count = 0;
+  while (count < wanted && !reader.AtEnd()) items[count++] = reader.Next();
+  if (count == 0 || reader.Failed()) return false;
+
+  if (count < wanted) {
+    const Items defaults = ItemsOf(VibrationSystem());
+    std::copy(defaults.begin() + kPolarityItem, defaults.end(), items.begin() + kPolarityItem);
+  }
+  if (items[kPolarityItem] != "I") items[kPolarityItem] = "N";
+
+  const std::optional<VibrationSystem> read = SystemOf(std::move(items));
+  if (read) system = *read;
+  return read.has_value();
+}
+
+std::error_code WriteVsysFile(const std::filesystem::path& file, const VibrationSystem& system) {
+  return host::ReplaceFile(file, text::Record(ItemsOf(system)));
+}
+
+}  // namespace quorvel

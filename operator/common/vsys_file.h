@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+
+#include "operator/common/test_program.h"
+
+// The shaker file (.vib): the items of a vibration system on one line.
+
+namespace quorvel {
+
+/// Lays the file over `system`. An old file that ends early gives what it has, and normal polarity,
+/// clipping and no sine reset. A shock test takes nothing that comes after the polarity.
+/// False, with `system` untouched, when the file cannot be read or is no shaker file.
+[[nodiscard]] bool ReadVsysFile(const std::filesystem::path& file, TestKind kind,
+                                VibrationSystem& system);
+
+[[nodiscard]] std::error_code WriteVsysFile(const std::filesystem::path& file,
+                                            const VibrationSystem& system);
+
+}  // namespace quorvel

@@ -1,0 +1,127 @@
+#include "operator/common/calibration.h"
+
+#include <gtest/gtest.h>
+
+#include "operator/common/calibration_curves.h"
+#include "operator/common/test_state.h"
+#include "platform/forms/driver/driver.h"
+#include "platform/host/files.h"
+#include "platform/host/paths.h"
+#include "tests/support/sandbox.h"
+
+namespace quorvel {
+namespace {
+
+TEST(CalibrationCurves, EveryInterfaceTypeHasItsGainAtBothEndsOfTheBand) {
+  // Worked out apart from this code, from each type's formula.
+  const struct {
+    const char* type;
+    double sine_5, sine_5000, random_5, random_1900;
+  } cases[] = {
+      {"A", 0.00391762, 0.00391762, 9.91029e-13, 8.07746e-13},
+      {"B", 0.0229314, 0.020475, 1.04165e-12, 9.9696e-13},
+      {"C", 0.0271901, 0.0242775, 1.7381e-12, 1.66353e-12},
+      {"D", 0.0457006, 0.0255685, 4.17616e-12, 1.44926e-12},
+      {"E", 0.0394202, 0.0351975, 3.65424e-12, 3.49748e-12},
+      {"F", 0.0261408, 0.0146252, 1.41655e-12, 4.91588e-13},
+      {"G", 0.0327592, 0.02925, 2.33765e-12, 2.23736e-12},
+      {"H", 0.0774968, 0.0665, 1.26397e-11, 1.10129e-11},
+      {"I", 0.116425, 0.00437428, 2.61183e-12, 5.72982e-14},
+      {"J", 0.0711842, 0.0384008, 8.50009e-12, 3.64072e-12},
+      {"K", 0.0825552, 0.0637, 1.38798e-11, 1.01087e-11},
+      {"L", 0.0825552, 0.0637, 1.38798e-11, 1.01087e-11},
+      {"M", 0.0788818, 0.0570001, 1.41398e-11, 9.27416e-12},
+      {"N", 0.0285887, 0.023432, 1.72334e-12, 1.3638e-12},
+      {"P", 0.028405, 0.0201005, 1.13602e-12, 9.27515e-13},
+      {"Q", 0.0281294, 0.0140931, 1.67511e-12, 4.18623e-13},
+      {"Z", 0.03, 0.03, 1.41398e-11, 9.27416e-12},
+  };
+  for (const auto& [type, sine_5, sine_5000, random_5, random_1900] : cases) {
+    EXPECT_NEAR(SinCalCurve(type, 3, 5) / sine_5, 3, 3e-5) << type;
+    EXPECT_NEAR(SinCalCurve(type, 3, 5000) / sine_5000, 3, 3e-5) << type;
+    EXPECT_NEAR(RanCalCurve(type, 3, 2, 5) / random_5, 6, 6e-5) << type;
+    EXPECT_NEAR(RanCalCurve(type, 3, 2, 1900) / random_1900, 6, 6e-5) << type;
+  }
+  for (const char* unknown : {"O", "c", "CC", ""}) {
+    EXPECT_EQ(SinCalCurve(unknown, 1, 20), SinCalCurve("M", 1, 20)) << unknown;
+    EXPECT_EQ(RanCalCurve(unknown, 1, 1, 20), RanCalCurve("M", 1, 1, 20)) << unknown;
+  }
+}
+
+class CalInfoFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(host::PrepareApplicationFolder());
+    CalInfo = {};
+    ModelCode = "";
+  }
+  void Store(const std::string& line) { ASSERT_FALSE(host::ReplaceFile(file_, line + "\r\n")); }
+
+  const std::filesystem::path file_ = host::PathOf(host::Folder::kQVUtil) / "CalInfo";
+  forms::Driver driver_;
+};
+
+TEST_F(CalInfoFile, TheShippedFileIsNominal) {
+  ASSERT_TRUE(ReadCalInfo(CalibrationUse::kPanel));
+  EXPECT_EQ(CalInfo, (Calibration{.random_notes = RanCalNotes, .sine_notes = SinCalNotes}));
+}
+
+TEST_F(CalInfoFile, APanelsSaveKeepsTheShockPeaksAndNotesOfAnyShape) {
+  Store(R"(99.5,101,402,"r","D",98,102.5,"s","k","1.25","1.3")");
+  ASSERT_TRUE(ReadCalInfo(CalibrationUse::kPanel));
+  EXPECT_EQ(CalInfo,
+            (Calibration{99.5, 101, 402, "r", "D", 98, 102.5, "s", "k", {{"1.25", "1.3"}}}));
+  CalInfo.shock_peaks.reset();
+  RanCalNotes = "2\" bolt,\r\ntight";
+
+  ASSERT_TRUE(WriteCalInfo());
+
+  EXPECT_EQ(host::ReadFile(file_),
+            "99.5,101,402,\"2' bolt,\r\ntight\",\"D\",98,102.5,\"s\",\"k\",\"1.25\",\"1.3\"\r\n");
+  EXPECT_TRUE(ReadCalInfo(CalibrationUse::kPanel));
+}
+
+TEST_F(CalInfoFile, AFileThatDoesNotServeGivesAMessageAndNominalValuesOnly) {
+  const struct {
+    const char* line;
+    bool serves_a_run;
+  } cases[] = {
+      {"", false},
+      {R"(90,90,400,"r","D",90,90)", false},
+      {R"(90,0,400,"r","D",90,90,"s","k")", false},
+      {R"(90,90,"x","r","D",90,90,"s","k")", false},
+      {R"(90,90,400,"r","D",90,90,"s")", true},
+      {R"(90,90,411,"r","D",90,90,"s","k")", true},
+      {R"(90,90,400,"r","D",90,126,"s","k")", true},
+  };
+  for (const auto& [line, serves_a_run] : cases) {
+    SCOPED_TRACE(line);
+    Store(line);
+    if (!serves_a_run) driver_.ExpectBox("will continue with nominal calibration values");
+    EXPECT_EQ(ReadCalInfo(CalibrationUse::kRun), serves_a_run);
+    EXPECT_EQ(CalComp, serves_a_run ? "D" : "C");
+
+    driver_.ExpectBox("Can't read the Calibration Info file: CalInfo");
+    EXPECT_FALSE(ReadCalInfo(CalibrationUse::kPanel));
+    EXPECT_EQ(CalInfo, Calibration{.shock_notes = ShokCalNotes});
+  }
+  EXPECT_EQ(ShokCalNotes, "k");
+}
+
+TEST_F(CalInfoFile, NeitherAFullDiskNorADemonstrationSpoilsTheCalibration) {
+  const std::string calibrated = R"(90,90,400,"r","D",90,90,"s","k")";
+  Store(calibrated);
+  {
+    driver_.ExpectBox("Can't write");
+    const support::FullDisk disk;
+    EXPECT_FALSE(WriteCalInfo());
+  }
+  ModelCode = "D";
+  EXPECT_TRUE(ReadCalInfo(CalibrationUse::kRun));
+  EXPECT_EQ(RanCalCh1, 100);
+  EXPECT_TRUE(WriteCalInfo());
+  EXPECT_EQ(host::ReadFile(file_), calibrated + "\r\n");
+}
+
+}  // namespace
+}  // namespace quorvel
