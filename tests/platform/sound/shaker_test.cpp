@@ -1,13 +1,16 @@
 // Every control loop is judged by the rig, so the rig is judged here against physics.
 
 #include <gmock/gmock.h>
+#include <sys/wait.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "duplex.h"
+#include "platform/host/paths.h"
 #include "platform/sound/mixer.h"
-#include "tests/rig/rig.h"
+#include "tests/rig/bench.h"
 
 namespace sound {
 namespace {
@@ -95,6 +98,38 @@ TEST_P(Shaker, AnswersAToneAsItsSettingsSay) {
       EXPECT_NEAR(rig::Rms(counts), 1, 0.1);
     }
   }
+}
+
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WEXITSTATUS(status);
+}
+
+TEST(Bench, TheUnitSwitchesTheDriveAndTheMarker) {
+  rig::Bench bench({.noise_counts_rms = 0}, {.has_controls = false}, {}, 2);
+  Duplex duplex;
+  duplex.Stream([](std::int64_t) { return Frame{200, 1000}; });
+  const auto hears = [&](Frame frame) {
+    return rig::WaitUntil([&] { return duplex.Input(0.1).back() == frame; });
+  };
+  ASSERT_TRUE(bench.WaitForSound());
+  EXPECT_EQ(rig::Peak(bench.Last(1s).g[0]), 0);
+
+  ASSERT_EQ(Shell("printf PHFH > $QUORVEL_COM2"), 0);
+  EXPECT_TRUE(hears({267 + 500, 267}));
+  EXPECT_FALSE(bench.WaitForStillTable(0.3s, 0s));
+
+  bench.unit.SetEmergencyStop(true);
+  EXPECT_TRUE(bench.WaitForStillTable());
+  EXPECT_TRUE(hears({500, 0}));
+}
+
+TEST(Bench, ItsRunnerPlugsACommandInAndPassesItsStatusOn) {
+  const rig::ScopedVariable runner("RUNNER", host::ProgramFolder() / "rig_run");
+  EXPECT_EQ(Shell(R"("$RUNNER" --droop sh -c '
+      grep -q "type rig" $ALSA_CONFIG_PATH && stty -F $QUORVEL_COM1 raw -echo &&
+      printf S > $QUORVEL_COM1 && [ $(head -c 8 $QUORVEL_COM1) = SLLLLHHH ] && exit 7')"),
+            7);
 }
 
 }  // namespace
