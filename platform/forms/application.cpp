@@ -9,7 +9,9 @@
 #include "platform/forms/detail/desktop.h"
 #include "platform/forms/detail/dispatch.h"
 #include "platform/forms/detail/input.h"
+#include "platform/forms/detail/rendering.h"
 #include "platform/forms/detail/scheduler.h"
+#include "platform/forms/printer.h"
 
 namespace forms {
 namespace {
@@ -51,6 +53,7 @@ struct Application::Parts {
   std::unique_ptr<QApplication> qt;
   Scheduler scheduler;
   InputFilter input;
+  Printer printer;
   Desktop desktop;
 };
 
@@ -63,6 +66,8 @@ void Application::Run() {
 }
 
 void Quit() { Desktop::Get().Quit(); }
+
+void SetWindowIcon(const Drawing& icon) { QApplication::setWindowIcon(RenderIcon(icon)); }
 
 void Beep() { QApplication::beep(); }
 

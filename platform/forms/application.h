@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/forms/types.h"
+
 namespace forms {
 
 /// Must exist, once, before any form, control or timer, and outlive them. The whole layer belongs
@@ -26,6 +28,9 @@ class Application {
 
 /// Ends Run. On the way out every wait gives up, and every box, menu and dialog is cancelled.
 void Quit();
+
+/// The icon of all the program's windows.
+void SetWindowIcon(const Drawing& icon);
 
 void Beep();
 

@@ -8,12 +8,14 @@
 #include "platform/forms/detail/dispatch.h"
 #include "platform/forms/detail/painting.h"
 #include "platform/forms/detail/qt.h"
+#include "platform/forms/detail/rendering.h"
 #include "platform/forms/form.h"
 
 namespace forms {
 namespace {
 
 constexpr double kCornerRadius = 2.5;
+constexpr double kDisabledOpacity = 0.35;
 const QColor kFocusColor(30, 90, 170);
 
 QAbstractButton& AsButton(const Control& control) {
@@ -42,9 +44,6 @@ void PaintButton(QPainter& painter, const Button& button) {
     painter.drawRoundedRect(QRectF(widget.rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
                             kCornerRadius);
   }
-  const int sunk = widget.isDown() ? 1 : 0;
-  PaintCaption(painter, button, widget.rect().adjusted(2, 1, -2, -1).translated(sunk, sunk),
-               ToQt(button.Alignment()) | Qt::AlignVCenter | Qt::TextShowMnemonic);
 }
 
 /// A check box or option button whose mark only its control changes.
@@ -68,11 +67,35 @@ class ChoiceWidget : public Base {
 }  // namespace
 
 Button::Button()
-    : Control(new Painted<QPushButton>([this](QPainter& painter) { PaintButton(painter, *this); }),
+    : Control(new Painted<QPushButton>([this](QPainter& painter) {
+                PaintButton(painter, *this);
+                PaintFace(painter);
+              }),
               Role::kButton,
               {.back = kButtonFace, .align = Align::kCenter, .border = Border::kSingle}) {
   // Only assistive tools click the widget itself.
   QObject::connect(&AsButton(*this), &QAbstractButton::clicked, [this] { Operate(); });
+}
+
+void Button::SetPicture(Drawing picture, bool captioned) {
+  picture_ = std::move(picture);
+  captioned_ = captioned || !picture_;
+  Widget()->update();
+}
+
+void Button::PaintFace(QPainter& painter) const {
+  const int sunk = AsButton(*this).isDown() ? 1 : 0;
+  QRect face = Widget()->rect().adjusted(2, 1, -2, -1).translated(sunk, sunk);
+  if (picture_) {
+    const int caption_height = captioned_ ? Widget()->fontMetrics().height() : 0;
+    const QRect area = face.adjusted(1, 2, -1, -2 - caption_height);
+    painter.setOpacity(Widget()->isEnabled() ? 1 : kDisabledOpacity);
+    Render(painter, picture_, area);
+    painter.setOpacity(1);
+    face.setTop(area.bottom());
+  }
+  if (!captioned_) return;
+  PaintCaption(painter, *this, face, ToQt(Alignment()) | Qt::AlignVCenter | Qt::TextShowMnemonic);
 }
 
 void Button::Restyle() {

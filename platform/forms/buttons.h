@@ -4,6 +4,8 @@
 
 #include "platform/forms/control.h"
 
+class QPainter;
+
 namespace forms {
 
 /// A push button in its back colour. The caption wraps, and shrinks if it must. With
@@ -12,9 +14,19 @@ class Button : public Control {
  public:
   Button();
 
+  /// Shown in place of the caption, which still names the button and gives it its Alt key; or, with
+  /// `captioned`, above it.
+  void SetPicture(Drawing picture, bool captioned = false);
+
  protected:
   void Restyle() override;
   void ShowPressed(bool pressed) override;
+
+ private:
+  void PaintFace(QPainter& painter) const;
+
+  Drawing picture_;
+  bool captioned_ = true;
 };
 
 /// What check boxes and option buttons share.

@@ -4,6 +4,7 @@
 
 #include "platform/forms/application.h"
 #include "platform/forms/buttons.h"
+#include "platform/forms/clipboard.h"
 #include "platform/forms/decorations.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/entries.h"
@@ -11,4 +12,6 @@
 #include "platform/forms/form.h"
 #include "platform/forms/help.h"
 #include "platform/forms/menu.h"
+#include "platform/forms/picture.h"
+#include "platform/forms/printer.h"
 #include "platform/forms/ranges.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace forms {
@@ -59,6 +60,13 @@ struct Font {
   bool underline = false;
   bool operator==(const Font&) const = default;
 };
+
+class Canvas;
+
+/// A small picture, drawn anew whenever it is needed. In its canvas's scale the largest square in
+/// the middle runs from 0 to `kDrawingSide` both ways.
+using Drawing = std::function<void(Canvas&)>;
+inline constexpr double kDrawingSide = 100;
 
 enum class Align { kLeft, kCenter, kRight };
 enum class Border { kNone, kSingle };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/driver/snapshot.h"
 #include "platform/forms/forms.h"
 
 namespace forms {
@@ -99,6 +100,14 @@ class Driver {
   void ExpectMenu(std::string item = {});
   /// With no file, the dialog is cancelled.
   void ExpectFileDialog(std::filesystem::path file = {});
+  /// Prints to that PDF file, which must not exist yet. With none, the dialog is cancelled.
+  void ExpectPrintDialog(std::filesystem::path pdf = {}, int copies = 1);
+
+  /// What a control shows now, addressed in twips from its corner; a picture in its user scale.
+  Snapshot Pixels(std::string_view name) const;
+  std::string ClipboardText() const;
+  /// Empty when the clipboard holds no picture. `edges` is the scale to address it in.
+  Snapshot ClipboardPicture(const Rect& edges = {0, 0, 1, 1}) const;
 
   /// What the help window shows; empty while it is closed.
   std::string HelpText() const;
@@ -116,5 +125,9 @@ class Driver {
   std::deque<std::function<void(Prompt&)>> answers_;
   std::unique_ptr<PromptWatcher> watcher_;
 };
+
+/// The text of each page of a PDF file, laid out as printed. Fails the test if there is no such
+/// file.
+std::vector<std::string> PdfPages(const std::filesystem::path& pdf);
 
 }  // namespace forms

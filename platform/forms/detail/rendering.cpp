@@ -1,0 +1,179 @@
+#include "platform/forms/detail/rendering.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/forms/canvas.h"
+#include "platform/forms/detail/qt.h"
+
+namespace forms {
+namespace {
+
+constexpr Twips kTwipsPerPoint = 20;
+constexpr double kLargestFont = 500;  ///< Points.
+
+/// A single dot of a printer all but vanishes.
+constexpr Twips kThinnestLine = 7;
+constexpr Twips kDotLength = 45;
+constexpr Twips kDashLength = 150;
+constexpr Twips kGapLength = 45;
+
+/// Sized in dots, so that it does not depend on what the device believes its resolution to be.
+QFont FontInDots(const Font& font, Twips dot) {
+  QFont sized = ToQt(font);
+  const double points = std::min(sized.pointSizeF(), kLargestFont);
+  sized.setPixelSize(std::lround(points * kTwipsPerPoint / dot));
+  // Full hinting would change the widths from one display to the next.
+  sized.setHintingPreference(QFont::PreferVerticalHinting);
+  return sized;
+}
+
+class Renderer {
+ public:
+  Renderer(QPainter& painter, Twips dot)
+      : painter_(painter), dot_(dot), density_(painter.device()->devicePixelRatio()) {
+    painter_.setRenderHint(QPainter::Antialiasing);
+  }
+
+  QRectF operator()(const LineMark& line) {
+    UsePen(line.pen);
+    const bool upright = line.from.x == line.to.x || line.from.y == line.to.y;
+    const QPointF from = upright ? OnGrid(line.from) : InDots(line.from);
+    const QPointF to = upright ? OnGrid(line.to) : InDots(line.to);
+    if (from == to) {
+      const QSizeF size(pen_width_, pen_width_);
+      painter_.fillRect(QRectF(from - QPointF(pen_width_, pen_width_) / 2, size),
+                        ToQt(line.pen.color));
+    } else {
+      painter_.drawLine(from, to);
+    }
+    return WithPen(QRectF(from, to).normalized());
+  }
+
+  QRectF operator()(const FigureMark& figure) {
+    UsePen(figure.pen);
+    painter_.setBrush(figure.fill.alpha == 0 ? QBrush() : QBrush(ToQt(figure.fill)));
+    QPolygonF corners;
+    for (const Point corner : figure.corners) {
+      corners << (figure.kind == FigureMark::Kind::kBox ? OnGrid(corner) : InDots(corner));
+    }
+    switch (figure.kind) {
+      case FigureMark::Kind::kBox: painter_.drawRect(corners.boundingRect()); break;
+      case FigureMark::Kind::kOval: painter_.drawEllipse(corners.boundingRect()); break;
+      case FigureMark::Kind::kPolygon: painter_.drawPolygon(corners); break;
+    }
+    return WithPen(corners.boundingRect());
+  }
+
+  QRectF operator()(const TextMark& text) {
+    const QFont font = FontInDots(text.font, dot_);
+    const QFontMetricsF metrics(font);
+    const QString run = ToQt(text.text);
+    const QPointF corner = InDots(text.corner);
+    painter_.setFont(font);
+    painter_.setPen(ToQt(text.color));
+    painter_.drawText(corner + QPointF(0, metrics.ascent()), run);
+    const double overhang = metrics.height() / 2;
+    return QRectF(corner, QSizeF(metrics.horizontalAdvance(run), metrics.height()))
+        .adjusted(-overhang, -overhang, overhang, overhang);
+  }
+
+ private:
+  void UsePen(const Pen& pen) {
+    const double dots = std::max<double>(pen.width, kThinnestLine / dot_);
+    pen_width_ = std::max(1.0, std::floor(dots * density_)) / density_;
+    const bool solid = pen.style == LineStyle::kSolid;
+    QPen made(ToQt(pen.color), pen_width_, Qt::SolidLine, solid ? Qt::SquareCap : Qt::FlatCap,
+              Qt::MiterJoin);
+    if (!solid) {
+      const Twips unit = pen_width_ * dot_;
+      const Twips stroke = pen.style == LineStyle::kDotted ? kDotLength : kDashLength;
+      made.setDashPattern({stroke / unit, kGapLength / unit});
+    }
+    painter_.setPen(made);
+  }
+
+  QPointF InDots(Point twips) const { return {twips.x / dot_, twips.y / dot_}; }
+
+  /// Where the pen covers whole device pixels, so that an upright line is sharp.
+  QPointF OnGrid(Point twips) const {
+    const double half = pen_width_ * density_ / 2;
+    const auto snap = [&](double dots) {
+      return (std::floor(dots * density_ - half + 0.5) + half) / density_;
+    };
+    const QPointF at = InDots(twips);
+    return {snap(at.x()), snap(at.y())};
+  }
+
+  QRectF WithPen(const QRectF& area) const {
+    const double reach = 2 * pen_width_;
+    return area.adjusted(-reach, -reach, reach, reach);
+  }
+
+  QPainter& painter_;
+  Twips dot_;
+  double density_;
+  double pen_width_ = 1;
+};
+
+class PainterCanvas : public Canvas {
+ public:
+  PainterCanvas(QPainter& painter, const QRect& area) : painter_(painter), area_(area) {
+    const double side = std::max(1, std::min(area.width(), area.height()));
+    const double width = kDrawingSide * area.width() / side;
+    const double height = kDrawingSide * area.height() / side;
+    SetScale({(kDrawingSide - width) / 2, (kDrawingSide - height) / 2, width, height});
+  }
+
+ protected:
+  Rect Surface() const override {
+    return {area_.left() * kTwipsPerPixel, area_.top() * kTwipsPerPixel,
+            area_.width() * kTwipsPerPixel, area_.height() * kTwipsPerPixel};
+  }
+  void Put(const Mark& mark) override { Render(painter_, mark, kTwipsPerPixel); }
+
+ private:
+  QPainter& painter_;
+  QRect area_;
+};
+
+}  // namespace
+
+Twips RunWidth(std::string_view run, const Font& font, Twips dot) {
+  return QFontMetricsF(FontInDots(font, dot)).horizontalAdvance(ToQt(run)) * dot;
+}
+
+Twips LineHeight(const Font& font, Twips dot) {
+  return std::round(QFontMetricsF(FontInDots(font, dot)).lineSpacing()) * dot;
+}
+
+QRectF Render(QPainter& painter, const Mark& mark, Twips dot) {
+  return std::visit(Renderer(painter, dot), mark);
+}
+
+void Render(QPainter& painter, const Drawing& drawing, const QRect& area) {
+  painter.save();
+  painter.setClipRect(area);
+  PainterCanvas canvas(painter, area);
+  drawing(canvas);
+  painter.restore();
+}
+
+QIcon RenderIcon(const Drawing& drawing) {
+  constexpr int kSide = 32;
+  QIcon icon;
+  for (const int pixels : {kSide, 2 * kSide, 4 * kSide}) {
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(pixels / kSide);
+    {
+      QPainter painter(&image);
+      Render(painter, drawing, {0, 0, kSide, kSide});
+    }
+    image.setDevicePixelRatio(1);
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}
+
+}  // namespace forms

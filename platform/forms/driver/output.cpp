@@ -1,0 +1,61 @@
+// The driver's view of what leaves the program: pixels, the clipboard and printed pages.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSpinBox>
+
+#include "platform/forms/detail/qt.h"
+#include "platform/forms/driver/driver.h"
+
+namespace forms {
+
+void Driver::ExpectPrintDialog(std::filesystem::path pdf, int copies) {
+  ExpectPrompt([=](Prompt& dialog) {
+    auto* printers = dialog.Widget().findChild<QComboBox*>("printers");
+    ASSERT_TRUE(printers) << "this is no printer dialog: " << dialog.Title() << dialog.Text();
+    if (pdf.empty()) return dialog.Choose("Cancel");
+
+    printers->setCurrentIndex(printers->count() - 1);  // The file comes after the printers.
+    dialog.Widget().findChild<QLineEdit*>("filename")->setText(ToQt(pdf.string()));
+    dialog.Widget().findChild<QSpinBox*>("copies")->setValue(copies);
+    dialog.Choose("Print");
+  });
+}
+
+Snapshot Driver::Pixels(std::string_view name) const {
+  const Control& control = Find(name);
+  const Point size = ToTwips(QPointF(control.Widget()->width(), control.Widget()->height()));
+  const auto* canvas = dynamic_cast<const Canvas*>(&control);
+  const Point corner = canvas ? canvas->FromTwips({}) : Point{};
+  const Point opposite = canvas ? canvas->FromTwips(size) : size;
+  return {control.Widget()->grab().toImage(),
+          {corner.x, corner.y, opposite.x - corner.x, opposite.y - corner.y}};
+}
+
+std::string Driver::ClipboardText() const {
+  return QApplication::clipboard()->text().toStdString();
+}
+
+Snapshot Driver::ClipboardPicture(const Rect& edges) const {
+  return {QApplication::clipboard()->image(), edges};
+}
+
+std::vector<std::string> PdfPages(const std::filesystem::path& pdf) {
+  QProcess reader;
+  reader.start("pdftotext", {"-layout", ToQt(pdf.string()), "-"});
+  EXPECT_TRUE(reader.waitForFinished() && reader.exitCode() == 0) << "cannot read " << pdf;
+
+  std::vector<std::string> pages;
+  for (const QByteArray& page : reader.readAllStandardOutput().split('\f')) {
+    pages.push_back(page.toStdString());
+  }
+  pages.pop_back();  // Every page ends in a form feed.
+  return pages;
+}
+
+}  // namespace forms

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/forms/types.h"
+
+// What a canvas turns its drawing calls into. Places are in twips from the surface's corner,
+// finite, and not far outside it.
+
+namespace forms {
+
+enum class LineStyle { kSolid, kDashed, kDotted };
+
+struct Pen {
+  Color color = kBlack;
+  int width = 1;  ///< In dots: logical pixels on the screen, 1/600 inch on paper.
+  LineStyle style = LineStyle::kSolid;
+};
+
+struct LineMark {
+  Point from;
+  Point to;
+  Pen pen;
+};
+
+struct FigureMark {
+  enum class Kind { kBox, kOval, kPolygon };
+
+  Kind kind;
+  std::vector<Point> corners;  ///< Of a box or an oval: the upper left and the lower right.
+  Pen pen;
+  Color fill;
+};
+
+struct TextMark {
+  Point corner;  ///< The upper left.
+  std::string text;
+  Font font;
+  Color color;
+};
+
+using Mark = std::variant<LineMark, FigureMark, TextMark>;
+
+}  // namespace forms

@@ -1,0 +1,114 @@
+#include "platform/forms/picture.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include "platform/forms/detail/painting.h"
+#include "platform/forms/detail/qt.h"
+#include "platform/forms/detail/rendering.h"
+
+namespace forms {
+namespace {
+
+QRect InsideBorder(const Control& control) {
+  const int border = control.BorderStyle() == Border::kNone ? 0 : 1;
+  return control.Widget()->rect().adjusted(border, border, -border, -border);
+}
+
+/// An image at the density of the densest display, with the painter that draws on it.
+class Layer {
+ public:
+  void Resize(QSize size) {
+    const double density = qGuiApp->devicePixelRatio();
+    QImage resized((size * density).expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    if (resized.size() == image_.size()) return;
+    resized.setDevicePixelRatio(density);
+    resized.fill(Qt::transparent);
+    if (painter_.isActive()) painter_.end();
+    image_.swap(resized);
+    painter_.begin(&image_);
+    painter_.drawImage(0, 0, resized);
+  }
+
+  QRectF Put(const Mark& mark) { return Render(painter_, mark, kTwipsPerPixel); }
+  void Wipe() { image_.fill(Qt::transparent); }
+  void CopyFrom(const Layer& other) {
+    std::copy_n(other.image_.constBits(), image_.sizeInBytes(), image_.bits());
+  }
+  const QImage& Image() const { return image_; }
+
+ private:
+  QImage image_;
+  QPainter painter_;
+};
+
+}  // namespace
+
+class Picture::Layers {
+ public:
+  Layer persistent;
+  /// The persistent drawing and the transient one, in the order in which they were drawn.
+  Layer shown;
+  /// What the widget has been asked to repaint. Asking anew for each segment of a trace would cost
+  /// more than drawing it.
+  QRect stale;
+
+  void Invalidate(QWidget& widget, const QRect& area) {
+    if (stale.contains(area)) return;
+    constexpr int kLookAhead = 16;
+    stale |= area.adjusted(-kLookAhead, -kLookAhead, kLookAhead, kLookAhead);
+    widget.update(stale);
+  }
+};
+
+Picture::Picture()
+    : Container(new Painted([this](QPainter& painter) {
+                  layers_->stale = {};
+                  PaintBackground(painter, *this);
+                  painter.setClipRect(InsideBorder(*this));
+                  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                  painter.drawImage(0, 0, layers_->shown.Image());
+                }),
+                Role::kDecoration, {.back = kWhite, .border = Border::kSingle}),
+      layers_(std::make_unique<Layers>()) {
+  Picture::PlaceWidget({});
+}
+
+Picture::~Picture() = default;
+
+void Picture::PlaceWidget(const Rect& bounds) {
+  Container::PlaceWidget(bounds);
+  layers_->persistent.Resize(Widget()->size());
+  layers_->shown.Resize(Widget()->size());
+}
+
+Rect Picture::Surface() const {
+  const QRect inside = InsideBorder(*this);
+  return {inside.left() * kTwipsPerPixel, inside.top() * kTwipsPerPixel,
+          std::max(0, inside.width()) * kTwipsPerPixel,
+          std::max(0, inside.height()) * kTwipsPerPixel};
+}
+
+void Picture::Put(const Mark& mark) {
+  if (Persistent()) layers_->persistent.Put(mark);
+  layers_->Invalidate(*Widget(), layers_->shown.Put(mark).toAlignedRect());
+}
+
+void Picture::Erase() {
+  if (Persistent()) layers_->persistent.Wipe();
+  layers_->shown.CopyFrom(layers_->persistent);
+  layers_->Invalidate(*Widget(), Widget()->rect());
+}
+
+QImage Picture::PersistentImage() const {
+  const QImage& layer = layers_->persistent.Image();
+  const QRect inside = InsideBorder(*this);
+  QImage image(inside.size() * layer.devicePixelRatio(), QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  image.setDevicePixelRatio(layer.devicePixelRatio());
+  image.fill(ToQt(BackColor() == kTransparent ? kWhite : BackColor()));
+  QPainter(&image).drawImage(-inside.topLeft(), layer);
+  return image;
+}
+
+}  // namespace forms

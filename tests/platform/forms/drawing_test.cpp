@@ -1,0 +1,235 @@
+#include <gmock/gmock.h>
+
+#include <array>
+#include <limits>
+
+#include "platform/forms/driver/driver.h"
+#include "platform/host/files.h"
+#include "tests/support/sandbox.h"
+
+namespace forms {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+class Easel : public Form {
+ public:
+  Easel() : Form({"Easel", "Easel", 6000, 4200}) {
+    Add({{Sheet, "Sheet", {150, 150, 4530, 3030}}, {Up, "Up", {150, 3300, 900, 600}, "&Up"}});
+    Sheet.Add({{Tag, "Tag", {0, 0, 150, 150}, "", {.back = kYellow}, kHidden}});
+    Sheet.SetScale({0, 0, 100, 100});
+  }
+
+  Picture Sheet;
+  Label Tag;
+  Button Up;
+};
+
+class DrawingTest : public testing::Test {
+ protected:
+  DrawingTest() { form.Show(); }
+
+  Snapshot Shown() { return driver.Pixels("Sheet"); }
+
+  Driver driver;
+  Easel& form = Use<Easel>();
+  Picture& sheet = form.Sheet;
+  Printer& printer = Printer::Get();
+  const std::filesystem::path pdf = support::Sandbox() / "page.pdf";
+};
+
+TEST_F(DrawingTest, ClearingTheTracesKeepsTheGraph) {
+  sheet.SetPersistent(true);
+  sheet.DrawLine({0, 20}, {100, 20}, kRed);
+  sheet.SetPersistent(false);
+  const Snapshot graph = Shown();
+  sheet.DrawLine({0, 0}, {100, 100}, kBlue);
+  EXPECT_TRUE(Shown().Shows(kBlue, {60, 60}));
+
+  sheet.Clear();
+  EXPECT_TRUE(Shown() == graph);
+  EXPECT_TRUE(graph.Shows(kRed, {50, 20}));
+
+  sheet.DrawLine({0, 0}, {100, 100}, kBlue);
+  sheet.SetPersistent(true);
+  sheet.Clear();
+  EXPECT_EQ(Shown().Count(kRed) + Shown().Count(kBlue), 0);
+}
+
+TEST_F(DrawingTest, UprightLinesAreSharpAndStylesLeaveGaps) {
+  sheet.DrawLine({0, 10.3}, {100, 10.3}, kRed);
+  sheet.SetDrawStyle(LineStyle::kDashed);
+  sheet.DrawLine({0, 30}, {100, 30}, kBlue);
+  sheet.SetDrawStyle(LineStyle::kDotted);
+  sheet.DrawLine({0, 50}, {100, 50}, kGreen);
+
+  const Snapshot shown = Shown();
+  EXPECT_EQ(shown.At({50, 10.3}), kRed);
+  EXPECT_EQ(shown.Count(kRed), 300);
+  EXPECT_LT(shown.Count(kBlue), 290);
+  EXPECT_LT(shown.Count(kGreen), shown.Count(kBlue));
+  EXPECT_GT(shown.Count(kGreen), 100);
+}
+
+TEST_F(DrawingTest, FiguresAreFilledOnlyWhenAsked) {
+  sheet.DrawBox({10, 10}, {30, 30}, kBlack);
+  sheet.DrawCircle({50, 60}, 10, kRed);
+  sheet.SetFillColor(kGreen);
+  sheet.DrawBox({90, 30}, {70, 10}, kBlack);
+  sheet.DrawPoint({5, 90}, kBlue);
+
+  const Snapshot shown = Shown();
+  EXPECT_EQ(shown.At({20, 20}), kWhite);
+  EXPECT_TRUE(shown.Shows(kBlack, {30, 20}));
+  EXPECT_EQ(shown.At({80, 20}), kGreen);
+  // The sheet is half as wide again as it is high, and the circle is round all the same.
+  EXPECT_TRUE(shown.Shows(kRed, {60, 60}));
+  EXPECT_TRUE(shown.Shows(kRed, {50, 75}));
+  EXPECT_EQ(shown.Count(kBlue), 1);
+}
+
+TEST_F(DrawingTest, WildNumbersDrawNothingOrAreCutOff) {
+  const Snapshot blank = Shown();
+  sheet.MoveTo({1, 2});
+  for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+    sheet.SetScale({0, 0, bad, 0});
+    sheet.LineTo({bad, 5}, kRed);
+    sheet.DrawBox({0, bad}, {50, 50}, kRed);
+    sheet.DrawCircle({50, 50}, bad, kRed);
+    sheet.PrintAt({bad, 5}, "lost");
+  }
+  EXPECT_TRUE(Shown() == blank);
+  EXPECT_EQ(sheet.Position(), (Point{1, 2}));
+
+  sheet.SetDrawStyle(LineStyle::kDotted);
+  sheet.DrawCircle({50, 50}, 1e308, kRed);
+  sheet.PrintAt({1e308, -1e308}, "far");
+  sheet.DrawLine({-1e308, 20}, {1e308, 20}, kGreen);
+  sheet.SetDrawStyle(LineStyle::kSolid);
+  sheet.DrawLine({0, 50}, {2e9, 1e9}, kBlue);
+  EXPECT_GT(Shown().Count(kGreen, {0, 19, 100, 2}), 100);
+  EXPECT_TRUE(Shown().Shows(kBlue, {60, 80}));
+}
+
+TEST_F(DrawingTest, TextMovesThePositionAsOnATypewriter) {
+  const double line = sheet.TextHeight();
+  sheet.MoveTo({20, 10});
+  sheet.PrintOn("Accel, ");
+  EXPECT_NEAR(sheet.Position().x, 20 + sheet.TextWidth("Accel, "), 1e-9);
+  EXPECT_EQ(sheet.Position().y, 10);
+
+  sheet.SetTextColor(kRed);
+  const double start = sheet.Position().x;
+  sheet.Print("MMM\r\nMMM");
+  EXPECT_EQ(sheet.Position().x, 0);
+  EXPECT_NEAR(sheet.Position().y, 10 + 2 * line, 1e-9);
+
+  const Snapshot shown = Shown();
+  const double width = sheet.TextWidth("MMM\nM");
+  EXPECT_GT(shown.Count(kRed, {0, 10 + line, width, line}), 0);
+  EXPECT_EQ(shown.Count(kRed), shown.Count(kRed, {start, 10, width, line}) +
+                                   shown.Count(kRed, {0, 10 + line, width, line}));
+  EXPECT_EQ(sheet.TextWidth("i\tM"), sheet.TextWidth("WW\tM"));
+}
+
+TEST_F(DrawingTest, MouseAndControlsMeetTheUserScale) {
+  sheet.SetScale({-50, 1000, 200, -1000});
+  Point pressed;
+  sheet.OnMouseDown = [&](const MouseEvent& event) { pressed = event.at; };
+  driver.Click("Sheet", {Point{15 + 1125, 15 + 750}});
+  EXPECT_NEAR(pressed.x, 0, 1);
+  EXPECT_NEAR(pressed.y, 750, 1);
+
+  const Point corner = sheet.ToTwips({100, 500});
+  form.Tag.Move(corner.x, corner.y);
+  form.Tag.SetVisible(true);
+  EXPECT_EQ(Shown().At({101, 490}), kYellow);
+  EXPECT_EQ(Shown().At({98, 490}), kWhite);
+}
+
+TEST_F(DrawingTest, ButtonShowsItsPictureAndPalesWhenDisabled) {
+  form.Up.SetPicture([](Canvas& face) {
+    face.SetFillColor(kBlue);
+    face.DrawPolygon(std::array<Point, 3>{{{50, 0}, {100, 100}, {0, 100}}}, kBlue);
+  });
+  EXPECT_EQ(driver.Pixels("Up").At({450, 400}), kBlue);
+  EXPECT_NE(driver.Pixels("Up").At({250, 120}), kBlue);
+  form.Up.SetEnabled(false);
+  EXPECT_NE(driver.Pixels("Up").At({450, 400}), kBlue);
+}
+
+TEST_F(DrawingTest, ClipboardTakesTextOrThePersistentDrawing) {
+  CopyToClipboard("6.06 g²\r\nrms");
+  EXPECT_EQ(driver.ClipboardText(), "6.06 g²\r\nrms");
+
+  sheet.DrawLine({0, 80}, {100, 80}, kBlue);
+  sheet.SetPersistent(true);
+  sheet.DrawLine({0, 20}, {100, 20}, kRed);
+  CopyToClipboard(sheet);
+  const Snapshot copy = driver.ClipboardPicture(sheet.Scale());
+  EXPECT_TRUE(copy.Shows(kRed, {50, 20}));
+  EXPECT_EQ(copy.At({50, 80}), kWhite);
+  EXPECT_EQ(copy.Count(kBlue), 0);
+  EXPECT_EQ(driver.ClipboardText(), "");
+}
+
+TEST_F(DrawingTest, LongLogBreaksIntoPagesAndLosesNoLine) {
+  driver.ExpectPrintDialog(pdf);
+  ASSERT_EQ(printer.ShowDialog(), 1);
+  std::string log;
+  for (int line = 0; line < 150; ++line) log += "entry" + std::to_string(line) + ";\r\n";
+  printer.SetOrigin({500, 400});
+  printer.SetTextSize(9.9);
+  printer.Print(log);
+  ASSERT_TRUE(printer.EndDoc());
+
+  const std::vector<std::string> pages = PdfPages(pdf);
+  ASSERT_EQ(pages.size(), 3u);
+  const std::string all = pages[0] + pages[1] + pages[2];
+  for (int line = 0; line < 150; ++line) {
+    EXPECT_THAT(all, HasSubstr("entry" + std::to_string(line) + ";"));
+  }
+}
+
+TEST_F(DrawingTest, FileCollectsTheCopiesButNoAbandonedDocument) {
+  driver.ExpectPrintDialog();
+  EXPECT_EQ(printer.ShowDialog(), std::nullopt);
+
+  driver.ExpectPrintDialog(pdf, 2);
+  ASSERT_EQ(printer.ShowDialog(), 2);
+  printer.Print("spoilt");
+  printer.KillDoc();
+  for (const char* copy : {"first", "second"}) {
+    printer.Print(copy);
+    ASSERT_TRUE(printer.EndDoc());
+  }
+  EXPECT_THAT(PdfPages(pdf), ElementsAre(AllOf(HasSubstr("first"), Not(HasSubstr("spoilt"))),
+                                         HasSubstr("second")));
+
+  driver.ExpectPrintDialog(support::Sandbox() / "next.pdf");
+  ASSERT_TRUE(printer.ShowDialog());
+  printer.Print("third");
+  ASSERT_TRUE(printer.EndDoc());
+  EXPECT_THAT(PdfPages(support::Sandbox() / "next.pdf"), ElementsAre(HasSubstr("third")));
+}
+
+TEST_F(DrawingTest, PrintingThatFailsSaysSoAndSpoilsNothing) {
+  driver.ExpectPrintDialog(pdf);
+  ASSERT_TRUE(printer.ShowDialog());
+  EXPECT_EQ(printer.DeviceName(), "");
+  EXPECT_FALSE(printer.Select("no such printer"));
+  printer.Print("kept");
+  ASSERT_TRUE(printer.EndDoc());
+  const auto before = host::ReadFile(pdf);
+
+  const support::FullDisk full;
+  printer.Print("lost");
+  EXPECT_FALSE(printer.EndDoc());
+  EXPECT_EQ(host::ReadFile(pdf), before);
+}
+
+}  // namespace
+}  // namespace forms
