@@ -56,6 +56,8 @@ struct CardMixer {
 
   SharedWorld shared;
   CardControls announced;
+  /// Such a change is announced even when another program has undone it before the next look.
+  std::array<bool, kElements.size()> written{};
   Ticker ticker{100ms};
   snd_ctl_ext_t ext{};
 };
@@ -105,6 +107,7 @@ int Write(snd_ctl_ext_t* ext, snd_ctl_ext_key_t key, long* value) {
   if (*value < 0 || *value > element.highest - element.lowest) return -EINVAL;
   const bool changed = element.Read(world->controls) != *value;
   element.Write(world->controls, *value);
+  CardMixer::Of(ext).written[key] |= changed;
   return changed;
 }
 
@@ -115,7 +118,8 @@ int ReadEvent(snd_ctl_ext_t* ext, snd_ctl_elem_id_t* id, unsigned* mask) {
   const CardControls controls = self.shared.Lock()->controls;
   for (unsigned index = 0; index < kElements.size(); ++index) {
     const Element& element = kElements[index];
-    if (element.Read(controls) == element.Read(self.announced)) continue;
+    const bool written = std::exchange(self.written[index], false);
+    if (!written && element.Read(controls) == element.Read(self.announced)) continue;
     element.Write(self.announced, element.Read(controls));
     Identify(ext, index, id);
     *mask = SND_CTL_EVENT_MASK_VALUE;

@@ -16,6 +16,12 @@ struct Channel {
   bool connected = true;
 };
 
+/// A steady tone that reaches both inputs from elsewhere, as from a calibrator or the mains.
+struct Hum {
+  double hz = 0;
+  double counts = 0;  ///< Peak, at unity input gain.
+};
+
 /// The amplifier, the shaker and the way back to the card's inputs.
 struct Shaker {
   /// Output counts that move the table by 1 g; negative inverts. About 130 suits shock.
@@ -24,6 +30,7 @@ struct Shaker {
   double noise_counts_rms = 1;
   /// Gives the inputs the droop that the calibration curves undo.
   bool input_droop = false;
+  Hum hum;
 };
 
 inline constexpr double kInputCountsPerMv = 2.67;

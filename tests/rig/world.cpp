@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace rig {
 namespace {
@@ -97,7 +98,9 @@ sound::Frame World::Sense(const Moment& moment, double marker, double gain) {
     counts = counts * gain + noise_(random_) * shaker.noise_counts_rms;
     return static_cast<std::int16_t>(std::lround(std::clamp<double>(counts, INT16_MIN, INT16_MAX)));
   };
-  return {input(0, marker), input(1, 0)};
+  const auto [hz, peak] = shaker.hum;
+  const double hum = peak == 0 ? 0 : peak * std::sin(2 * std::numbers::pi * hz * samples / rate);
+  return {input(0, marker + hum), input(1, hum)};
 }
 
 }  // namespace rig
