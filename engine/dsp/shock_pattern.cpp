@@ -48,7 +48,7 @@ void WriteTsToOutput(std::span<const float> pulse, std::span<Frame> output) {
   std::ranges::fill(marker, Frame{0, -kMarkerCounts});
   std::ranges::fill(marker.subspan(kMarkerFrames / 2, kMarkerFrames), Frame{0, kMarkerCounts});
 
-  const auto drive = output.subspan(kLeadInFrames + marker.size() + kGapFrames, pulse.size());
+  const auto drive = output.subspan(kPulseStartFrame, pulse.size());
   for (std::size_t i = 0; i < pulse.size(); ++i) drive[i].left = ToSample(-pulse[i]);
 }
 

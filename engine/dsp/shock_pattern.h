@@ -14,6 +14,7 @@ inline constexpr int kShockRate = 44100;
 inline constexpr std::size_t kLeadInFrames = 300;
 inline constexpr std::size_t kMarkerFrames = 22;
 inline constexpr std::size_t kGapFrames = 600;
+inline constexpr std::size_t kPulseStartFrame = kLeadInFrames + 2 * kMarkerFrames + kGapFrames;
 
 /// The length of a whole transmission. The product is meant: it leaves the input time to settle.
 constexpr std::size_t TransmissionFrames(std::size_t fft_size) {
