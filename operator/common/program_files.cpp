@@ -58,18 +58,20 @@ std::optional<TestProgram> Load(TestKind kind, fs::path file) {
   return ParseProgram(kind, *contents, Program);
 }
 
-void FollowSineProgram() {
+}  // namespace
+
+fs::path PreferenceFile(TestKind kind) {
+  return host::PathOf(host::Folder::kQVUtil) / NamesOf(kind).preference_file;
+}
+
+void AdoptProgram(TestKind kind, TestProgram program) {
+  Program = std::move(program);
+  if (kind != TestKind::kSine) return;
   for (int row = 0; row < kSavedBreakPoints; ++row) {
     if (BkptTbl[row].frequency != 0) SinBkptLast = row;
   }
   SinResetUp = Vsys.sine_reset == SineReset::kUp;
   SinResetDn = Vsys.sine_reset == SineReset::kDown;
-}
-
-}  // namespace
-
-fs::path PreferenceFile(TestKind kind) {
-  return host::PathOf(host::Folder::kQVUtil) / NamesOf(kind).preference_file;
 }
 
 bool ReadPgm(TestKind kind) {
@@ -78,8 +80,7 @@ bool ReadPgm(TestKind kind) {
     ReportProblem("reading", kind);
     return false;
   }
-  Program = *std::move(loaded);
-  if (kind == TestKind::kSine) FollowSineProgram();
+  AdoptProgram(kind, *std::move(loaded));
   return true;
 }
 

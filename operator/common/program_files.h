@@ -11,6 +11,9 @@ namespace quorvel {
 /// The program that entering a mode, and its editor's New, load.
 std::filesystem::path PreferenceFile(TestKind kind);
 
+/// Makes it the shared test state, with all that follows from it.
+void AdoptProgram(TestKind kind, TestProgram program);
+
 /// Offers to upgrade a file whose notes span lines. A file that cannot be read gives a message and
 /// false, and leaves the state exactly as it was.
 bool ReadPgm(TestKind kind);

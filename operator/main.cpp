@@ -1,0 +1,34 @@
+#include <cstdlib>
+
+#include "library/operator_side.h"
+#include "operator/menu/intro_form.h"
+#include "platform/host/paths.h"
+
+namespace {
+
+bool PrepareFolder() {
+  const std::error_code error = host::PrepareApplicationFolder();
+  if (error) {
+    forms::MsgBox({.text = "Could not prepare the application folder " +
+                           host::ApplicationFolder().string() + ": " + error.message() +
+                           ".\nQuorvel keeps its programs and records there. Make it writable, or "
+                           "name another folder in QUORVEL_HOME.",
+                   .icon = forms::Icon::kCritical});
+  }
+  return !error;
+}
+
+}  // namespace
+
+int main() {
+  forms::Application application("Quorvel");
+  if (!PrepareFolder()) return EXIT_FAILURE;
+
+  brantle::SetMessageBox([](const std::string& text, const std::string& caption) {
+    forms::MsgBox({.text = text, .title = caption});
+  });
+
+  auto& menu = forms::Use<quorvel::IntroForm>();
+  menu.Show();
+  application.Run();
+}
