@@ -35,10 +35,11 @@ struct Command {
   std::vector<std::string> arguments;
 };
 
-/// The program is the longest run of words that names one, so that a folder with blanks in its name
-/// is never mistaken for a shorter path. What follows is one argument.
+/// The program is the longest run of words that names one, and what follows is one argument. The
+/// folder is never cut short at a blank: with the engine missing, that could start something else.
 std::optional<Command> ParseCommand(std::string_view line) {
   for (size_t end = line.size(); end != 0 && end != line.npos; end = line.rfind(' ', end - 1)) {
+    if (line.find('/', end) != line.npos) break;
     Command command{host::ProgramFolder() / line.substr(0, end)};
     if (!host::IsProgram(command.program)) continue;
     if (const size_t tail = line.find_first_not_of(' ', end); tail != line.npos) {

@@ -82,6 +82,9 @@ TEST_F(Launch, ThePathMayHoldBlanksAndTheRestIsTheModeWord) {
     getEqSpectrum(received, sizeof received);
     EXPECT_EQ(received, mode) << command_line;
   }
+
+  fs::remove(path);
+  EXPECT_EQ(loadEngine((path + " Sine").c_str()), 0) << "the program \"Test\" was started";
 }
 
 TEST_F(Launch, EveryRequestArrivesInOrderUnderItsCode) {
