@@ -133,20 +133,18 @@ TEST_P(AnyDevice, StreamsBitForBitLapAfterLapWithTheCursorOnWhatIsHeard) {
   EXPECT_TRUE(duplex.play->Playing());
 }
 
-TEST_P(AnyDevice, PlaysOnceToTheLastFrameAndEndsAtZero) {
+TEST_P(AnyDevice, PlaysOnceFromFirstFrameToLastAndEndsAtZero) {
   Duplex duplex(GetParam().rate);
-  // A sound server fades a new stream in, or loses its start to its monitor.
-  const std::int64_t first = duplex.RingFrames() / 4;
   const auto arrived_whole = [&] {
     const std::vector<Frame> input = duplex.Input(1.5);
-    const auto start = std::ranges::find(input, Numbered(first));
-    const std::int64_t length = duplex.RingFrames() - first;
+    const auto start = std::ranges::find(input, Numbered(0));
+    const std::int64_t length = duplex.RingFrames();
     return input.end() - start > length && Unbroken({start, start + length}) &&
            Silent({start + length, input.end()});
   };
   for (int pulse = 0; pulse < 2; ++pulse) {
     ASSERT_TRUE(WaitUntil([&] { return Silent(duplex.Input(1.5)); }));
-    ASSERT_TRUE(duplex.Write(Numbered, first, duplex.RingFrames()));
+    ASSERT_TRUE(duplex.Write(Numbered, 0, duplex.RingFrames()));
     ASSERT_TRUE(duplex.play->Play(PlayMode::kOnce));
     ASSERT_EQ(duplex.play->WaitForEvent(), PlayEvent::kPosition);
     ASSERT_TRUE(WaitUntil([&] { return !duplex.play->Playing(); }));
