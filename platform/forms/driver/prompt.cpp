@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -65,6 +66,8 @@ void Prompt::Choose(std::string_view choice) {
 void Prompt::EnterFile(const std::filesystem::path& file) {
   auto* name = window_.findChild<QLineEdit*>("fileNameEdit");
   ASSERT_TRUE(name) << "this is no file dialog: " << Title() << " " << Text();
+  // Typing drops the selection of a proposed file, which would otherwise win over the name.
+  window_.findChild<QAbstractItemView*>("listView")->clearSelection();
   name->setText(ToQt(file.string()));
   QTest::keyClick(name, Qt::Key_Return);
 }

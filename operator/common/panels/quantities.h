@@ -1,0 +1,25 @@
+#pragma once
+
+#include "operator/common/vibration_system.h"
+
+namespace quorvel {
+
+/// Something that is stored in English units and may be shown in metric ones.
+struct Quantity {
+  const char* english_unit;
+  const char* metric_unit;
+  double metric_factor;
+
+  /// What a stored value is multiplied by to be shown.
+  double Factor(Units units) const { return units == Units::kMetric ? metric_factor : 1; }
+  const char* Unit(Units units) const {
+    return units == Units::kMetric ? metric_unit : english_unit;
+  }
+};
+
+inline constexpr Quantity kWeight{"lbs", "kg", 0.453593};
+inline constexpr Quantity kForce{"lbf", "N", 4.4482};
+inline constexpr Quantity kVelocity{"ips", "mps", 0.0254};
+inline constexpr Quantity kDisplacement{"In.", "mm", 25.4};
+
+}  // namespace quorvel
