@@ -1,0 +1,208 @@
+#include "operator/graphs/frame_texts.h"
+
+#include "operator/common/run_state.h"
+#include "operator/graphs/drawing.h"
+
+namespace quorvel {
+namespace {
+
+using forms::kRed;
+using forms::Point;
+
+constexpr forms::Color kVelocityTitleColor = forms::Rgb(0, 128, 128);
+const std::string kDemonstration = "DEMONSTRATION MODE";
+
+constexpr Point kLevelTitle{60, 0};
+/// The units stand close under their quantities.
+constexpr double kUnitLine = 110;
+constexpr double kRightUnitLine = 120;
+
+const GraphSettings& Settings() { return GphTbl[GphNum]; }
+bool IsMetric() { return Vsys.units == Units::kMetric; }
+
+const char* ResolutionTitle() {
+  switch (PgmParm.resolution) {
+    case Resolution::kFine: return "Frequency (.5 Hz/ line)";
+    case Resolution::k6Hz: return "Frequency ( 6 Hz/ line)";
+    case Resolution::k10Hz: return "Frequency ( 10 Hz/ line)";
+    default: PgmParm.resolution = Resolution::k2Hz; return "Frequency ( 2 Hz/ line)";
+  }
+}
+
+const char* AnalysisTitle() {
+  if (ShokDomain == ShockDomain::kThirdOctaveQ10) return "1/3 Oct Analysis, Q=10";
+  if (ShokDomain == ShockDomain::kTwelfthOctaveQ10) return "1/12 Oct Analysis, Q=10";
+  return "1/12 Oct Analysis, Q=50";
+}
+
+/// From the plot's lower right corner.
+Point FrequencyTitleOffset() {
+  if (PrtFlag) return {1660, 410};
+  if (KindOf(GphNum) != TestKind::kShock) return {1485, 410};
+  return {ShokDomain == ShockDomain::kFourier ? 1400.0 : 1188.0, 307};
+}
+
+void WriteFrequencyTitle(Lettering& lettering) {
+  const GraphSettings& graph = Settings();
+  const Point offset = FrequencyTitleOffset();
+  const Point at{graph.width - offset.x, graph.height - offset.y};
+  if (KindOf(GphNum) == TestKind::kRandom) {
+    lettering.Write(at, {{ResolutionTitle()}});
+  } else if (KindOf(GphNum) == TestKind::kSine) {
+    lettering.Write({graph.width / 2 - 300, at.y}, {{"Frequency"}});
+  } else if (GphNum == kShockFourierGraph) {
+    lettering.Write(at,
+                    {{Pulse.long_frame ? "Frequency (.7 Hz/ line)" : "Frequency (1.4 Hz/ line)"}});
+  } else {
+    lettering.Write(at, {{"Frequency"}});
+    lettering.Write({graph.width - 1440, at.y - lettering.LineHeight()}, {{AnalysisTitle()}});
+  }
+}
+
+void WriteDensityTitle(Lettering& lettering, Point at) {
+  if (RanForceCtl) {
+    lettering.Write(at, {{"PSD, g2/Hz (CH1)"}});
+    lettering.Write({0, at.y + lettering.LineHeight()}, {{"  lb2/Hz     (CH2)"}});
+  } else {
+    lettering.Write(at, {{DemoMode ? "PSD, g2/Hz  " + kDemonstration : "PSD, g2/Hz"}});
+  }
+}
+
+// The left scale serves the acceleration and the quantity that shares its numbers.
+bool VelocityOnLeft() { return !IsMetric() && Settings().show_alarm_or_velocity; }
+bool DisplacementOnLeft() { return IsMetric() && Settings().show_abort_or_displacement; }
+bool VelocityOnRight() { return IsMetric() && Settings().show_alarm_or_velocity; }
+bool DisplacementOnRight() { return !IsMetric() && Settings().show_abort_or_displacement; }
+
+void WriteDemoSineTitle(Lettering& lettering) {
+  TextLine head{{"Accel, ", kRed}};
+  std::string units = "g";
+  if (VelocityOnLeft()) {
+    head.push_back({"Vel.   ", kVelocityTitleColor});
+    units = "g,  in/sec";
+  } else if (DisplacementOnLeft()) {
+    head.push_back({"Disp   "});
+    units = "g,   mm";
+  }
+  head.push_back({kDemonstration});
+  lettering.Write(kLevelTitle, head);
+  lettering.Write({340, kUnitLine}, {{units}});
+}
+
+void WriteSineTitle(Lettering& lettering) {
+  const bool force = HasForceScale();
+  TextLine head{{force ? "Accel / Force" : "Accel, ", kRed}};
+  TextLine units{{force ? (IsMetric() ? "g,    kgs" : "g,    lbs") : "g,", kRed}};
+  if (VelocityOnLeft()) {
+    head.push_back({" Vel. ", kVelocityTitleColor});
+    units.push_back({"     in/sec", kVelocityTitleColor});
+  } else if (DisplacementOnLeft()) {
+    head.push_back({" Disp  "});
+  }
+  lettering.Write(kLevelTitle, head);
+  lettering.Write({240, kUnitLine}, units);
+  if (DisplacementOnLeft()) lettering.Write({0, kUnitLine + lettering.LineHeight()}, {{",   mm"}});
+}
+
+void WriteRightSineTitle(Lettering& lettering) {
+  const double right = Settings().width;
+  const Point at{right - (DemoMode ? 380 : 350), 0};
+  const std::string lead = DemoMode ? "" : ", ";
+  if (DisplacementOnRight()) {
+    lettering.Write(at, {{lead + "Disp"}});
+    lettering.Write({right - 170, kRightUnitLine}, {{"in."}});
+  } else if (VelocityOnRight()) {
+    lettering.Write(at, {{lead + "Vel.", kVelocityTitleColor}});
+    lettering.Write({right - (DemoMode ? 210 : 245), kRightUnitLine}, {{"m/s"}});
+  }
+}
+
+void WriteLevelTitle(Lettering& lettering) {
+  if (IsTransferFunction(Settings().trace1)) {
+    if (DemoMode) lettering.Write(kLevelTitle, {{kDemonstration}});
+  } else if (KindOf(GphNum) == TestKind::kRandom) {
+    WriteDensityTitle(lettering, kLevelTitle);
+  } else if (KindOf(GphNum) == TestKind::kSine) {
+    DemoMode ? WriteDemoSineTitle(lettering) : WriteSineTitle(lettering);
+    WriteRightSineTitle(lettering);
+  } else {
+    lettering.Write(kLevelTitle, {{DemoMode ? "Accel, g  " + kDemonstration : "Accel g"}});
+    WriteDensityTitle(lettering, {0, lettering.LineHeight()});
+  }
+}
+
+std::string SourceName(DataSrc source) {
+  switch (source) {
+    case DataSrc::kChannel1: return "Channel 1";
+    case DataSrc::kChannel2: return "Channel 2";
+    case DataSrc::kControl: return "Control";
+    case DataSrc::kDrive: return "Drive";
+    case DataSrc::kCh1OverCh2: return "Ch1 / Ch2";
+    case DataSrc::kCh2OverCh1: return "Ch2 / Ch1";
+    case DataSrc::kCh1OverDrive: return "Ch1 / Drv";
+    default: return "";
+  }
+}
+
+std::string ReferenceName() {
+  if (!Settings().show_reference || KindOf(GphNum) == TestKind::kSine) return "";
+  if (KindOf(GphNum) == TestKind::kShock) return "Reference";
+  return "Reference" + std::string(PrtFlag ? 3 : 8, ' ') + DmdGrmsTxt + " grms";
+}
+
+/// One run for each line. The second trace keeps the second line, where its level is written.
+std::vector<TextRun> Legend() {
+  const GraphSettings& graph = Settings();
+  const bool shock = KindOf(GphNum) == TestKind::kShock;
+  if (IsProgramGraph(GphNum) || (shock && ShokMode == ShockScreen::kProgram)) return {};
+
+  const TextRun first{SourceName(graph.trace1), kTrace1Color};
+  const TextRun second{graph.trace2 == DataSrc::kCh1OverDrive ? "" : SourceName(graph.trace2),
+                       kTrace2Color};
+  const TextRun reference{ReferenceName()};
+  std::vector<TextRun> lines;
+  if (!first.text.empty()) {
+    lines = {first, second, reference};
+  } else if (!reference.text.empty()) {
+    lines = {reference, shock ? TextRun{} : second};
+  }
+  std::erase_if(lines, [](const TextRun& line) { return line.text.empty(); });
+  return lines;
+}
+
+}  // namespace
+
+void WriteAxisTitles(Lettering& lettering) {
+  WriteFrequencyTitle(lettering);
+  WriteLevelTitle(lettering);
+}
+
+void WriteHeadings(Lettering& lettering) {
+  if (GphNum == kShockFourierGraph) lettering.Write({2800, 58}, {{"Fourier Analysis"}});
+  if (GphNum == kShockResponseGraph) lettering.Write({2300, 58}, {{"Shock Response Spectrum"}});
+
+  const double left = Settings().width - (KindOf(GphNum) == TestKind::kRandom ? 2700 : 1500);
+  int row = 0;
+  for (const TextRun& line : Legend()) lettering.Write({left, LegendLine(row++)}, {line});
+}
+
+bool HasForceScale() {
+  return KindOf(GphNum) == TestKind::kSine && !IsProgramGraph(GphNum) && SinForceCtl &&
+         SinGphTest();
+}
+
+bool HasRightScale() {
+  const DataSrc source = Settings().trace1;
+  return KindOf(GphNum) != TestKind::kRandom && source != DataSrc::kCh2OverCh1 &&
+         source != DataSrc::kCh1OverDrive && (VelocityOnRight() || DisplacementOnRight());
+}
+
+bool SinGphTest() {
+  const auto shows_channel2 = [](Graph graph) {
+    return GphTbl[graph].trace1 == DataSrc::kChannel2 || GphTbl[graph].trace2 == DataSrc::kChannel2;
+  };
+  if (PgmParm.graph_layout == GraphLayout::kSingle) return shows_channel2(kSineBigGraph);
+  return shows_channel2(kSineUpperGraph) || shows_channel2(kSineLowerGraph);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "operator/common/graph_settings.h"
+#include "operator/graphs/axis_lists.h"
+#include "platform/forms/types.h"
+
+// Plot coordinates run from (0, 0) in the upper left corner of the plot area to its width and
+// height.
+
+namespace quorvel {
+
+/// Between values and plot coordinates on log-log axes. A value that is not positive has no finite
+/// place, and nothing that is drawn there shows.
+struct LogScale {
+  double x_scale;  ///< Plot units per natural-log unit.
+  double y_scale;
+  double frequency_from;
+  double level_from;
+  double height;
+
+  double X(double frequency) const;
+  double Y(double true_level) const;
+  forms::Point At(double frequency, double true_level) const {
+    return {X(frequency), Y(true_level)};
+  }
+  double Frequency(double x) const;
+  double Level(double y) const;
+};
+
+/// Nothing unless the ranges and the plot size are positive, finite and ascending.
+std::optional<LogScale> ScaleOf(const GraphSettings& graph);
+
+/// Where a sine's peak velocity and peak-to-peak displacement stand on the axis of its
+/// acceleration. Inches and m/s stand at ten times their value, to be read on the right-hand scale.
+double PlottedVelocity(double acceleration, double frequency, Units units);
+double PlottedDisplacement(double acceleration, double frequency, Units units);
+
+/// The part of a plot area that lines may cross. Its left edge is x = 1.
+struct LineWindow {
+  double right;
+  double top;
+  double bottom;
+};
+
+/// The corners, from left to right, of what is drawn of a segment. What lies left or right of the
+/// window is cut off, and what lies above or below it runs along that edge. Empty for a segment
+/// that is outside, not finite or of no length; an upright one leans by one unit.
+std::vector<forms::Point> ClipSegment(forms::Point from, forms::Point to, const LineWindow& window);
+
+/// The graph narrowed to a decade either way around a point of its plot, from label to label. An
+/// axis stays as it is when the point lies above its last label.
+GraphSettings ZoomedIn(GraphSettings graph, forms::Point at, const AxisLists& lists, TestKind kind);
+
+}  // namespace quorvel

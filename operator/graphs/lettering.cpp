@@ -1,0 +1,45 @@
+#include "operator/graphs/lettering.h"
+
+#include <algorithm>
+
+namespace quorvel {
+namespace {
+
+constexpr double kRightMargin = 20;
+/// The share of a line's height that is air, and may lie over another line's.
+constexpr double kAir = 0.2;
+
+bool Collide(const forms::Rect& a, const forms::Rect& b) {
+  const double across = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+  const double down = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  return across > 0 && down > kAir * std::min(a.height, b.height);
+}
+
+}  // namespace
+
+forms::Rect Lettering::Place(forms::Point corner, const TextLine& line) const {
+  double width = 0;
+  for (const TextRun& run : line) width += canvas_.TextWidth(run.text);
+  const double left =
+      corner.x < width_ ? std::min(corner.x, width_ - kRightMargin - width) : corner.x;
+  return {left, corner.y, width, LineHeight()};
+}
+
+void Lettering::Write(forms::Point corner, const TextLine& line) {
+  const forms::Rect place = Place(corner, line);
+  taken_.push_back(place);
+  canvas_.MoveTo({place.left, place.top});
+  for (const TextRun& run : line) {
+    canvas_.SetTextColor(run.color);
+    canvas_.PrintOn(run.text);
+  }
+  canvas_.SetTextColor(forms::kBlack);
+}
+
+void Lettering::WriteIfClear(forms::Point corner, const TextLine& line) {
+  const forms::Rect place = Place(corner, line);
+  const auto in_the_way = [&](const forms::Rect& other) { return Collide(place, other); };
+  if (std::ranges::none_of(taken_, in_the_way)) Write(corner, line);
+}
+
+}  // namespace quorvel
