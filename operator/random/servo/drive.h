@@ -1,0 +1,41 @@
+#pragma once
+
+#include <span>
+
+#include "operator/common/run_state.h"
+#include "operator/random/servo/lines.h"
+
+// The drive table as a whole. Every routine leaves each line within its limits, and returns the new
+// rms of the table in converter counts.
+
+namespace quorvel {
+
+inline constexpr float kSilentLine = 1e-5F;
+inline constexpr float kLoudestLine = 100000;
+
+/// The rms of the drive with which the loop test begins.
+inline constexpr double kInitialDriveRms = 10;
+
+float LimitDriveLine(double magnitude);
+
+double DriveRms(ConstLines drive);
+
+/// Multiplies every line by `factor`.
+double ScaleDrive(Lines drive, double factor);
+
+/// A step of the overall level. Outside the ramp to the full test it holds the lowest lines back,
+/// where a step costs the most stroke.
+double AdjustDrive(Lines drive, double decibels, LineGrid grid, RandomPhase phase);
+
+/// The drive that gives `reference` on a flat shaker, at no particular level.
+LineSpectrum ProgrammedShape(ConstLines reference);
+
+/// The first drive of a test: `shape` within the band of `reference`, at `kInitialDriveRms`.
+double InitialDrive(Lines drive, ConstLines shape, ConstLines reference, LineGrid grid,
+                    Resolution resolution);
+
+/// The height of the output bar in per cent, on a logarithmic scale: 0 at 8 counts and 100 at about
+/// 10000. It is not limited to that range.
+double OutputPercent(double drive_rms);
+
+}  // namespace quorvel

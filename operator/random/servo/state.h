@@ -1,0 +1,74 @@
+#pragma once
+
+#include "operator/random/reference/spectrum.h"
+
+// What the servo and the channel monitors remember from one cycle to the next. The run screen holds
+// it, and the run controls reach into it.
+
+namespace quorvel {
+
+/// The cycle counts that mean something outside the phase machine.
+inline constexpr int kFullLevelEqualiseCount = 220;
+inline constexpr int kResumeDelayCycles = 6;
+
+struct KurtosisState {
+  int KurtN = 0;  ///< Cycles averaged; it stops at 100.
+  double KurtCh1Avg = 0;
+  double KurtCh2Avg = 0;
+  double KurtCtlAvg = 0;  ///< Faster than the two above: the target is steered by it.
+};
+
+struct ServoState {
+  // The control signal.
+  LineSpectrum CtlPsd{};
+  LineSpectrum LineWt{};     ///< The share that the old average keeps, line by line.
+  bool LineWtReset = false;  ///< The next measurement starts these weights afresh.
+  int FirstLine = 2;         ///< Lines below it count as silent.
+  double CtlGrms = 0;        ///< Of `CtlPsd`.
+  double RawGrms = 0;        ///< Of the latest measurement alone.
+  double RawGrmsAvg = 0;
+  double NoiseGrms = 0;  ///< What the input noise test found.
+
+  // The demand.
+  double LevelFactor = 1;  ///< The pretest level, as an amplitude ratio to the reference.
+  double ManLvl = 1;       ///< The operator's level steps, as a PSD ratio.
+  double ForceLvl = 1;     ///< Takes the place of `ManLvl` while `ForceLimOn`.
+  bool ForceLimOn = false;
+  bool ForceAlt = false;  ///< The force correction acts on every second cycle.
+
+  // The drive.
+  double OutRms = 0;     ///< Of the drive table, in converter counts.
+  double OutTolPct = 0;  ///< Per cent of the band outside the equalisation tolerance.
+  KurtosisState kurtosis;
+
+  // The phase machine.
+  int ServoCnt = 0;   ///< Cycles within the phase. Its ranges are the stages of the phase.
+  int ResumeCnt = 0;  ///< Cycles left of the resume delay, in which a low signal is no fault.
+  int EqPass = 0;     ///< Cycles that the equalisation still waits.
+  bool ServoHold = false;
+  bool HoldArmed = false;    ///< The servo is to hold itself at the top of the loop test.
+  bool FullEntered = false;  ///< The pretest level has been adjusted; later, the ramp has begun.
+  bool DynRngSeen = false;   ///< The pretest hold has been reached.
+  bool LimitsOff = false;    ///< The operator accepts the pretest whatever its spectrum.
+
+  /// Quiet evaluations of either channel since the screen was entered, up to `kReadyCount`.
+  int ReadyCnt = 0;
+  static constexpr int kReadyCount = 2;
+  bool SystemReady() const { return ReadyCnt >= kReadyCount; }
+};
+
+enum class AverageRestart {
+  kNone,
+  kStartUp,  ///< The level is about to change, or just has.
+  kFast,     ///< The operator's Reset: all but forgets the old average.
+};
+
+/// Of one input channel.
+struct MonitorState {
+  LineSpectrum Psd{};
+  int AvgCnt = 1;  ///< Evaluations in the average.
+  AverageRestart AvgRst = AverageRestart::kStartUp;
+  bool AlmActive = false;  ///< The channel wants the interface unit's alarm output on.
+};
+
+}  // namespace quorvel
