@@ -1,5 +1,6 @@
 #include "platform/forms/form.h"
 
+#include <QIcon>
 #include <QScreen>
 #include <algorithm>
 
@@ -7,6 +8,7 @@
 #include "platform/forms/detail/dispatch.h"
 #include "platform/forms/detail/input.h"
 #include "platform/forms/detail/painting.h"
+#include "platform/forms/picture.h"
 
 namespace forms {
 
@@ -113,6 +115,10 @@ void Form::Unload() {
     Hide();
     unloaded_ = true;
   });
+}
+
+void Form::SetIcon(const Picture& picture) {
+  Widget()->setWindowIcon(QPixmap::fromImage(picture.PersistentImage()));
 }
 
 void Form::SetTabOrder(const std::vector<Control*>& first) {

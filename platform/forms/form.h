@@ -11,6 +11,7 @@
 namespace forms {
 
 class Button;
+class Picture;
 
 struct FormDesign {
   std::string name;
@@ -48,6 +49,9 @@ class Form : public Container {
   Rect Bounds() const override;
   Twips OuterHeight() const { return Height() + kTitleBarHeight; }
   void SetOuterHeight(Twips height) { SetHeight(height - kTitleBarHeight); }
+
+  /// Takes the persistent drawing of a square picture, which need lie on no form.
+  void SetIcon(const Picture& picture);
 
   /// While on, the form's key handlers see every key before the focused control's.
   bool KeyPreview() const { return key_preview_; }

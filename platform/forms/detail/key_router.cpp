@@ -126,10 +126,14 @@ bool KeyRouter::StepOption(Control* focused, bool backwards) {
   return std::ranges::any_of(group, FocusAndOperate);
 }
 
-// A letter that a button and a label share goes to the button.
+// A letter that a button and a label share goes to the button. Buttons that share one take turns.
 bool KeyRouter::PressMnemonic(Form& form, QChar letter) {
+  std::vector<Control*> order = form.controls_;
+  if (const auto at = std::ranges::find(order, form.active_control_); at != order.end()) {
+    std::rotate(order.begin(), at + 1, order.end());
+  }
   Control* caption = nullptr;
-  for (Control* control : form.controls_) {
+  for (Control* control : order) {
     if (!control->Usable() || !HasMnemonic(*control, letter)) continue;
     if (control->role_ == Control::Role::kButton) return FocusAndOperate(control);
     if (!caption) caption = control;

@@ -144,6 +144,14 @@ TEST_F(Input, TheAltKeyOfALabelOrAFrameMovesTheFocus) {
   EXPECT_TRUE(form.Alarm.Value());
 }
 
+TEST_F(Input, ButtonsThatShareAnAltKeyTakeTurns) {
+  form.Start.SetCaption("&Start");
+  for (const char* expected : {"Start", "Stop", "Start"}) {
+    driver.Press(KeyOf('S'), kAlt);
+    EXPECT_EQ(trace.back(), std::string(expected) + ".Click");
+  }
+}
+
 TEST_F(Input, KeyPreviewCanKeepSpaceFromPressingAButton) {
   form.OnKeyDown = [](Key& key, Modifiers) {
     if (key == Key::kSpace) key = Key::kNone;
