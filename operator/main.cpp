@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "library/operator_side.h"
+#include "operator/menu/emblems.h"
 #include "operator/menu/intro_form.h"
 #include "platform/host/paths.h"
 
@@ -22,6 +23,7 @@ bool PrepareFolder() {
 
 int main() {
   forms::Application application("Quorvel");
+  forms::SetWindowIcon(quorvel::DrawProgramIcon);
   if (!PrepareFolder()) return EXIT_FAILURE;
 
   brantle::SetMessageBox([](const std::string& text, const std::string& caption) {

@@ -306,7 +306,7 @@ constexpr Row kAccess[] = {
     {"AccesTextBox", "Enter the Level 1 or Master password"},
     {"AcsAllLbl", "What every operator may do"},
     {"AcsLvl1Lbl", "What the Level 1 password allows"},
-    {"AccesEditBut", "Edit the permissions and passwords (Master only)"},
+    {"AccesEditBut", "Edit the permissions and, as Master, the passwords"},
     {"AccesDemoBut", "Switches between Operate and Demo modes"},
     {"AccesRevBut", "Revert to the access level All"},
     {"AccesOkBut", "Closes the Password Access panel"},

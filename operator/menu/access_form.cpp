@@ -41,7 +41,11 @@ void AccessForm::Toggle(const forms::Form& screen, forms::Point offset, AccessCl
   window.ShowWording(window.client_.wording);
   window.Move(screen.Left() + offset.x, screen.Top() + offset.y);
   window.Show();
-  window.AccesTextBox.SetFocus();
+  if (window.AccesTextBox.Enabled()) {
+    window.AccesTextBox.SetFocus();
+  } else {
+    window.AccesOkBut.SetFocus();  // A stray Enter must not end the demonstration.
+  }
 }
 
 void AccessForm::Close() {
@@ -78,6 +82,11 @@ void AccessForm::Activate() {
 }
 
 void AccessForm::ConnectControls() {
+  OnKeyDown = [](forms::Key& key, forms::Modifiers) {
+    if (key != forms::Key::kEscape) return;
+    key = forms::Key::kNone;
+    Close();
+  };
   AccesTextBox.OnKeyPress = [this](char32_t& character) { AccesTextBox_KeyPress(character); };
   AccesRevBut.OnClick = [this] { SetLevel(AccessLevel::kAll); };
   AccesEditBut.OnClick = [this] { AccesEditBut_Click(); };
@@ -163,11 +172,14 @@ void AccessForm::ShowPasswordBox() {
 
 std::string AccessForm::Hint() const {
   if (!AcsTbl) return "The access file is damaged, so nothing is granted. Press F1 for help.";
-  if (editing_) return "Save or OK keeps the changes. Revert drops them.";
-  if (AcsLevel == AccessLevel::kMaster) return "Edit changes the permissions and the passwords.";
+  if (editing_) return "Save or OK keeps the changes. Revert or Esc drops them.";
+  if (AcsLevel == AccessLevel::kMaster) {
+    return AcsTbl->master_hash.empty() ? "Anyone can open Master until Edit gives it a password."
+                                       : "Edit changes the permissions and the passwords.";
+  }
   if (PasswordSuspended()) return "End the demonstration to enter a password.";
   if (AcsTbl->master_hash.empty()) {
-    return "Master has no password yet: press Enter in the empty box to open it.";
+    return "Master has no password yet: Enter in the empty box opens it.";
   }
   return "Type a password and press Enter.";
 }

@@ -66,6 +66,7 @@ class AccessForm : public forms::Form {
 
   // access_form.cpp
   void Activate() override;
+  void CloseRequested() override { Close(); }
   void ConnectControls();
   void AccesTextBox_KeyPress(char32_t& character);
   void AccesDemoBut_Click();

@@ -47,13 +47,14 @@ AccessForm::AccessForm()
             .caption = "Password Access",
             .width = 5160,
             .height = kHeight,
-            .look = kDialog}) {
+            .look = kDialog,
+            .close_box = true}) {
   SetHelpTopic(kAccessTopic);
   PlaceTable();
   PlaceNewPasswords();
   PlaceCommands();
   SetTabOrder({&AcsPasswordLbl, &AccesTextBox});
-  SetCancelButton(&AccesOkBut);
+  SetKeyPreview(true);
 
   ConnectControls();
   pointer_help_.Connect(*this, TipScreen::kAccess);

@@ -1,4 +1,5 @@
 #include "operator/common/panel_style.h"
+#include "operator/menu/emblems.h"
 #include "operator/menu/help_topics.h"
 #include "operator/menu/intro_form.h"
 
@@ -26,12 +27,15 @@ IntroForm::IntroForm()
     : Form({.name = "IntroForm",
             .caption = "Quorvel",
             .width = 9600,
-            .height = 6840,
+            .height = 7260,
             .look = {.font = kTextFont, .back = kGround},
             .close_box = true,
             .minimize_box = true}) {
   SetHelpTopic(kMainMenuTopic);
   PlaceControls();
+  IntroRanBut.SetPicture(DrawRandomEmblem, true);
+  IntroSinBut.SetPicture(DrawSineEmblem, true);
+  IntroShkBut.SetPicture(DrawShockEmblem, true);
   IntroUnitLbl.SetUsesMnemonic(false);
   ConnectControls();
 }
@@ -43,18 +47,18 @@ void IntroForm::PlaceControls() {
       {IntroTitle,     "IntroTitle",     { 360,  240, 6000,  720}, "Quorvel",                   kTitle},
       {IntroSubtitle,  "IntroSubtitle",  { 375,  960, 6000,  330}, "Vibration Test Controller", kSubtitle},
       {IntroVersion,   "IntroVersion",   {6840,  975, 2400,  330}, "Version 6.00.00",           kVersion},
-      {IntroTestPanel, "IntroTestPanel", { 360, 1920, 8880, 2280}, "",                          kPanel},
-      {IntroUnitPanel, "IntroUnitPanel", { 360, 4440, 8880, 1320}, "",                          kPanel},
-      {IntroMakerLbl,  "IntroMakerLbl",  { 360, 6060, 4800,  480}, "Tolvane, Inc.",             kDetail},
+      {IntroTestPanel, "IntroTestPanel", { 360, 1920, 8880, 2700}, "",                          kPanel},
+      {IntroUnitPanel, "IntroUnitPanel", { 360, 4860, 8880, 1320}, "",                          kPanel},
+      {IntroMakerLbl,  "IntroMakerLbl",  { 360, 6480, 4800,  480}, "Tolvane, Inc.",             kDetail},
   });
   IntroTestPanel.Add({
       {IntroTestHdr, "IntroTestHdr", {   0,    0, 8880, kHeaderHeight}, "Test", kHeader},
-      {IntroRanBut,  "IntroRanBut",  { 240,  570, 2640, 1080}, "&Random",                  kMode},
-      {IntroSinBut,  "IntroSinBut",  {3120,  570, 2640, 1080}, "&Sine",                    kMode},
-      {IntroShkBut,  "IntroShkBut",  {6000,  570, 2640, 1080}, "S&hock",                   kMode},
-      {IntroRanLbl,  "IntroRanLbl",  { 240, 1770, 2640,  330}, "Spectral density profile", kModeNote},
-      {IntroSinLbl,  "IntroSinLbl",  {3120, 1770, 2640,  330}, "Sweep and dwell",          kModeNote},
-      {IntroShkLbl,  "IntroShkLbl",  {6000, 1770, 2640,  330}, "Pulse and shock spectrum", kModeNote},
+      {IntroRanBut,  "IntroRanBut",  { 240,  570, 2640, 1560}, "&Random",                  kMode},
+      {IntroSinBut,  "IntroSinBut",  {3120,  570, 2640, 1560}, "&Sine",                    kMode},
+      {IntroShkBut,  "IntroShkBut",  {6000,  570, 2640, 1560}, "S&hock",                   kMode},
+      {IntroRanLbl,  "IntroRanLbl",  { 240, 2220, 2640,  330}, "Spectral density profile", kModeNote},
+      {IntroSinLbl,  "IntroSinLbl",  {3120, 2220, 2640,  330}, "Sweep and dwell",          kModeNote},
+      {IntroShkLbl,  "IntroShkLbl",  {6000, 2220, 2640,  330}, "Pulse and shock spectrum", kModeNote},
   });
   IntroUnitPanel.Add({
       {IntroUnitHdr,  "IntroUnitHdr",  {   0,   0, 8880, kHeaderHeight}, "Interface Unit", kHeader},
@@ -64,7 +68,7 @@ void IntroForm::PlaceControls() {
       {IntroDemoBut,  "IntroDemoBut",  {6000, 585, 1500, 480}, "&Demo Mode", kButton, kHidden},
       {IntroRetryBut, "IntroRetryBut", {7620, 585, 1020, 480}, "Re&try",     kButton, kHidden},
   });
-  Add({{IntroExitBut, "IntroExitBut", {7740, 6060, 1500, 480}, "&Exit", kBarButton}});
+  Add({{IntroExitBut, "IntroExitBut", {7740, 6480, 1500, 480}, "&Exit", kBarButton}});
 }
 // clang-format on
 

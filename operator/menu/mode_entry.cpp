@@ -4,6 +4,7 @@
 #include "operator/common/program_files.h"
 #include "operator/common/program_format.h"
 #include "operator/common/test_state.h"
+#include "operator/graphs/contract.h"
 #include "operator/menu/access_form.h"
 
 namespace quorvel {
@@ -28,6 +29,7 @@ void LoadBuiltInProgram(TestKind kind) {
 }  // namespace
 
 void PrepareMode(TestKind kind) {
+  SetUpGraphs(kind);  // First, because a sine program may bring its own plot sizes.
   PgmPath = PreferenceFile(kind);
   if (!ReadPgm(kind)) LoadBuiltInProgram(kind);
 

@@ -10,6 +10,8 @@
 namespace forms {
 namespace {
 
+constexpr Color kDisabledValue = Rgb(104, 104, 104);
+
 QHash<const QWidget*, Control*>& Controls() {
   static QHash<const QWidget*, Control*> controls;
   return controls;
@@ -119,6 +121,8 @@ void Control::Restyle() {
     palette.setColor(group, QPalette::ButtonText, ToQt(fore_));
     if (Native() && back_ != kTransparent) palette.setColor(group, QPalette::Base, ToQt(back_));
   }
+  // A value that may not be changed must still be easy to read.
+  palette.setColor(QPalette::Disabled, QPalette::Text, ToQt(kDisabledValue));
   widget_->setPalette(palette);
   widget_->setFont(ToQt(font_));
 }
