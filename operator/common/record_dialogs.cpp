@@ -1,0 +1,114 @@
+#include "operator/common/record_dialogs.h"
+
+#include "operator/common/services.h"
+#include "platform/forms/dialogs.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRecordsTopic = 3010;
+
+bool IsFolder(const fs::path& path) {
+  std::error_code unknown;
+  return fs::is_directory(path, unknown);
+}
+
+bool Agreed(const std::string& question, int help_topic = 0) {
+  return forms::MsgBox({.text = question,
+                        .buttons = forms::Buttons::kOkCancel,
+                        .icon = forms::Icon::kQuestion,
+                        .help_topic = help_topic}) == forms::Answer::kOk;
+}
+
+void WriteProblemMsg(const WriteProblem& problem, const std::string& consequence) {
+  forms::MsgBox({.text = "File write problem for " + problem.file.string() + ", " + consequence +
+                         ". Error: " + problem.error.message(),
+                 .icon = forms::Icon::kWarning,
+                 .help_topic = kRecordsTopic});
+}
+
+std::error_code WriteRecord(const fs::path& log, std::span<const FileContents> files) {
+  const fs::path folder = log.parent_path();
+  const bool fresh = !FileExists(log);
+  // A folder of that name without the log is no record, and is not ours to write into.
+  if (std::error_code error; fresh && !fs::create_directory(folder, error)) {
+    return error ? error : make_error_code(std::errc::file_exists);
+  }
+  const std::optional<WriteProblem> problem = WriteFiles(files);
+  // Left empty, the new folder would stand in the way of the next attempt.
+  if (std::error_code not_empty; problem && fresh) fs::remove(folder, not_empty);
+  return problem ? problem->error : std::error_code();
+}
+
+}  // namespace
+
+bool RecordDialogs::Save(const Contents& contents) {
+  const std::optional<RecordFiles> record = AskWhereToSave();
+  if (!record) return false;
+  const std::error_code error = WriteRecord(record->log, contents(*record));
+  if (error) WriteProblemMsg({record->log, error}, "Test not saved");
+  return !error;
+}
+
+std::optional<RecordFiles> RecordDialogs::AskWhereToSave() {
+  const std::string suffix(naming_.log_suffix);
+  forms::FileRequest request{.title = "Save Test",
+                             .folder = StartFolder(),
+                             .file_name = ProposedName(),
+                             .filter = std::string(naming_.title) + " Test Data|*" + suffix,
+                             .suffix = suffix.substr(1),
+                             .confirm_overwrite = false};
+  while (const std::optional<fs::path> chosen = forms::SaveFileDialog(request)) {
+    const RecordFiles record = naming_.InOwnFolder(*chosen);
+    Remember(record.log);
+    if (!FileExists(record.log) || Agreed("Overwrite the old '" + LogFileName + "' data?")) {
+      return record;
+    }
+    request.folder = LogDir;
+    request.file_name = LogFileName;
+  }
+  return std::nullopt;
+}
+
+std::optional<RecordFiles> RecordDialogs::AskWhichToRecall(const std::string& filter_name) {
+  const std::optional<fs::path> chosen =
+      forms::OpenFileDialog({.title = "Recall Test",
+                             .folder = StartFolder(),
+                             .filter = filter_name + "|*" + std::string(naming_.log_suffix)});
+  if (!chosen) return std::nullopt;
+  Remember(*chosen);
+  if (FileExists(*chosen)) return naming_.Of(*chosen);
+  forms::MsgBox({.text = "Sorry, Test file not found"});
+  return std::nullopt;
+}
+
+std::string RecordDialogs::ProposedName() const {
+  if (!LogDir.empty() && !IsFolder(LogDir)) return {};
+  const bool named = !LogDir.empty() && !naming_.IsDatedName(LogFileName);
+  return named ? LogFileName : naming_.DatedName(host::WallNow());
+}
+
+fs::path RecordDialogs::StartFolder() const {
+  if (IsFolder(LogDir)) return LogDir;
+  const fs::path usual = host::PathOf(naming_.folder);
+  if (!IsFolder(usual) && Agreed("Cannot find the " + usual.filename().string() +
+                                     " folder, Create one in the application folder?",
+                                 kRecordsTopic)) {
+    std::error_code seen_below;
+    fs::create_directories(usual, seen_below);
+  }
+  return IsFolder(usual) ? usual : host::ApplicationFolder();
+}
+
+void RecordDialogs::Remember(const fs::path& log) {
+  LogDir = FolderOfRecords(log);
+  LogFileName = log.filename().string();
+}
+
+void LastTestProblemMsg(const WriteProblem& problem) {
+  WriteProblemMsg(problem, "Last Test not kept up to date");
+}
+
+}  // namespace quorvel

@@ -1,0 +1,128 @@
+#include "operator/common/test_record.h"
+
+#include "operator/common/data_set_slots.h"
+#include "operator/common/program_format.h"
+#include "platform/host/files.h"
+#include "platform/text/items.h"
+#include "platform/text/strings.h"
+#include "platform/text/times.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::hours;
+using std::chrono::minutes;
+using std::chrono::seconds;
+
+constexpr int kMostHours = 32767;
+constexpr int kMostMinutesOrSeconds = 59;
+
+std::string NameOfRecord(const fs::path& log) {
+  return std::string(text::Trim(log.stem().string()));
+}
+
+bool LiesInOwnFolder(const fs::path& log) {
+  return log.parent_path().filename() == NameOfRecord(log);
+}
+
+std::string DatedNameStart(std::string_view title) { return std::string(title) + "Test "; }
+
+bool Take(text::ItemReader& reader, std::string& text) {
+  const text::Value item = reader.Next();
+  if (item.IsText()) text = item.Text();
+  return item.IsText();
+}
+
+bool Take(text::ItemReader& reader, int& count, int least, int most) {
+  const text::Value item = reader.Next();
+  if (!item.IsNumber() || item.Number() < least || item.Number() > most) return false;
+  count = static_cast<int>(item.Number());
+  return true;
+}
+
+bool Take(text::ItemReader& reader, seconds& time) {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  const bool whole = Take(reader, hour, 0, kMostHours) &&
+                     Take(reader, minute, 0, kMostMinutesOrSeconds) &&
+                     Take(reader, second, 0, kMostMinutesOrSeconds);
+  if (whole) time = hours(hour) + minutes(minute) + seconds(second);
+  return whole;
+}
+
+}  // namespace
+
+fs::path RecordFiles::DataSet(int slot) const {
+  return fs::path(log).replace_extension() += text::Str(slot);
+}
+
+RecordFiles RecordNaming::Of(const fs::path& log) const {
+  return {log, fs::path(log).replace_extension(program_suffix)};
+}
+
+RecordFiles RecordNaming::LastTest() const {
+  return Of((host::PathOf(host::Folder::kLastTest) / last_test) += log_suffix);
+}
+
+RecordFiles RecordNaming::InOwnFolder(fs::path chosen) const {
+  if (chosen.extension() != log_suffix) chosen += log_suffix;
+  return Of(FolderOfRecords(chosen) / NameOfRecord(chosen) / chosen.filename());
+}
+
+std::string RecordNaming::DatedName(host::WallTime now) const {
+  return DatedNameStart(title) + text::FormatTime(now, "mm-dd-yy hhmm") + std::string(log_suffix);
+}
+
+bool RecordNaming::IsDatedName(std::string_view file_name) const {
+  return file_name.starts_with(DatedNameStart(title));
+}
+
+fs::path FolderOfRecords(const fs::path& log) {
+  return LiesInOwnFolder(log) ? log.parent_path().parent_path() : log.parent_path();
+}
+
+std::string FormatLogRecord(const LogRecord& record, LogLayout layout) {
+  const auto& [printed, shown] = record.log;
+  const std::chrono::hh_mm_ss time(record.full_test_time);
+  std::vector<text::Value> items = {static_cast<int>(time.hours().count()),
+                                    static_cast<int>(time.minutes().count()),
+                                    static_cast<int>(time.seconds().count()),
+                                    record.next_slot,
+                                    record.notes.big,
+                                    record.notes.upper,
+                                    record.notes.lower};
+  if (layout == LogLayout::kThreeRecords) {
+    return text::Record({printed}) + text::Record({shown}) + text::Record(items);
+  }
+  items.insert(items.begin(), {printed, shown});
+  return text::Record(items);
+}
+
+LogRecord ParseLogRecord(std::string contents, LogRecord record) {
+  text::ItemReader reader(std::move(contents));
+  record.notes = {};
+  if (Take(reader, record.log.PrtLog) && Take(reader, record.log.TstLog) &&
+      Take(reader, record.full_test_time) && Take(reader, record.next_slot, 0, kSlotCount)) {
+    record.notes = {reader.NextText(), reader.NextText(), reader.NextText()};
+  }
+  return record;
+}
+
+std::string FormatRecordProgram(TestKind kind, TestProgram program, host::WallTime now) {
+  program.date = text::FormatTime(now, "m/d/yy h:mm");
+  return FormatProgram(kind, program);
+}
+
+std::optional<WriteProblem> WriteFiles(std::span<const FileContents> files) {
+  for (const auto& [file, contents] : files) {
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    if (!error) error = host::ReplaceFile(file, contents);
+    if (error) return WriteProblem{file, error};
+  }
+  return std::nullopt;
+}
+
+}  // namespace quorvel

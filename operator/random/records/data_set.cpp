@@ -1,0 +1,87 @@
+#include "operator/random/records/data_set.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "operator/random/servo/drive.h"
+#include "platform/text/items.h"
+#include "platform/text/strings.h"
+
+namespace quorvel {
+namespace {
+
+constexpr char kFreeHeader[] = "0,0,0,0,0,0,0,0,";
+constexpr char kReservedItems[] = "0,0,0,";
+constexpr char kTitles[] = "Cont(g),Ch1(g),Ch2(g),Drive,Freq(Hz),";
+constexpr int kReservedCount = 3;
+constexpr int kColumnCount = 5;
+
+constexpr float kAnyLevel = std::numeric_limits<float>::max();
+
+/// The blank in front also tells a stored level of zero from the "0" of a free slot.
+std::string Item(float value) {
+  std::array<char, 32> digits;
+  const float kept = std::isfinite(value) && value > 0 ? value : 0;
+  std::string item(digits.data(), std::to_chars(digits.begin(), digits.end(), kept).ptr);
+  std::ranges::replace(item, 'e', 'E');
+  return ' ' + item + ',';
+}
+
+std::string Header(const DataSet& set) {
+  if (!set.stored) return kFreeHeader;
+  return Item(set.control_level) + Item(set.channel1_level) + Item(set.channel2_level) + set.time +
+         ',' + set.date + ',' + kReservedItems;
+}
+
+bool Take(text::ItemReader& reader, float& value, float most = kAnyLevel) {
+  const std::optional<double> number = text::ParseNumber(reader.NextText());
+  if (!number || *number < 0 || *number > most) return false;
+  value = static_cast<float>(*number);
+  return true;
+}
+
+/// Passes over `count` items, and tells whether the line ends there.
+bool SkipToLineEnd(text::ItemReader& reader, int count) {
+  reader.Skip(count);
+  return reader.NextText().empty() && !reader.Failed();
+}
+
+}  // namespace
+
+std::string FormatDataSet(const DataSet& set, float spacing, DataSetLayout layout) {
+  const auto row = [&](int line) {
+    return Item(set.control[line]) + Item(set.channel1[line]) + Item(set.channel2[line]) +
+           Item(set.drive[line]) + Item(spacing * line);
+  };
+  // The frequencies of a cleared slot of the last test are zero as well.
+  if (layout == DataSetLayout::kLastTest && !set.stored) spacing = 0;
+
+  std::string contents = Header(set) + text::kCrLf;
+  contents += (layout == DataSetLayout::kSaved ? kTitles : row(0)) + text::kCrLf;
+  for (int line = 1; line <= kLastLine; ++line) contents += row(line) + text::kCrLf;
+  return contents;
+}
+
+std::optional<DataSet> ParseDataSet(std::string contents) {
+  if (contents.starts_with("0,")) return DataSet();
+
+  text::ItemReader reader(std::move(contents));
+  DataSet set{.stored = true};
+  bool sound = Take(reader, set.control_level) && Take(reader, set.channel1_level) &&
+               Take(reader, set.channel2_level);
+  set.time = reader.NextText();
+  set.date = reader.NextText();
+  sound = sound && SkipToLineEnd(reader, kReservedCount) && SkipToLineEnd(reader, kColumnCount);
+
+  for (int line = 1; sound && line <= kLastLine; ++line) {
+    sound = Take(reader, set.control[line]) && Take(reader, set.channel1[line]) &&
+            Take(reader, set.channel2[line]) && Take(reader, set.drive[line], kLoudestLine) &&
+            SkipToLineEnd(reader, 1);
+  }
+  if (!sound) return std::nullopt;
+  return set;
+}
+
+}  // namespace quorvel

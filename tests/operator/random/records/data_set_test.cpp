@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "operator/random/records/record.h"
+#include "platform/text/strings.h"
+#include "tests/support/sandbox.h"
+
+namespace quorvel {
+namespace {
+
+constexpr float kSpacing = 1.953F;
+
+DataSet Measured(unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> exponent(-8, 2);
+  DataSet set{true, 6.06F, 0, 12.5F, "14:42:07", "3/7/2025"};
+  for (LineSpectrum* trace : {&set.control, &set.channel1, &set.channel2, &set.drive}) {
+    for (int line = 1; line <= kLastLine; ++line) (*trace)[line] = std::pow(10, exponent(random));
+  }
+  return set;
+}
+
+TEST(DataSetFile, BothLayoutsReadBackExactly) {
+  for (const DataSet& set : {Measured(1), DataSet(), DataSet{.stored = true}}) {
+    for (const DataSetLayout layout : {DataSetLayout::kLastTest, DataSetLayout::kSaved}) {
+      EXPECT_TRUE(ParseDataSet(FormatDataSet(set, kSpacing, layout)) == set);
+    }
+  }
+}
+
+TEST(DataSetFile, IsATableThatASpreadsheetCanOpen) {
+  DataSet set = Measured(1);
+  set.control[2] = 0.04F;
+  set.channel1[2] = 1.1e-8F;
+  set.channel2[2] = 0;
+  set.drive[2] = 35.5F;
+  const std::string file = FormatDataSet(set, kSpacing, DataSetLayout::kSaved);
+  const auto lines = text::Lines(file);
+  ASSERT_EQ(lines.size(), 2 + 1035);
+  EXPECT_EQ(lines[0], " 6.06, 0, 12.5,14:42:07,3/7/2025,0,0,0,");
+  EXPECT_EQ(lines[1], "Cont(g),Ch1(g),Ch2(g),Drive,Freq(Hz),");
+  EXPECT_EQ(lines[3], " 0.04, 1.1E-08, 0, 35.5, 3.906,");
+
+  // Numbers need no zero before their point.
+  EXPECT_TRUE(ParseDataSet(text::ReplaceAll(file, " 0.", " .")) == set);
+}
+
+TEST(DataSetFile, DamageNeverShiftsAColumnOrGivesAnImpossibleDrive) {
+  const DataSet set = Measured(1);
+  const std::string whole = FormatDataSet(set, kSpacing, DataSetLayout::kLastTest);
+  std::mt19937 random(2);
+  for (int trial = 0; trial < 60; ++trial) {
+    const size_t at = random() % (whole.size() - 20);
+    EXPECT_FALSE(ParseDataSet(whole.substr(0, at))) << at;
+    EXPECT_FALSE(ParseDataSet(std::string(whole).erase(whole.find(',', at), 1))) << at;
+
+    const char* damage[] = {"-", "E9", "\"", "nan", "\r\n"};
+    const auto read = ParseDataSet(std::string(whole).insert(at, damage[trial % 5]));
+    if (!read) continue;
+    for (const float line : read->drive) ASSERT_TRUE(line >= 0 && line <= 100000) << at;
+  }
+}
+
+TEST(DataSetFiles, NoSetOfAnotherTestSurvivesASaveOrARecall) {
+  const RecordFiles record = kRandomRecords.InOwnFolder(support::Sandbox() / "Bracket.dta");
+  DataSets sets;
+  sets.fill(Measured(1));
+  ASSERT_FALSE(WriteFiles(DataSetFiles(record, sets, kSpacing, DataSetLayout::kSaved)));
+
+  sets.fill({});
+  sets[2] = sets[3] = sets[7] = Measured(2);
+  ASSERT_FALSE(WriteFiles(DataSetFiles(record, sets, kSpacing, DataSetLayout::kSaved)));
+  EXPECT_TRUE(ReadDataSets(record) == sets);
+
+  std::filesystem::remove(record.DataSet(2));
+  std::filesystem::resize_file(record.DataSet(3), 5000);
+  sets[2] = sets[3] = {};
+  EXPECT_TRUE(ReadDataSets(record) == sets);
+}
+
+}  // namespace
+}  // namespace quorvel
