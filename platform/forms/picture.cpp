@@ -83,10 +83,13 @@ void Picture::PlaceWidget(const Rect& bounds) {
 }
 
 Rect Picture::Surface() const {
+  // A line along the right or the lower edge of the scale must fall on the last pixel, not beyond
+  // it.
+  constexpr Twips kShortOfEdge = 0.1;
   const QRect inside = InsideBorder(*this);
   return {inside.left() * kTwipsPerPixel, inside.top() * kTwipsPerPixel,
-          std::max(0, inside.width()) * kTwipsPerPixel,
-          std::max(0, inside.height()) * kTwipsPerPixel};
+          std::max(0.0, inside.width() * kTwipsPerPixel - kShortOfEdge),
+          std::max(0.0, inside.height() * kTwipsPerPixel - kShortOfEdge)};
 }
 
 void Picture::Put(const Mark& mark) {

@@ -61,6 +61,7 @@ TEST_F(DrawingTest, ClearingTheTracesKeepsTheGraph) {
 
 TEST_F(DrawingTest, UprightLinesAreSharpAndStylesLeaveGaps) {
   sheet.DrawLine({0, 10.3}, {100, 10.3}, kRed);
+  sheet.DrawLine({0, 100}, {100, 100}, kYellow);
   sheet.SetDrawStyle(LineStyle::kDashed);
   sheet.DrawLine({0, 30}, {100, 30}, kBlue);
   sheet.SetDrawStyle(LineStyle::kDotted);
@@ -69,6 +70,7 @@ TEST_F(DrawingTest, UprightLinesAreSharpAndStylesLeaveGaps) {
   const Snapshot shown = Shown();
   EXPECT_EQ(shown.At({50, 10.3}), kRed);
   EXPECT_EQ(shown.Count(kRed), 300);
+  EXPECT_EQ(shown.Count(kYellow), 300) << "a line along the edge";
   EXPECT_LT(shown.Count(kBlue), 290);
   EXPECT_LT(shown.Count(kGreen), shown.Count(kBlue));
   EXPECT_GT(shown.Count(kGreen), 100);
