@@ -14,12 +14,13 @@ namespace quorvel {
 
 enum class TestKind { kRandom, kSine, kShock };
 
-/// A row whose frequency or level is 0 is empty.
 struct BreakPoint {
   float frequency = 0;  ///< Hz
   /// Random: dB/octave of the segment that ends here. A sine row keeps its pair code in its place.
   float slope = 0;
   float level = 0;  ///< Random: g²/Hz. Sine: g peak.
+
+  bool IsEmpty() const { return !(frequency > 0 && level > 0); }
 
   /// Sine: the two quantities that define the point, a hexadecimal digit each, the newer one low.
   int PairCode() const;

@@ -122,12 +122,13 @@ void GphFrame() {
   }
   if (scale) DrawGrid(canvas, graph, *scale);
 
-  // The titles go first, so that the labels give way to them.
+  // Each text gives way to those before it.
   Lettering lettering(canvas, graph.width);
-  canvas.SetTextFont({"Arial", kHeadingSize});
+  canvas.SetTextFont({"Arial", LabelSize()});
+  WriteAxisTitles(lettering);
+  canvas.SetTextSize(kHeadingSize);
   WriteHeadings(lettering);
   canvas.SetTextSize(LabelSize());
-  WriteAxisTitles(lettering);
   if (scale) {
     WriteFrequencyLabels(lettering, graph, *scale);
     WriteLevelLabels(lettering, graph, *scale);

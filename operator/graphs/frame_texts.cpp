@@ -150,7 +150,7 @@ std::string ReferenceName() {
   return "Reference" + std::string(PrtFlag ? 3 : 8, ' ') + DmdGrmsTxt + " grms";
 }
 
-/// One run for each line. The second trace keeps the second line, where its level is written.
+/// One run for each line.
 std::vector<TextRun> Legend() {
   const GraphSettings& graph = Settings();
   const bool shock = KindOf(GphNum) == TestKind::kShock;
@@ -178,12 +178,20 @@ void WriteAxisTitles(Lettering& lettering) {
 }
 
 void WriteHeadings(Lettering& lettering) {
-  if (GphNum == kShockFourierGraph) lettering.Write({2800, 58}, {{"Fourier Analysis"}});
-  if (GphNum == kShockResponseGraph) lettering.Write({2300, 58}, {{"Shock Response Spectrum"}});
+  if (KindOf(GphNum) == TestKind::kShock) {
+    const bool fourier = GphNum == kShockFourierGraph;
+    const TextLine heading{{fourier ? "Fourier Analysis" : "Shock Response Spectrum"}};
+    const Point at{fourier ? 2800.0 : 2300.0, 58};
+    lettering.Write({lettering.ClearPlace(at, heading, Lettering::Side::kRight), at.y}, heading);
+  }
 
-  const double left = Settings().width - (KindOf(GphNum) == TestKind::kRandom ? 2700 : 1500);
+  const std::vector<TextRun> legend = Legend();
+  if (legend.empty()) return;
+  const double inset = KindOf(GphNum) == TestKind::kRandom ? 2700 : 1500;
+  const double left = lettering.ClearPlace({Settings().width - inset, LegendLine(0)},
+                                           {legend.front()}, Lettering::Side::kLeft);
   int row = 0;
-  for (const TextRun& line : Legend()) lettering.Write({left, LegendLine(row++)}, {line});
+  for (const TextRun& line : legend) lettering.Write({left, LegendLine(row++)}, {line});
 }
 
 bool HasForceScale() {

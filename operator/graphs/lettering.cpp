@@ -6,6 +6,7 @@ namespace quorvel {
 namespace {
 
 constexpr double kRightMargin = 20;
+constexpr double kGap = 100;
 /// The share of a line's height that is air, and may lie over another line's.
 constexpr double kAir = 0.2;
 
@@ -34,6 +35,18 @@ void Lettering::Write(forms::Point corner, const TextLine& line) {
     canvas_.PrintOn(run.text);
   }
   canvas_.SetTextColor(forms::kBlack);
+}
+
+double Lettering::ClearPlace(forms::Point corner, const TextLine& line, Side side) const {
+  const forms::Rect wanted = Place(corner, line);
+  const forms::Rect spaced{wanted.left - kGap, wanted.top, wanted.width + 2 * kGap, wanted.height};
+  double left = wanted.left;
+  for (const forms::Rect& other : taken_) {
+    if (!Collide(spaced, other)) continue;
+    left = side == Side::kLeft ? std::min(left, other.left - kGap - wanted.width)
+                               : std::max(left, other.left + other.width + kGap);
+  }
+  return left;
 }
 
 void Lettering::WriteIfClear(forms::Point corner, const TextLine& line) {

@@ -30,6 +30,10 @@ class Lettering {
   /// Leaves the line out if it would run into an earlier one.
   void WriteIfClear(forms::Point corner, const TextLine& line);
 
+  enum class Side { kLeft, kRight };
+  /// The x nearest to the corner's, towards that side, at which the line is clear of earlier ones.
+  double ClearPlace(forms::Point corner, const TextLine& line, Side side) const;
+
  private:
   forms::Rect Place(forms::Point corner, const TextLine& line) const;
 

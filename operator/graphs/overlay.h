@@ -39,6 +39,4 @@ void EndReferences();
 
 inline constexpr double kBreakPointRadius = 30;
 
-inline bool IsEmpty(const BreakPoint& row) { return row.frequency == 0 || row.level == 0; }
-
 }  // namespace quorvel

@@ -35,9 +35,9 @@ class Profile {
 
   void Draw() const {
     for (int row = 1; row <= last_row_; ++row) {
-      if (!IsEmpty(BkptTbl[row])) {
+      if (!BkptTbl[row].IsEmpty()) {
         DrawSegment(row);
-      } else if (IsEmpty(BkptTbl[++row])) {
+      } else if (BkptTbl[++row].IsEmpty()) {
         return;  // A single empty row only splits the profile.
       }
     }

@@ -43,7 +43,7 @@ void DrawCurve(const Curve& curve, const LogScale& scale) {
   std::optional<Point> previous;
   for (int row = 0; row <= LastRow(); ++row) {
     const BreakPoint& point = BkptTbl[row];
-    if (IsEmpty(point)) {
+    if (point.IsEmpty()) {
       previous.reset();
       continue;
     }
@@ -87,7 +87,7 @@ void DrawReferences(const GraphSettings& graph, const LogScale& scale) {
 void SinGph() {
   if (BeginReferences()) {
     const std::optional<LogScale> scale = UseScale(GphNum);
-    if (scale && !IsEmpty(BkptTbl[0])) DrawReferences(GphTbl[GphNum], *scale);
+    if (scale && !BkptTbl[0].IsEmpty()) DrawReferences(GphTbl[GphNum], *scale);
     EndReferences();
   }
   if (!PrtFlag || IsProgramGraph(GphNum)) ShowFreq();

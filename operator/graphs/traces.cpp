@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <numeric>
 
 #include "operator/common/run_state.h"
@@ -90,6 +91,9 @@ void WriteOverallLevel(DataSrc source, int row, Color color) {
   const std::optional<float> level = OverallLevel(source);
   if (!level) return;
   const std::string line = text::Format(*level, "#0.00") + (IsForce(source) ? " lbf rms" : " grms");
+  DatPic->SetTextSize(kHeadingSize);
+  // A large force must not grow into the legend.
+  DatPic->SetTextSize(kHeadingSize * std::min(1.0, kOverallLevelInset / DatPic->TextWidth(line)));
   Lettering(*DatPic, GphTbl[DatGphNum].width)
       .Write({GphTbl[DatGphNum].width - kOverallLevelInset, LegendLine(row)},
              {{line, IsForce(source) && RanForceOver ? forms::kRed : color}});
@@ -190,7 +194,6 @@ void DrawSignal(DataSrc source, bool with_force, Color color, const LogScale& sc
 void RanLogGph() {
   if (!BeginTraces(1)) return;
   const GraphSettings& graph = GphTbl[DatGphNum];
-  DatPic->SetTextSize(kHeadingSize);
   WriteOverallLevel(graph.trace1, 0, kTrace1Color);
   WriteOverallLevel(graph.trace2, 1, kTrace2Color);
   DatPic->SetTextSize(kLabelSize);

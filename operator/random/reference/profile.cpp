@@ -14,8 +14,6 @@ constexpr float kNoSlope = -1000;
 /// A vertical start begins at this share of the first frequency.
 constexpr double kVerticalStart = 0.9995;
 
-bool IsEmpty(const BreakPoint& row) { return !(row.frequency > 0 && row.level > 0); }
-
 double Decibels(double power_ratio) { return 10 * std::log10(power_ratio); }
 
 bool HasSlopedStart(const BreakPoint& first) {
@@ -39,7 +37,7 @@ Range FrequencyRange(Resolution resolution) {
 
 std::span<const BreakPoint> BreakPoints(const BreakPointTable& table) {
   const auto rows = std::span(table).subspan(1, kMaxBreakPoints);
-  return {rows.begin(), std::ranges::find_if(rows, IsEmpty)};
+  return {rows.begin(), std::ranges::find_if(rows, &BreakPoint::IsEmpty)};
 }
 
 double SlopeBetween(const BreakPoint& from, const BreakPoint& to) {

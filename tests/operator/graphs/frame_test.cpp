@@ -1,0 +1,170 @@
+#include "tests/operator/graphs/sample_graphs.h"
+
+namespace quorvel {
+namespace {
+
+using forms::TextMark;
+using testing::Contains;
+using testing::ElementsAreArray;
+using testing::IsSupersetOf;
+using testing::Not;
+
+using Frame = GraphTest;
+
+TEST_F(Frame, GridAndLabelsStandAtTheirValues) {
+  Enter(kRandomProgramGraph);
+  Settings().plotted_from = 0.2;
+  Settings().level_from = 0.00002;
+  GphFrame();
+  GphLogScale(GphNum);
+
+  EXPECT_NEAR(GphXScl * std::log(100 / 10), 3911, 0.5);
+  EXPECT_FLOAT_EQ(GphYLog[GphNum], 5000 / std::log(5000));
+  EXPECT_EQ(page.PenAt(kGridColor, {3911, 7}).value().style, forms::LineStyle::kSolid);
+  EXPECT_EQ(page.PenAt(kGridColor, {At(150, 1).x, 7}).value().style, forms::LineStyle::kDotted);
+  EXPECT_TRUE(Passes(kGridColor, 11, 0.003));
+  EXPECT_FALSE(Passes(kGridColor, 11, 0.0055));
+
+  const auto corner_of = [&](const char* label) {
+    const std::vector<TextMark> texts = page.All<TextMark>();
+    const auto found = std::ranges::find(texts, label, &TextMark::text);
+    return found == texts.end() ? forms::Point{} : found->corner;
+  };
+  EXPECT_THAT(corner_of(" 1000"), IsAt(forms::Point{At(1000, 1).x - 180, 5000 - 225}));
+  EXPECT_THAT(corner_of("0.00005"), IsAt(forms::Point{50, At(10, 0.00005).y - 75}));
+  EXPECT_THAT(page.Texts(), Not(Contains(testing::AnyOf(" 10", " 2000", "0.00002"))));
+}
+
+TEST_F(Frame, LegendNamesTracesAndReferenceInTheirColours) {
+  using enum DataSrc;
+  const std::string reference = "black Reference        6.06 grms";
+  const struct {
+    Graph graph;
+    DataSrc trace1, trace2;
+    std::vector<std::string> legend;
+  } cases[] = {
+      {kRandomBigGraph, kControl, kDrive, {"blue Control", "green Drive", reference}},
+      {kRandomBigGraph, kCh1OverCh2, kNone, {"blue Ch1 / Ch2", reference}},
+      {kRandomUpperGraph, kNone, kChannel2, {reference, "green Channel 2"}},
+      {kRandomProgramGraph, kChannel1, kChannel2, {}},
+      {kSineBigGraph, kCh1OverDrive, kCh1OverDrive, {"blue Ch1 / Drv"}},
+      {kSineBigGraph, kNone, kChannel2, {}},
+      {kShockFourierGraph, kChannel1, kNone, {"blue Channel 1", "black Reference"}},
+      {kShockResponseGraph, kNone, kChannel2, {"black Reference"}},
+  };
+  for (const auto& [graph, trace1, trace2, legend] : cases) {
+    Enter(graph);
+    Settings().trace1 = trace1;
+    Settings().trace2 = trace2;
+    GphFrame();
+    std::vector<std::string> found;
+    for (const auto& [corner, text, font, color] : page.All<TextMark>()) {
+      if (font.size != 12 || corner.x < 5000) continue;
+      found.push_back((color == kTrace1Color   ? "blue "
+                       : color == kTrace2Color ? "green "
+                                               : "black ") +
+                      text);
+    }
+    EXPECT_THAT(found, ElementsAreArray(legend)) << "graph " << graph;
+  }
+}
+
+TEST_F(Frame, TitlesFollowUnitsResolutionAndDemonstrationMode) {
+  const struct {
+    Graph graph;
+    void (*change)();
+    std::vector<std::string> shown;
+    std::string absent;
+  } cases[] = {
+      {kRandomBigGraph,
+       [] { PgmParm.resolution = Resolution::kFine; },
+       {"PSD, g2/Hz", "Frequency (.5 Hz/ line)"},
+       ".1"},
+      {kRandomBigGraph, [] { PgmParm.resolution = Resolution{77}; }, {"Frequency ( 2 Hz/ line)"}},
+      {kRandomBigGraph, [] { DemoMode = true; }, {"PSD, g2/Hz  DEMONSTRATION MODE"}},
+      {kRandomBigGraph, [] { RanForceCtl = true; }, {"PSD, g2/Hz (CH1)", "  lb2/Hz     (CH2)"}},
+      {kRandomBigGraph,
+       [] { DemoMode = true, Settings().trace1 = DataSrc::kCh2OverCh1; },
+       {"DEMONSTRATION MODE"},
+       "PSD, g2/Hz"},
+      {kSineBigGraph, [] {}, {"Frequency", ", Disp", "in.", "5", ".5"}, "m/s"},
+      {kSineBigGraph, [] { Vsys.units = Units::kMetric; }, {" Disp  ", ",   mm", "m/s"}, "in."},
+      {kSineBigGraph, [] { Settings().show_abort_or_displacement = false; }, {"5"}, ".5"},
+      {kSineBigGraph, [] { DemoMode = true; }, {"DEMONSTRATION MODE", "g,  in/sec", "Disp"}},
+      {kShockFourierGraph,
+       [] { Pulse.long_frame = true; },
+       {"Fourier Analysis", "Accel g", "Frequency (.7 Hz/ line)"}},
+      {kShockResponseGraph,
+       [] { ShokMode = ShockScreen::kProgram; },
+       {"Shock Response Spectrum", "1/12 Oct Analysis, Q=10"},
+       "Reference"},
+  };
+  for (const auto& [graph, change, shown, absent] : cases) {
+    Enter(graph);
+    change();
+    GphFrame();
+    EXPECT_THAT(page.Texts(), IsSupersetOf(shown));
+    EXPECT_THAT(page.Texts(), Not(Contains(absent)));
+  }
+}
+
+TEST_F(Frame, ForcesJoinTheLevelLabelsOnlyWhileChannel2IsOnShow) {
+  Enter(kSineUpperGraph);
+  PgmParm.graph_layout = GraphLayout::kDual;
+  Program.sine_force = {true, 500};
+  Settings().trace2 = DataSrc::kNone;
+  GphFrame();
+  EXPECT_THAT(page.Texts(kForceColor), IsSupersetOf({"20", "100", "1000"}));
+  EXPECT_THAT(page.Texts(forms::kRed), IsSupersetOf({"Accel / Force", "g,    lbs"}));
+
+  GphTbl[kSineLowerGraph].trace2 = DataSrc::kNone;
+  GphFrame();
+  EXPECT_THAT(page.Texts(kForceColor), testing::IsEmpty());
+}
+
+TEST_F(Frame, CrowdedLabelsThinOutToThePowersOfTen) {
+  Enter(kRandomUpperGraph);
+  Settings().level_from = 1e-6;
+  Settings().plotted_to = 2e7;
+  Settings().height = 2500;
+  GphFrame();
+  EXPECT_THAT(page.Texts(), IsSupersetOf({"0.00001", "0.0001", "0.001", "0.01", "0.1", "1", "10"}));
+  EXPECT_THAT(page.Texts(), Not(Contains("0.02")));
+}
+
+/// From the top of the capitals to the base line.
+forms::Rect InkOf(const TextMark& text, forms::Canvas& canvas) {
+  canvas.SetTextFont(text.font);
+  const double line = canvas.TextHeight();
+  return {text.corner.x, text.corner.y + 0.2 * line, canvas.TextWidth(text.text), 0.58 * line};
+}
+
+TEST_F(Frame, NoTextOnPaperIsCutOffOrRunsIntoAnother) {
+  Recorder paper(1440.0 / 600);
+  for (int variant = 0; variant < 8 * kGraphCount; ++variant) {
+    Enter(Graph(variant / 8));
+    PrtFlag = true;
+    DemoMode = variant & 1;
+    Vsys.units = variant & 2 ? Units::kMetric : Units::kEnglish;
+    RanForceCtl = SinForceCtl = variant & 4;
+    GphPic = &paper;
+    GphFrame();
+
+    const std::vector<TextMark> texts = paper.All<TextMark>();
+    for (size_t index = 0; index < texts.size(); ++index) {
+      SCOPED_TRACE(testing::Message() << "variant " << variant << ": " << texts[index].text);
+      const forms::Rect a = InkOf(texts[index], paper);
+      EXPECT_TRUE(a.left >= 0 && a.left + a.width <= Settings().width);
+      EXPECT_TRUE(a.top >= 0 && a.top + a.height <= Settings().height);
+      for (const TextMark& other : std::span(texts).first(index)) {
+        const forms::Rect b = InkOf(other, paper);
+        EXPECT_FALSE(a.left + 1 < b.left + b.width && b.left + 1 < a.left + a.width &&
+                     a.top < b.top + b.height && b.top < a.top + a.height)
+            << "runs into " << other.text;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
