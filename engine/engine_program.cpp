@@ -28,6 +28,8 @@ EngineProgram::EngineProgram(const EngineMode& mode, const HostSystem& system)
   termination_watch_.Start(termination_descriptor_, [this] { OnTermination(); });
   check_timer_.OnTimer = [this] { OnCheck(); };
   check_timer_.SetEnabled(true);
+  state_timer_.OnTimer = [this] { window_.ShowState(engine_.StateText()); };
+  state_timer_.SetEnabled(true);
 
   for (const std::string& warning : warnings) forms::MsgBox({.text = warning});
 }
@@ -39,7 +41,6 @@ void EngineProgram::OnRequest() {
 
 void EngineProgram::OnCheck() {
   engine_.Check();
-  window_.ShowState(engine_.StateText());
   CloseIfEnded();
 }
 

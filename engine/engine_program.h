@@ -28,6 +28,7 @@ class EngineProgram {
   forms::InputWatch mixer_watch_;
   forms::InputWatch termination_watch_;
   forms::Timer check_timer_{Engine::kCheckInterval};
+  forms::Timer state_timer_{std::chrono::milliseconds(500)};
   bool mixer_warning_open_ = false;
 };
 

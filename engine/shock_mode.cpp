@@ -12,7 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr double kHdAudioDivisor = 2.7;
-constexpr auto kCursorPollInterval = 5ms;
+constexpr auto kCursorPollInterval = 25ms;
 
 // Beyond the time that a transmission takes to play. The shock screen itself waits 3 s in all.
 constexpr auto kPatience = 1s;

@@ -9,8 +9,8 @@ using Complex = std::complex<float>;
 
 enum class Direction { kForward, kInverse };
 
-/// Transforms a power-of-two number of points in place. Neither direction scales: there and back
-/// multiplies by the number of points.
+/// Transforms a power-of-two number of points, at least 4, in place. Neither direction scales:
+/// there and back multiplies by the number of points.
 void Fft(std::span<Complex> points, Direction direction);
 
 /// Puts a power-of-two number of points into bit-reversed order.

@@ -1,5 +1,6 @@
 #include "engine/dsp/sine_oscillator.h"
 
+#include <complex>
 #include <numbers>
 
 namespace dravek {
@@ -11,8 +12,10 @@ void SineOscillator::SynthSine(std::span<Frame> output, SineDriveSettings settin
   }
 
   const double step = settings.SineFreq * kTurn / kSineRate;
-  for (std::size_t i = 0; i < output.size(); ++i) {
-    const double wave = std::cos(phase_ + i * step);
+  const std::complex<double> rotation = std::polar(1.0, step);
+  std::complex<double> phasor = std::polar(1.0, phase_);
+  for (std::size_t i = 0; i < output.size(); ++i, phasor *= rotation) {
+    const double wave = phasor.real();
     const double ramp = std::min(1.0, (i + 1.0) / kRampFrames);
     output[i] = {
         ToSample(wave * std::lerp(previous_.SineDrvL, settings.SineDrvL, ramp), settings.OutClip),

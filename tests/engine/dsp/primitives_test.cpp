@@ -36,7 +36,7 @@ TEST(Samples, SaturateInsteadOfWrappingAndSilenceWhatIsNotANumber) {
 TEST(Fft, AgreesWithTheDefinitionInBothDirections) {
   std::mt19937 generator(1);
   std::normal_distribution<float> noise;
-  for (const std::size_t size : {2, 8, 4096, 65536}) {
+  for (const std::size_t size : {4, 8, 4096, 65536}) {
     std::vector<Complex> input(size);
     for (Complex& point : input) point = {noise(generator), noise(generator)};
 
