@@ -1,11 +1,24 @@
 #include "engine/engine_program.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "library/engine_side.h"
 #include "platform/host/termination.h"
 
 namespace dravek {
+namespace {
+
+Engine* running_engine = nullptr;
+
+// When the display is lost, the window toolkit calls exit() and no destructor of ours would run.
+void EndAtExit() {
+  if (!running_engine) return;
+  running_engine->End();
+  running_engine->EngineShutdown();
+}
+
+}  // namespace
 
 EngineProgram::EngineProgram(const EngineMode& mode, const HostSystem& system)
     : termination_descriptor_(host::CatchTerminationSignals()),
@@ -22,6 +35,9 @@ EngineProgram::EngineProgram(const EngineMode& mode, const HostSystem& system)
   }
 
   const std::vector<std::string> warnings = engine_.EngineStartup();
+  running_engine = &engine_;
+  std::atexit(EndAtExit);
+
   window_.ShowState(engine_.StateText());
   request_watch_.Start(brantle::RequestDescriptor(), [this] { OnRequest(); });
   mixer_watch_.Start(engine_.MixerDescriptor(), [this] { OnMixerChange(); });
@@ -33,6 +49,8 @@ EngineProgram::EngineProgram(const EngineMode& mode, const HostSystem& system)
 
   for (const std::string& warning : warnings) forms::MsgBox({.text = warning});
 }
+
+EngineProgram::~EngineProgram() { running_engine = nullptr; }
 
 void EngineProgram::OnRequest() {
   engine_.ServeRequests();

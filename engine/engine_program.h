@@ -11,6 +11,7 @@ class EngineProgram {
  public:
   /// Returns with the engine ready, or throws `DeviceError` with everything given back.
   EngineProgram(const EngineMode& mode, const HostSystem& system);
+  ~EngineProgram();
 
  private:
   void OnRequest();

@@ -26,7 +26,8 @@ class EngineLog {
 /// The real engine process on the rig.
 class EngineOnRig : public testing::Test {
  protected:
-  explicit EngineOnRig(const rig::Shaker& shaker = {}) : rig_(shaker) {}
+  explicit EngineOnRig(const rig::Shaker& shaker = {}, const rig::Card& card = {})
+      : rig_(shaker, card) {}
 
   /// The engine, in sine mode, audibly drives the shaker.
   [[nodiscard]] bool PlaySine(const std::filesystem::path& program = EngineProgramFile());

@@ -75,6 +75,15 @@ TEST_F(RandomEngine, LowGearPlaysTheSameLevelWithoutAGap) {
   EXPECT_EQ(std::search_n(played.begin(), played.end(), 4, 0.0), played.end());
 }
 
+TEST_F(RandomEngine, ANewTableReplacesTheFrameThatWaitsToBeWritten) {
+  ASSERT_TRUE(screen_.Launch(""));
+  ASSERT_EQ(screen_.Ask(StuffSine), AckDone);  // Makes a frame from the silent table.
+  ASSERT_TRUE(screen_.SetRandomDrive(100));
+  ASSERT_EQ(screen_.Ask(EngineRequest::StartOutput), AckDone);
+  // The first lap of the ring is silent for 0.9 s, and that frame would add 0.5 s.
+  EXPECT_GT(rig::Peak(rig_.Record(1.15s).left), 1000);
+}
+
 TEST_F(RandomEngine, ObeysTheClipLevelTheMasterVolumeAndANewTable) {
   Stats(OutClip) = 3000;
   ASSERT_TRUE(StartDrive("", 100));

@@ -21,8 +21,8 @@ double Pulse(int sample) {
 
 class ShockEngine : public EngineOnRig {
  protected:
-  ShockEngine()
-      : EngineOnRig({.drive_counts_per_g = kDriveCountsPerG, .channels = {{{100}, {50}}}}) {
+  explicit ShockEngine(const rig::Card& card = {})
+      : EngineOnRig({.drive_counts_per_g = kDriveCountsPerG, .channels = {{{100}, {50}}}}, card) {
     rig_.SetMarkerFilter(true);
     for (std::size_t i = 0; i < drive_.size(); ++i) {
       drive_[i] = Pulse(i);
@@ -80,6 +80,34 @@ TEST_P(ShockFrames, APulseComesBackAlignedAndAMissingMarkerIsAMisfire) {
   channel1_[0] = kUntouched;
   EXPECT_EQ(screen_.Ask(TransmitShockPulse), AckMisfire);
   EXPECT_EQ(channel1_[0], kUntouched);
+}
+
+class ShockEngineOnHdAudio : public ShockEngine {
+ protected:
+  ShockEngineOnHdAudio()
+      : ShockEngine({.name = "Speakers High Definition Audio", .period_frames = 1024}) {}
+};
+
+TEST_F(ShockEngineOnHdAudio, TheResponseIsScaledForTheCardAndEqualised) {
+  ASSERT_TRUE(LaunchAndWarmUp());
+  for (float& part : equalisation_) part /= 2;
+  Stats(previousPolarity) = -1;
+  ASSERT_EQ(screen_.Ask(TransmitShockPulse), AckDone);
+
+  const double peak = -10 * 267 / 2.7 * 2;
+  const double area = peak * 485 * 2 / std::numbers::pi;
+  EXPECT_NEAR(std::ranges::min(channel1_), peak, 5);
+  EXPECT_NEAR(View(ViewCode::AttachRcvSp1)[0], area, 0.01 * -area);
+  EXPECT_NEAR(View(ViewCode::AttachRcvSp2)[0], area / 2, 0.01 * -area);
+}
+
+TEST_F(ShockEngine, TheDefaultSoundsBringTheUsersVolumeAndTakeItAwayAgain) {
+  ASSERT_TRUE(LaunchAndWarmUp());
+  ASSERT_TRUE(screen_.SetMaster(0));
+  ASSERT_EQ(screen_.Ask(EnableSystemDefaultSound), AckDone);
+  EXPECT_EQ(screen_.Ask(TransmitFirstPulse), AckDone);
+  ASSERT_EQ(screen_.Ask(DisableSystemDefaultSound), AckDone);
+  EXPECT_EQ(screen_.Ask(TransmitFirstPulse), AckMisfire);
 }
 
 TEST_F(ShockEngine, DropsRequestsDuringAPulseButAlwaysStops) {

@@ -153,6 +153,19 @@ TEST_F(SineEngine, MeasuresOnAfterACaptureResetAndAfterAStopAndStart) {
   EXPECT_TRUE(SettlesAt(screen_, SineMeasCh1, kReading / 10, 0.2));
 }
 
+class SineEngineOnAPlainCard : public EngineOnRig {
+ protected:
+  SineEngineOnAPlainCard()
+      : EngineOnRig({.drive_counts_per_g = 267}, {.period_frames = 1024, .has_controls = false}) {}
+};
+
+TEST_F(SineEngineOnAPlainCard, NeedsNeitherControlsNorAFineClock) {
+  ASSERT_TRUE(PlaySine());
+  EXPECT_TRUE(SettlesAt(screen_, SineMeasCh1, kReading, 0.3));
+  ASSERT_TRUE(screen_.SetMaster(65535 / 5));
+  EXPECT_TRUE(SettlesAt(screen_, SineMeasCh1, kReading / 5, 0.3));
+}
+
 TEST(EngineOnPulseAudio, PlaysAndMeasuresAToneAndEndsWhenTheServerDies) {
   EngineLog log;
   rig::PulseServer server(support::Sandbox());

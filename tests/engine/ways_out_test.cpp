@@ -42,6 +42,15 @@ TEST_F(EngineEnd, ACloseRequestOrASignalSilencesAndGivesEverythingBack) {
   }
 }
 
+TEST_F(EngineEnd, LosingTheDisplayGivesEverythingBack) {
+  const rig::ScopedVariable scene("ENGINE_SCRIPT", "no display");
+  // Leaving through exit(), the toolkit does not free its fonts.
+  const rig::ScopedVariable leaks("LSAN_OPTIONS", "detect_leaks=0");
+  ASSERT_TRUE(PlaySine(ScriptedEngine()));
+  Stats(SineDrvR) = 1;
+  ExpectEngineGone();
+}
+
 TEST_F(EngineEnd, ACrashIsReportedAndSilent) {
   ASSERT_TRUE(PlaySine());
   ::kill(EngineProcessId(), SIGKILL);
