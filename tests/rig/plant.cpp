@@ -36,6 +36,8 @@ void Structure::Tune(const Channel& channel, int rate) {
   const double scale = 1 / (1 + damping + k * k);
   forward_ = {(1 + damping) * scale, 2 * scale, (1 - damping) * scale};
   back_ = {2 * (1 - k * k) * scale, (1 - damping + k * k) * scale};
+  // A local mode has 1 + s + s² above the line instead.
+  if (channel.local_mode) forward_ = {(1 + k + k * k) * scale, back_[0], (1 - k + k * k) * scale};
 }
 
 double Structure::Step(double table_g) {

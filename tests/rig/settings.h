@@ -14,6 +14,9 @@ struct Channel {
   double q = 10;
   /// False is a cut cable: the input hears only its own noise, and the table goes on moving.
   bool connected = true;
+  /// True makes the resonance a mode of the fixture instead: still `q` times the table's motion at
+  /// its frequency, but the table's own above it as well as below. A controller can equalise that.
+  bool local_mode = false;
 };
 
 /// A steady tone that reaches both inputs from elsewhere, as from a calibrator or the mains.
