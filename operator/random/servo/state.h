@@ -7,10 +7,6 @@
 
 namespace quorvel {
 
-/// The cycle counts that mean something outside the phase machine.
-inline constexpr int kFullLevelEqualiseCount = 220;
-inline constexpr int kResumeDelayCycles = 6;
-
 struct KurtosisState {
   int KurtN = 0;  ///< Cycles averaged; it stops at 100.
   double KurtCh1Avg = 0;

@@ -1,0 +1,139 @@
+#include "operator/random/servo/equaliser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "operator/random/servo/drive.h"
+
+namespace quorvel {
+namespace {
+
+// A rate is the share of a line's error, in dB, that one pass takes out.
+constexpr double kRatePerNeper = 0.1;
+constexpr double kLeastRate = 0.002;
+constexpr double kMostRate = 0.6;
+
+/// What one pass does to one block.
+struct Correction {
+  double rate = 0;
+  double factor = 1;  ///< On the drive.
+};
+
+double LimitRate(double rate) { return std::clamp(rate, kLeastRate, kMostRate); }
+
+/// `error` is the natural log of the demand over the control level.
+Correction CorrectionAt(double rate, double error) { return {rate, std::exp(error * rate / 2)}; }
+
+/// A line that moves fast needs a short average, or it would overshoot on stale levels.
+float AverageWeight(double rate) { return static_cast<float>(0.998 - 1.6 * rate); }
+
+bool IsOutside(int line, double demand, const ServoState& servo, const TestPlan& plan,
+               const Tolerance& tolerance) {
+  constexpr int kFirstJudgedLine = 4;
+  constexpr double kLeastJudgedLevel = 5e-6;
+  const double level = servo.CtlPsd[line];
+  return line >= kFirstJudgedLine && level > kLeastJudgedLevel &&
+         InBand(plan.reference.lines[line]) &&
+         std::max(level / demand, demand / level) > tolerance.ratio;
+}
+
+/// Walks the band block by block. `level` scales the reference, as a PSD ratio, and `correct` turns
+/// a block's first line and its error into a `Correction`.
+void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level, auto correct) {
+  const LineSpectrum& reference = plan.reference.lines;
+  const Tolerance tolerance = ToleranceOf(plan);
+  servo.OutTolPct = 0;
+  for (int line = servo.FirstLine; line <= kLastLine;) {
+    if (!InBand(reference[line])) {
+      drive[line++] = kSilentLine;
+      continue;
+    }
+    const Block block = BlockAt(line, plan.Range());
+    const double demand = block.Mean(reference) * level;
+    const Correction correction = correct(line, std::log(demand / block.Mean(servo.CtlPsd)));
+    const float magnitude = LimitDriveLine(drive[line] * correction.factor);
+    const bool outside = IsOutside(block.Last(), demand, servo, plan, tolerance);
+    for (; line <= block.Last(); ++line) {
+      drive[line] = InBand(reference[line]) ? magnitude : kSilentLine;
+      servo.LineWt[line] = AverageWeight(correction.rate);
+      if (outside) servo.OutTolPct += plan.ShareOfBand(line, tolerance.logarithmic);
+    }
+  }
+  servo.OutRms = DriveRms(drive);
+}
+
+/// The factor on the drive's power that steers the overall level.
+double LevelCorrection(ServoState& servo, double demand_grms) {
+  constexpr double kNewShare = 0.2;
+  constexpr double kGain = 0.2;
+  constexpr double kMostStep = 0.05;
+  servo.RawGrmsAvg = std::lerp(servo.RawGrmsAvg, servo.RawGrms, kNewShare);
+  const double shortfall = (demand_grms - servo.RawGrmsAvg) / demand_grms;
+  return 1 + std::clamp(kGain * shortfall, -kMostStep, kMostStep);
+}
+
+}  // namespace
+
+Tolerance ToleranceOf(const TestPlan& plan) {
+  const ProgramSettings& limits = plan.program.settings;
+  const auto& channels = plan.program.channels;
+  const bool alarm = channels[1].alarm || channels[2].alarm;
+  const bool abort = channels[1].abort || channels[2].abort;
+  const Tolerance widest;
+  if (!plan.alarms_on || !(alarm || abort)) return widest;
+
+  // With no alarm to warn of it, stay within half the way to an abort.
+  const double decibels = alarm ? limits.alarm_offset : limits.abort_offset / 2;
+  return {.ratio = std::min(PowerRatio(decibels), widest.ratio),
+          .percent = std::min(limits.detect_bandwidth, widest.percent),
+          .logarithmic = limits.log_bandwidth};
+}
+
+void EqualisePretest(ServoState& servo, Lines drive, const TestPlan& plan, double target_grms,
+                     double raw_displacement) {
+  constexpr double kRateExponent = 0.8;
+  constexpr double kGentleBelowHz = 8.5;
+  constexpr double kLeastGentleStep = 0.71;
+  constexpr double kMostGentleStep = 1.4;
+  constexpr double kStrokeBelowHz = 35;
+  constexpr double kStrokeMargin = 1.2;
+
+  const bool too_loud = servo.RawGrms > std::numbers::sqrt2 * target_grms;
+  const bool too_long =
+      raw_displacement > kStrokeMargin * plan.reference.displacement * servo.LevelFactor;
+  const LineGrid grid = plan.Grid();
+  Equalise(servo, drive, plan, servo.LevelFactor * servo.LevelFactor, [&](int line, double error) {
+    const double frequency = grid.Frequency(line);
+    auto [rate, factor] =
+        CorrectionAt(LimitRate(kRatePerNeper * std::pow(std::abs(error), kRateExponent)), error);
+    if (plan.Fine() && frequency < kGentleBelowHz) {
+      factor = std::clamp(factor, kLeastGentleStep, kMostGentleStep);
+    }
+    if (too_loud || (too_long && frequency < kStrokeBelowHz)) factor = std::min(factor, 1.0);
+    return Correction{rate, factor};
+  });
+}
+
+void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
+  constexpr double kNearRatio = 3;
+  constexpr double kMostFineStepNear = 1.2;
+  constexpr double kMostFineStepFar = 1.4;
+  constexpr double kTooLoudRatio = 2;
+
+  const double level = servo.ForceLimOn ? servo.ForceLvl : servo.ManLvl;
+  const double demand = plan.reference.grms * std::sqrt(level);
+  const double level_factor = std::sqrt(LevelCorrection(servo, demand));
+  const bool near = servo.CtlGrms > demand / kNearRatio && servo.CtlGrms < demand * kNearRatio;
+  const double most_fine_step = near ? kMostFineStepNear : kMostFineStepFar;
+  const bool too_loud = servo.CtlGrms > kTooLoudRatio * demand;
+  // The fine range sees the effect of a pass several cycles late, so it has to go gently.
+  const double pace = plan.Fine() ? 0.5 : 1;
+  Equalise(servo, drive, plan, level, [&](int, double error) {
+    auto [rate, factor] = CorrectionAt(pace * LimitRate(kRatePerNeper * std::abs(error)), error);
+    if (plan.Fine()) factor = std::clamp(factor, 1 / most_fine_step, most_fine_step);
+    return Correction{rate, too_loud && factor > 1 ? 1 : factor * level_factor};
+  });
+}
+
+}  // namespace quorvel

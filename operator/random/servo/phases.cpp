@@ -1,0 +1,360 @@
+#include "operator/random/servo/phases.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "operator/random/servo/drive.h"
+#include "operator/random/servo/equaliser.h"
+#include "operator/random/servo/force_limit.h"
+
+namespace quorvel {
+namespace {
+
+// Values of `ServoCnt`, phase by phase.
+constexpr int kFirstNoiseJudged = 2;
+constexpr int kNoiseTaken = 4;
+
+constexpr int kFirstResponseJudged = 2;
+constexpr int kLoopTestTop = 9;
+constexpr int kLoopTestFails = 13;
+
+constexpr int kPretestRetry = 12;
+constexpr int kPretestRampFails = 20;
+constexpr int kPretestSettles = 21;
+constexpr int kPretestEqualises = 23;
+constexpr int kPretestAdjusted = 41;
+constexpr int kDynamicRangeSpent = 120;
+constexpr int kCyclesPerStatusLine = 20;
+
+constexpr int kFullRampBegins = 200;
+constexpr int kFullSignalJudged = 210;
+constexpr int kFullRampFails = 215;
+constexpr int kFullLevelEqualises = 220;
+constexpr int kLastCount = 230;
+
+// Values of `ResumeCnt`, which counts down.
+constexpr int kResumeBegins = 6;
+constexpr int kResumeMeasures = 4;
+
+/// The pretest is first equalised 3 dB low, which leaves room for the resonances.
+constexpr double kFirstEqualisationLevel = 0.707;
+
+/// A response this far above the noise is surely the drive's.
+constexpr double kClearOfNoise = 3;
+/// A level this many times its target is no real acceleration.
+constexpr double kBeyondBelief = 36;
+
+/// In counts rms: a third of the converter's range.
+constexpr double kMostDriveRms = 10000;
+
+/// One cycle of the machine. A phase that ends goes straight on into the next.
+class Cycle {
+ public:
+  Cycle(RandomPhase& phase, ServoState& servo, Lines drive, const TestPlan& plan,
+        const CycleInput& input)
+      : phase_(phase), servo_(servo), drive_(drive), plan_(plan), input_(input) {}
+
+  PhaseStep Run() {
+    switch (phase_) {
+      case RandomPhase::kStopped: break;
+      case RandomPhase::kNoiseTest: NoiseTest(); break;
+      case RandomPhase::kLoopTest: LoopTest(); break;
+      case RandomPhase::kPretest: Pretest(); break;
+      case RandomPhase::kRampToFullTest:
+      case RandomPhase::kFullTest: FullLevel(); break;
+    }
+    return step_;
+  }
+
+ private:
+  // The input noise test: listen with the drive silent.
+
+  void NoiseTest() {
+    constexpr double kMostNoiseOfPretest = 0.4;
+    step_.hand_over = false;
+    if (servo_.ServoCnt == 0) return BeginNoiseTest();
+    if (servo_.ServoCnt >= kFirstNoiseJudged &&
+        servo_.CtlGrms > kMostNoiseOfPretest * PretestGrms()) {
+      return Fail(ServoFault::kHighNoise);
+    }
+    if (servo_.ServoCnt < kNoiseTaken) return Progress();
+    servo_.NoiseGrms = servo_.CtlGrms;
+    Enter(RandomPhase::kLoopTest);
+    LoopTest();
+  }
+
+  void BeginNoiseTest() {
+    servo_.LevelFactor = kFirstEqualisationLevel * ProgrammedPretestFactor();
+    step_.stage = Stage::kNoiseTest;
+    step_.pretest_target = PretestGrms();
+    Progress();
+  }
+
+  // The loop test: raise the drive until the response leaves the noise.
+
+  void LoopTest() {
+    constexpr double kStepDb = 4;
+    if (servo_.ServoCnt >= kFirstResponseJudged &&
+        servo_.RawGrms > kClearOfNoise * servo_.NoiseGrms) {
+      Enter(RandomPhase::kPretest);
+      return Pretest();
+    }
+    if (servo_.ServoCnt >= kLoopTestFails) return Fail(ServoFault::kLowServoGain);
+    Progress();
+    if (servo_.ServoCnt == 0) return BeginLoopTest();
+    if (servo_.ServoCnt < kLoopTestTop) return StepDrive(kStepDb);
+    if (servo_.ServoCnt == kLoopTestTop) step_.hold_due = std::exchange(servo_.HoldArmed, false);
+  }
+
+  void BeginLoopTest() {
+    servo_.FullEntered = false;
+    step_.stage = Stage::kLoopTest;
+    step_.hand_over = false;
+  }
+
+  // The pretest: ramp up, equalise 3 dB low, then again at the programmed level.
+
+  void Pretest() {
+    if (servo_.ServoCnt == 0) return BeginPretestRamp();
+    if (servo_.ServoCnt < kPretestSettles) return RampToPretest();
+    EqualiseAtPretest();
+  }
+
+  void BeginPretestRamp() {
+    constexpr float kRampWeight = 0.65F;
+    constexpr double kFirstTargetOverNoise = 2.7;
+    step_.stage = Stage::kRampToPretest;
+    Progress();
+    servo_.LineWt.fill(kRampWeight);
+    const double error = ErrorDb(AimAtPretest(kFirstTargetOverNoise));
+    if (error < 0) StepDrive(RampStepDb(error) * Pace());
+  }
+
+  void RampToPretest() {
+    constexpr double kLeastOverNoise = 1.3;
+    constexpr double kArrivedDb = -2;
+    constexpr double kMostOutputPercent = 90;
+
+    const double target = AimAtPretest();
+    if (SignalImplausible(target, kLeastOverNoise, 0)) return Fail(ServoFault::kAccelSignal);
+    const double error = ErrorDb(target);
+    if (error >= kArrivedDb) {
+      servo_.LineWtReset = true;
+      servo_.ServoCnt = kPretestSettles;
+      return EqualiseAtPretest();
+    }
+    if (input_.simulated) servo_.ServoCnt = std::min(servo_.ServoCnt, kPretestRampFails - 1);
+    if (servo_.ServoCnt == kPretestRampFails || OutputPercent(servo_.OutRms) > kMostOutputPercent) {
+      return Fail(ServoFault::kLowLoopGain);
+    }
+    StepDrive(RampStepDb(error));
+    Progress();
+  }
+
+  void EqualiseAtPretest() {
+    constexpr double kLeastOverNoise = 1.5;
+    constexpr double kLeastOfTarget = 0.05;
+    constexpr double kSaggedDb = -3;
+    constexpr double kStepDb = 2;
+
+    AnnounceEqualisation();
+    if (servo_.ServoCnt < kPretestEqualises) {
+      step_.hand_over = false;
+      return;
+    }
+    const double target = AimAtPretest();
+    if (SignalImplausible(target, kLeastOverNoise, kLeastOfTarget)) {
+      return Fail(ServoFault::kAccelSignal);
+    }
+    if (ErrorDb(target) < kSaggedDb) return StepDrive(kStepDb * Pace());
+    if (servo_.EqPass > 0) {
+      if (--servo_.EqPass == 0) servo_.LineWtReset = true;
+      return;
+    }
+    EqualisePretest(servo_, drive_, plan_, target, input_.raw_displacement);
+    if (servo_.OutRms >= kMostDriveRms) return Fail(ServoFault::kLowAmplifierGain);
+    JudgePretest();
+  }
+
+  void AnnounceEqualisation() {
+    const int count = servo_.ServoCnt;
+    if (count == kPretestSettles ||
+        (count % kCyclesPerStatusLine == 0 && count <= kDynamicRangeSpent)) {
+      step_.stage = Stage::kPretestEqualise;
+    }
+    step_.progress = !servo_.DynRngSeen;
+  }
+
+  void JudgePretest() {
+    const bool in_tolerance = servo_.OutTolPct <= ToleranceOf(plan_).percent;
+    if (in_tolerance && !servo_.FullEntered) return AdjustPretest();
+    if (servo_.FullEntered && (in_tolerance || servo_.LimitsOff)) return ReachPretest();
+    step_.dynamic_range_spent = servo_.ServoCnt == kDynamicRangeSpent && !servo_.DynRngSeen;
+  }
+
+  void AdjustPretest() {
+    servo_.LevelFactor = std::max(ProgrammedPretestFactor(),
+                                  kClearOfNoise * servo_.NoiseGrms / plan_.reference.grms);
+    servo_.FullEntered = true;
+    servo_.LineWtReset = true;
+    servo_.EqPass = 1;
+    servo_.ServoCnt = kPretestAdjusted;
+    step_.restart_averages = true;
+    Announce(Stage::kPretestAdjust);
+  }
+
+  void ReachPretest() {
+    servo_.ServoCnt = kPretestAdjusted;
+    if (plan_.program.parameters.pretest_hold) {
+      if (!std::exchange(servo_.DynRngSeen, true)) Announce(Stage::kPretestHold);
+      return;
+    }
+    phase_ = RandomPhase::kRampToFullTest;
+    servo_.FullEntered = false;
+    Announce(Stage::kRampToFullTest);
+    FullLevel();
+  }
+
+  // The full level: ramp up, let the level settle, and equalise from then on.
+
+  void FullLevel() {
+    constexpr double kLeastOverNoise = 2;
+    constexpr double kLeastOfTarget = 0.028;
+
+    step_.progress = phase_ == RandomPhase::kRampToFullTest && !servo_.DynRngSeen;
+    if (servo_.ServoCnt >= kFullSignalJudged &&
+        SignalImplausible(plan_.reference.grms, kLeastOverNoise, kLeastOfTarget)) {
+      return Fail(ServoFault::kAccelSignal);
+    }
+    if (!std::exchange(servo_.FullEntered, true)) servo_.ServoCnt = kFullRampBegins;
+    if (servo_.ServoCnt < kFullRampFails && servo_.ResumeCnt == 0) return RampToFullLevel();
+    if (servo_.ServoCnt == kFullRampFails) return Fail(ServoFault::kFullLevelOutOfReach);
+    if (servo_.EqPass > 0) return SettleAtFullLevel();
+    EqualiseAtFullLevel();
+  }
+
+  void RampToFullLevel() {
+    constexpr double kArrivedDb = -4;
+    constexpr double kStepDb = 2;
+    constexpr int kSettlingCycles = 3;
+
+    if (ErrorDb(plan_.reference.grms) < kArrivedDb) return StepDrive(kStepDb);
+    servo_.EqPass = kSettlingCycles;
+    servo_.LineWtReset = true;
+    servo_.ServoCnt = kFullLevelEqualises;
+    step_.restart_averages = true;
+    SettleAtFullLevel();
+  }
+
+  void SettleAtFullLevel() {
+    if (--servo_.EqPass == 0) servo_.RawGrmsAvg = servo_.RawGrms;
+  }
+
+  void EqualiseAtFullLevel() {
+    if (plan_.program.random_force.on) ChooseForceOrAcceleration(servo_, input_.force, plan_);
+    EqualiseFullLevel(servo_, drive_, plan_);
+    if (servo_.OutRms > kMostDriveRms) return Fail(ServoFault::kLowAmplifierGain);
+    step_.full_level_pass = true;
+    if (phase_ != RandomPhase::kFullTest && servo_.OutTolPct < ToleranceOf(plan_).percent) {
+      phase_ = RandomPhase::kFullTest;
+      Announce(Stage::kFullTest);
+    }
+  }
+
+  // What the phases share.
+
+  double ProgrammedPretestFactor() const {
+    return AmplitudeRatio(plan_.program.parameters.pretest_level);
+  }
+
+  double PretestGrms() const { return servo_.LevelFactor * plan_.reference.grms; }
+
+  /// The target of this cycle: the pretest level, but clear of the noise.
+  double AimAtPretest(double least_over_noise = 2.5) {
+    return step_.pretest_target.emplace(
+        std::max(PretestGrms(), least_over_noise * servo_.NoiseGrms));
+  }
+
+  double ErrorDb(double target) const { return 20 * std::log10(servo_.RawGrms / target); }
+
+  static double RampStepDb(double error_db) {
+    if (error_db < -10) return 4;
+    return error_db < -6 ? 2 : 1.3;
+  }
+
+  /// The fine range sees the effect of a step several cycles late.
+  double Pace() const { return plan_.Fine() ? 0.5 : 1; }
+
+  bool SignalImplausible(double target, double least_over_noise, double least_of_target) const {
+    const double least = std::max(least_over_noise * servo_.NoiseGrms, least_of_target * target);
+    return servo_.ResumeCnt == 0 &&
+           (servo_.RawGrms < least || servo_.RawGrms > kBeyondBelief * target);
+  }
+
+  void StepDrive(double decibels) {
+    servo_.OutRms = AdjustDrive(drive_, decibels, plan_.Grid(), phase_);
+  }
+
+  void Enter(RandomPhase phase) {
+    phase_ = phase;
+    servo_.ServoCnt = 0;
+  }
+
+  void Announce(Stage stage) {
+    step_.stage = stage;
+    step_.progress = false;
+  }
+
+  void Progress() { step_.progress = true; }
+  void Fail(ServoFault fault) { step_.fault = fault; }
+
+  RandomPhase& phase_;
+  ServoState& servo_;
+  Lines drive_;
+  const TestPlan& plan_;
+  const CycleInput& input_;
+  PhaseStep step_;
+};
+
+}  // namespace
+
+void PrepareForStart(ServoState& servo) {
+  servo.ServoCnt = servo.ResumeCnt = servo.EqPass = 0;
+  servo.ServoHold = servo.HoldArmed = servo.DynRngSeen = servo.LimitsOff = false;
+  // Left on by the last test, force limiting would drive this one's pretest up to the limit.
+  servo.ForceLimOn = servo.ForceAlt = false;
+}
+
+RandomPhase PrepareForResume(ServoState& servo, RandomPhase stopped_in) {
+  servo.ResumeCnt = kResumeBegins;
+  if (stopped_in < RandomPhase::kRampToFullTest) return stopped_in;
+  servo.ServoCnt = kFullLevelEqualises;
+  servo.FullEntered = true;
+  servo.LineWtReset = true;
+  return RandomPhase::kRampToFullTest;
+}
+
+ResumeDelay CountResumeDelay(ServoState& servo) {
+  if (servo.ResumeCnt > 0) --servo.ResumeCnt;
+  if (servo.ResumeCnt > kResumeMeasures) return ResumeDelay::kWaiting;
+  return servo.ResumeCnt == kResumeMeasures ? ResumeDelay::kEnding : ResumeDelay::kOver;
+}
+
+PhaseStep StepPhase(RandomPhase& phase, ServoState& servo, Lines drive, const TestPlan& plan,
+                    const CycleInput& input) {
+  return Cycle(phase, servo, drive, plan, input).Run();
+}
+
+void CountCycle(ServoState& servo) {
+  if (!servo.ServoHold) servo.ServoCnt = std::min(servo.ServoCnt + 1, kLastCount);
+}
+
+void RetryPretest(ServoState& servo) { servo.ServoCnt = kPretestRetry; }
+
+void AcceptPretest(ServoState& servo) {
+  servo.LimitsOff = true;
+  servo.FullEntered = true;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,188 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/operator/random/servo/model_loop.h"
+
+namespace quorvel {
+namespace {
+
+using rig::Rms;
+using spectra::Decibels;
+using spectra::FitOf;
+using spectra::kStandard;
+using spectra::kStandardGrms;
+using spectra::Welch;
+
+constexpr rig::Channel kResonance{.resonance_hz = 400, .local_mode = true};
+constexpr double kSettlingSeconds = 60;
+
+TestProgram WithAlarm(TestProgram program, double decibels) {
+  program.channels[1].alarm = program.parameters.alarms_on = true;
+  program.settings.alarm_high = program.settings.alarm_low = true;
+  program.settings.alarm_offset = decibels;
+  return program;
+}
+
+/// A minute of the full test, after a minute in which it settles.
+rig::Recording SettledMinute(ModelLoop& loop) {
+  EXPECT_TRUE(loop.RunToFullTest(75));
+  loop.Record(kSettlingSeconds);
+  const rig::Recording recording = loop.Record(60);
+  EXPECT_EQ(loop.fault, std::nullopt);
+  return recording;
+}
+
+void ExpectProfile(const spectra::Density& density, const spectra::Profile& profile = kStandard) {
+  const spectra::Fit fit = FitOf(density, profile);
+  EXPECT_GE(fit.percent_within_2db, 95) << fit;
+  EXPECT_GE(fit.percent_within_3db, 99) << fit;
+}
+
+TEST(ModelLoop, EqualisesAResonanceInEveryRangeWithoutOvertesting) {
+  using enum Stage;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k6Hz, Resolution::k10Hz}) {
+    SCOPED_TRACE(static_cast<int>(range));
+    ModelLoop loop(ProgramOf(kStandard, range), {.channels = {kResonance}});
+    const rig::Recording recording = SettledMinute(loop);
+    EXPECT_THAT(loop.stages,
+                testing::ElementsAre(kNoiseTest, kLoopTest, kRampToPretest, kPretestEqualise,
+                                     kPretestAdjust, kRampToFullTest, kFullTest));
+    EXPECT_NEAR(Decibels(Rms(recording.g[0]) / kStandardGrms), 0, 0.2);
+    ExpectProfile(Welch(recording.g[0]));
+    EXPECT_LT(Decibels(loop.peak_grms / kStandardGrms), 3);
+  }
+}
+
+TEST(ModelLoop, ResolvesHalfAHertzInTheFineRange) {
+  ModelLoop loop(ProgramOf(spectra::kLowBand, Resolution::kFine), {});
+  SettledMinute(loop);
+  const rig::Recording recording = loop.Record(120);
+  EXPECT_NEAR(Decibels(Rms(recording.g[0])), 0, 0.2);
+  ExpectProfile(Welch(recording.g[0], 16384), spectra::kLowBand);
+}
+
+TEST(ModelLoop, HoldsTheMeanOrTheLargerOfTwoChannelsToTheProfile) {
+  for (const ControlMode mode : {ControlMode::kAverage, ControlMode::kExtremal}) {
+    TestProgram program = ProgramOf(kStandard);
+    program.control = mode;
+    ModelLoop loop(program, {.channels = {{{}, kResonance}}});
+    const rig::Recording recording = SettledMinute(loop);
+    spectra::Density control = Welch(recording.g[0]);
+    std::ranges::transform(control, Welch(recording.g[1]), control.begin(), [&](auto a, auto b) {
+      return mode == ControlMode::kAverage ? (a + b) / 2 : std::max(a, b);
+    });
+    ExpectProfile(control);
+  }
+}
+
+TEST(ModelLoop, ReachesTheProgrammedKurtosis) {
+  for (const double kurtosis : {4, 7}) {
+    TestProgram program = ProgramOf(kStandard);
+    program.system = {.kurtosis_control = true, .clip_or_kurtosis = kurtosis};
+    ModelLoop loop(program, {});
+    const rig::Recording recording = SettledMinute(loop);
+    EXPECT_NEAR(rig::Kurtosis(recording.g[0]), kurtosis, 0.1 * kurtosis);
+    EXPECT_NEAR(loop.shown_kurtosis, kurtosis, 0.1 * kurtosis);
+    ExpectProfile(Welch(recording.g[0]));
+  }
+}
+
+TEST(ModelLoop, GivesWayToTheForceLimitOnlyWhileItMust) {
+  // A load of 10 lbs on a force sensor of 10 mV/lb gives the rig's 100 mV/g.
+  TestProgram program = ProgramOf(kStandard);
+  program.channels[2].sensitivity = 10;
+  program.random_force = {.on = true, .limit = 40};
+  ModelLoop loop(program, {});
+  EXPECT_NEAR(Decibels(Rms(SettledMinute(loop).g[0]) / 4), 0, 0.3);
+
+  // The next run comes up to its pretest, not to the limit.
+  loop.Start();
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.stages.back() == Stage::kPretestAdjust; }, 30));
+  EXPECT_LT(loop.peak_grms, kStandardGrms / 2);
+
+  SettledMinute(loop);
+  loop.shaker.channels[1].mv_per_g = 50;
+  loop.Record(kSettlingSeconds);
+  EXPECT_FALSE(loop.servo.ForceLimOn);
+  EXPECT_NEAR(Decibels(Rms(loop.Record(30).g[0]) / kStandardGrms), 0, 0.3);
+}
+
+TEST(ModelLoop, WaitsAtThePretestAndFollowsALevelStep) {
+  ModelLoop loop(ProgramOf(kStandard), {});
+  loop.program.parameters.pretest_hold = true;
+  loop.Record(90);
+  EXPECT_EQ(loop.stages.back(), Stage::kPretestHold);
+  EXPECT_FALSE(loop.dynamic_range_spent);
+  EXPECT_NEAR(Decibels(Rms(loop.Record(20).g[0]) / kStandardGrms), -6, 0.3);
+
+  loop.phase = RandomPhase::kRampToFullTest;
+  loop.servo.FullEntered = false;
+  loop.servo.ManLvl = 2;
+  EXPECT_NEAR(Decibels(Rms(SettledMinute(loop).g[0]) / kStandardGrms), 3, 0.2);
+}
+
+TEST(ModelLoop, AsksTheOperatorWhenThePretestCannotMeetItsLimits) {
+  ModelLoop loop(WithAlarm(ProgramOf(kStandard), 0.5), {});
+  for (const bool last_round : {false, true}) {
+    ASSERT_TRUE(loop.RunUntil([&] { return std::exchange(loop.dynamic_range_spent, false); }, 90));
+    EXPECT_EQ(loop.phase, RandomPhase::kPretest);
+    if (!last_round) RetryPretest(loop.servo);
+  }
+  loop.program.parameters.pretest_hold = true;
+  AcceptPretest(loop.servo);
+  EXPECT_TRUE(loop.RunUntil([&] { return loop.stages.back() == Stage::kPretestHold; }, 2));
+}
+
+TEST(ModelLoop, NamesWhatIsWrongWithTheShaker) {
+  using enum ServoFault;
+  const struct {
+    const char* name;
+    rig::Shaker shaker;
+    ServoFault fault;
+    double most_drive;
+  } cases[] = {
+      {"noisy", {.noise_counts_rms = 500}, kHighNoise, 1},
+      {"open loop", {.channels = {{{.connected = false}}}}, kLowServoGain, 400},
+      {"weak amplifier", {.drive_counts_per_g = 8000}, kLowLoopGain, 8000},
+      {"sensor on a spring", {.channels = {{{.resonance_hz = 400}}}}, kLowAmplifierGain, 20000},
+  };
+  for (const auto& c : cases) {
+    ModelLoop loop(ProgramOf(kStandard), c.shaker);
+    loop.Record(60);
+    EXPECT_EQ(loop.fault, c.fault) << c.name;
+    EXPECT_LT(loop.servo.OutRms, c.most_drive) << c.name;
+    EXPECT_NE(loop.phase, RandomPhase::kFullTest) << c.name;
+  }
+}
+
+TEST(ModelLoop, StopsBeforeTheDriveChasesALostSensor) {
+  for (const Stage cut_in : {Stage::kRampToPretest, Stage::kPretestAdjust, Stage::kFullTest}) {
+    SCOPED_TRACE(static_cast<int>(cut_in));
+    ModelLoop loop(ProgramOf(kStandard), {});
+    ASSERT_TRUE(loop.RunUntil([&] { return std::ranges::count(loop.stages, cut_in) > 0; }, 40));
+    const double drive = loop.servo.OutRms;
+    loop.shaker.channels[0].connected = false;
+    loop.Record(2);
+    EXPECT_EQ(loop.fault, ServoFault::kAccelSignal);
+    EXPECT_LT(loop.servo.OutRms, 2 * drive);
+  }
+}
+
+TEST(ModelLoop, DoesNotClaimAFullTestThatTheAmplifierCannotGive) {
+  ModelLoop loop(ProgramOf(kStandard), {});
+  loop.program.parameters.pretest_level = -20;
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.phase == RandomPhase::kRampToFullTest; }, 40));
+  // The amplifier limits: it takes back each step that the servo makes.
+  const double counts_per_g_per_count = loop.shaker.drive_counts_per_g / loop.servo.OutRms;
+  while (!loop.fault && loop.seconds_run < 60) {
+    loop.shaker.drive_counts_per_g = counts_per_g_per_count * loop.servo.OutRms;
+    loop.Record(0.1);
+  }
+  EXPECT_EQ(loop.fault, ServoFault::kFullLevelOutOfReach);
+  EXPECT_EQ(loop.stages.back(), Stage::kRampToFullTest);
+}
+
+}  // namespace
+}  // namespace quorvel

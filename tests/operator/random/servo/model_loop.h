@@ -1,0 +1,80 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "engine/dsp/random_analyzer.h"
+#include "engine/dsp/random_synthesizer.h"
+#include "operator/random/servo/control_signal.h"
+#include "operator/random/servo/phases.h"
+#include "tests/operator/random/spectra/spectra.h"
+#include "tests/rig/plant.h"
+#include "tests/rig/recording.h"
+
+namespace quorvel {
+
+/// Both channels at 100 mV/g, channel 1 in control, a pretest at −6 dB, and no limits.
+TestProgram ProgramOf(const spectra::Profile& profile, Resolution range = Resolution::k2Hz);
+
+/// `program` must outlive the result.
+TestPlan PlanOf(const TestProgram& program);
+
+/// The laws in a loop with the engine's synthesis and analysis, its output delay and the rig's
+/// plant. It has no clock, so minutes take a moment and every run is the same.
+class ModelLoop {
+ public:
+  ModelLoop(TestProgram program, const rig::Shaker& shaker);
+
+  /// A new run on the same servo. The first begins at once.
+  void Start();
+
+  /// Runs until `done` or a fault, and tells whether it was done in time.
+  bool RunUntil(const std::function<bool()>& done, double seconds);
+  bool RunToFullTest(double seconds);
+
+  /// Runs for that long, or until a fault.
+  rig::Recording Record(double seconds);
+
+  TestProgram program;
+  rig::Shaker shaker;  ///< Its gain and its cables may change at any time.
+  RandomPhase phase = RandomPhase::kStopped;
+  ServoState servo;
+
+  std::vector<Stage> stages;
+  std::optional<ServoFault> fault;
+  bool dynamic_range_spent = false;
+  double seconds_run = 0;
+  double shown_kurtosis = 0;
+  double peak_grms = 0;  ///< Of channel 1, over any one tick.
+
+ private:
+  void Tick();
+  void Shake(int samples);
+  LineSpectrum Measure(dravek::SpecChan spectrum);
+  void ServoCycle(const Motion& motion);
+  void HandOverDrive();
+
+  const TestPlan plan_;
+  const size_t fft_size_;
+  dravek::RandomSynthesizer synthesizer_{fft_size_, 1};
+  dravek::RandomAnalyzer analyzer_{fft_size_};
+  dravek::RandomDriveSettings output_;
+  std::deque<sound::Frame> queued_;
+  std::deque<sound::Frame> captured_;
+  std::array<rig::Structure, 2> structures_;
+  std::array<rig::InputDroop, 2> droops_;
+  std::mt19937 random_;
+  rig::Recording recording_;
+
+  LineSpectrum drive_{};
+  MonitorState channel2_;
+  double force_ = 0;
+  dravek::PerChannel<float> kurtosis_{};
+  int ticks_ = 0;
+  double volume_up_at_ = 0;
+};
+
+}  // namespace quorvel
