@@ -1,6 +1,7 @@
 #include "operator/common/calibration.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "operator/common/messages.h"
@@ -16,7 +17,8 @@ namespace {
 constexpr int kCalibrationTopic = 3002;
 
 // The travel of the calibration panels' sliders, either side of nominal.
-constexpr float kFactorTravel = 25;
+constexpr float kRandomTravel = 25;
+constexpr float kSineTravel = 50;
 constexpr int kFrequencyTravel = 10;
 
 std::filesystem::path CalInfoFile() { return host::PathOf(host::Folder::kQVUtil) / "CalInfo"; }
@@ -53,15 +55,24 @@ std::optional<StoredCalibration> ReadStored() {
   return stored;
 }
 
+bool WithinTravel(float channel1, float channel2, float travel) {
+  return std::abs(channel1 - Calibration::kNominalFactor) <= travel &&
+         std::abs(channel2 - Calibration::kNominalFactor) <= travel;
+}
+
 bool Serves(const StoredCalibration& stored, CalibrationUse use) {
   const Calibration& values = stored.values;
-  const auto [least, most] =
-      std::minmax({values.random_ch1, values.random_ch2, values.sine_ch1, values.sine_ch2});
+  const float least =
+      std::min({values.random_ch1, values.random_ch2, values.sine_ch1, values.sine_ch2});
   // A factor of 0 would blind the servo, which would then raise the drive without end.
-  if (use == CalibrationUse::kRun) return least > 0 && values.input_frequency > 0;
+  if (least <= 0 || values.input_frequency <= 0) return false;
+  if (use == CalibrationUse::kRun) return true;
 
-  return stored.has_shock_notes && least >= Calibration::kNominalFactor - kFactorTravel &&
-         most <= Calibration::kNominalFactor + kFactorTravel &&
+  // A panel saves the other panel's factors as it found them, so it judges only its own.
+  const bool factors_fit = use == CalibrationUse::kSinePanel
+                               ? WithinTravel(values.sine_ch1, values.sine_ch2, kSineTravel)
+                               : WithinTravel(values.random_ch1, values.random_ch2, kRandomTravel);
+  return stored.has_shock_notes && factors_fit &&
          std::abs(values.input_frequency - Calibration::kNominalFrequency) <= kFrequencyTravel;
 }
 
@@ -86,7 +97,7 @@ bool ReadCalInfo(CalibrationUse use) {
   NominalCal();
   HelpMsgBox(
       kCalibrationTopic,
-      use == CalibrationUse::kPanel
+      use != CalibrationUse::kRun
           ? "Can't read the Calibration Info file: CalInfo"
           : "Could not find the CalInfo file, will continue with nominal calibration values");
   return false;

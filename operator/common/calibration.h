@@ -50,8 +50,9 @@ inline auto& ShokCalNotes = CalInfo.shock_notes;
 void NominalCal();
 
 enum class CalibrationUse {
-  kRun,    ///< Does without the shock notes.
-  kPanel,  ///< Needs them, and values that its sliders can show.
+  kRun,        ///< Does without the shock notes.
+  kPanel,      ///< The random run's panel needs them, and values that its own sliders can show.
+  kSinePanel,  ///< Likewise; its channel sliders reach twice as far.
 };
 
 /// Loads `CalInfo` from its file. When that fails it tells the operator, takes the nominal values

@@ -92,7 +92,7 @@ TEST_F(CalInfoFile, AFileThatDoesNotServeGivesAMessageAndNominalValuesOnly) {
       {R"(90,90,"x","r","D",90,90,"s","k")", false},
       {R"(90,90,400,"r","D",90,90,"s")", true},
       {R"(90,90,411,"r","D",90,90,"s","k")", true},
-      {R"(90,90,400,"r","D",90,126,"s","k")", true},
+      {R"(90,126,400,"r","D",49,90,"s","k")", true},
   };
   for (const auto& [line, serves_a_run] : cases) {
     SCOPED_TRACE(line);
@@ -101,11 +101,26 @@ TEST_F(CalInfoFile, AFileThatDoesNotServeGivesAMessageAndNominalValuesOnly) {
     EXPECT_EQ(ReadCalInfo(CalibrationUse::kRun), serves_a_run);
     EXPECT_EQ(CalComp, serves_a_run ? "D" : "C");
 
-    driver_.ExpectBox("Can't read the Calibration Info file: CalInfo");
-    EXPECT_FALSE(ReadCalInfo(CalibrationUse::kPanel));
-    EXPECT_EQ(CalInfo, Calibration{.shock_notes = ShokCalNotes});
+    for (const CalibrationUse panel : {CalibrationUse::kPanel, CalibrationUse::kSinePanel}) {
+      driver_.ExpectBox("Can't read the Calibration Info file: CalInfo");
+      EXPECT_FALSE(ReadCalInfo(panel));
+      EXPECT_EQ(CalInfo, Calibration{.shock_notes = ShokCalNotes});
+    }
   }
   EXPECT_EQ(ShokCalNotes, "k");
+}
+
+TEST_F(CalInfoFile, APanelTakesAllThatItsOwnSlidersReachAndKeepsTheOtherPanelsFactors) {
+  const std::pair<CalibrationUse, std::string> cases[] = {
+      {CalibrationUse::kPanel, R"(75,125,390,"r","D",40,150,"s","k")"},
+      {CalibrationUse::kSinePanel, R"(60,125,410,"r","D",50,150,"s","k")"},
+  };
+  for (const auto& [panel, line] : cases) {
+    Store(line);
+    EXPECT_TRUE(ReadCalInfo(panel));
+    EXPECT_TRUE(WriteCalInfo());
+    EXPECT_EQ(host::ReadFile(file_), line + "\r\n");
+  }
 }
 
 TEST_F(CalInfoFile, NeitherAFullDiskNorADemonstrationSpoilsTheCalibration) {
