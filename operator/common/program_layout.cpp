@@ -97,6 +97,7 @@ void BindGraphs(ItemBinding& file, TestProgram& program, Graph first, Graph last
   }
 }
 
+template <ControlMode last_mode>
 void BindChannels(ItemBinding& file, TestProgram& program) {
   for (InputChannel& channel : program.channels) {
     const ItemBinding item = file.Take(3);
@@ -104,7 +105,7 @@ void BindChannels(ItemBinding& file, TestProgram& program) {
     item(1, channel.alarm, kSwitch);
     item(2, channel.abort, kSwitch);
   }
-  file.Take(1)(0, program.control, kCodeUpTo<ControlMode::kResonanceDwell>);
+  file.Take(1)(0, program.control, kCodeUpTo<last_mode>);
 }
 
 /// The first two rows of the settings, in random and shock.
@@ -155,7 +156,7 @@ void BindForce(ItemBinding& file, ForceLimit& force) {
 void BindRandom(ItemBinding file, TestProgram& program) {
   BindBreakPoints(file, program.break_points);
   BindGraphs(file, program, kRandomProgramGraph, kRandomBigGraph);
-  BindChannels(file, program);
+  BindChannels<ControlMode::kExtremal>(file, program);
 
   BindLimits(file, program.settings, 3);
   const ItemBinding detection = file.Take(3);
@@ -200,7 +201,7 @@ void BindSineSettings(ItemBinding& file, ProgramSettings& settings) {
 void BindSine(ItemBinding file, TestProgram& program) {
   BindBreakPoints(file, program.break_points);
   BindGraphs(file, program, kSineProgramGraph, kSineLowerGraph);
-  BindChannels(file, program);
+  BindChannels<ControlMode::kResonanceDwell>(file, program);
   BindSineSettings(file, program.settings);
 
   RunParameters& run = program.parameters;
@@ -239,7 +240,7 @@ void BindShock(ItemBinding file, TestProgram& program) {
   using enum PulseTrigger;
   BindPulse(file.Take(11), program.pulse);
   BindGraphs(file, program, kShockTimeGraph, kShockResponseGraph);
-  BindChannels(file, program);
+  BindChannels<ControlMode::kExtremal>(file, program);
 
   BindLimits(file, program.settings, 4);
   const ItemBinding detection = file.Take(4);

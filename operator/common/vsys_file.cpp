@@ -5,16 +5,23 @@
 #include "operator/common/program_layout.h"
 #include "platform/host/files.h"
 #include "platform/text/items.h"
+#include "platform/text/strings.h"
 
 namespace quorvel {
 
 bool ReadVsysFile(const std::filesystem::path& file, TestKind kind, VibrationSystem& system) {
-  text::ItemReader reader(host::ReadFile(file).value_or(""));
+  const std::string contents = host::ReadFile(file).value_or("");
+  text::ItemReader reader{std::string(text::Trim(contents))};
   const size_t wanted = kind == TestKind::kShock ? kPolarityItem + 1 : kSystemItems;
   Items items = ItemsOf(system);
   size_t count = 0;
-  while (count < wanted && !reader.AtEnd()) items[count++] = reader.Next();
-  if (count == 0 || reader.Failed()) return false;
+  while (count < wanted && !reader.AtEnd()) {
+    // Plain words would read as ratings of 0, and a rating of 0 limits nothing.
+    const std::optional<std::string> item = reader.NextQuoted();
+    if (!item) return false;
+    items[count++] = *item;
+  }
+  if (count == 0) return false;
 
   if (count < wanted) {
     const Items defaults = ItemsOf(VibrationSystem());

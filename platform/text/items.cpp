@@ -58,6 +58,11 @@ Value ItemReader::Next() {
 
 std::string ItemReader::NextText() { return std::string(Unquoted(Take())); }
 
+std::optional<std::string> ItemReader::NextQuoted() {
+  const std::string_view item = Take();
+  return IsQuoted(item) ? std::optional<std::string>(Unquoted(item)) : std::nullopt;
+}
+
 void ItemReader::Skip(int count) {
   while (count-- > 0) Take();
 }

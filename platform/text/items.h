@@ -40,6 +40,9 @@ class ItemReader {
   /// The characters of the item, without its quotes or else without the blanks around it.
   std::string NextText();
 
+  /// The characters between the item's quotes; nothing when it has none.
+  std::optional<std::string> NextQuoted();
+
   /// The leading number of the item.
   double NextNumber() { return LeadingNumber(NextText()); }
 

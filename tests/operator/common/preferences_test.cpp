@@ -4,6 +4,7 @@
 #include <numbers>
 #include <span>
 
+#include "operator/common/shaker_limits.h"
 #include "tests/operator/common/program_fixtures.h"
 
 namespace quorvel {
@@ -20,10 +21,6 @@ TestProgram Shipped(TestKind kind) {
   EXPECT_FALSE(program.channels[2].IsOn());
   EXPECT_TRUE(program.system.abort_on_limit);
   return program;
-}
-
-double MovingWeight(const VibrationSystem& system) {
-  return system.payload_weight + system.armature_weight;
 }
 
 TEST(Preferences, TheRandomProgramAgreesWithItsProfileAndFitsItsShaker) {

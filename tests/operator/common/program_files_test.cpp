@@ -177,13 +177,15 @@ TEST_F(ProgramFiles, AShortShakerFileGivesWhatItHasAndAnyOtherFileGivesNothing) 
   VibrationSystem system{.max_shock_force = 7, .kurtosis_control = true, .polarity_inverted = true};
   const VibrationSystem before = system;
   for (const std::string& contents :
-       {ProgramText(kRandom).Contents(), std::string(), std::string(R"("cut","1)")}) {
+       {ProgramText(kRandom).Contents(), std::string(), std::string(R"("cut","1)"),
+        std::string("Notes on the big shaker\r\nserviced in May, new fuse\r\n")}) {
     Offer(contents);
     EXPECT_FALSE(ReadVsysFile(PgmPath, kRandom, system));
     EXPECT_EQ(system, before);
   }
 
-  Offer(R"("old","1","2","3","4","In","3","F","8","9")");
+  Offer(R"("old","1","2","3","4","In","3","F","8","9")"
+        "\r\n\r\n");
   ASSERT_TRUE(ReadVsysFile(PgmPath, kRandom, system));
   EXPECT_EQ(system.max_velocity, 9);
   EXPECT_EQ(system.max_shock_force, 7);

@@ -76,6 +76,7 @@ TEST(ProgramFormat, RandomCellsStandOnTheLinesWhereStoredProgramsHaveThem) {
 TEST(ProgramFormat, SineCellsStandOnTheLinesWhereStoredProgramsHaveThem) {
   ExpectCells(kSine,
               {
+                  {203, "4", [](auto& p) { p.control = ControlMode::kResonanceDwell; }},
                   {207, "9", [](auto& p) { p.settings.resonance_dwell_minutes = 9; }},
                   {208, "4", [](auto& p) { p.settings.sweep_mode = SwpMode::kCalibrate; }},
                   {209, "2.5", [](auto& p) { p.settings.sweep_rate = 2.5; }},
@@ -198,7 +199,9 @@ TEST(ProgramFormat, AFileCutAtAnyLineIsRefused) {
 }
 
 TEST(ProgramFormat, ACodeWithNoMeaningIsRefusedWhereNoneCouldStandIn) {
-  EXPECT_FALSE(ProgramText(kRandom).With(203, {"5"}).Parse(kRandom));
+  EXPECT_FALSE(ProgramText(kRandom).With(203, {"4"}).Parse(kRandom)) << "only sine can dwell";
+  EXPECT_FALSE(ProgramText(kShock).With(51, {"4"}).Parse(kShock));
+  EXPECT_FALSE(ProgramText(kSine).With(203, {"5"}).Parse(kSine));
   EXPECT_FALSE(ProgramText(kShock).With(1, {"6"}).Parse(kShock));
   EXPECT_FALSE(ProgramText(kShock).With(4, {"-1"}).Parse(kShock));
   EXPECT_EQ(ProgramText(kSine).With(208, {"9"}).Parse(kSine), ProgramText(kSine).Parse(kSine));
