@@ -36,11 +36,12 @@ std::string SettingIn(std::string_view file, std::string_view name) {
 }  // namespace
 
 forms::Answer HelpMsgBox(int number, const std::string& text, forms::Buttons buttons,
-                         forms::Icon icon) {
+                         forms::Icon icon, std::optional<forms::Answer> preset) {
   return forms::MsgBox({.text = text,
                         .title = "Message " + std::to_string(number),
                         .buttons = buttons,
                         .icon = icon,
+.preset = preset,
                         .help_topic = number});
 }
 

@@ -9,7 +9,8 @@ namespace quorvel {
 /// A box titled "Message" and the number, whose Help button opens `data/help/<number>.md`.
 forms::Answer HelpMsgBox(int number, const std::string& text,
                          forms::Buttons buttons = forms::Buttons::kOk,
-                         forms::Icon icon = forms::Icon::kNone);
+                         forms::Icon icon = forms::Icon::kNone,
+ std::optional<forms::Answer> preset = {});
 
 enum class TimeEntryFault { kHours, kMinutes, kSeconds, kFormat, kZero, kUnderThirtySeconds };
 

@@ -15,6 +15,8 @@ class HelpMenu {
   void Connect(forms::Form& form, TipScreen screen, const std::string& prefix,
                forms::Button& help_button, forms::Button& whats_this_button);
 
+  void SetTopicsEnabled(bool enabled) { HelpTopics.enabled = enabled; }
+
  private:
   forms::MenuItem HelpPtrOnoff, HelpTopics, HelpContactTN, HelpDisclWarrantee, HelpCancel;
   forms::PopupMenu menu_;

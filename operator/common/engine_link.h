@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string_view>
+
+#include "library/arrays.h"
+#include "library/codes.h"
+#include "platform/forms/events.h"
+
+namespace quorvel {
+
+/// A run screen's line to its engine. Between `Launch` and `Close` it is in use. At any other time,
+/// as in a demonstration, requests go nowhere and count as answered, so callers need not ask.
+class EngineLink {
+ public:
+  /// `stats` is the screen's, which attaches it. Every request restarts `watchdog`, the screen's
+  /// heartbeat timer, so that it ticks only when nothing else has kept the engine alive.
+  EngineLink(brantle::StatsArray& stats, forms::Timer& watchdog)
+      : stats_(stats), watchdog_(watchdog) {}
+  ~EngineLink() { Close(); }
+  EngineLink(const EngineLink&) = delete;
+  EngineLink& operator=(const EngineLink&) = delete;
+
+  /// Starts an engine in the mode of that word, which may be empty; it answers once it is ready. An
+  /// engine that hangs is ended first, which blocks for seconds: cut the drive before.
+  void Launch(std::string_view mode_word);
+  /// Silences and closes the engine.
+  void Close();
+  /// Gives up on an engine that does not answer: it is `Gone` until the next launch.
+  void Abandon();
+
+  bool InUse() const { return in_use_; }
+
+  /// A request whose answer nobody waits for.
+  void Post(brantle::EngineRequest request);
+  /// A request that is `Pending` from now until it is answered.
+  void Ask(brantle::EngineRequest request);
+  /// The same for a request that has an export of its own.
+  void Ask(int32_t (*post)());
+
+  // Exactly one of these three holds.
+  bool Pending() const;
+  bool Gone() const;
+  bool Answered() const { return !Pending() && !Gone(); }
+
+  /// For how long the engine has owed an answer; zero when it owes none.
+  host::Duration Overdue() const;
+
+  /// Waits, with events running, while a request is pending. Tells whether it was answered.
+  bool Await(host::Duration timeout) const;
+
+ private:
+  void NoteRequest();
+  void ClearAnswer();
+
+  brantle::StatsArray& stats_;
+  forms::Timer& watchdog_;
+  bool in_use_ = false;
+  host::Instant asked_at_;
+};
+
+/// While one exists the engine does not close for want of requests. For work that may stall the
+/// timers, such as printing, and only while no drive is on.
+class EngineWatchdogPause {
+ public:
+  /// Does nothing when `drive_on`: that watchdog is what silences the shaker if this program hangs.
+  EngineWatchdogPause(EngineLink& link, brantle::StatsArray& stats, bool drive_on);
+  ~EngineWatchdogPause();
+  EngineWatchdogPause(const EngineWatchdogPause&) = delete;
+  EngineWatchdogPause& operator=(const EngineWatchdogPause&) = delete;
+
+ private:
+  EngineLink& link_;
+  brantle::StatsArray& stats_;
+  const float kept_ms_;
+};
+
+}  // namespace quorvel

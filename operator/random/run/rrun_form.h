@@ -1,0 +1,492 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "operator/common/engine_link.h"
+#include "operator/common/interface_unit.h"
+#include "operator/common/panels/help_menu.h"
+#include "operator/common/run_state.h"
+#include "operator/common/run_timers.h"
+#include "operator/random/reference/spectrum.h"
+#include "operator/random/run/run_codes.h"
+#include "operator/random/servo/state.h"
+#include "platform/forms/forms.h"
+#include "platform/serial/port.h"
+
+namespace quorvel {
+
+/// The random test's run screen: runs the test of the shared state in closed loop, and shows, logs
+/// and stores what it measures. Each group of members below belongs to the file it names.
+class RrunForm : public forms::Form {
+ public:
+  RrunForm();
+
+  /// The editor's Test button, after `RanRefSpec`: shows the screen on a fresh test. Exit calls
+  /// `show_editor`.
+  void Open(std::function<void()> show_editor);
+
+  /// Adds a line to the test log. It never opens a box, so it is safe while the shaker runs.
+  void LogData(std::string_view comment, RanLogKind kind = RanLogKind::kLevels);
+
+ private:
+  using Milliseconds = std::chrono::milliseconds;
+  using Seconds = std::chrono::seconds;
+
+  // ===== Running a test =====
+
+  // layout.cpp
+  void PlaceBar();
+  void PlaceRunButtons();
+  void PlaceLevels();
+  void PlaceLimits();
+  void PlaceShakerSystem();
+  void PlaceTimers();
+  void PlaceLog();
+  void PlaceCalibration();
+  void PlaceGraphs();
+  void FillMenus();
+  /// The Start button makes room for the choice of drive when there is one.
+  void FitStartButton();
+
+  // rrun_form.cpp
+  void Activate() override;
+  void ConnectScreen();
+  void FreshStart();
+  /// Shows the reference level, the shaker, its load and the units of the program in force.
+  void ShowProgram();
+  void RrunDemoBut_Click();
+  void SwitchDemonstration();
+  void RrunExitBut_Click();
+  bool MayLeave();
+  void Form_KeyDown(forms::Key& key);
+
+  std::function<void()> show_editor_;
+
+  forms::Label RrunClock;
+  forms::Button RrunHelpBut, RrunWhatsThis, RrunAccessBut, RrunDemoBut, RrunExitBut;
+
+  // engine.cpp
+  enum class Task { kLeaving, kLaunched, kSettingInput, kSettingOutput, kReady };
+
+  void ConnectEngine();
+  /// Brings the engine and the unit's port in line with `DemoMode` and the program's resolution,
+  /// closing what ran before. For a fresh start, and for a recall that changed either.
+  void OpenLinks();
+  void CloseLinks();
+  void ReStart();
+  void Tasktimer_Timer();
+  void SetUpInput();
+  void SetUpOutput();
+  void EngineReady();
+  /// Tells the engine the clip level and the channel factors of the program and calibration.
+  void ApplyScaling();
+  void WatchDog_Timer();
+  /// Whether the engine has answered its last request. If not, this counts the miss, and stops a
+  /// run whose engine is gone or has been silent for too long.
+  bool EngineAnswered(MissPoint missed_at, LossPoint lost_at);
+  void EngMissed(MissPoint point);
+  void EngineGone(LossPoint point);
+  /// Turns the volume down as far as it goes, at once. The output ramp starts from there.
+  void Mute();
+  /// Hold the result around printing and file dialogs.
+  [[nodiscard]] EngineWatchdogPause PauseEngineWatchdog();
+  void EngResync();
+
+  brantle::StatsArray StatsView;
+  /// The drive and the measured spectrum, by line. Shared with the engine while one is in use.
+  brantle::SharedArray MultTbl{kLastLine + 2}, InSpec{kLastLine + 2};
+  forms::Timer Tasktimer{*this, Milliseconds(100)};
+  forms::Timer WatchDog{*this, Milliseconds(3000)};
+  EngineLink engine_{StatsView, WatchDog};
+  Task TaskState = Task::kLeaving;
+  int MissCnt = 0;
+
+  // run_controls.cpp
+  /// What a click on the Start button does next.
+  enum class RunKey { kStart, kAwaitExternal, kHoldServo, kResumeServo, kGoToTest };
+
+  void ConnectRunControls();
+  void RrunRunBut_MouseDown(const forms::MouseEvent& mouse);
+  void RrunRunBut_Click();
+  void Start();
+  void RefuseStart();
+  void BeginTest();
+  void HoldServo();
+  void ReleaseServo();
+  void GoToFullTest();
+  void RrunResumeBut_Click();
+  bool UnitReadyToResume();
+  void ResumeTest();
+  void RestartDrive();
+  void RestartAtFullTest();
+  void RrunStopBut_Click();
+  /// Drops every start that is still waiting for the unit, the run input or an on period.
+  void CallOffStart();
+  /// Back to a cold start. Does nothing while the drive is on.
+  void ResetScreen();
+
+  struct {
+    RunKey key = RunKey::kStart;
+    /// From Start or Resume to the end of the stop, the wait for a first on period included.
+    bool under_way = false;
+    bool ExtRunReq = false;  ///< The run input, not the operator, asked for what is being done.
+    bool ClearLastDue = false;
+    bool CalMode = false;  ///< The hold that follows is to open the calibration panel.
+    std::string HeldStatText;
+  } controls_;
+
+  struct {
+    RandomPhase phase = RandomPhase::kStopped;  ///< Stopped: there is nothing to resume.
+    std::string status;
+    LineSpectrum ResumeDrive{};
+  } ResumeDat;
+
+  forms::Frame RrunRunPanel;
+  forms::Label RrunRunHdr;
+  forms::Button RrunRunBut, RrunStartSrcBut, RrunResumeBut, RrunResetBut, RrunStopBut;
+  /// The output bar, 22 by 100 in its scale, and the two zones beside it.
+  forms::Picture RrunStatLite;
+  forms::Shape Shape1, Shape2;
+
+  // availability.cpp
+  /// Enables and shows every button that depends on the run, its phase, the calibration panel or
+  /// the operator's rights. Change the state and call this; do not enable them one by one.
+  void EnableControls();
+  void SetRunKey(RunKey key);
+  /// For the servo: whether the level is steady enough for UP and DN.
+  void OfferLevelKeys(bool offered);
+  /// For a recall of data, which leaves nothing to resume.
+  void WithdrawResume();
+  bool MayResume() const;
+  bool Running() const { return RanPhase != RandomPhase::kStopped; }
+  /// Running, or still on the way down.
+  bool DriveOn() const { return Running() || Stopping(); }
+  void ShowStatus(std::string_view status) { RrunSysStat.SetCaption(status); }
+  void ShowOutputOff();
+  void ShowOutputOn();
+
+  struct {
+    bool level_keys = false;
+    bool resume = false;  ///< Resume and Reset stand in place of Start.
+    bool resume_withdrawn = false;
+    bool clear = false;
+    bool recalled_drive = false;
+  } offered_;
+
+  // stop_sequence.cpp
+  enum class StopStep { kIdle, kSecondCut, kDriveOff, kOutputOff, kPause, kFinal, kFinishing };
+
+  void ConnectStopSequence();
+  /// Stops the run for good: shows `status`, and brings the shaker down over the next seconds.
+  /// `RanPhase` is stopped on return. Does nothing while another stop is under way.
+  void ShutDown(RanShutCode cause, std::string_view status);
+  /// The same, but Resume can take the run up again.
+  void Suspend(std::string_view status);
+  void BeginStop(RanShutCode cause, std::string_view status);
+  void ShutDownTimer_Timer();
+  void LowerDrive(StopStep next);
+  void EnterStep(StopStep step);
+  void FinishStop();
+  void LogCause();
+  void ReportLoss(const std::string& code);
+  bool Stopping() const { return stop_.ShutStep != StopStep::kIdle; }
+  /// The drive to put on record: during a stop, that of the moment before it.
+  std::span<const float> DriveAtLevel() const;
+
+  forms::Timer ShutDownTimer{*this, Milliseconds(1000)};
+  struct {
+    StopStep ShutStep = StopStep::kIdle;
+    int ticks_waited = 0;
+    bool by_operator = false;
+    RanShutCode ShutCode = RanShutCode::kOrdinary;  ///< Of the latest stop, until Reset.
+    LossPoint lost_at = LossPoint::kLoopTick;
+  } stop_;
+
+  // level_steps.cpp
+  void ConnectLevelSteps();
+  void StepLevel(int decibels);
+  void StepPretest(int decibels);
+  bool AnyLimitSwitchedOn() const;
+  void RrunCntrlBut_Click();
+  /// Shows a demand, and keeps its text in `DmdAccTxt` and `DmdGrmsTxt`.
+  void ShowDemand(double grms);
+  /// For a recall: lets the operator choose the recalled drive, and starts from the programmed one.
+  void OfferRecalledDrive();
+  void ChooseDrive(bool recalled);
+
+  struct {
+    float PretestOfs = 0;  ///< dB
+    std::string DmdAccTxt;
+    bool use_recalled_drive = false;
+  } level_;
+
+  forms::Button RrunUpBut, RrunDnBut, RrunCntrlBut;
+  forms::PopupMenu AlrmMsg;
+  forms::MenuItem AlrmMsgText, AlrmMsgOK;
+
+  // unit_poll.cpp
+  /// What a start is waiting to hear from the interface unit.
+  enum class Handshake { kNone, kStart, kResume, kResumeEnable, kResumeConnect };
+
+  void ConnectUnit();
+  std::error_code OpenUnitPort();
+  void Send(std::string_view command);
+  void BeginHandshake(Handshake handshake);
+  /// Tells the unit at once to disconnect the amplifier.
+  void CutDrive();
+  void CommTimer_Timer();
+  void MissedReply();
+  void ContinueHandshake();
+  void EmergStop();
+  void SigOut();
+  void ExtStop();
+  void PcWatchMissed();
+  std::string_view Correction() const;
+
+  serial::Port MSComm1;
+  forms::Timer CommTimer{*this, Milliseconds(1000)};
+  UnitStatus UnitWanted;  ///< The poll brings the unit's outputs in line with it.
+  struct {
+    UnitStatus reply;  ///< The last good frame.
+    Handshake UnitPend = Handshake::kNone;
+    int UnitMissCnt = 0;
+  } unit_;
+
+  // run_clock.cpp
+  void ConnectClock();
+  void RrunClockTimer_Timer();
+  void CountFullTest(Seconds step);
+  void CountCycle(Seconds step);
+  void RunTimers(bool run);
+  void RrunTimerHoldBut_Click();
+  void TimerReset(TimerChoice choice);
+  void ResetRemainingTime();
+  void TRstChgCyc_Click();
+  void BeginPeriod(bool on);
+  bool InOffPeriod() const;
+  /// Loads the remaining time and the on/off cycle from the program; after a recall, less the
+  /// full-test time that the test has behind it.
+  void ShowRemTime();
+  /// Shows `timers_` as they are.
+  void ShowTimers();
+  /// The reply of the unit and the kurtosis target, while the service display is on.
+  void ShowServiceLine();
+
+  forms::Timer RrunClockTimer{*this, Milliseconds(1000)};
+  struct {
+    bool TimerRun = false;
+    SecondsCounter counter;
+    DayWatch day;
+    Seconds elapsed{}, full_test{}, remaining{}, cycle{};
+    std::optional<TimerChoice> TmrRstSel;  ///< The latest reset, which a fresh start repeats.
+    bool CycArmed = false;
+    bool CycOn = true;
+    host::Instant KeyAwakeTime;
+  } timers_;
+  bool SvcDisp = false;
+
+  forms::Frame RrunTimePanel;
+  forms::Label RrunTimeLbl, RrunTimerTETlbl, RrunTimerTFTlbl, RrunTimerTRClbl, RrunTimerTTClbl;
+  forms::Label RrunElapTime, RrunFullTstTime, RrunTmRemTimer, RrunTmTlChg;
+  forms::Button RrunTimerHoldBut, RrunTimerResetBut;
+  forms::PopupMenu TimerRst;
+  forms::MenuItem CompRst, TetRst, TftRst, TRstRTT, TRstChgCyc, CnclRst;
+
+  // ===== The closed loop =====
+
+  // control_loop.cpp
+  void ConnectLoop();
+  /// Silences the drive table, floors every spectrum and releases the loop.
+  void ZeroIn();
+
+  forms::Timer Runtimer{*this, Milliseconds(700)};
+  struct {
+    bool LoopHold = false;
+    bool ServoTick = false;
+  } loop_;
+
+  // drive.cpp
+  void ConnectDrive();
+  /// Makes these lines the drive table, and works out `OutRms`. The engine is not told.
+  void LoadDrive(std::span<const float> lines);
+  /// Sets every line to its floor. The engine is not told.
+  void SilenceDrive();
+  void OutAdj(double decibels);
+  void OutOff();
+
+  forms::Timer RampOutput{*this, Milliseconds(100)};
+  struct {
+    LineSpectrum RclDrive{};
+  } drive_;
+
+  // servo.cpp
+  /// Readies the servo for the noise test of a new run.
+  void PrepareServo();
+  /// Takes a stopped run up again in `ResumeDat.phase`, after the resume delay; sets `RanPhase`.
+  void ResumeServo();
+
+  ServoState servo_;
+
+  forms::PopupMenu DynRngMax;
+  forms::MenuItem DynRngHdr, DynRngKeepTry, DynRngLimOff, DynRngShtDn, DynRngHold;
+
+  // meters.cpp
+  void ConnectMeters();
+  /// The acceleration, velocity and displacement meters, and the system meter's bar, at rest.
+  void ZeroMeters();
+  void SwitchSystemMeter(bool on);
+  /// Takes the red of an abort off the system meter.
+  void ClearSystemAbort();
+
+  forms::Frame RrunCntrlPanel;
+  forms::Label RrunCntrlLbl, RrunSysStat;
+  forms::Label RrunAccMtrLbl, RrunAccelMeter, Label3;
+  forms::Label RrunVelMtrLbl, RrunVelMeter, RrunVelMtrUnit;
+  forms::Label RrunDispMtrLbl, RrunDispMeter, RrunDispMtrUnit;
+  forms::Label RrunDmdLbl, RrunDmdAcc, RrunRefLbl, RrunCtlRef, KurtLbl, KurtDisplay, KurtStat;
+
+  forms::Frame RrunSysPanel;
+  forms::Label RrunSysHdr, RrunSysLbl3, RrunSysName, RrunSysLbl4, RrunSysLoad, RrunSysLoadLbl;
+  forms::Picture RrunSysMeter;  ///< 22 by 100 in its scale.
+  forms::Shape RrunSysMtrGrn, RrunSysMtrYel, RrunSysMtrRed;
+  forms::Label RrunSysMtrOffLbl, RrunSysMtrAbt;
+  forms::Button RrunSysMtrBut;
+  forms::PopupMenu SysStatMtrMsg;
+  forms::MenuItem SysStatMtrChk, SysStatMtrCncl;
+
+  // monitors.cpp
+  void ConnectMonitors();
+  /// For a fresh start: the inputs have yet to settle, and the averages start anew.
+  void RestartMonitors();
+  /// For Reset: the levels at zero and the lower limits not armed.
+  void ResetMonitors();
+  void EndCh2Dump();
+
+  struct {
+    bool ChnlMonOff = false;  ///< Keeps the spectra of a stop or a recall on the screen.
+    MonitorState ch1, ch2;
+  } monitors_;
+
+  forms::Label Label1;  ///< The hidden switch of the channel 2 dump.
+
+  // limits.cpp
+  void ConnectLimits();
+  /// Puts the labels and lights of the limits into their resting state.
+  void AlmLiteEna();
+
+  forms::Frame RrunAlmPanel;
+  forms::Label RrunAlmHdr, RrunAlmHighLbl, RrunAlmLowLbl;
+  forms::Label RrunCh1AlmLbl, RrunCh1AbtLbl, RrunCh2AlmLbl, RrunCh2AbtLbl;
+  forms::Label RrunCh1UAlLite, RrunCh1LAlLite, RrunCh1UAbLite, RrunCh1LAbLite;
+  forms::Label RrunCh2UAlLite, RrunCh2LAlLite, RrunCh2UAbLite, RrunCh2LAbLite;
+  forms::Button RrunAlmOffBut;
+
+  // ===== Display and records =====
+
+  // test_log.cpp
+  void ConnectLog();
+  /// For a fresh start: an empty log in view, no notation, and the next data set is the first.
+  /// From here until `KeepLastTest` a log line leaves the last test's files alone.
+  void StartLog();
+  /// For every Start: the test on the screen is now the last test.
+  void KeepLastTest();
+  /// Tells the operator, once, of files that could not be written since the last call. The stop
+  /// sequence calls it when the shaker is silent.
+  void ReportWriteFailure();
+
+  forms::Frame RrunLogPanel;
+  forms::Button RrunTstAnoBut, LogMarkBut, LogClearBut, LogRecallBut, LogSaveBut, LogPrintBut;
+  forms::TextArea RrunTstLog, RrunBigAnno, RrunUprAnno, RrunLwrAnno;
+  forms::PopupMenu ClrLogWarn;
+  forms::MenuItem ClrTstDta, ClrSaveData, ClrCncl;
+
+  // data_sets.cpp
+  /// Stores the spectra and `DriveAtLevel` as data set 0, with or without a line in the log.
+  void StoreLastStop(bool logged);
+  void ZeroLast();
+  void SaveLastSetup();
+
+  // save_recall.cpp
+  void ConnectSaveRecall();
+  /// Asks for a name and saves the test. False when it was cancelled or failed.
+  bool SaveTest();
+
+  struct {
+    bool TestSaved = true;
+    bool TestRecalled = false;
+  } record_;
+
+  forms::PopupMenu LogRecall;
+  forms::MenuItem LogRclPrev, LogRclLast, LogRclCncl;
+
+  // graphs.cpp
+  void ConnectGraphs();
+  /// Lays the graphs out as the program says, and draws everything on them anew.
+  void ShowGraphs();
+  /// Draws the frames, the reference, the limits and the read-out boxes anew, without traces.
+  void PlotStuff();
+  /// For the loop: the traces of the graph whose turn it is.
+  void DrawNextTraces();
+  /// Hides the graph settings panel and the data average dialog.
+  void CloseGraphDialogs();
+
+  forms::Frame RrunGphPanel;
+  forms::Picture RrunTopGph, RrunBotGph, RrunBigGph;
+  forms::Button RrunDDispTGph, RrunDDispTDta, RrunDDispBGph, RrunDDispBData;
+  forms::Button RrunBDispBut, RrunDDispBut;
+  forms::PopupMenu DataMenu, DualGphChoice;
+  forms::MenuItem DataSrc1, DataSrc2, DataCtlSig, DataDrv, Data21, Data12, DataOK;
+  forms::MenuItem DualGphUpr, DualGphLwr, DualGphBth, DualGphCncl;
+
+  // graph_cursor.cpp
+  void ConnectCursor();
+
+  forms::Button RrunZoomBut;
+  forms::Label CrossUprFrq, CrossUprAccel, CrossLwrFrq, CrossLwrAccel, CrossBgFrq, CrossBgAccel;
+  forms::Timer RrunZoomTimer{*this, Milliseconds(1000)};
+  forms::Timer BusyTimer{*this, Milliseconds(1000)};
+
+  // data_manager.cpp
+  void ConnectDataManager();
+
+  forms::Button RrunPrtGphBut;
+  forms::PopupMenu PrintOpt, DataSetMenu, RrunPrintLogMenu;
+  forms::MenuItem PrintGphNow, PrintClipboard, PrintLogData, PrintCancel;
+  std::array<forms::MenuItem, 10> PrintDS;  ///< By slot.
+  forms::MenuItem PrintDSCncl;
+  forms::MenuItem RrunPrintLogNow, RrunPrintLogClip, RrunPrintLogCncl;
+
+  // averaging.cpp
+  void ConnectAveraging();
+  /// The operator has come back to this screen.
+  void HideAverageDialog();
+
+  forms::Button RrunAvgBut;
+
+  // calibration_panel.cpp
+  void ConnectCalibration();
+  /// Shows `CalPanel` in place of the log. While it is visible the log's buttons are disabled.
+  void ShowCalPanel();
+
+  forms::Frame CalPanel;
+  forms::Label RCalLbl1, RCalLbl2, RCalLbl3, RCalLbl4, Label14;
+  forms::Label Ch1Lbl, Ch2Lbl, InFreqLbl, CalLg1Lbl, CalLg2Lbl, InFreqCalLog;
+  forms::ScrollBar CalChnl1Sen, CalChnl2Sen, InFreqCalSldr;
+  forms::TextBox Compensation;
+  forms::TextArea CalNotes;
+  forms::Button CalCnclBut, CalDoneBut, CalKey;
+  forms::PopupMenu CompCurve;
+  forms::MenuItem CompChange, CompCncl;
+
+  // ===== After every control =====
+
+  HelpMenu help_menu_;
+};
+
+}  // namespace quorvel
