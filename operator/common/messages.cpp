@@ -41,7 +41,7 @@ forms::Answer HelpMsgBox(int number, const std::string& text, forms::Buttons but
                         .title = "Message " + std::to_string(number),
                         .buttons = buttons,
                         .icon = icon,
-.preset = preset,
+                        .preset = preset,
                         .help_topic = number});
 }
 

@@ -10,7 +10,7 @@ namespace quorvel {
 forms::Answer HelpMsgBox(int number, const std::string& text,
                          forms::Buttons buttons = forms::Buttons::kOk,
                          forms::Icon icon = forms::Icon::kNone,
- std::optional<forms::Answer> preset = {});
+                         std::optional<forms::Answer> preset = {});
 
 enum class TimeEntryFault { kHours, kMinutes, kSeconds, kFormat, kZero, kUnderThirtySeconds };
 

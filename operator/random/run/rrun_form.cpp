@@ -22,8 +22,8 @@ void RrunForm::ConnectScreen() {
 
   RrunAccessBut.OnClick = [this] {
     AccessForm::Toggle(*this, kAccessOnRunScreen, {.enable_controls = [] {
-                         if (auto* screen = forms::IfLoaded<RrunForm>()) screen->EnableControls();
-                       }});
+      if (auto* screen = forms::IfLoaded<RrunForm>()) screen->EnableControls();
+    }});
   };
   RrunDemoBut.OnClick = [this] { RrunDemoBut_Click(); };
   RrunExitBut.OnClick = [this] { RrunExitBut_Click(); };
@@ -102,8 +102,9 @@ void RrunForm::ShowProgram() {
   RrunDispMeter.SetCaption(english ? "0.00" : "0.0");
   RrunSysLoadLbl.SetCaption(english ? "(lbs)" : "(kgs)");
   RrunSysName.SetCaption(Vsys.name);
-  RrunSysLoad.SetCaption(english ? text::Format(Vsys.payload_weight, ".00")
-                                 : text::Format(Vsys.payload_weight * kWeight.metric_factor, ".000"));
+  RrunSysLoad.SetCaption(english
+                             ? text::Format(Vsys.payload_weight, ".00")
+                             : text::Format(Vsys.payload_weight * kWeight.metric_factor, ".000"));
 
   RrunCtlRef.SetCaption(text::Format(RefGrms, "0.00") +
                         (RanForceCtl ? " (grms)/lbs rms" : " (grms)"));

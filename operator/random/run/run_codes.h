@@ -41,7 +41,7 @@ enum class RanLogKind {
   kZeroLevels,
   kReferenceLevel,  ///< In place of the control level.
   kDate,
-  kNoLine,  ///< Only refreshes the box and the file.
+  kNoLine,       ///< Only refreshes the box and the file.
   kDemandLevel,  ///< In place of the control level.
 };
 
