@@ -63,6 +63,15 @@ struct GraphSettings {
   /// The shock time history uses its third switch to hide the pre- and post-pulses.
   bool HidesPrePost() const { return show_abort_or_displacement; }
 
+  /// Both axes, and nothing else.
+  void TakeRanges(const GraphSettings& other) {
+    x_from = other.x_from;
+    x_to = other.x_to;
+    plotted_from = other.plotted_from;
+    plotted_to = other.plotted_to;
+    level_from = other.level_from;
+  }
+
   bool operator==(const GraphSettings&) const = default;
 };
 

@@ -101,6 +101,9 @@ struct GraphPane {
   const forms::ScrollBar* BkptVsb = nullptr;
   /// The big sine graph: moves the frequency markers of all sine run graphs.
   std::function<void()> ShowFreq;
+  /// The big sine graph: sets the engine's write-ahead back to `SinRunPace`. The settings panel
+  /// calls it after its commands while a test runs.
+  std::function<void()> resume_run_pace;
   /// The shock time history: draws all of it.
   std::function<void()> ShokTsGph;
 };

@@ -45,12 +45,7 @@ void GphZoomIn(forms::Point at) {
 void GphZoomOut() {
   const std::optional<GraphSettings>& before = ZoomBak[GphNum];
   if (!before) return;
-  GraphSettings& graph = GphTbl[GphNum];
-  graph.x_from = before->x_from;
-  graph.x_to = before->x_to;
-  graph.plotted_from = before->plotted_from;
-  graph.plotted_to = before->plotted_to;
-  graph.level_from = before->level_from;
+  GphTbl[GphNum].TakeRanges(*before);
   GphRedraw();
 }
 

@@ -1,0 +1,27 @@
+#include "operator/graphs/panel/time_history.h"
+
+#include "operator/common/test_state.h"
+#include "platform/text/rounding.h"
+
+namespace quorvel {
+
+void UseTimeHistoryAxes(const LinearAxis& time, const LinearAxis& level) {
+  GraphSettings& graph = GphTbl[kShockTimeGraph];
+  graph.x_from = time.from;
+  graph.x_to = time.to;
+  ShokTStep = text::ToSingle(time.step);
+  ShokT8Div = time.seven_divisions;
+
+  graph.plotted_from = level.from;
+  graph.plotted_to = level.to;
+  ShokYStep = text::ToSingle(level.step);
+  ShokY7Div = level.seven_divisions;
+}
+
+void GphAutoRange() {
+  const GraphSettings& graph = GphTbl[kShockTimeGraph];
+  UseTimeHistoryAxes(RoundedTimeAxis(graph.x_from, graph.x_to),
+                     RoundedLevelAxis(graph.plotted_from, graph.plotted_to));
+}
+
+}  // namespace quorvel
