@@ -11,6 +11,7 @@ namespace forms {
 namespace {
 
 constexpr Color kDisabledValue = Rgb(104, 104, 104);
+constexpr Color kDisabledCaption = Rgb(128, 128, 128);
 
 QHash<const QWidget*, Control*>& Controls() {
   static QHash<const QWidget*, Control*> controls;
@@ -123,6 +124,7 @@ void Control::Restyle() {
   }
   // A value that may not be changed must still be easy to read.
   palette.setColor(QPalette::Disabled, QPalette::Text, ToQt(kDisabledValue));
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, ToQt(kDisabledCaption));
   widget_->setPalette(palette);
   widget_->setFont(ToQt(font_));
 }

@@ -219,6 +219,7 @@ void Driver::ExpectFileDialog(std::filesystem::path file) {
 
 void Driver::Answer(QWidget& window) {
   Prompt prompt(window);
+  if (answers_.empty() && other_answer_) answers_.push_back(other_answer_);
   if (answers_.empty()) {
     ADD_FAILURE() << "unexpected prompt \"" << prompt.Title() << "\": " << prompt.Text() << " "
                   << testing::PrintToString(prompt.Choices());

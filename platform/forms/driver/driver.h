@@ -102,6 +102,10 @@ class Driver {
   void ExpectFileDialog(std::filesystem::path file = {});
   /// Prints to that PDF file, which must not exist yet. With none, the dialog is cancelled.
   void ExpectPrintDialog(std::filesystem::path pdf = {}, int copies = 1);
+  /// From now on a prompt that nobody expected gets this answer and fails no test.
+  void AnswerOtherPrompts(std::function<void(Prompt&)> answer) {
+    other_answer_ = std::move(answer);
+  }
 
   /// What a control shows now, addressed in twips from its corner; a picture in its user scale.
   Snapshot Pixels(std::string_view name) const;
@@ -123,6 +127,7 @@ class Driver {
   std::optional<host::SimulatedClock> clock_;
   Application application_;
   std::deque<std::function<void(Prompt&)>> answers_;
+  std::function<void(Prompt&)> other_answer_;
   std::unique_ptr<PromptWatcher> watcher_;
 };
 
