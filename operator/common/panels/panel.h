@@ -21,6 +21,13 @@ inline void MarkOverload(forms::Control& entry, bool overloaded) {
   entry.SetBackColor(overloaded ? kOverloadPink : forms::kWhite);
 }
 
+/// For a check box or an option button; a change runs its Click.
+template <class Choice>
+void ShowChoice(Choice& choice, bool value, bool enabled) {
+  choice.SetValue(value);
+  choice.SetEnabled(enabled);
+}
+
 /// What the control names of that program screen begin with.
 std::string EditorPrefix(TestKind kind);
 

@@ -59,7 +59,7 @@ forms::FileRequest ShakerFileRequest() {
 }  // namespace
 
 VsysPanel::RowRules VsysPanel::RulesOf(Row row) const {
-  const std::pair<const char*, double&> forces[] = {{"Max. random force", Vsys.max_random_force},
+  const std::pair<const char*, double&> forces[] = {{"Max. rms force", Vsys.max_random_force},
                                                     {"Max. sine force", Vsys.max_sine_force},
                                                     {"Max. Shock force", Vsys.max_shock_force}};
   const auto& [force_legend, force] = forces[static_cast<size_t>(kind_)];
