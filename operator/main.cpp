@@ -3,7 +3,7 @@
 #include "library/operator_side.h"
 #include "operator/menu/emblems.h"
 #include "operator/menu/intro_form.h"
-#include "operator/random/program/rpgm_form.h"
+#include "operator/random/mode/random_mode.h"
 #include "platform/host/paths.h"
 
 namespace {
@@ -32,7 +32,7 @@ int main() {
   });
 
   auto& menu = forms::Use<quorvel::IntroForm>();
-  menu.Offer(quorvel::TestKind::kRandom, [] { quorvel::RpgmForm::Open(); });
+  menu.Offer(quorvel::TestKind::kRandom, quorvel::OpenRandomMode);
   menu.Show();
   application.Run();
 }

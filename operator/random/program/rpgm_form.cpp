@@ -55,11 +55,6 @@ void RpgmForm::RpgmBkptTst_Click() {
   HideGraphPanel();
   PgmParm.demo_request = DemoMode;
   RetCode = ReturnCode::kNone;
-  if (!run_screen_.show) {
-    forms::MsgBox({.text = "The program is ready to run, but this version has no run screen.",
-                   .icon = forms::Icon::kInformation});
-    return;
-  }
   Hide();
   run_screen_.show();
 }
@@ -68,7 +63,7 @@ void RpgmForm::RpgmExitBut_Click() {
   CloseGraphPanel();
   IntroForm::Return();
   Unload();
-  if (run_screen_.unload) run_screen_.unload();
+  run_screen_.unload();
 }
 
 void RpgmForm::Refresh() {

@@ -33,7 +33,7 @@ struct RandomRunLink {
 class RpgmForm : public forms::Form {
  public:
   /// For the main menu's Random entry.
-  static void Open(RandomRunLink run_screen = {});
+  static void Open(RandomRunLink run_screen);
 
   RpgmForm();
 

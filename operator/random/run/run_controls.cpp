@@ -6,6 +6,7 @@
 #include "operator/random/reference/hand_over.h"
 #include "operator/random/run/help_topics.h"
 #include "operator/random/run/rrun_form.h"
+#include "platform/host/idle_inhibition.h"
 
 namespace quorvel {
 namespace {
@@ -253,6 +254,7 @@ void RrunForm::CallOffStart() {
 
   CutDrive();
   CommTimer.SetEnabled(false);
+  host::InhibitIdle(false);
   controls_.under_way = false;
   SetRunKey(controls_.key == RunKey::kAwaitExternal ? RunKey::kStart : controls_.key);
 }

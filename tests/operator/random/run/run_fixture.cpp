@@ -5,7 +5,7 @@
 #include "library/operator_side.h"
 #include "operator/common/access_rights.h"
 #include "operator/menu/intro_form.h"
-#include "operator/random/reference/hand_over.h"
+#include "operator/random/mode/random_mode.h"
 #include "operator/random/run/rrun_form.h"
 #include "platform/host/paths.h"
 #include "platform/text/numbers.h"
@@ -42,7 +42,7 @@ void RunFixture::SetUp() {
   ModelCode.clear();
 
   IntroForm& menu = forms::Use<IntroForm>();
-  menu.Offer(TestKind::kRandom, [] {});
+  menu.Offer(TestKind::kRandom, OpenRandomMode);
   menu.Show();
   ASSERT_TRUE(forms::WaitUntil([this] { return Works("IntroRanBut"); }, kPatience));
   driver_.Click("IntroRanBut");
@@ -65,7 +65,7 @@ void RunFixture::SetRunTime(const std::string& hms) {
 }
 
 RunFixture::Result RunFixture::PressTest() {
-  if (RanRefSpec()) forms::Use<RrunForm>().Open([] {});
+  driver_.Click("RpgmBkptTst");
   if (!Showing("RrunForm")) return testing::AssertionFailure() << "The program was refused.";
   return WaitForStatus("Engine Ready");
 }
@@ -82,7 +82,7 @@ RunFixture::Result RunFixture::Stop() {
 
 RunFixture::Result RunFixture::Exit() {
   driver_.Click("RrunExitBut");
-  return WaitFor([] { return !Showing("RrunForm"); });
+  return WaitFor([] { return Showing("RpgmForm"); });
 }
 
 RunFixture::Result RunFixture::WaitFor(const std::function<bool()>& done, Seconds patience) {
