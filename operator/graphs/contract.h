@@ -95,6 +95,8 @@ struct GraphPane {
   const forms::Label* cursor_frequency = nullptr;
   const forms::Label* cursor_level = nullptr;
   std::function<void()> stamp_cursor;
+  /// Random run graphs: fills the plot arrays, which they share, before each drawing of the traces.
+  std::function<void()> build_traces;
 
   /// The random program graph: the editor's scroll bar, whose value is the selected break point and
   /// whose maximum is the first free row.

@@ -193,6 +193,7 @@ void DrawSignal(DataSrc source, bool with_force, Color color, const LogScale& sc
 
 void RanLogGph() {
   if (!BeginTraces(1)) return;
+  if (const auto& build = PaneOf(DatGphNum).build_traces) build();
   const GraphSettings& graph = GphTbl[DatGphNum];
   WriteOverallLevel(graph.trace1, 0, kTrace1Color);
   WriteOverallLevel(graph.trace2, 1, kTrace2Color);

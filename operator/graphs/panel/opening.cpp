@@ -58,7 +58,10 @@ void GphMnuForm::Setup() {
   ShowEntries();
 }
 
-void GphMnuForm::GphTarget() { SelectGraph(SavedGph); }
+void GphMnuForm::GphTarget() {
+  SelectGraph(SavedGph);
+  if (KindOf(SavedGph) == TestKind::kRandom) SelectDataGraph(SavedGph);
+}
 
 bool GphMnuForm::OnSineRunGraph() const {
   return KindOf(SavedGph) == TestKind::kSine && !IsProgramGraph(SavedGph);

@@ -19,7 +19,7 @@ void RrunForm::EnableControls() {
   const bool may_change = AcsOk[AcsItem::kTestRunningChanges];
   const bool under_way = controls_.under_way || DriveOn();
   const bool waiting = unit_.UnitPend != Handshake::kNone;
-  const bool idle = !under_way && !waiting && TaskState != Task::kLeaving;
+  const bool idle = Idle();
   const bool calibrating = CalPanel.Visible();
 
   bool key_works = true;
@@ -60,7 +60,6 @@ void RrunForm::EnableControls() {
   }
   RrunDemoBut.SetEnabled(idle && !NoUnitFound());
   help_menu_.SetTopicsEnabled(idle);
-  PrintGphNow.enabled = idle;
   LogClearBut.SetEnabled(idle && offered_.clear && !calibrating);
   LogMarkBut.SetEnabled(under_way && !Stopping() && !calibrating);
   RrunTstAnoBut.SetEnabled(!calibrating);
@@ -70,6 +69,11 @@ void RrunForm::EnableControls() {
 
   RrunExitBut.SetEnabled(!under_way && TaskState != Task::kLeaving);
   SetCancelButton(under_way || waiting ? &RrunStopBut : &RrunExitBut);
+}
+
+bool RrunForm::Idle() const {
+  return !controls_.under_way && !DriveOn() && unit_.UnitPend == Handshake::kNone &&
+         TaskState != Task::kLeaving;
 }
 
 void RrunForm::SetRunKey(RunKey key) {

@@ -1,11 +1,68 @@
+#include <algorithm>
+
 #include "operator/random/run/rrun_form.h"
+#include "operator/random/servo/lines.h"
+#include "platform/text/numbers.h"
+#include "platform/text/times.h"
 
 namespace quorvel {
 
-void RrunForm::StoreLastStop(bool) {}
+void RrunForm::SaveDataRam(int slot) {
+  const host::WallTime now = host::WallNow();
+  DatSetTime = text::TimeOfDay(now);
+  DataSet& set = DataRam[slot];
+  set = {.stored = true,
+         .control_level = DatCtlGrms,
+         .channel1_level = DatCh1Grms,
+         .channel2_level = DatCh2Grms,
+         .time = DatSetTime,
+         .date = text::ShortDate(now),
+         .control = servo_.CtlPsd,
+         .channel1 = monitors_.ch1.Psd,
+         .channel2 = monitors_.ch2.Psd};
+  std::ranges::copy(Used(DriveAtLevel()), Used(set.drive).begin());
+  KeepDataSet(slot);
+}
 
-void RrunForm::ZeroLast() {}
+void RrunForm::LogDataSet(int slot) { LogData("Log Data " + text::Str(slot)); }
 
-void RrunForm::SaveLastSetup() {}
+void RrunForm::StoreLastStop(bool logged) {
+  SaveDataRam(kLastStopSlot);
+  if (logged) LogDataSet(kLastStopSlot);
+}
+
+void RrunForm::StoreDataSet() {
+  std::optional<int> slot = NextFreeSlot(DataSetNo, [this](int n) { return !DataRam[n].stored; });
+  DataSetNo = slot ? *slot + 1 : kSlotCount;
+  if (!slot) slot = AskForSlot(RrunPrtGphBut, SlotUse::kOverwrite);
+  if (!slot || !Running()) return;
+  SaveDataRam(*slot);
+  LogDataSet(*slot);
+}
+
+void RrunForm::RecallDataSet() {
+  const std::optional<int> slot = AskForSlot(RrunPrtGphBut, SlotUse::kRecall);
+  // A stored drive must never reach a table that is being played.
+  if (!slot || DriveOn()) return;
+  Runtimer.SetEnabled(false);
+  WithdrawResume();
+  GetDataRam(*slot);
+  drive_.RclDrive = DataRam[*slot].drive;
+}
+
+void RrunForm::GetDataRam(int slot) {
+  const DataSet& set = DataRam[slot];
+  DataSetSel = slot;
+  DatSetTime = set.time;
+  DatSetDate = set.date;
+  servo_.CtlGrms = DatCtlGrms = set.control_level;
+  DatCh1Grms = set.channel1_level;
+  DatCh2Grms = set.channel2_level;
+  servo_.CtlPsd = set.control;
+  monitors_.ch1.Psd = set.channel1;
+  monitors_.ch2.Psd = set.channel2;
+  LoadDrive(set.drive);
+  ShowGraphs();
+}
 
 }  // namespace quorvel

@@ -20,13 +20,6 @@ using namespace style;
 
 forms::Rect HeaderOf(const forms::Frame& panel) { return {0, 0, panel.Width(), kHeaderHeight}; }
 
-/// Where a box given in a graph's drawing units lies on its picture.
-forms::Rect OnGraph(const forms::Picture& graph, const forms::Rect& box) {
-  const forms::Point from = graph.ToTwips({box.left, box.top});
-  const forms::Point to = graph.ToTwips({box.left + box.width, box.top + box.height});
-  return {from.x, from.y, to.x - from.x, to.y - from.y};
-}
-
 constexpr forms::Rect kScreenSize = Px(0, 0, 1300, 690);
 constexpr forms::Rect kWholeStart = Px(8, 30, 152, 80);
 constexpr forms::Rect kShortStart = Px(8, 30, 152, 56);
@@ -45,10 +38,6 @@ const Look kCentred{.align = Align::kCenter};
 const Look kUnit{.font = Font{"Arial", 8.25}, .fore = kNoteGrey, .align = Align::kCenter};
 const Look kMeterTitle{.font = kBoldFont, .fore = kDarkBlue, .align = Align::kCenter};
 const Look kLight{.back = forms::kInactiveBorder, .border = Border::kSingle};
-const Look kCursorLabel{.font = Font{"Arial", 8.25},
-                        .back = forms::kWhite,
-                        .align = Align::kCenter,
-                        .border = Border::kSingle};
 
 Look Display(double points, forms::Color color = forms::kBlack) {
   return {.font = Font{"Arial", points, true},
@@ -76,7 +65,6 @@ RrunForm::RrunForm()
   PlaceShakerSystem();
   PlaceTimers();
   PlaceLog();
-  PlaceCalibration();
   PlaceGraphs();
   PlaceBar();
   FillMenus();
@@ -222,38 +210,7 @@ void RrunForm::PlaceLog() {
       {RrunUprAnno,   "RrunUprAnno",   Px(8, 39, 544, 92),   "Upper graph notation", kTextEntry, kHidden},
       {RrunLwrAnno,   "RrunLwrAnno",   Px(8, 135, 544, 92),  "Lower graph notation", kTextEntry, kHidden},
   });
-  RrunBigAnno.SetMaxLength(480);
-  RrunUprAnno.SetMaxLength(240);
-  RrunLwrAnno.SetMaxLength(240);
-}
-
-void RrunForm::PlaceCalibration() {
-  RrunLogPanel.Add({{CalPanel, "CalPanel", Px(8, 39, 544, 188), "", kPanel, kHidden, kInputCalibrationTopic}});
-  CalPanel.Add({
-      {RCalLbl1,      "RCalLbl1",      HeaderOf(CalPanel),    "Calibration", kHeader},
-      {Ch1Lbl,        "Ch1Lbl",        Px(8, 32, 66, 22),     "Channel &1"},
-      {CalChnl1Sen,   "CalChnl1Sen",   Px(76, 34, 180, 18),   "Channel 1 calibration"},
-      {CalLg1Lbl,     "CalLg1Lbl",     Px(262, 32, 80, 22),   "",            kReadOut},
-      {Ch2Lbl,        "Ch2Lbl",        Px(8, 62, 66, 22),     "Channel &2"},
-      {CalChnl2Sen,   "CalChnl2Sen",   Px(76, 64, 180, 18),   "Channel 2 calibration"},
-      {CalLg2Lbl,     "CalLg2Lbl",     Px(262, 62, 80, 22),   "",            kReadOut},
-      {InFreqLbl,     "InFreqLbl",     Px(8, 92, 66, 22),     "Frequency"},
-      {InFreqCalSldr, "InFreqCalSldr", Px(76, 94, 180, 18),   "Frequency calibration"},
-      {InFreqCalLog,  "InFreqCalLog",  Px(262, 92, 80, 22),   "",            kReadOut},
-      {RCalLbl2,      "RCalLbl2",      Px(76, 114, 60, 16),   "Decrease",    kUnit},
-      {RCalLbl3,      "RCalLbl3",      Px(196, 114, 60, 16),  "Increase",    kUnit},
-      {Label14,       "Label14",       Px(8, 154, 66, 26),    "Comp"},
-      {Compensation,  "Compensation",  Px(76, 156, 34, 22),   "Interface type letter", {.align = Align::kCenter}},
-      {RCalLbl4,      "RCalLbl4",      Px(354, 28, 182, 18),  "Cal. Notes"},
-      {CalNotes,      "CalNotes",      Px(354, 47, 182, 100), "Calibration notes", kTextEntry},
-      {CalCnclBut,    "CalCnclBut",    Px(354, 154, 89, 26),  "&Cancel",     kButton},
-      {CalDoneBut,    "CalDoneBut",    Px(447, 154, 89, 26),  "Don&e",       kButton},
-  });
-  CalChnl1Sen.SetRange(50, 150);
-  CalChnl2Sen.SetRange(50, 150);
-  InFreqCalSldr.SetRange(390, 410);
-  Compensation.SetMaxLength(1);
-  CalNotes.SetMaxLength(200);
+  CalPanel.PlaceOn(RrunLogPanel, RrunTstLog.Bounds(), kInputCalibrationTopic);
 }
 
 void RrunForm::PlaceGraphs() {
@@ -279,23 +236,6 @@ void RrunForm::PlaceGraphs() {
   RrunTopGph.SetScale(kHalfGraphScale);
   RrunBotGph.SetScale(kHalfGraphScale);
   RrunBigGph.SetScale(kBigGraphScale);
-
-  // The cursor's labels cover the read-out boxes that a double click stamps.
-  constexpr forms::Rect kLevel{445, 250, 1260, 230};
-  constexpr forms::Rect kHalfFrequency{6918, 3574, 760, 230};
-  constexpr forms::Rect kBigFrequency{6918, 7869, 760, 230};
-  RrunTopGph.Add({
-      {CrossUprAccel, "CrossUprAccel", OnGraph(RrunTopGph, kLevel),         "", kCursorLabel, kHidden},
-      {CrossUprFrq,   "CrossUprFrq",   OnGraph(RrunTopGph, kHalfFrequency), "", kCursorLabel, kHidden},
-  });
-  RrunBotGph.Add({
-      {CrossLwrAccel, "CrossLwrAccel", OnGraph(RrunBotGph, kLevel),         "", kCursorLabel, kHidden},
-      {CrossLwrFrq,   "CrossLwrFrq",   OnGraph(RrunBotGph, kHalfFrequency), "", kCursorLabel, kHidden},
-  });
-  RrunBigGph.Add({
-      {CrossBgAccel,  "CrossBgAccel",  OnGraph(RrunBigGph, kLevel),         "", kCursorLabel, kHidden},
-      {CrossBgFrq,    "CrossBgFrq",    OnGraph(RrunBigGph, kBigFrequency),  "", kCursorLabel, kHidden},
-  });
 }
 
 void RrunForm::FillMenus() {
@@ -326,62 +266,6 @@ void RrunForm::FillMenus() {
       {&SysStatMtrChk,  "SysStatMtrChk",  "System and Load correct?  -&OK-"},
       separator,
       {&SysStatMtrCncl, "SysStatMtrCncl", "&Cancel"},
-  });
-
-  ClrLogWarn.Add({
-      {&ClrTstDta,   "ClrTstDta",   "Clear Log and &All Last Test Data"},
-      {&ClrSaveData, "ClrSaveData", "&Save This Test Before Clearing"},
-      separator,
-      {&ClrCncl,     "ClrCncl",     "&Cancel"},
-  });
-  LogRecall.Add({
-      {&LogRclPrev, "LogRclPrev", "&Saved Test"},
-      {&LogRclLast, "LogRclLast", "&Last Test"},
-      separator,
-      {&LogRclCncl, "LogRclCncl", "&Cancel"},
-  });
-  DataMenu.Add({
-      {&DataSrc1,   "DataSrc1",   "Channel &1"},
-      {&DataSrc2,   "DataSrc2",   "Channel &2"},
-      {&DataCtlSig, "DataCtlSig", "&Control"},
-      {&DataDrv,    "DataDrv",    "&Drive"},
-      {&Data21,     "Data21",     "Ch2/Ch1 &TF"},
-      {&Data12,     "Data12",     "Ch1/Ch2 T&F"},
-      {&DataOK,     "DataOK",     "-- &OK --"},
-  });
-  DualGphChoice.Add({
-      {&DualGphUpr,  "DualGphUpr",  "&Upper Graph"},
-      {&DualGphLwr,  "DualGphLwr",  "&Lower Graph"},
-      {&DualGphBth,  "DualGphBth",  "&Both Graphs"},
-      separator,
-      {&DualGphCncl, "DualGphCncl", "&Cancel"},
-  });
-  PrintOpt.Add({
-      {&PrintGphNow,    "PrintGphNow",    "Print Graph &Now"},
-      {&PrintClipboard, "PrintClipboard", "Graph to C&lipboard"},
-      {&PrintLogData,   "PrintLogData",   "&Recall Data"},
-      separator,
-      {&PrintCancel,    "PrintCancel",    "&Cancel"},
-  });
-  for (size_t slot = 1; slot < PrintDS.size(); ++slot) {
-    const std::string digit = std::to_string(slot);
-    DataSetMenu.Add({{&PrintDS[slot], "PrintDS" + digit, "Data Set &" + digit}});
-  }
-  DataSetMenu.Add({
-      {&PrintDS[0],  "PrintDS0",    "Last Stop &0"},
-      separator,
-      {&PrintDSCncl, "PrintDSCncl", "&Cancel"},
-  });
-  RrunPrintLogMenu.Add({
-      {&RrunPrintLogNow,  "RrunPrintLogNow",  "&Print Test Log"},
-      {&RrunPrintLogClip, "RrunPrintLogClip", "&Log to Clipboard"},
-      separator,
-      {&RrunPrintLogCncl, "RrunPrintLogCncl", "&Cancel"},
-  });
-  CompCurve.Add({
-      {&CompChange, "CompChange", "Change the Compensation?"},
-      separator,
-      {&CompCncl,   "CompCncl",   "Cancel"},
   });
 }
 

@@ -43,9 +43,9 @@ void RrunForm::ConnectScreen() {
   ConnectLimits();
 
   ConnectLog();
+  ConnectLastTest();
   ConnectSaveRecall();
   ConnectGraphs();
-  ConnectCursor();
   ConnectDataManager();
   ConnectAveraging();
   ConnectCalibration();

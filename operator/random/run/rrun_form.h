@@ -10,9 +10,13 @@
 
 #include "operator/common/engine_link.h"
 #include "operator/common/interface_unit.h"
+#include "operator/common/panels/calibration_panel.h"
 #include "operator/common/panels/help_menu.h"
 #include "operator/common/run_state.h"
 #include "operator/common/run_timers.h"
+#include "operator/graphs/run/log_view.h"
+#include "operator/graphs/run/run_graphs.h"
+#include "operator/random/records/record.h"
 #include "operator/random/reference/spectrum.h"
 #include "operator/random/run/run_codes.h"
 #include "operator/random/servo/state.h"
@@ -48,7 +52,6 @@ class RrunForm : public forms::Form {
   void PlaceShakerSystem();
   void PlaceTimers();
   void PlaceLog();
-  void PlaceCalibration();
   void PlaceGraphs();
   void FillMenus();
   /// The Start button makes room for the choice of drive when there is one.
@@ -167,6 +170,8 @@ class RrunForm : public forms::Form {
   bool Running() const { return RanPhase != RandomPhase::kStopped; }
   /// Running, or still on the way down.
   bool DriveOn() const { return Running() || Stopping(); }
+  /// No run is under way or about to begin.
+  bool Idle() const;
   void ShowStatus(std::string_view status) { RrunSysStat.SetCaption(status); }
   void ShowOutputOff();
   void ShowOutputOn();
@@ -394,95 +399,117 @@ class RrunForm : public forms::Form {
   /// For a fresh start: an empty log in view, no notation, and the next data set is the first.
   /// From here until `KeepLastTest` a log line leaves the last test's files alone.
   void StartLog();
-  /// For every Start: the test on the screen is now the last test.
-  void KeepLastTest();
-  /// Tells the operator, once, of files that could not be written since the last call. The stop
-  /// sequence calls it when the shaker is silent.
-  void ReportWriteFailure();
+  void ShowLog(std::string_view heading);
+  LogRecord CurrentLog() const;
+  void LogClearBut_Click();
+  void ClearLog();
+
+  TestLog log_;
 
   forms::Frame RrunLogPanel;
   forms::Button RrunTstAnoBut, LogMarkBut, LogClearBut, LogRecallBut, LogSaveBut, LogPrintBut;
   forms::TextArea RrunTstLog, RrunBigAnno, RrunUprAnno, RrunLwrAnno;
-  forms::PopupMenu ClrLogWarn;
-  forms::MenuItem ClrTstDta, ClrSaveData, ClrCncl;
+  LogView log_view_{*this, {RrunTstLog, RrunBigAnno, RrunUprAnno, RrunLwrAnno}};
 
   // data_sets.cpp
   /// Stores the spectra and `DriveAtLevel` as data set 0, with or without a line in the log.
   void StoreLastStop(bool logged);
-  void ZeroLast();
+  void StoreDataSet();
+  void SaveDataRam(int slot);
+  void LogDataSet(int slot);
+  void RecallDataSet();
+  /// Puts a set in place of the run's spectra, levels and drive. Not while the drive is on.
+  void GetDataRam(int slot);
+
+  DataSets DataRam;
+  int DataSetNo = kFirstOperatorSlot;  ///< Where the search for a free slot begins.
+
+  // last_test.cpp
+  void ConnectLastTest();
+  /// For every Start: the test on the screen is now the last test.
+  void KeepLastTest();
+  void KeepLog();
+  void KeepDataSet(int slot);
+  void KeepDataSets();
   void SaveLastSetup();
+  void ZeroLast();
+  /// A failure stops nothing. The operator is told once, when the run is over.
+  void Keep(const std::vector<FileContents>& files);
+  void ReportWriteProblem();
+
+  forms::Timer WriteProblemTimer{*this, Milliseconds(250)};
+  struct {
+    bool on_screen = false;
+    bool has_these_sets = false;
+    WriteProblem problem;
+    bool problem_told = false;
+  } last_test_;
 
   // save_recall.cpp
   void ConnectSaveRecall();
   /// Asks for a name and saves the test. False when it was cancelled or failed.
   bool SaveTest();
+  void LogRecallBut_Click();
+  std::optional<RecordFiles> AskForSavedTest();
+  void GetTest(const RecordFiles& record);
+  void RecallProgram(const RecordFiles& record);
 
   struct {
     bool TestSaved = true;
     bool TestRecalled = false;
   } record_;
 
-  forms::PopupMenu LogRecall;
-  forms::MenuItem LogRclPrev, LogRclLast, LogRclCncl;
-
   // graphs.cpp
   void ConnectGraphs();
+  void ChangeLayout(GraphLayout layout);
   /// Lays the graphs out as the program says, and draws everything on them anew.
   void ShowGraphs();
-  /// Draws the frames, the reference, the limits and the read-out boxes anew, without traces.
+  /// Draws everything on them anew.
   void PlotStuff();
   /// For the loop: the traces of the graph whose turn it is.
   void DrawNextTraces();
-  /// Hides the graph settings panel and the data average dialog.
+  void BuildTraces();
+  void ChooseData(const forms::Button& button, Graph graph);
+  /// Closes the graph settings panel, the data average dialog and the calibration panel.
   void CloseGraphDialogs();
 
   forms::Frame RrunGphPanel;
   forms::Picture RrunTopGph, RrunBotGph, RrunBigGph;
   forms::Button RrunDDispTGph, RrunDDispTDta, RrunDDispBGph, RrunDDispBData;
-  forms::Button RrunBDispBut, RrunDDispBut;
-  forms::PopupMenu DataMenu, DualGphChoice;
-  forms::MenuItem DataSrc1, DataSrc2, DataCtlSig, DataDrv, Data21, Data12, DataOK;
-  forms::MenuItem DualGphUpr, DualGphLwr, DualGphBth, DualGphCncl;
-
-  // graph_cursor.cpp
-  void ConnectCursor();
-
-  forms::Button RrunZoomBut;
-  forms::Label CrossUprFrq, CrossUprAccel, CrossLwrFrq, CrossLwrAccel, CrossBgFrq, CrossBgAccel;
-  forms::Timer RrunZoomTimer{*this, Milliseconds(1000)};
-  forms::Timer BusyTimer{*this, Milliseconds(1000)};
+  forms::Button RrunZoomBut, RrunBDispBut, RrunDDispBut;
+  std::optional<RunGraphs> graphs_;  ///< From when its pictures are placed.
+  size_t trace_turn_ = 0;
 
   // data_manager.cpp
   void ConnectDataManager();
+  void RrunPrtGphBut_Click();
+  void PrintGraphs();
+  void CopyGraph();
 
   forms::Button RrunPrtGphBut;
-  forms::PopupMenu PrintOpt, DataSetMenu, RrunPrintLogMenu;
-  forms::MenuItem PrintGphNow, PrintClipboard, PrintLogData, PrintCancel;
-  std::array<forms::MenuItem, 10> PrintDS;  ///< By slot.
-  forms::MenuItem PrintDSCncl;
-  forms::MenuItem RrunPrintLogNow, RrunPrintLogClip, RrunPrintLogCncl;
 
   // averaging.cpp
   void ConnectAveraging();
+  void ShowAverageDialog();
   /// The operator has come back to this screen.
   void HideAverageDialog();
 
   forms::Button RrunAvgBut;
 
-  // calibration_panel.cpp
+  // calibration.cpp
   void ConnectCalibration();
   /// Shows `CalPanel` in place of the log. While it is visible the log's buttons are disabled.
   void ShowCalPanel();
+  /// The program without what the open panel has changed in it.
+  TestProgram ProgramForRecord() const;
 
-  forms::Frame CalPanel;
-  forms::Label RCalLbl1, RCalLbl2, RCalLbl3, RCalLbl4, Label14;
-  forms::Label Ch1Lbl, Ch2Lbl, InFreqLbl, CalLg1Lbl, CalLg2Lbl, InFreqCalLog;
-  forms::ScrollBar CalChnl1Sen, CalChnl2Sen, InFreqCalSldr;
-  forms::TextBox Compensation;
-  forms::TextArea CalNotes;
-  forms::Button CalCnclBut, CalDoneBut, CalKey;
-  forms::PopupMenu CompCurve;
-  forms::MenuItem CompChange, CompCncl;
+  CalibrationPanel CalPanel{{.channel1 = RanCalCh1,
+                             .channel2 = RanCalCh2,
+                             .notes = RanCalNotes,
+                             .travel = 25,
+                             .letter_question = "Change the Compensation?"}};
+  forms::Button CalKey;
+  double AvgWtKeep = 0;
 
   // ===== After every control =====
 

@@ -1,9 +1,111 @@
+#include "operator/common/choice_menu.h"
+#include "operator/common/program_files.h"
+#include "operator/common/record_dialogs.h"
+#include "operator/random/records/log_lines.h"
+#include "operator/random/reference/hand_over.h"
 #include "operator/random/run/rrun_form.h"
+#include "platform/host/files.h"
 
 namespace quorvel {
+namespace {
 
-void RrunForm::ConnectSaveRecall() {}
+/// Outlives the screen, so that the next test is offered the same folder.
+RecordDialogs RanRecords(kRandomRecords);
 
-bool RrunForm::SaveTest() { return false; }
+/// Makes the record's program the one in force, with its reference. One that cannot be read or run
+/// gives a message and leaves the present one.
+void LoadProgram(const RecordFiles& record) {
+  const TestProgram before = Program;
+  const bool demo_before = DemoMode;
+  PgmPath = record.program;
+  if (!ReadRanPgm()) return;
+  DemoMode = DemoMode || PgmParm.demo_request;
+  if (RanRefSpec()) return;
+
+  Program = before;
+  DemoMode = demo_before;
+  [[maybe_unused]] const bool ran_before = RanRefSpec();
+  forms::MsgBox({.text = "Problem reading the Random program file"});
+}
+
+}  // namespace
+
+void RrunForm::ConnectSaveRecall() {
+  LogSaveBut.OnClick = [this] { SaveTest(); };
+  LogRecallBut.OnClick = [this] { LogRecallBut_Click(); };
+}
+
+bool RrunForm::SaveTest() {
+  if (Running()) return false;
+  const auto pause = PauseEngineWatchdog();
+  const bool saved = RanRecords.Save([this](const RecordFiles& record) {
+    std::vector<FileContents> files = SetupFiles(record, CurrentLog(), ProgramForRecord());
+    std::ranges::move(DataSetFiles(record, DataRam, LineDf, DataSetLayout::kSaved),
+                      std::back_inserter(files));
+    return files;
+  });
+  // An on period may have begun behind the dialog, and then there is more to save.
+  if (saved && !DriveOn()) record_.TestSaved = true;
+  return saved;
+}
+
+void RrunForm::LogRecallBut_Click() {
+  enum class Test { kSaved, kLast };
+  const std::optional<Test> test = AskBelow<Test>(
+      LogRecallBut,
+      {{Test::kSaved, "LogRclPrev", "&Saved Test"}, {Test::kLast, "LogRclLast", "&Last Test"}},
+      "LogRclCncl");
+  if (!test || !Idle()) return;
+
+  // The reset may log a line, which must not go into the files that are about to be read.
+  last_test_.on_screen = false;
+  ResetScreen();
+  const std::optional<RecordFiles> record =
+      test == Test::kLast ? kRandomRecords.LastTest() : AskForSavedTest();
+  if (record) GetTest(*record);
+}
+
+std::optional<RecordFiles> RrunForm::AskForSavedTest() {
+  const auto pause = PauseEngineWatchdog();
+  return RanRecords.AskWhichToRecall("Random Data");
+}
+
+void RrunForm::GetTest(const RecordFiles& record) {
+  CloseGraphDialogs();
+  record_.TestRecalled = true;
+  RecallProgram(record);
+
+  const LogRecord recalled = ParseLogRecord(host::ReadFile(record.log).value_or(""), CurrentLog());
+  log_ = recalled.log;
+  ShowLog(kShownLogHeading);
+  log_view_.SetNotes(recalled.notes);
+  DataSetNo = recalled.next_slot;
+  timers_.full_test = recalled.full_test_time;
+  ShowRemTime();
+
+  DataRam = ReadDataSets(record);
+  last_test_.has_these_sets = false;
+  monitors_.ChnlMonOff = true;
+  GetDataRam(kLastStopSlot);
+  drive_.RclDrive = DataRam[kLastStopSlot].drive;
+  OfferRecalledDrive();
+}
+
+void RrunForm::RecallProgram(const RecordFiles& record) {
+  const bool demo_before = DemoMode;
+  const Resolution resolution_before = PgmParm.resolution;
+  LoadProgram(record);
+
+  if (DemoMode != demo_before || PgmParm.resolution != resolution_before) {
+    RestartMonitors();
+    OpenLinks();
+  }
+  // An engine that keeps running still has the sensitivities of the test before.
+  ApplyScaling();
+
+  AlmOn = PgmParm.alarms_on;
+  AlmLiteEna();
+  ShowProgram();
+}
 
 }  // namespace quorvel

@@ -165,7 +165,6 @@ void RrunForm::FinishStop() {
   if (cause == RanShutCode::kEngineLost) {
     ReportLoss("SE" + text::Str(static_cast<int>(stop_.lost_at)));
   }
-  ReportWriteFailure();
 }
 
 void RrunForm::LogCause() {

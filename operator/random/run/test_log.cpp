@@ -1,15 +1,99 @@
+#include "operator/common/choice_menu.h"
+#include "operator/common/printing.h"
+#include "operator/random/records/log_lines.h"
+#include "operator/random/reference/hand_over.h"
 #include "operator/random/run/rrun_form.h"
+#include "platform/text/numbers.h"
+#include "platform/text/strings.h"
+#include "platform/text/times.h"
 
 namespace quorvel {
+namespace {
 
-void RrunForm::ConnectLog() {}
+constexpr char kHeadingAfterReading[] =
+    "Time            Cntl        Ch1      Ch2    Status              Full Test";
 
-void RrunForm::LogData(std::string_view, RanLogKind) {}
+std::string Measured(double grms) { return text::Format(grms, "0.00"); }
+std::string Commanded(double grms) { return Measured(grms) + 'c'; }
 
-void RrunForm::StartLog() {}
+}  // namespace
 
-void RrunForm::KeepLastTest() {}
+void RrunForm::ConnectLog() {
+  RrunTstAnoBut.OnClick = [this] { log_view_.Switch(); };
+  LogMarkBut.OnClick = [this] { LogData("Mark Log"); };
+  LogClearBut.OnClick = [this] { LogClearBut_Click(); };
+  LogPrintBut.OnClick = [this] {
+    const auto pause = PauseEngineWatchdog();
+    PrintOrCopyLog(LogPrintBut, log_.PrtLog);
+  };
+  RrunTstLog.OnLostFocus = [this] { ShowLog(kHeadingAfterReading); };
+  RrunTstLog.OnKeyPress = [this](char32_t&) { ShowLog(kHeadingAfterReading); };
+}
 
-void RrunForm::ReportWriteFailure() {}
+void RrunForm::StartLog() {
+  log_ = FreshLog(HdrText, LogStart::kEntry);
+  RrunTstLog.SetText(log_.TstLog);
+  log_view_.SetNotes({});
+  log_view_.Show(LogView::View::kLog);
+  DataSetNo = kFirstOperatorSlot;
+  last_test_.on_screen = false;
+}
+
+void RrunForm::LogData(std::string_view comment, RanLogKind kind) {
+  const LogEvent event{host::WallNow(), comment, timers_.full_test};
+  const auto add_levels = [&](const LevelTexts& levels) {
+    AddLevelLine(log_, event, levels);
+    // A stored data set on the graphs keeps its own time.
+    if (DatSetDate.empty()) DatSetTime = text::TimeOfDay(event.time);
+  };
+  const auto add_control = [&](const std::string& control) {
+    add_levels({control, Measured(DatCh1Grms), Measured(DatCh2Grms)});
+  };
+  switch (kind) {
+    case RanLogKind::kLevels: add_control(Measured(servo_.CtlGrms)); break;
+    case RanLogKind::kZeroLevels: add_levels({Measured(0), Measured(0), Measured(0)}); break;
+    case RanLogKind::kReferenceLevel: add_control(Commanded(RefGrms)); break;
+    case RanLogKind::kDemandLevel:
+      add_control(Commanded(text::LeadingNumber(RrunDmdAcc.Caption())));
+      break;
+    case RanLogKind::kDate: AddDateLine(log_, event); break;
+    case RanLogKind::kNoLine: break;
+  }
+  ShowLog(kShownLogHeading);
+  KeepLog();
+}
+
+void RrunForm::ShowLog(std::string_view heading) {
+  RrunTstLog.SetText(std::string(heading) + text::kCrLf + log_.TstLog);
+}
+
+LogRecord RrunForm::CurrentLog() const {
+  return {log_, timers_.full_test, DataSetNo, log_view_.Notes()};
+}
+
+void RrunForm::LogClearBut_Click() {
+  if (log_view_.Current() == LogView::View::kNotes) return log_view_.ClearNotes(LogClearBut);
+
+  enum class Choice { kClear, kSaveFirst };
+  const std::optional<Choice> choice =
+      AskBelow<Choice>(LogClearBut,
+                       {{Choice::kClear, "ClrTstDta", "Clear Log and &All Last Test Data"},
+                        {Choice::kSaveFirst, "ClrSaveData", "&Save This Test Before Clearing"}},
+                       "ClrCncl");
+  if (choice == Choice::kSaveFirst) SaveTest();
+  if (choice == Choice::kClear && Idle()) ClearLog();
+}
+
+void RrunForm::ClearLog() {
+  log_ = FreshLog(HdrText, LogStart::kClear);
+  RrunTstLog.SetText(log_.TstLog);
+  timers_.full_test = {};
+  ShowTimers();
+  DataSetNo = kFirstOperatorSlot;
+  ZeroIn();
+  last_test_.problem_told = false;
+  ZeroLast();
+  GetDataRam(kLastStopSlot);
+}
 
 }  // namespace quorvel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <span>
+
+#include "operator/common/test_record.h"
+#include "operator/graphs/run/run_graphs.h"
+
+namespace quorvel {
+
+/// Where things stand on the printed page, in twips from the corner of the printable area.
+struct GraphPageLayout {
+  forms::Point header;
+  forms::Point graph;     ///< The first or only one.
+  forms::Point big_note;  ///< Under the big graph.
+  forms::Point half_note;
+  double to_second_graph;  ///< Down from the first; its note moves with it.
+};
+
+/// Asks for a printer, and prints the run's header and these graphs, each above its note.
+void PrintGraphPage(const RunGraphs& graphs, std::span<const Pane> panes, const GraphNotes& notes,
+                    const GraphPageLayout& layout);
+
+}  // namespace quorvel

@@ -1,7 +1,0 @@
-#include "operator/random/run/rrun_form.h"
-
-namespace quorvel {
-
-void RrunForm::ConnectCursor() {}
-
-}  // namespace quorvel
