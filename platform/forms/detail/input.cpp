@@ -42,7 +42,13 @@ InputFilter::InputFilter() {
   // Queued, because Qt also reports this from the middle of showing or destroying a window.
   connect(
       qApp, &QGuiApplication::focusWindowChanged, this,
-      [] { Desktop::Get().KeyboardMoved(FormOfWindow(QGuiApplication::focusWindow())); },
+      [] {
+        Form* form = FormOfWindow(QGuiApplication::focusWindow());
+        Desktop::Get().KeyboardMoved(form);
+        // A click beside a box makes some window managers take the keyboard away from it.
+        QWidget* box = QApplication::activeModalWidget();
+        if (form && box && box->parentWidget() == form->Widget()) box->activateWindow();
+      },
       Qt::QueuedConnection);
 }
 
