@@ -45,7 +45,7 @@ void RpgmForm::ConnectBar() {
 
 void RpgmForm::RpgmBkptTst_Click() {
   const bool runnable = RanRefSpec();
-  Refresh();
+  Edited();
   if (!runnable) {
     HelpMsgBox(kNotRunnableMessage, WhyNotRunnable(BkptTbl, PgmParm.resolution));
     RpgmBkptFq3.SetFocus();
