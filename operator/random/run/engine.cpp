@@ -187,14 +187,6 @@ void RrunForm::EngineGone(LossPoint point) {
   if (SvcDisp) LogData("Eng. Shtdn");
 }
 
-void RrunForm::Mute() {
-  StatsView[Spare5] = 1;
-  StatsView[MasterVol] = 1;
-  StatsView[WaveVol] = 0;
-  StatsView[MixerFlags] = MASTER_VOL | WAVE_VOL;
-  engine_.Ask(EngineRequest::SetMixer);
-}
-
 EngineWatchdogPause RrunForm::PauseEngineWatchdog() {
   // An armed cycle or run input can bring the drive on at any moment.
   return {engine_, StatsView, DriveOn() || timers_.CycArmed || CommTimer.Enabled()};

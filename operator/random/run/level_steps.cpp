@@ -1,17 +1,9 @@
-#include <cmath>
-
 #include "operator/common/test_state.h"
 #include "operator/random/reference/hand_over.h"
 #include "operator/random/run/rrun_form.h"
 #include "platform/text/numbers.h"
 
 namespace quorvel {
-namespace {
-
-double AmplitudeRatio(double decibels) { return std::pow(10, decibels / 20); }
-double PowerRatio(double decibels) { return std::pow(10, decibels / 10); }
-
-}  // namespace
 
 void RrunForm::ConnectLevelSteps() {
   RrunUpBut.OnClick = [this] { StepLevel(1); };

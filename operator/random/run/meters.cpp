@@ -1,13 +1,106 @@
+#include "operator/common/panels/quantities.h"
+#include "operator/common/test_state.h"
 #include "operator/random/run/rrun_form.h"
+#include "operator/random/run/run_colors.h"
+#include "operator/random/servo/drive.h"
+#include "platform/text/numbers.h"
 
 namespace quorvel {
+namespace {
 
-void RrunForm::ConnectMeters() {}
+using text::Format;
 
-void RrunForm::ZeroMeters() {}
+constexpr forms::Point kCheckLoadMenuAt{175 * forms::kTwipsPerPixel, 284 * forms::kTwipsPerPixel};
 
-void RrunForm::SwitchSystemMeter(bool) {}
+void DrawBar(forms::Picture& meter, double left, double right, double percent, forms::Color color) {
+  constexpr double kBottom = 100;
+  meter.Clear();
+  meter.SetFillColor(color);
+  if (percent > 0) meter.DrawBox({left, kBottom - percent}, {right, kBottom}, color);
+}
 
-void RrunForm::ClearSystemAbort() {}
+forms::Color LoadColor(double level) {
+  constexpr double kCaution = 0.75;
+  constexpr double kDanger = 0.9;
+  if (level < kCaution) return forms::kBlue;
+  return level < kDanger ? forms::kYellow : forms::kRed;
+}
+
+}  // namespace
+
+void RrunForm::ConnectMeters() {
+  RrunSysMtrBut.OnClick = [this] { RrunSysMtrBut_Click(); };
+}
+
+void RrunForm::ShowMeters(const Motion& motion) {
+  RrunAccelMeter.SetCaption(Format(servo_.ForceLimOn ? DatCh2Grms : servo_.CtlGrms, "0.00"));
+  ShowMotion(motion);
+}
+
+void RrunForm::ShowMotion(const Motion& motion) {
+  if (Vsys.units == Units::kEnglish) {
+    RrunVelMeter.SetCaption(Format(motion.velocity, "0.0"));
+    RrunDispMeter.SetCaption(Format(motion.displacement, "0.00"));
+  } else {
+    RrunVelMeter.SetCaption(Format(motion.velocity * kVelocity.metric_factor, "0.00"));
+    RrunDispMeter.SetCaption(Format(motion.displacement * kDisplacement.metric_factor, "0.0"));
+  }
+}
+
+void RrunForm::ShowWhatRules(bool force) {
+  RrunAccelMeter.SetCaption(Format(force ? DatCh2Grms : servo_.CtlGrms, "0.00"));
+  RrunAccelMeter.SetForeColor(force ? forms::kRed : forms::kBlue);
+  RrunAccMtrLbl.SetCaption(force ? "Force Limited" : "Acceleration");
+  RrunAccMtrLbl.SetForeColor(force ? forms::kRed : kDarkBlue);
+  Label3.SetCaption(force ? "(lbf)" : "(grms)");
+  RrunDmdAcc.SetCaption(force ? Format(RanForceLim, "0.00") : level_.DmdAccTxt);
+}
+
+void RrunForm::ZeroMeters() {
+  if (servo_.ForceLimOn) ShowWhatRules(false);
+  RrunAccelMeter.SetCaption("0.00");
+  ShowMotion({});
+  RrunSysMeter.Clear();
+}
+
+void RrunForm::ShowOutputLevel() {
+  constexpr double kLeft = 2, kRight = 20;
+  DrawBar(RrunStatLite, kLeft, kRight, OutputPercent(servo_.OutRms), forms::kGreen);
+}
+
+void RrunForm::ShowSystemLoad(const SystemLoad& load) {
+  constexpr double kLeft = 3, kRight = 17;
+  if (SysMtrOn) DrawBar(RrunSysMeter, kLeft, kRight, 100 * load.level, LoadColor(load.level));
+  if (!load.abort) return;
+  RrunSysMtrRed.SetBackColor(forms::kRed);
+  RrunSysMtrAbt.SetBackColor(forms::kRed);
+  RrunSysMtrAbt.SetVisible(true);
+}
+
+void RrunForm::ClearSystemAbort() {
+  RrunSysMtrRed.SetBackColor(kLightRed);
+  RrunSysMtrAbt.SetBackColor(kLightRed);
+  RrunSysMtrAbt.SetVisible(SysMtrOn && Vsys.abort_on_limit);
+}
+
+void RrunForm::RrunSysMtrBut_Click() {
+  if (SysMtrOn) return SwitchSystemMeter(false);
+  if (SysStatMtrMsg.Show(*this, kCheckLoadMenuAt, forms::Align::kCenter) != &SysStatMtrCncl) {
+    SwitchSystemMeter(true);
+  }
+}
+
+void RrunForm::SwitchSystemMeter(bool on) {
+  SysMtrOn = on;
+  for (forms::Label* label :
+       {&RrunSysLbl3, &RrunSysName, &RrunSysLbl4, &RrunSysLoadLbl, &RrunSysLoad}) {
+    label->SetEnabled(on);
+  }
+  for (forms::Shape* zone : {&RrunSysMtrGrn, &RrunSysMtrYel, &RrunSysMtrRed}) zone->SetVisible(on);
+  RrunSysMtrOffLbl.SetVisible(!on);
+  RrunSysMtrAbt.SetVisible(on && Vsys.abort_on_limit);
+  RrunSysMeter.SetEnabled(on);
+  RrunSysMeter.Clear();
+}
 
 }  // namespace quorvel

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +21,9 @@
 #include "operator/random/records/record.h"
 #include "operator/random/reference/spectrum.h"
 #include "operator/random/run/run_codes.h"
+#include "operator/random/servo/control_signal.h"
+#include "operator/random/servo/monitor.h"
+#include "operator/random/servo/phases.h"
 #include "operator/random/servo/state.h"
 #include "platform/forms/forms.h"
 #include "platform/serial/port.h"
@@ -95,8 +100,6 @@ class RrunForm : public forms::Form {
   bool EngineAnswered(MissPoint missed_at, LossPoint lost_at);
   void EngMissed(MissPoint point);
   void EngineGone(LossPoint point);
-  /// Turns the volume down as far as it goes, at once. The output ramp starts from there.
-  void Mute();
   /// Hold the result around printing and file dialogs.
   [[nodiscard]] EngineWatchdogPause PauseEngineWatchdog();
   void EngResync();
@@ -307,6 +310,13 @@ class RrunForm : public forms::Form {
 
   // control_loop.cpp
   void ConnectLoop();
+  void Runtimer_Timer();
+  void MonitorNextChannel();
+  void AskForSpectrum(int spectrum);
+  void FakeIn();
+  /// The answer to the last `AskForSpectrum`, in g²/Hz.
+  LineSpectrum MeasuredSpectrum(const TestPlan& plan) const;
+  static TestPlan Plan();
   /// Silences the drive table, floors every spectrum and releases the loop.
   void ZeroIn();
 
@@ -314,16 +324,32 @@ class RrunForm : public forms::Form {
   struct {
     bool LoopHold = false;
     bool ServoTick = false;
+    int NextChan = 1;
+    bool dynamic_range_due = false;  ///< The question waits for the end of the tick.
+    LineSpectrum SimSpec{};
+    std::mt19937 random;
   } loop_;
 
   // drive.cpp
   void ConnectDrive();
+  void NoiseChk();
+  void ServoStart(const TestPlan& plan);
+  /// The end of a servo cycle: the outer loops have their say, and the engine takes the table.
+  void HandOverDrive(const TestPlan& plan);
+  void StartKurtosis(const TestPlan& plan);
+  void ControlKurtosis(const TestPlan& plan);
   /// Makes these lines the drive table, and works out `OutRms`. The engine is not told.
   void LoadDrive(std::span<const float> lines);
   /// Sets every line to its floor. The engine is not told.
   void SilenceDrive();
+  /// The engine is not told.
   void OutAdj(double decibels);
+  /// Brings the drive down to one count rms, and tells the engine.
   void OutOff();
+  void RampOutput_Timer();
+  void SetVolume(float master, float wave);
+  /// Turns the volume down as far as it goes, at once. The output ramp starts from there.
+  void Mute();
 
   forms::Timer RampOutput{*this, Milliseconds(100)};
   struct {
@@ -335,6 +361,14 @@ class RrunForm : public forms::Form {
   void PrepareServo();
   /// Takes a stopped run up again in `ResumeDat.phase`, after the resume delay; sets `RanPhase`.
   void ResumeServo();
+  void Servo();
+  bool InResumeDelay();
+  void StopFor(ServoFault fault);
+  void FollowStep(const PhaseStep& step, const TestPlan& plan);
+  void BeginStage(Stage stage, const TestPlan& plan);
+  void ShowPretestDemand(double grms);
+  bool NearDemand() const;
+  void AskAboutDynamicRange();
 
   ServoState servo_;
 
@@ -343,11 +377,20 @@ class RrunForm : public forms::Form {
 
   // meters.cpp
   void ConnectMeters();
+  void ShowMeters(const Motion& motion);
+  void ShowMotion(const Motion& motion);
+  /// Makes the main meter and the demand show the force, or the acceleration.
+  void ShowWhatRules(bool force);
   /// The acceleration, velocity and displacement meters, and the system meter's bar, at rest.
   void ZeroMeters();
-  void SwitchSystemMeter(bool on);
+  void ShowOutputLevel();
+  void ShowSystemLoad(const SystemLoad& load);
   /// Takes the red of an abort off the system meter.
   void ClearSystemAbort();
+  void RrunSysMtrBut_Click();
+  void SwitchSystemMeter(bool on);
+
+  bool SysMtrOn = false;  ///< Only the display: the abort works without it.
 
   forms::Frame RrunCntrlPanel;
   forms::Label RrunCntrlLbl, RrunSysStat;
@@ -366,24 +409,49 @@ class RrunForm : public forms::Form {
   forms::MenuItem SysStatMtrChk, SysStatMtrCncl;
 
   // monitors.cpp
+  struct LimitLights {
+    forms::Label &label, &upper, &lower;
+  };
+  /// What belongs to one input channel.
+  struct Channel {
+    int number;
+    std::string name;
+    RanShutCode cause;
+    MonitorState& monitor;
+    float& grms;
+    bool& armed;
+    LimitLights alarm, abort;
+  };
+
   void ConnectMonitors();
+  Channel ChannelOf(int number);
+  void ChannelMonitor(int number);
+  void SimulateForceSensors(LineSpectrum& density, int number) const;
+  void CountTowardsReady(MonitorState& monitor, const TestPlan& plan);
+  void RestartAverages(AverageRestart kind);
   /// For a fresh start: the inputs have yet to settle, and the averages start anew.
   void RestartMonitors();
   /// For Reset: the levels at zero and the lower limits not armed.
   void ResetMonitors();
+  void BeginCh2Dump();
+  void WriteCh2Dump();
   void EndCh2Dump();
 
   struct {
     bool ChnlMonOff = false;  ///< Keeps the spectra of a stop or a recall on the screen.
     MonitorState ch1, ch2;
+    std::ofstream dump;
   } monitors_;
 
   forms::Label Label1;  ///< The hidden switch of the channel 2 dump.
 
   // limits.cpp
   void ConnectLimits();
-  /// Puts the labels and lights of the limits into their resting state.
+  void RrunAlmOffBut_Click();
+  /// Puts the labels and lights of the limits into their resting state, the lower limits unarmed.
   void AlmLiteEna();
+  void ActOnLimits(const Channel& channel, const LimitVerdict& verdict);
+  void ShowAlarm(const Channel& channel, forms::Label& light, bool exceeded);
 
   forms::Frame RrunAlmPanel;
   forms::Label RrunAlmHdr, RrunAlmHighLbl, RrunAlmLowLbl;

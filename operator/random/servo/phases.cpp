@@ -346,7 +346,7 @@ PhaseStep StepPhase(RandomPhase& phase, ServoState& servo, Lines drive, const Te
   return Cycle(phase, servo, drive, plan, input).Run();
 }
 
-void CountCycle(ServoState& servo) {
+void EndCycle(ServoState& servo) {
   if (!servo.ServoHold) servo.ServoCnt = std::min(servo.ServoCnt + 1, kLastCount);
 }
 

@@ -74,8 +74,8 @@ ResumeDelay CountResumeDelay(ServoState& servo);
 PhaseStep StepPhase(RandomPhase& phase, ServoState& servo, Lines drive, const TestPlan& plan,
                     const CycleInput& input);
 
-/// Ends a cycle.
-void CountCycle(ServoState& servo);
+/// Counts the cycle, unless the servo is held.
+void EndCycle(ServoState& servo);
 
 /// After `dynamic_range_spent`: another round of ramp and equalisation.
 void RetryPretest(ServoState& servo);

@@ -120,7 +120,7 @@ void ModelLoop::ServoCycle(const Motion& motion) {
   }
   if (step.hand_over && program.random_force.on) FollowForceLimit(servo, drive_, force_, plan_);
   HandOverDrive();
-  CountCycle(servo);
+  EndCycle(servo);
 }
 
 void ModelLoop::HandOverDrive() {
