@@ -10,7 +10,7 @@ void RrunForm::ConnectAveraging() {
 void RrunForm::ShowAverageDialog() {
   AvgMnuForm& dialog = forms::Use<AvgMnuForm>();
   dialog.OnReset = [this] {
-    monitors_.ch1.AvgRst = monitors_.ch2.AvgRst = AverageRestart::kFast;
+    RestartAverages(AverageRestart::kFast);
     LogData("Avg. Reset");
   };
   dialog.Move(Left() + RrunGphPanel.Left() + RrunGphPanel.Width(),

@@ -78,6 +78,7 @@ void RrunForm::ZeroIn() {
                                Lines(monitors_.ch1.Psd), Lines(monitors_.ch2.Psd)}) {
     std::ranges::fill(Used(spectrum), kClearedLevel);
   }
+  DatSetDate.clear();  // No stored data set is shown any more.
   servo_.LineWtReset = true;
   RestartAverages(AverageRestart::kStartUp);
   loop_.LoopHold = false;

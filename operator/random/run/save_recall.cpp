@@ -98,6 +98,7 @@ void RrunForm::RecallProgram(const RecordFiles& record) {
 
   if (DemoMode != demo_before || PgmParm.resolution != resolution_before) {
     RestartMonitors();
+    ResetMonitors();
     OpenLinks();
   }
   // An engine that keeps running still has the sensitivities of the test before.

@@ -1,0 +1,252 @@
+#include "operator/common/access_rights.h"
+#include "operator/random/records/record.h"
+#include "platform/host/files.h"
+#include "tests/operator/random/run/record_actions.h"
+#include "tests/operator/random/run/run_fixture.h"
+#include "tests/support/sandbox.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ContainsRegex;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+class Records : public DemoRun {
+ protected:
+  void SetUp() override {
+    DemoRun::SetUp();
+    GphTbl[kRandomBigGraph].trace1 = DataSrc::kControl;
+    GphTbl[kRandomBigGraph].trace2 = DataSrc::kChannel2;
+  }
+
+  void StoreData() { Choose(driver_, "RrunPrtGphBut", {"Log Data"}); }
+  void RecallData(const char* slot) { Choose(driver_, "RrunPrtGphBut", {"Recall Data", slot}); }
+  void RecallLast() { Choose(driver_, "LogRecallBut", {"Last Test"}); }
+
+  /// A minute of full test, with one data set and a mark.
+  void RunATest() {
+    ASSERT_TRUE(PressTest());
+    ASSERT_TRUE(StartToFullTest());
+    forms::Wait(30s);
+    StoreData();
+    driver_.Click("LogMarkBut");
+    forms::Wait(30s);
+    ASSERT_TRUE(Stop());
+  }
+
+  void ExitUnsaved() {
+    driver_.ExpectBox("This test not saved, save now?", "No");
+    ASSERT_TRUE(Exit());
+  }
+
+  static std::vector<int> StoredSlots(const RecordFiles& record) {
+    const DataSets sets = ReadDataSets(record);
+    std::vector<int> slots;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      if (sets[slot].stored) slots.push_back(slot);
+    }
+    return slots;
+  }
+};
+
+TEST_F(Records, ASavedTestRecallsWithTheSameLogSpectraAndLevels) {
+  PgmName = "3\" bracket";
+  ASSERT_NO_FATAL_FAILURE(RunATest());
+  EXPECT_THAT(Log(), ContainsRegex("Manual Stop.*Log Data  0.*Mark Log.*Log Data  1.*Start Test"));
+  const std::string lines = Log().substr(0, Log().find("3\""));
+  const std::string full_test_time = driver_.Text("RrunFullTstTime");
+  const std::array levels{DatCtlGrms, DatCh1Grms, DatCh2Grms};
+  EXPECT_NEAR(DatCtlGrms, kProfileGrms, 0.4);
+
+  // Below the stamp that only a stored set carries.
+  const auto traces = [this] {
+    const forms::Snapshot graph = driver_.Pixels("RrunBigGph");
+    std::vector<forms::Color> pixels;
+    for (double y = 600; y < 8500; y += 12) {
+      for (double x = 0; x < 7800; x += 12) pixels.push_back(graph.At({x, y}));
+    }
+    return pixels;
+  };
+  driver_.Click("RrunBigGph");
+  const auto at_the_stop = traces();
+  RecallData("Data Set 1");
+  const forms::Snapshot first_set = driver_.Pixels("RrunBigGph");
+  EXPECT_TRUE(traces() != at_the_stop);
+  EXPECT_FALSE(Works("RrunResumeBut"));
+
+  driver_.Click("RrunTstAnoBut");
+  driver_.Type("Axis \"Z\"\nsecond line");
+  SaveAs(driver_, "Bracket");
+  ASSERT_TRUE(Exit());
+
+  PgmName = "Another";
+  BkptTbl[2].level = BkptTbl[3].level = 0.01F;
+  ASSERT_NO_FATAL_FAILURE(RunATest());
+  const Rights rights = AcsOk;
+  RecallSaved(driver_, "Bracket");
+
+  EXPECT_THAT(Log(), testing::StartsWith(lines + "3' bracket"));
+  EXPECT_EQ(driver_.Text("RrunFullTstTime"), full_test_time);
+  EXPECT_EQ(driver_.Text("RrunBigAnno"), "Axis 'Z'\r\nsecond line");
+  EXPECT_NEAR(Reading("RrunCtlRef"), kProfileGrms, 0.01);
+  EXPECT_EQ((std::array{DatCtlGrms, DatCh1Grms, DatCh2Grms}), levels);
+  EXPECT_TRUE(traces() == at_the_stop);
+  RecallData("Data Set 1");
+  EXPECT_TRUE(driver_.Pixels("RrunBigGph") == first_set);
+  EXPECT_EQ(AcsOk, rights);
+
+  // It goes on as the last test, with its own data sets.
+  ASSERT_TRUE(Works("RrunStartSrcBut"));
+  ASSERT_TRUE(StartToFullTest());
+  StoreData();
+  EXPECT_THAT(Log(), ContainsRegex("Log Data  2.*Start Test.*Log Data  1"));
+  EXPECT_TRUE(ReadDataSets(kRandomRecords.LastTest())[1] ==
+              ReadDataSets(kRandomRecords.Of(SavedLog("Bracket")))[1]);
+  EXPECT_EQ(DatSetDate, "") << "Live data must not carry the date of the recalled set.";
+}
+
+TEST_F(Records, TheLastTestSurvivesEnteringTheScreenAgain) {
+  SetRunTime("00:10:00");
+  ASSERT_NO_FATAL_FAILURE(RunATest());
+  const float level = DatCtlGrms;
+  const std::string remaining = driver_.Text("RrunTmRemTimer");
+  ASSERT_NO_FATAL_FAILURE(ExitUnsaved());
+
+  SetRunTime("00:20:00");
+  ASSERT_TRUE(PressTest());
+  EXPECT_THAT(Log(), Not(HasSubstr("Mark Log")));
+  Choose(driver_, "RrunPrtGphBut", {"Recall Data", "Cancel"});
+  RecallLast();
+  EXPECT_THAT(Log(), HasSubstr("Mark Log"));
+  EXPECT_EQ(DatCtlGrms, level);
+  EXPECT_EQ(driver_.Text("RrunTmRemTimer"), remaining);
+}
+
+TEST_F(Records, ACrashLeavesTheRunningTestOnTheDisk) {
+  PgmName = "Running";
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  const RecordFiles last = kRandomRecords.LastTest();
+  EXPECT_THAT(host::ReadFile(last.log).value_or(""), HasSubstr("At Full Test"));
+  EXPECT_THAT(host::ReadFile(last.program).value_or(""), HasSubstr("Running"));
+  EXPECT_THAT(StoredSlots(last), ElementsAre());
+
+  forms::Wait(5min + 2s);
+  EXPECT_THAT(StoredSlots(last), ElementsAre(kLastStopSlot));
+  EXPECT_THAT(Log(), Not(HasSubstr("Log Data")));
+}
+
+TEST_F(Records, ATenthDataSetOverwritesOnlyTheOneChosen) {
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  for (int slot = 1; slot <= 9; ++slot) StoreData();
+  const DataSets nine = ReadDataSets(kRandomRecords.LastTest());
+  forms::Wait(3s);
+
+  driver_.ExpectPrompt([](forms::Prompt& menu) {
+    EXPECT_THAT(menu.Choices(),
+                ElementsAre("[Print Graph Now]", "[Graph to Clipboard]", "Log Data", "Cancel"));
+    menu.Choose("Log Data");
+  });
+  driver_.ExpectPrompt([](forms::Prompt& menu) {
+    EXPECT_THAT(menu.Choices(), testing::Contains("[Last Stop 0]"));
+    menu.Dismiss();
+  });
+  driver_.Click("RrunPrtGphBut");
+  Choose(driver_, "RrunPrtGphBut", {"Log Data", "Data Set 4"});
+
+  const DataSets after = ReadDataSets(kRandomRecords.LastTest());
+  for (int slot = 0; slot < kSlotCount; ++slot) EXPECT_EQ(after[slot] == nine[slot], slot != 4);
+}
+
+TEST_F(Records, ADataSetCannotBeRecalledIntoARunThatBeganBehindTheMenu) {
+  SetRunTime("00:10:00");
+  PgmParm.cycling = true;
+  PgmParm.on_time = PgmParm.off_time = "00:00:30";
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  ASSERT_TRUE(WaitForLog("T. Cycle Off", 1, 40s));
+  ASSERT_TRUE(WaitForEndOfStop());
+
+  driver_.ExpectMenu("Recall Data");
+  driver_.ExpectPrompt([this](forms::Prompt& menu) {
+    EXPECT_TRUE(WaitForStatus("At Full Test", 60s));
+    menu.Choose("Data Set 1");
+  });
+  driver_.Click("RrunPrtGphBut");
+  EXPECT_NEAR(DatCtlGrms, kProfileGrms, 1.5);
+  EXPECT_TRUE(WaitForLog("T. Cycle Off", 2, 40s));
+}
+
+TEST_F(Records, ClearErasesOnlyWhatWasAskedFor) {
+  ASSERT_NO_FATAL_FAILURE(RunATest());
+  Choose(driver_, "LogClearBut", {""});
+  driver_.ExpectMenu("Save This Test Before Clearing");
+  driver_.ExpectFileDialog(host::PathOf(host::Folder::kRanData) / "Before");
+  driver_.Click("LogClearBut");
+  EXPECT_THAT(StoredSlots(kRandomRecords.Of(SavedLog("Before"))), ElementsAre(0, 1));
+
+  driver_.Click("RrunDDispBut");
+  driver_.Click("RrunTstAnoBut");
+  driver_.Type("upper");
+  driver_.TypeInto("RrunLwrAnno", "lower");
+  Choose(driver_, "LogClearBut", {"Upper Graph"});
+  EXPECT_EQ(driver_.Text("RrunUprAnno") + driver_.Text("RrunLwrAnno"), "lower");
+  driver_.Click("RrunTstAnoBut");
+  EXPECT_THAT(Log(), HasSubstr("Mark Log"));
+
+  Choose(driver_, "LogClearBut", {"Clear Log and All Last Test Data"});
+  EXPECT_THAT(Log(), Not(HasSubstr("Mark Log")));
+  EXPECT_EQ(driver_.Text("RrunFullTstTime"), "00:00:00");
+  EXPECT_EQ(DatCtlGrms, 0);
+  EXPECT_THAT(StoredSlots(kRandomRecords.LastTest()), ElementsAre());
+
+  // The servo must not take the cleared spectra for a level that is too low.
+  driver_.Click("RrunResumeBut");
+  EXPECT_FALSE(WaitFor([] { return DatCh1Grms > 1.25 * kProfileGrms; }, 30s));
+  EXPECT_EQ(Status(), "At Full Test");
+}
+
+TEST_F(Records, ADamagedRecordGivesAMessageAndLeavesAProgramThatRuns) {
+  ASSERT_NO_FATAL_FAILURE(RunATest());
+  SaveAs(driver_, "Damaged");
+  const RecordFiles record = kRandomRecords.Of(SavedLog("Damaged"));
+  TestProgram without_profile = Program;
+  without_profile.break_points = {};
+
+  for (const std::string& program :
+       {std::string("cut"), FormatRecordProgram(TestKind::kRandom, without_profile, {})}) {
+    ASSERT_FALSE(host::ReplaceFile(record.program, program));
+    driver_.ExpectMenu("Saved Test");
+    driver_.ExpectFileDialog(record.log);
+    driver_.ExpectBox("Problem reading the Random program file");
+    driver_.Click("LogRecallBut");
+    EXPECT_NEAR(Reading("RrunCtlRef"), kProfileGrms, 0.01);
+  }
+  EXPECT_TRUE(StartToFullTest());
+}
+
+TEST_F(Records, AFullDiskIsReportedOnceAndOnlyWhenNoCycleCanStartBehindTheBox) {
+  SetRunTime("00:00:45");
+  PgmParm.cycling = true;
+  PgmParm.on_time = PgmParm.off_time = "00:00:30";
+  ASSERT_TRUE(PressTest());
+  {
+    const support::FullDisk full;
+    ASSERT_TRUE(StartToFullTest());
+    StoreData();
+    ASSERT_TRUE(WaitForLog("Timer Shutdn", 1, 120s));
+    driver_.ExpectBox("File write problem for");
+    forms::Wait(10s);
+    driver_.Click("RrunResetBut");
+    forms::Wait(2s);
+  }
+  SaveAs(driver_, "Rescued");
+  EXPECT_THAT(StoredSlots(kRandomRecords.Of(SavedLog("Rescued"))), ElementsAre(0, 1));
+}
+
+}  // namespace
+}  // namespace quorvel
