@@ -41,21 +41,30 @@ void MeasureLoad(benchmark::State& state, const rig::Rig& rig, const std::functi
   state.counters["%_of_a_core"] = 100 * (own_time() - used_before) / (Clock::now() - start);
 }
 
-// A control loop: `adjust`, Measure, and sleep for the rest of the tick.
-void RunLoop(benchmark::State& state, const rig::Rig& rig, Operator& screen, Seconds tick,
-             const std::function<bool()>& adjust) {
-  std::vector<double> answer_ms;
-  MeasureLoad(state, rig, [&] {
-    std::this_thread::sleep_for(tick);
-    if (!adjust()) return false;
+void MeasureAnswerTime(benchmark::State& state, Operator& screen) {
+  std::vector<double> answer_ms(101);
+  for (double& ms : answer_ms) {
+    std::this_thread::sleep_for(25ms);
     const auto asked = Clock::now();
-    const bool done = screen.Ask(EngineRequest::Measure) == AckDone;
-    answer_ms.push_back(1000 * Seconds(Clock::now() - asked).count());
-    return done;
-  });
-  if (answer_ms.empty()) return;
+    if (screen.Ask(EngineRequest::Measure) != AckDone) return state.SkipWithError("no answer");
+    ms = 1000 * Seconds(Clock::now() - asked).count();
+  }
   std::ranges::sort(answer_ms);
   state.counters["Measure_median_ms"] = answer_ms[answer_ms.size() / 2];
+}
+
+// Like a run screen, it posts Measure at the end of a tick and looks for the answer at the next.
+// Answers are timed apart from the load, because watching for them keeps preempting the engine.
+void RunLoop(benchmark::State& state, const rig::Rig& rig, Operator& screen, Seconds tick,
+             const std::function<bool()>& adjust) {
+  MeasureLoad(state, rig, [&] {
+    if (!adjust()) return false;
+    Stats(EngAck) = AckPending;
+    callEngine(EngineRequest::Measure);
+    std::this_thread::sleep_for(tick);
+    return screen.AwaitAnswer() == AckDone;
+  });
+  MeasureAnswerTime(state, screen);
 }
 
 // At its most costly: both channels, with kurtosis control, and a new table at every tick.

@@ -53,10 +53,13 @@ void CutSeries(const Recording& recording, std::size_t channel, std::size_t fram
   const std::size_t taper_start = std::abs(settings.endPostPulse);
   for (std::size_t i = 0; i < series.size(); ++i, ++frame) {
     if (recording.Size() - frame < kNeighbours) frame = 0;
-    const double value = smooth ? SmoothSample(recording, channel, frame, i, series.size())
-                                : recording.At(frame, channel);
-    series[i] = AwayFromZero(value * Taper(i, taper_start, series.size()), kSmallestSample) *
-                settings.calibration[channel] * kCalibrationTrim;
+    double value = Taper(i, taper_start, series.size());
+    if (value != 0) {
+      value *= smooth ? SmoothSample(recording, channel, frame, i, series.size())
+                      : recording.At(frame, channel);
+    }
+    series[i] =
+        AwayFromZero(value, kSmallestSample) * settings.calibration[channel] * kCalibrationTrim;
   }
 }
 
