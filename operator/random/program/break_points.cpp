@@ -55,7 +55,7 @@ void RpgmForm::ConnectBreakPoints() {
   leads_to(RpgmBkptSl.back(), kVisibleRows - 1, RpgmBkptSl4);
   RpgmBkptVsb.SetSteps(1, kVisibleRows);
   RpgmBkptVsb.OnChange = [this] {
-    if (!refreshing_) SelectRow(RpgmBkptVsb.Value());
+    if (!Refreshing()) SelectRow(RpgmBkptVsb.Value());
   };
 
   RpgmBkptAdd.OnClick = [this] {

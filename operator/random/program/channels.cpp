@@ -1,7 +1,3 @@
-#include <utility>
-
-#include "operator/common/messages.h"
-#include "operator/random/program/help_topics.h"
 #include "operator/random/program/rpgm_form.h"
 #include "operator/random/reference/hand_over.h"
 
@@ -85,14 +81,6 @@ void RpgmForm::ShowChannels() {
 bool RpgmForm::InputOverloaded(int channel) const {
   const bool senses_force = channel == 2 && RanForceCtl;
   return !senses_force && RefGrms * kCrestFactor * ChanTbl[channel].sensitivity > kInputRange;
-}
-
-void RpgmForm::WarnOfInputOverload() {
-  const bool overloaded = InputOverloaded(1) || InputOverloaded(2);
-  if (std::exchange(AclOverWarned, overloaded) || !overloaded) return;
-  HelpMsgBox(kInputOverloadMessage,
-             "The acceleration sensitivity specified is too sensitive for the programmed "
-             "acceleration");
 }
 
 }  // namespace quorvel

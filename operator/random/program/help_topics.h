@@ -12,6 +12,5 @@ inline constexpr int kDriveSignalTopic = 2006;
 inline constexpr int kProgramGraphTopic = 2007;
 
 inline constexpr int kNotRunnableMessage = 2008;
-inline constexpr int kInputOverloadMessage = 7008;
 
 }  // namespace quorvel

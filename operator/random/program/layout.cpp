@@ -6,67 +6,33 @@ namespace quorvel {
 namespace {
 
 using forms::Align;
-using forms::Border;
 using forms::Look;
 using namespace style;
 
-/// Small enough for a screen of 1366 by 768 pixels.
-constexpr forms::Rect kWindow = Px(0, 0, 1288, 680);
-
-const Look kTitle{.font = forms::Font{"Arial", 13.5, true},
-                  .fore = forms::kWhite,
-                  .back = kTitleBlue,
-                  .align = Align::kCenter};
-const Look kTestButton{.font = kBarButton.font, .fore = forms::kWhite, .back = kTitleBlue};
-const Look kSubtitle{.font = kBoldFont, .fore = kTitleBlue};
-const Look kCentredEntry{.font = kTextEntry.font, .align = Align::kCenter};
 const Look kCell{.font = kTextEntry.font, .back = kReadOut.back, .align = Align::kCenter};
 const Look kSlopeCell{.font = kTextEntry.font, .fore = kNoteGrey, .align = Align::kCenter};
-const Look kGroup{.back = kPanelGrey, .border = Border::kNone};
 
 }  // namespace
 
 RpgmForm::RpgmForm()
-    : Form({"RpgmForm", "Program Random Test", kWindow.width, kWindow.height, kScreen}) {
-  SetHelpTopic(kRandomEditorTopic);
+    : ProfileEditor({.kind = TestKind::kRandom,
+                     .word = "Random",
+                     .graph = kRandomProgramGraph,
+                     .tips = TipScreen::kRandomProgram,
+                     .editor_topic = kRandomEditorTopic,
+                     .graph_topic = kProgramGraphTopic}) {
   PlaceBreakPoints();
   PlaceChannels();
   PlaceLimits();
   PlaceSchedule();
   PlaceShaker();
-  program_panel_.PlaceOn(*this, Px(1000, 48, 280, 288));
-  PlaceBar();
-  Add({{RpgmGphBak,
-        "RpgmGphBak",
-        Px(332, 48, 660, 392),
-        "Program graph",
-        {},
-        forms::kPlain,
-        kProgramGraphTopic}});
+  PlaceFrame(Px(332, 48, 660, 392), Px(1000, 48, 280, 288));
 
-  ConnectBar();
   ConnectBreakPoints();
-  ConnectGraph();
   ConnectChannels();
   ConnectLimits();
   ConnectSchedule();
   ConnectShaker();
-}
-
-void RpgmForm::PlaceBar() {
-  Add({
-      {RpgmBut, "RpgmBut", Px(8, 8, 316, 32), "Random Program", kTitle},
-      {RpgmBkptTst, "RpgmBkptTst", Px(332, 8, 140, 32), "&Test", kTestButton},
-      {RpgmGphMnu, "RpgmGphMnu", Px(480, 8, 104, 32), "&Graph", kBarButton},
-      {ZoomButton, "ZoomButton", Px(592, 8, 104, 32), "&Zoom", kBarButton},
-      {DemoBut, "DemoBut", Px(760, 8, 120, 32), "", kBarButton},
-      {RpgmAccesBut, "RpgmAccesBut", Px(888, 8, 104, 32), "Acce&ss", kBarButton},
-      {RpgmHelpBut, "RpgmHelpBut", Px(1000, 8, 104, 32), "&Help", kBarButton},
-      {RpgmWTH, "RpgmWTH", Px(1108, 8, 36, 32), "?", kBarButton},
-      {RpgmExitBut, "RpgmExitBut", Px(1176, 8, 104, 32), "&Exit", kBarButton},
-  });
-  RpgmGphMnu.SetHelpTopic(kProgramGraphTopic);
-  ZoomButton.SetHelpTopic(kProgramGraphTopic);
 }
 
 void RpgmForm::PlaceBreakPoints() {

@@ -1,39 +1,27 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "operator/common/access_rights.h"
 #include "operator/common/panels/checked_entry.h"
 #include "operator/common/panels/force_limit_entry.h"
-#include "operator/common/panels/help_menu.h"
-#include "operator/common/panels/program_panel.h"
 #include "operator/common/panels/sensitivity_entry.h"
 #include "operator/common/panels/time_entry.h"
 #include "operator/common/panels/vsys_panel.h"
 #include "operator/common/test_state.h"
-#include "operator/graphs/zoom_tool.h"
+#include "operator/editor/profile_editor.h"
 #include "operator/random/program/profile_edits.h"
 #include "operator/random/reference/settings.h"
 #include "platform/forms/forms.h"
 
 namespace quorvel {
 
-/// What the editor needs of the run screen.
-struct RandomRunLink {
-  /// After Test has handed the program over and hidden the editor.
-  std::function<void()> show;
-  /// When the editor is left for the main menu.
-  std::function<void()> unload;
-};
-
-/// The random test program editor. Every activation shows the shared test state afresh, so the run
-/// screen may change or replace the program and need only show this screen again.
-class RpgmForm : public forms::Form {
+/// The random test program editor.
+class RpgmForm : public ProfileEditor {
  public:
   /// For the main menu's Random entry.
-  static void Open(RandomRunLink run_screen);
+  static void Open(RunScreenLink run_screen);
 
   RpgmForm();
 
@@ -43,7 +31,6 @@ class RpgmForm : public forms::Form {
   static constexpr int kVisibleRows = 9;
 
   // layout.cpp
-  void PlaceBar();
   void PlaceBreakPoints();
   void PlaceChannels();
   void PlaceLimits();
@@ -51,24 +38,9 @@ class RpgmForm : public forms::Form {
   void PlaceShaker();
 
   // rpgm_form.cpp
-  void Activate() override;
-  void ConnectBar();
-  void RpgmBkptTst_Click();
-  void RpgmExitBut_Click();
-  /// Settles the program, works out its reference and shows it all.
-  void Refresh();
-  /// Refresh, after something that the operator did.
-  void Edited();
-  /// Runs `edit`, then Edited, on the operator's Click but not on one that Refresh causes.
-  void OnOperatorClick(forms::Control& control, std::function<void()> edit);
-
-  RandomRunLink run_screen_;
-  bool refreshing_ = false;
-
-  forms::Button RpgmBkptTst, RpgmGphMnu, ZoomButton, DemoBut, RpgmAccesBut, RpgmHelpBut, RpgmWTH,
-      RpgmExitBut;
-  forms::Label RpgmBut;
-  ProgramPanel program_panel_{TestKind::kRandom};
+  void ShowProgram() override;
+  void ProgramLoaded() override;
+  bool PrepareRun() override;
 
   // break_points.cpp
   void ConnectBreakPoints();
@@ -96,23 +68,12 @@ class RpgmForm : public forms::Form {
   forms::Button RpgmBkptDel, RpgmBkptIns, RpgmBkptAdd, RpgmBkptClr;
   forms::DropList RpgmResolution;
   forms::Label RpgmGrms;
-
-  // graph.cpp
-  void ConnectGraph();
-  void plotit();
-  static void CloseGraphPanel();
-
-  forms::Picture RpgmGphBak;
-  GraphRegistration graph_{kRandomProgramGraph, {.picture = &RpgmGphBak, .BkptVsb = &RpgmBkptVsb}};
-  ZoomTool zoom_{*this, ZoomButton, {&RpgmGphBak}, std::chrono::milliseconds(1500)};
+  GraphRegistration graph_{kRandomProgramGraph, {.picture = &GphBak, .BkptVsb = &RpgmBkptVsb}};
 
   // channels.cpp
   void ConnectChannels();
   void ShowChannels();
-  bool InputOverloaded(int channel) const;
-  void WarnOfInputOverload();
-
-  bool AclOverWarned = false;
+  bool InputOverloaded(int channel) const override;
 
   Panel channel_panel_;
   SensitivityEntry RpgmCh1Sen{1}, RpgmCh2Sen{2};
@@ -155,8 +116,6 @@ class RpgmForm : public forms::Form {
   forms::Label RpgmForceNeeded, RpgmForceUnit, RpgmDispNeeded, RpgmDispUnit, RpgmClipUnit;
   forms::OptionButton DriveSigClip, KurtLevel;
   Checked<forms::TextBox> RpgmVsysClip;
-
-  HelpMenu help_menu_;
 };
 
 }  // namespace quorvel
