@@ -71,6 +71,15 @@ bool IsPrompt(const QWidget& widget) {
   return widget.isWindow() && (widget.isModal() || qobject_cast<const QMenu*>(&widget));
 }
 
+/// The offscreen platform complains at every window that it has no window manager. Qt's other
+/// warnings are worth reading.
+void SilenceOffscreenComplaints() {
+  static const QtMessageHandler usual = qInstallMessageHandler(
+      [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.startsWith("This plugin does not support")) usual(type, context, message);
+      });
+}
+
 }  // namespace
 
 class Driver::PromptWatcher : public QObject {
@@ -93,6 +102,7 @@ class Driver::PromptWatcher : public QObject {
 
 Driver::Driver(Clock clock)
     : application_("Quorvel"), watcher_(std::make_unique<PromptWatcher>(*this)) {
+  SilenceOffscreenComplaints();
   if (clock == Clock::kSimulated) clock_.emplace();
 }
 
