@@ -19,8 +19,8 @@ void RanGph();
 /// cursor. Ends with ShowFreq, unless it has printed a run graph.
 void SinGph();
 
-/// Draws `PlotDat1`, `PlotDat2` and their overall levels on `DatPic`. It changes the arrays: values
-/// too small to show are floored, and above line 200 means replace the lines that are drawn.
+/// Draws `PlotDat1`, `PlotDat2` and their overall levels on `DatPic`. Above line 200 it draws the
+/// means of neighbouring lines.
 void RanLogGph();
 
 /// Draws the traces of `SinPlot` on `DatPic`, and floors the values that were never measured.

@@ -102,16 +102,14 @@ void WriteOverallLevel(DataSrc source, int row, Color color) {
 /// Lines crowd at the right of a logarithmic axis, so they are drawn in ever larger groups.
 int GroupSize(int line) { return line > 800 ? 4 : line > 400 ? 3 : line > 200 ? 2 : 1; }
 
-void DrawSpectrum(Trace& spectrum, DataSrc source, Color color, const LogScale& scale) {
-  if (spectrum[1] < kFirstLineFloor) spectrum[1] = kFirstLineFloor;
+void DrawSpectrum(const Trace& spectrum, DataSrc source, Color color, const LogScale& scale) {
   if (source == DataSrc::kNone || IsForce(source)) return;
 
-  TracePen pen(scale.At(LineDf, spectrum[1]), color);
+  TracePen pen(scale.At(LineDf, std::max(spectrum[1], kFirstLineFloor)), color);
   for (int first = 1; first <= kLastGroupStart; first += GroupSize(first)) {
     const std::span group = std::span(spectrum).subspan(first, GroupSize(first));
-    float& value = group.back();
-    value = std::accumulate(group.begin(), group.end(), 0.0) / group.size();
-    if (value < kSmallestDensity) value = kFloorDensity;
+    const double mean = std::accumulate(group.begin(), group.end(), 0.0) / group.size();
+    const double value = mean < kSmallestDensity ? kFloorDensity : mean;
     if (!pen.Advance(scale.At((first + group.size() - 1) * LineDf, value))) return;
   }
 }
@@ -202,9 +200,9 @@ void RanLogGph() {
   if (RanPhase == RandomPhase::kStopped) StampDataSet();
 
   if (const std::optional<LogScale> scale = UseScale(DatGphNum)) {
-    const bool ratio = graph.trace1 == DataSrc::kCh1OverCh2 || graph.trace1 == DataSrc::kCh2OverCh1;
     DrawSpectrum(PlotDat1, graph.trace1, kTrace1Color, *scale);
-    DrawSpectrum(PlotDat2, ratio ? DataSrc::kNone : graph.trace2, kTrace2Color, *scale);
+    if (!IsTransferFunction(graph.trace1))
+      DrawSpectrum(PlotDat2, graph.trace2, kTrace2Color, *scale);
   }
   EndTraces();
 }

@@ -15,11 +15,11 @@ TEST_F(Traces, SpectrumIsDrawnLineByLineAndThenAsMeansOfGroups) {
   for (const int line : {200, 201, 401, 803, 1031}) PlotDat1[line] = 0.13f;
   PlotDat1[50] = 0;
   RanLogGph();
+  RanLogGph();  // A redraw must not average the means again.
   EXPECT_TRUE(Passes(kTrace2Color, 700, 0.1));
   for (const auto& [line, mean] :
        {std::pair{200, 0.13}, {202, 0.07}, {403, 0.05}, {806, 0.04}, {1034, 0.04}}) {
     EXPECT_TRUE(Passes(kTrace1Color, line * 2, mean)) << "line " << line;
-    EXPECT_FLOAT_EQ(PlotDat1[line], mean);
   }
   EXPECT_TRUE(Passes(kTrace1Color, 100, Settings().level_from));
 }
