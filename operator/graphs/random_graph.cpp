@@ -27,9 +27,10 @@ constexpr LimitPen kAbortPen{forms::kRed, 1, 3};
 class Profile {
  public:
   explicit Profile(const LogScale& scale) : scale_(scale) {
-    if (const forms::ScrollBar* rows = PaneOf(kRandomProgramGraph).BkptVsb) {
+    // A run graph may show a recalled test, of which the editor's scroll bar knows nothing.
+    if (const forms::ScrollBar* rows = PaneOf(GphNum).BkptVsb) {
       last_row_ = std::min(rows->Max(), last_row_ - 1) + 1;
-      if (editing_) selected_ = rows->Value();
+      selected_ = rows->Value();
     }
   }
 
@@ -48,8 +49,7 @@ class Profile {
 
   /// These draw the segment that ends at `row`.
   void DrawSegment(int row) const {
-    const bool spectra =
-        graph_.trace1 != DataSrc::kCh1OverCh2 && graph_.trace1 != DataSrc::kCh2OverCh1;
+    const bool spectra = !IsTransferFunction(graph_.trace1);
     const bool reference = spectra && graph_.show_reference;
     if (reference) DrawReference(row);
     if (editing_) DrawBreakPoint(row, reference);

@@ -74,8 +74,7 @@ void DrawForceLimit(const LogScale& scale) {
 }
 
 void DrawReferences(const GraphSettings& graph, const LogScale& scale) {
-  const bool levels =
-      graph.trace1 != DataSrc::kCh2OverCh1 && graph.trace1 != DataSrc::kCh1OverDrive;
+  const bool levels = !IsTransferFunction(graph.trace1);
   if (levels && graph.show_abort_or_displacement) DrawCurve(kDisplacement, scale);
   if (levels && graph.show_alarm_or_velocity) DrawCurve(kVelocity, scale);
   if (graph.show_force && SinForceCtl) DrawForceLimit(scale);

@@ -76,6 +76,10 @@ TEST_F(RandomGraph, EditorMarksTheSelectedBreakPointAndStopsAtItsLastRow) {
   EXPECT_THAT(page.Circles(kBlack), ElementsAre(IsAt(At(20, 0.01)), IsAt(At(350, 0.04))));
   EXPECT_TRUE(Passes(kBlue, 40, 0.02) && Passes(kBlue, 200, 0.04));
   EXPECT_THAT(page.Lines(kBlack), SizeIs(1));
+
+  Enter(kRandomBigGraph);
+  RanGph();
+  EXPECT_THAT(page.Lines(kBlack), SizeIs(4)) << "a run graph shows the whole profile, unmarked";
 }
 
 using SineGraph = GraphTest;
