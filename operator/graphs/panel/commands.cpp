@@ -68,13 +68,7 @@ void GphMnuForm::StoreTimeHistory() {
 
 void GphMnuForm::GphMnuCncl_Click() {
   Close();
-  GphFrame();
-  const TestKind kind = KindOf(SavedGph);
-  if (GphTbl[SavedGph].show_reference) {
-    if (kind == TestKind::kRandom) RanGph();
-    if (kind == TestKind::kSine) SinGph();
-  }
-  if (kind == TestKind::kRandom && !IsProgramGraph(SavedGph)) RanLogGph();
+  OnTimeHistory() ? GphFrame() : GphRedraw();
   ResumeRunPace();
 }
 

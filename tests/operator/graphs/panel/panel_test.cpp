@@ -130,6 +130,15 @@ TEST_F(GraphPanel, NoWayOfCancellingChecksOrChangesAnything) {
   }
 }
 
+TEST_F(GraphPanel, CancelLeavesTheLimitsOnAGraphWithoutItsReference) {
+  Prepare(kRandomBigGraph);
+  Settings().show_reference = false;
+  screen.Plot.SetScale({0, 0, Settings().width, Settings().height});
+  driver.Click("Graph");
+  driver.Click("GphMnuCncl");
+  EXPECT_TRUE(driver.Pixels("Plot").Shows(forms::kRed, At(200, 0.04 * std::pow(10, 0.6))));
+}
+
 TEST_F(GraphPanel, TheGraphButtonTogglesItAndAReturnReloadsItsOwnGraph) {
   Open(kSineUpperGraph);
   driver.TypeInto("GphMnuFend", "100");
