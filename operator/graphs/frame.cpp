@@ -21,8 +21,6 @@ constexpr double kHalfDigitWidth = 45;
 constexpr double kHalfLabelHeight = 75;
 constexpr double kLeftLabels = 50;
 constexpr double kRightLabelsInset = 400;
-constexpr double kFrequencyLabelsRise = 225;
-constexpr double kShockFrequencyLabelsRise = 162;
 
 double LabelSize() {
   const bool low = GphNum == kSineUpperGraph || GphNum == kSineLowerGraph;
@@ -75,8 +73,7 @@ std::string LevelText(double level, std::string_view pattern = "#0.######") {
 }
 
 void WriteFrequencyLabels(Lettering& lettering, const GraphSettings& graph, const LogScale& scale) {
-  const double rise =
-      KindOf(GphNum) == TestKind::kShock ? kShockFrequencyLabelsRise : kFrequencyLabelsRise;
+  const double rise = FrequencyLabelsRise(lettering);
   for (const double frequency : Labels(FrqLblVals, graph.x_from, graph.x_to)) {
     const double x = scale.X(frequency) - kHalfDigitWidth * text::Plain(frequency).size();
     lettering.WriteIfClear({x, graph.height - rise}, {{text::Str(frequency)}});

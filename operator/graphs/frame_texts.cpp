@@ -1,5 +1,7 @@
 #include "operator/graphs/frame_texts.h"
 
+#include <algorithm>
+
 #include "operator/common/run_state.h"
 #include "operator/graphs/drawing.h"
 
@@ -16,6 +18,12 @@ constexpr Point kLevelTitle{60, 0};
 /// The units stand close under their quantities.
 constexpr double kUnitLine = 110;
 constexpr double kRightUnitLine = 120;
+
+constexpr double kFrequencyLabelsRise = 225;
+constexpr double kShockFrequencyLabelsRise = 162;
+
+/// How close two lines may stand. On a small picture that is more than their usual distance.
+double LeastPitch(const Lettering& lettering) { return 0.85 * lettering.LineHeight(); }
 
 const GraphSettings& Settings() { return GphTbl[GphNum]; }
 bool IsMetric() { return Vsys.units == Units::kMetric; }
@@ -45,7 +53,8 @@ Point FrequencyTitleOffset() {
 void WriteFrequencyTitle(Lettering& lettering) {
   const GraphSettings& graph = Settings();
   const Point offset = FrequencyTitleOffset();
-  const Point at{graph.width - offset.x, graph.height - offset.y};
+  const double rise = std::max(offset.y, FrequencyLabelsRise(lettering) + LeastPitch(lettering));
+  const Point at{graph.width - offset.x, graph.height - rise};
   if (KindOf(GphNum) == TestKind::kRandom) {
     lettering.Write(at, {{ResolutionTitle()}});
   } else if (KindOf(GphNum) == TestKind::kSine) {
@@ -172,6 +181,11 @@ std::vector<TextRun> Legend() {
 
 }  // namespace
 
+double FrequencyLabelsRise(const Lettering& lettering) {
+  const bool shock = KindOf(GphNum) == TestKind::kShock;
+  return std::max(shock ? kShockFrequencyLabelsRise : kFrequencyLabelsRise, LeastPitch(lettering));
+}
+
 void WriteAxisTitles(Lettering& lettering) {
   WriteFrequencyTitle(lettering);
   WriteLevelTitle(lettering);
@@ -200,9 +214,8 @@ bool HasForceScale() {
 }
 
 bool HasRightScale() {
-  const DataSrc source = Settings().trace1;
-  return KindOf(GphNum) != TestKind::kRandom && source != DataSrc::kCh2OverCh1 &&
-         source != DataSrc::kCh1OverDrive && (VelocityOnRight() || DisplacementOnRight());
+  return KindOf(GphNum) != TestKind::kRandom && !IsTransferFunction(Settings().trace1) &&
+         (VelocityOnRight() || DisplacementOnRight());
 }
 
 bool SinGphTest() {

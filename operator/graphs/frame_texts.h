@@ -10,6 +10,9 @@ void WriteAxisTitles(Lettering& lettering);
 /// The legend, and the heading of a shock spectrum.
 void WriteHeadings(Lettering& lettering);
 
+/// How far above the plot's lower edge the frequency labels begin.
+double FrequencyLabelsRise(const Lettering& lettering);
+
 /// Where a line of the legend stands, counted from 0.
 constexpr double LegendLine(int row) { return 50 + 250 * row; }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text/rounding.h"
+
 namespace quorvel {
 namespace {
 
@@ -51,9 +53,7 @@ void ZoomLevel(GraphSettings& graph, double level, std::vector<double> labels, d
   const std::optional<size_t> first =
       FirstZoomLabel(std::span(labels).first(labels.size() - 1), level);
   if (!first) return;
-  graph.level_from = labels[*first];
-  graph.plotted_from = InFirstDecade(graph.level_from);
-  graph.plotted_to = graph.plotted_from * 10;
+  SetLevelRange(graph, labels[*first], labels[*first + kLabelsPerDecade]);
 }
 
 }  // namespace
@@ -77,6 +77,14 @@ std::optional<LogScale> ScaleOf(const GraphSettings& graph) {
   const auto needed = {graph.width, graph.height, graph.level_from, scale.x_scale, scale.y_scale};
   if (!std::ranges::all_of(needed, IsPositive)) return std::nullopt;
   return scale;
+}
+
+void SetLevelRange(GraphSettings& graph, double lower, double upper) {
+  graph.level_from = lower;
+  graph.plotted_from = InFirstDecade(lower);
+  // The quotient's last digit would put the end a hair above a label, which then shows half cut
+  // off.
+  graph.plotted_to = graph.plotted_from * text::ToSingle(upper / lower);
 }
 
 double PlottedVelocity(double acceleration, double frequency, Units units) {

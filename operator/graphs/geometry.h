@@ -33,6 +33,9 @@ struct LogScale {
 /// Nothing unless the ranges and the plot size are positive, finite and ascending.
 std::optional<LogScale> ScaleOf(const GraphSettings& graph);
 
+/// Gives a logarithmic level axis these true levels. `lower` is to begin with 1, 2 or 5.
+void SetLevelRange(GraphSettings& graph, double lower, double upper);
+
 /// Where a sine's peak velocity and peak-to-peak displacement stand on the axis of its
 /// acceleration. Inches and m/s stand at ten times their value, to be read on the right-hand scale.
 double PlottedVelocity(double acceleration, double frequency, Units units);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "operator/graphs/geometry.h"
 #include "operator/graphs/panel/linear_axis.h"
 #include "operator/graphs/panel/series.h"
 #include "platform/text/numbers.h"
@@ -142,14 +143,6 @@ bool Restore(Graph graph, RangeEnd end, const GraphSettings& stored, RangeEntrie
   return Ascending(entries.Fst, entries.Fend);
 }
 
-/// The leading 1, 2 or 5 of a level, in tenths: where the plotted axis starts.
-double PlottedStart(double level) {
-  const double exponent = std::log10(level);
-  const double along_decade = exponent - std::floor(exponent);
-  if (along_decade < 0.2 || along_decade > 0.9) return 0.1;
-  return along_decade < 0.5 ? 0.2 : 0.5;
-}
-
 }  // namespace
 
 double RangeEntry::Typed() const { return text::LeadingNumber(text); }
@@ -209,9 +202,7 @@ GraphSettings WithLogRanges(Graph graph, GraphSettings stored, RangeEntries entr
 
   stored.x_from = entries.Fst.Val;
   stored.x_to = entries.Fend.Val;
-  stored.level_from = entries.Gst.Val;
-  stored.plotted_from = PlottedStart(entries.Gst.Val);
-  stored.plotted_to = stored.plotted_from * entries.Gend.Val / entries.Gst.Val;
+  SetLevelRange(stored, entries.Gst.Val, entries.Gend.Val);
   return stored;
 }
 

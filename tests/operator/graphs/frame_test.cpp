@@ -132,6 +132,15 @@ TEST_F(Frame, CrowdedLabelsThinOutToThePowersOfTen) {
   EXPECT_THAT(page.Texts(), Not(Contains("0.02")));
 }
 
+TEST_F(Frame, TheFrequencyTitleTakesNoLabelsPlaceOnASmallPicture) {
+  page.SetScale({0, 0, 13000, 13000});
+  for (const Graph graph : {kSineProgramGraph, kShockFourierGraph}) {
+    Enter(graph);
+    GphFrame();
+    EXPECT_THAT(page.Texts(), IsSupersetOf({" 100", " 1000"})) << graph;
+  }
+}
+
 /// From the top of the capitals to the base line.
 forms::Rect InkOf(const TextMark& text, forms::Canvas& canvas) {
   canvas.SetTextFont(text.font);

@@ -107,7 +107,8 @@ TEST(RangeEntries, NoHistoryOfEntriesStoresARangeThatCannotBeDrawn) {
 }
 
 TEST(RangeEntries, ThePlottedAxisStartsOnTheLowerLevelsLeadingDigit) {
-  const Four cases[] = {{.002, 200, .2, 20000}, {1e-5, 1, .1, 10000}, {50, 200, .5, 2}};
+  const Four cases[] = {
+      {.002, 200, .2, 20000}, {1e-5, 1, .1, 10000}, {50, 200, .5, 2}, {2e-6, 2e-5, .2, 2}};
   for (const auto& [lower, upper, plotted_from, plotted_to] : cases) {
     RangeEntries entries = LoadEntries(kSineBigGraph, Stored(kSineBigGraph));
     entries.Gst.SetLevel(lower);
@@ -115,7 +116,7 @@ TEST(RangeEntries, ThePlottedAxisStartsOnTheLowerLevelsLeadingDigit) {
     const GraphSettings graph = WithLogRanges(kSineBigGraph, {}, entries);
     EXPECT_EQ(graph.level_from, lower);
     EXPECT_EQ(graph.plotted_from, plotted_from);
-    EXPECT_DOUBLE_EQ(graph.plotted_to, plotted_to);
+    EXPECT_EQ(graph.plotted_to, plotted_to);
   }
 }
 
