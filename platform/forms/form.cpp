@@ -89,7 +89,7 @@ void Form::ShowMinimized() { Present(true); }
 void Form::ShowModal() {
   Desktop& desktop = Desktop::Get();
   Dispatch([&] {
-    desktop.BeginModal(this);
+    desktop.BeginModal(*Widget());
     Widget()->setWindowModality(Qt::WindowModal);
     Show();
     DispatchEvent([] {});  // The focus cannot wait for the end of the calling handler.

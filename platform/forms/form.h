@@ -56,7 +56,9 @@ class Form : public Container {
   /// While on, the form's key handlers see every key before the focused control's.
   bool KeyPreview() const { return key_preview_; }
   void SetKeyPreview(bool on) { key_preview_ = on; }
-  /// The button that Esc presses; null for none.
+  /// The button that Esc presses; null for none. While a test runs this is STOP, so a click on it
+  /// counts even if it closes a menu or a list, or is cut short by a box.
+  Button* CancelButton() const { return cancel_button_; }
   void SetCancelButton(Button* button) { cancel_button_ = button; }
   /// The button that Enter presses unless another button has the focus; null for none.
   void SetDefaultButton(Button* button) { default_button_ = button; }

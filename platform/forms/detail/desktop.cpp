@@ -1,6 +1,7 @@
 #include "platform/forms/detail/desktop.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <algorithm>
 #include <cassert>
 
@@ -71,7 +72,7 @@ void Desktop::DestroyUnloadedForms() {
 
 void Desktop::FormShown(Form& form) {
   if (active_ != &form) return Activate(form);
-  HandKeyboardToActiveForm();
+  HandKeyboardBack();
 }
 
 void Desktop::FormHidden(Form& form) {
@@ -82,7 +83,7 @@ void Desktop::FormHidden(Form& form) {
     control->Leave();
     focused_ = {};
   }
-  InputFilter::Get().ReleaseHeldInput();
+  InputFilter::Get().FormHidden(form);
 }
 
 void Desktop::OperatorEntered(Form& form) {
@@ -97,10 +98,10 @@ void Desktop::OperatorEntered(Form& form) {
 // What is missed here is made up for by the operator's first click in the form.
 void Desktop::KeyboardMoved(Form* form) {
   if (!form) return InputFilter::Get().ReleaseHeldKeys();
+  if (!TakesInput(*form)) return HandKeyboardBack();
   if (form == active_) {
     keyboard_arrived_ = true;
-  } else if (keyboard_arrived_ && since_rearranged_.hasExpired(kSettlingMs) && form->Visible() &&
-             TakesInput(*form)) {
+  } else if (keyboard_arrived_ && since_rearranged_.hasExpired(kSettlingMs) && form->Visible()) {
     OperatorEntered(*form);
   }
 }
@@ -108,13 +109,17 @@ void Desktop::KeyboardMoved(Form* form) {
 void Desktop::Activate(Form& form) {
   active_ = &form;
   std::ranges::stable_partition(forms_, [&](Form* other) { return other == &form; });
-  HandKeyboardToActiveForm();
+  HandKeyboardBack();
   Dispatch([&] { form.Activate(); });
 }
 
-void Desktop::HandKeyboardToActiveForm() {
+void Desktop::HandKeyboardBack() {
   since_rearranged_.start();
-  if (!active_ || !TakesInput(*active_)) return;
+  if (!active_ || !TakesInput(*active_)) {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box && !QApplication::activePopupWidget()) box->activateWindow();
+    return;
+  }
   QWidget* window = active_->Widget();
   keyboard_arrived_ = window->isActiveWindow();
   if (!window->isMinimized()) window->activateWindow();
@@ -174,29 +179,43 @@ Control* Desktop::NextTabStop(const Form& form, const Control* from, bool backwa
   return next == order.end() ? nullptr : *next;
 }
 
-void Desktop::BeginModal(Form* form) {
-  modals_.push_back(form);
+QWidget* Desktop::ShownModal() const {
+  const auto shown =
+      std::find_if(modals_.rbegin(), modals_.rend(), std::mem_fn(&QWidget::isVisible));
+  return shown == modals_.rend() ? nullptr : *shown;
+}
+
+bool Desktop::TakesInput(const Form& form) const {
+  const QWidget* modal = ShownModal();
+  return !modal || modal == form.Widget();
+}
+
+void Desktop::BeginModal(QWidget& window) {
+  modals_.push_back(&window);
   InputFilter::Get().Interrupt();
 }
 
 void Desktop::EndModal() {
   modals_.pop_back();
-  HandKeyboardToActiveForm();
+  HandKeyboardBack();
 }
 
 void RunModal(QWidget& window) {
   Desktop& desktop = Desktop::Get();
   if (desktop.Quitting()) return;
-  desktop.BeginModal(nullptr);
-  if (!window.isVisible()) {
-    // Modal to the whole application, it would lock the help window too.
-    window.setWindowModality(Qt::WindowModal);
-    window.show();
-    window.activateWindow();
-  }
-  RunUntil([&] { return !window.isVisible(); });
-  window.hide();
-  desktop.EndModal();
+  // As a handler, so that the form which is the window's parent cannot be destroyed meanwhile.
+  Dispatch([&] {
+    desktop.BeginModal(window);
+    if (!window.isVisible()) {
+      // Modal to the whole application, it would lock the help window too.
+      window.setWindowModality(Qt::WindowModal);
+      window.show();
+      window.activateWindow();
+    }
+    RunUntil([&] { return !window.isVisible(); });
+    window.hide();
+    desktop.EndModal();
+  });
 }
 
 QWidget* DialogParent() {

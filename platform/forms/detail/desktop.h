@@ -49,19 +49,22 @@ class Desktop {
   /// The next tab stop of the form after `from`, round the end; with null, the first.
   static Control* NextTabStop(const Form& form, const Control* from, bool backwards = false);
 
-  /// `form` is the modal form, or null for a box, a menu or a dialog.
-  void BeginModal(Form* form);
+  /// A modal form, a box, a menu or a dialog locks the other forms only while it is shown: the call
+  /// that opened it may return much later, when a timer's handler inside it has done waiting.
+  void BeginModal(QWidget& window);
   void EndModal();
-  bool TakesInput(const Form& form) const { return modals_.empty() || modals_.back() == &form; }
+  bool TakesInput(const Form& form) const;
+  /// To the box or dialog that is open, or else to the active form.
+  void HandKeyboardBack();
 
  private:
   void Activate(Form& form);
   void DropFocus();
-  void HandKeyboardToActiveForm();
+  QWidget* ShownModal() const;
 
   std::vector<Form*> forms_;
   std::multimap<std::type_index, std::unique_ptr<Form>> instances_;
-  std::vector<Form*> modals_;
+  std::vector<QWidget*> modals_;
   Form* active_ = nullptr;
   ControlRef focused_;
   /// Since the layer last showed, hid or raised a window.

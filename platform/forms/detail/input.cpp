@@ -5,6 +5,7 @@
 
 #include "platform/forms/detail/desktop.h"
 #include "platform/forms/detail/dispatch.h"
+#include "platform/forms/entries.h"
 #include "platform/forms/help.h"
 
 namespace forms {
@@ -28,7 +29,6 @@ bool IsRouted(QEvent::Type type) {
     case QEvent::MouseMove:
     case QEvent::Wheel:
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
     case QEvent::Close: return true;
     default: return false;
   }
@@ -57,18 +57,40 @@ InputFilter::~InputFilter() { instance = nullptr; }
 InputFilter& InputFilter::Get() { return *instance; }
 
 void InputFilter::Interrupt() {
-  mouse_.CountInterruption();
-  mouse_.SetWhatsThisMode(false);
-  ReleaseHeldInput();
-}
-
-void InputFilter::ReleaseHeldInput() {
-  mouse_.Abandon();
+  mouse_.Interrupt();
   keys_.ReleaseAll();
 }
 
+void InputFilter::FormHidden(const Form& form) {
+  mouse_.AbandonOn(form);
+  keys_.ReleaseAll();
+}
+
+void InputFilter::WindowHidden(const QWindow& window) {
+  if (window.type() == Qt::ToolTip) return;
+  // Without a window manager nobody else passes the keyboard on.
+  const bool had_keyboard = window.type() != Qt::Popup && !FormOfWindow(&window);
+  const auto afterwards = [this, had_keyboard] {
+    if (had_keyboard) Desktop::Get().HandKeyboardBack();
+    mouse_.DeliverOwedClick();
+  };
+  QMetaObject::invokeMethod(this, afterwards, Qt::QueuedConnection);
+}
+
 bool InputFilter::eventFilter(QObject* receiver, QEvent* event) {
-  if (!receiver->isWindowType() || !IsRouted(event->type())) return false;
+  if (!receiver->isWindowType()) return false;
+  if (event->type() == QEvent::Hide) WindowHidden(*static_cast<QWindow*>(receiver));
+  if (event->type() == QEvent::KeyRelease) {
+    // Any window may get the release of a key that went down in a form.
+    const bool in_form = FormOfWindow(receiver) && !QApplication::activePopupWidget();
+    const QPointer<QObject> alive(receiver);
+    keys_.Release(*static_cast<QKeyEvent*>(event));
+    return in_form || !alive;
+  }
+  if (!IsRouted(event->type())) return false;
+  if (QApplication::activePopupWidget() && event->type() != QEvent::Close) {
+    return RouteBesidePopup(*event);
+  }
   Form* form = FormOfWindow(receiver);
   if (!form) return false;
 
@@ -80,9 +102,22 @@ bool InputFilter::eventFilter(QObject* receiver, QEvent* event) {
     }
     return true;
   }
-  // Qt hands everything on to an open menu or list.
-  if (QApplication::activePopupWidget()) return false;
   return !Desktop::Get().TakesInput(*form) || Route(*form, *event);
+}
+
+// Qt hands everything on to an open menu or list, but neither may stand between the operator and
+// STOP. A menu closes by itself when Alt goes down.
+bool InputFilter::RouteBesidePopup(QEvent& event) {
+  if (event.type() == QEvent::MouseButtonPress) {
+    return mouse_.PressBesidePopup(static_cast<QMouseEvent&>(event));
+  }
+  if (event.type() != QEvent::KeyPress) return false;
+  const auto& press = static_cast<QKeyEvent&>(event);
+  const bool mnemonic = FromQt(press.modifiers()).alt && KeyFromQt(press.key()) < Key::kOther;
+  QWidget* popup = QApplication::activePopupWidget();
+  if (!mnemonic || !dynamic_cast<ComboBox*>(ControlOf(popup))) return false;
+  popup->hide();
+  return RouteKeyPress(press);
 }
 
 bool InputFilter::Route(Form& form, QEvent& event) {
@@ -92,8 +127,7 @@ bool InputFilter::Route(Form& form, QEvent& event) {
     case QEvent::MouseButtonRelease: return mouse_.Release(form, static_cast<QMouseEvent&>(event));
     case QEvent::MouseMove: return mouse_.Move(form, static_cast<QMouseEvent&>(event));
     case QEvent::Wheel: return mouse_.Wheel(form, static_cast<QWheelEvent&>(event));
-    case QEvent::KeyPress: return RouteKeyPress(static_cast<QKeyEvent&>(event));
-    default: keys_.Release(static_cast<QKeyEvent&>(event)); return true;
+    default: return RouteKeyPress(static_cast<QKeyEvent&>(event));
   }
 }
 

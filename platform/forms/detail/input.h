@@ -26,7 +26,15 @@ class MouseRouter {
   bool WidgetHasPress() const { return held_ && held_->in_widget; }
   /// Ends a press whose release will not arrive: MouseUp, and no Click.
   void Abandon();
-  void CountInterruption() { ++interruptions_; }
+  /// Abandons a press on this form.
+  void AbandonOn(const Form& form);
+  /// Abandons the press because a box, a menu or a dialog is opening.
+  void Interrupt();
+
+  /// A press while a menu or a list is open. Qt would only close that.
+  bool PressBesidePopup(const QMouseEvent& event);
+  /// Gives the Esc button the click that a menu, a list or a box has kept from it.
+  void DeliverOwedClick();
 
   bool InWhatsThisMode() const { return whats_this_; }
   void SetWhatsThisMode(bool on);
@@ -37,6 +45,7 @@ class MouseRouter {
     MouseEvent last;
     bool second_of_double = false;
     bool in_widget = false;
+    bool only_awaits_release = false;
   };
   struct Clicked {
     ControlRef control;
@@ -49,11 +58,13 @@ class MouseRouter {
   static bool Inside(const Control& control, const QMouseEvent& event);
   static bool Clicks(const Control& control, MouseButton button);
   bool IsSecondOfDouble(const Control& control, const QMouseEvent& event);
+  bool EnterForm(Form& form, const QMouseEvent& event);
   bool PressAndFocus(Control& control, const MouseEvent& down);
 
   std::optional<Held> held_;
   Clicked last_press_;
-  int interruptions_ = 0;
+  ControlRef owed_click_;
+  int interrupted_presses_ = 0;
   bool whats_this_ = false;
 };
 
@@ -64,8 +75,12 @@ class KeyRouter {
   /// Raises KeyUp for the keys that are down, whose release will not arrive.
   void ReleaseAll();
 
+  /// Works a button as its key does. Tells whether it could be worked.
+  static bool FocusAndOperate(Control* control);
+
  private:
   struct Held {
+    quint32 code;
     Key key;
     ControlRef form;
     ControlRef control;
@@ -78,10 +93,12 @@ class KeyRouter {
   static bool Navigate(Form& form, Control* focused, Key key, Modifiers modifiers);
   static bool PressMnemonic(Form& form, QChar letter);
   static bool StepOption(Control* focused, bool backwards);
-  static bool FocusAndOperate(Control* control);
+  bool IsRepeat(const QKeyEvent& event) const;
   static void Deliver(Control& focused, const QKeyEvent& event, Key key, char32_t character);
 
   std::vector<Held> held_;
+  quint32 last_released_ = 0;
+  quint64 last_release_time_ = 0;
 };
 
 class InputFilter : public QObject {
@@ -93,7 +110,7 @@ class InputFilter : public QObject {
 
   /// A box, a menu or a dialog is opening, and will get the releases of whatever is held down.
   void Interrupt();
-  void ReleaseHeldInput();
+  void FormHidden(const Form& form);
   void ReleaseHeldKeys() { keys_.ReleaseAll(); }
   void EnterWhatsThisMode() { mouse_.SetWhatsThisMode(true); }
 
@@ -101,6 +118,8 @@ class InputFilter : public QObject {
   bool eventFilter(QObject* receiver, QEvent* event) override;
 
  private:
+  void WindowHidden(const QWindow& window);
+  bool RouteBesidePopup(QEvent& event);
   bool Route(Form& form, QEvent& event);
   bool RouteKeyPress(const QKeyEvent& event);
 

@@ -19,6 +19,11 @@ char32_t CharacterOf(const QKeyEvent& event) {
   return event.text().toUcs4().front();
 }
 
+/// Tells the key itself: a "+" comes up as "=" if Shift is let go first.
+quint32 CodeOf(const QKeyEvent& event) {
+  return event.nativeScanCode() != 0 ? event.nativeScanCode() : event.key();
+}
+
 bool HasMnemonic(const Control& control, QChar letter) {
   const auto* label = dynamic_cast<const Label*>(&control);
   return (!label || label->UsesMnemonic()) && MnemonicOf(control.Caption()) == letter;
@@ -44,12 +49,20 @@ bool KeyRouter::Offer(Form& form, Control* focused, Handler Control::*handler, C
   return code != Code{};
 }
 
+// X repeats a key as a release and a press of the same instant. Qt misses that whenever it reads
+// the release before the press has arrived.
+bool KeyRouter::IsRepeat(const QKeyEvent& event) const {
+  return event.isAutoRepeat() || (event.nativeScanCode() != 0 && CodeOf(event) == last_released_ &&
+                                  event.timestamp() == last_release_time_);
+}
+
 void KeyRouter::Press(Form& form, const QKeyEvent& event) {
   Control* focused = Desktop::Get().Focused();
   const Modifiers modifiers = FromQt(event.modifiers());
   Key key = KeyFromQt(event.key());
-  if (std::ranges::find(held_, key, &Held::key) == held_.end()) {
-    held_.push_back({key, &form, focused});
+  const bool repeated = IsRepeat(event);
+  if (std::ranges::find(held_, CodeOf(event), &Held::code) == held_.end()) {
+    held_.push_back({CodeOf(event), key, &form, focused});
   }
 
   // One handler from here on, so that the key reaches the control it was meant for even when a
@@ -76,8 +89,7 @@ void KeyRouter::Press(Form& form, const QKeyEvent& event) {
   });
 
   // A key that is held down presses a button once.
-  const bool repeats = key == Key::kTab || !event.isAutoRepeat();
-  if (navigates && repeats && Desktop::Get().Active() == &form) {
+  if (navigates && (!repeated || key == Key::kTab) && Desktop::Get().Active() == &form) {
     Navigate(form, focused, key, modifiers);
   }
 }
@@ -146,7 +158,9 @@ bool KeyRouter::PressMnemonic(Form& form, QChar letter) {
 }
 
 void KeyRouter::Release(const QKeyEvent& event) {
-  const auto found = std::ranges::find(held_, KeyFromQt(event.key()), &Held::key);
+  last_released_ = CodeOf(event);
+  last_release_time_ = event.timestamp();
+  const auto found = std::ranges::find(held_, CodeOf(event), &Held::code);
   if (found == held_.end() || event.isAutoRepeat()) return;
   const Held held = *found;
   held_.erase(found);

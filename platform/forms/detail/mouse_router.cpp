@@ -2,6 +2,7 @@
 #include <QStyleHints>
 #include <utility>
 
+#include "platform/forms/buttons.h"
 #include "platform/forms/decorations.h"
 #include "platform/forms/detail/desktop.h"
 #include "platform/forms/detail/dispatch.h"
@@ -26,6 +27,10 @@ MouseButton ButtonOf(Qt::MouseButton button) {
 bool IsPlainLabel(const Control& control) {
   return dynamic_cast<const Label*>(&control) && !control.OnClick && !control.OnDblClick &&
          !control.OnMouseDown && !control.OnMouseUp && !control.OnMouseMove;
+}
+
+bool IsCancelButton(Control* control) {
+  return control && control->Owner() && control->Owner()->CancelButton() == control;
 }
 
 QPointF PositionIn(const Control& control, const QMouseEvent& event) {
@@ -79,10 +84,9 @@ bool MouseRouter::Press(Form& form, const QMouseEvent& event) {
     return true;
   }
 
-  const int interruptions = interruptions_;
-  Desktop::Get().OperatorEntered(form);
+  if (!EnterForm(form, event)) return true;
   Control& control = ControlAt(form, event.position());
-  if (interruptions_ != interruptions || !control.Usable()) return true;
+  if (!control.Usable()) return true;
 
   const MouseEvent down = Describe(control, event, button);
   if (IsSecondOfDouble(control, event)) {
@@ -93,6 +97,27 @@ bool MouseRouter::Press(Form& form, const QMouseEvent& event) {
   return PressAndFocus(control, down);
 }
 
+/// Activates the form, and tells whether the press is still on after that.
+bool MouseRouter::EnterForm(Form& form, const QMouseEvent& event) {
+  const MouseButton button = ButtonOf(event.button());
+  const ControlRef aimed_at = &ControlAt(form, event.position());
+  held_ = Held{nullptr, {button}};
+  Desktop::Get().OperatorEntered(form);
+  if (held_) {
+    const bool pressed_anew = held_->control.Get() != nullptr;
+    if (!pressed_anew) held_.reset();
+    return !pressed_anew;
+  }
+
+  // LostFocus or Activate has waited, or opened a box, and the release has gone by.
+  Control& control = ControlAt(form, event.position());
+  if (&control == aimed_at.Get() && control.role_ == Control::Role::kButton &&
+      Clicks(control, button)) {
+    KeyRouter::FocusAndOperate(&control);
+  }
+  return false;
+}
+
 bool MouseRouter::PressAndFocus(Control& control, const MouseEvent& down) {
   const bool left = down.button == MouseButton::kLeft;
   held_ = Held{&control, down};
@@ -101,18 +126,19 @@ bool MouseRouter::PressAndFocus(Control& control, const MouseEvent& down) {
   if (!held_) return true;
 
   const bool had_focus = control.HasFocus();
-  const int interruptions = interruptions_;
+  const int interrupted_before = interrupted_presses_;
   if (left || control.role_ == Control::Role::kButton) control.SetFocus();
   if (!held_) {
     // The check of the entry that was left has opened a box, which took the release. The operator
     // did click, and a STOP must not be lost to a typing error.
-    const bool by_box = interruptions_ != interruptions;
+    const bool by_box = interrupted_presses_ != interrupted_before;
     if (by_box && control.role_ == Control::Role::kButton && Clicks(control, down.button)) {
       Dispatch([&] { control.Operate(); });
     }
     return true;
   }
 
+  held_->only_awaits_release = left;
   // The other buttons would paste into an entry behind the back of its key handlers.
   held_->in_widget = left && control.Native() && (had_focus || control.WantsFocusingPress());
   return !held_->in_widget;
@@ -129,7 +155,9 @@ bool MouseRouter::Move(Form& form, const QMouseEvent& event) {
   Control* control = held_->control.Get();
   if (!control || control->Owner() != &form) return true;
   const MouseEvent move = held_->last = Describe(*control, event, held_->last.button);
-  control->ShowPressed(move.button == MouseButton::kLeft && Inside(*control, event));
+  const bool inside = Inside(*control, event);
+  if (!inside) held_->only_awaits_release = false;
+  control->ShowPressed(move.button == MouseButton::kLeft && inside);
   Raise(control->OnMouseMove, move);
   return !WidgetHasPress();
 }
@@ -163,6 +191,44 @@ void MouseRouter::Abandon() {
     QCoreApplication::sendEvent(control->Widget(), &release);
   }
   Raise(control->OnMouseUp, held->last);
+}
+
+void MouseRouter::AbandonOn(const Form& form) {
+  Control* control = held_ ? held_->control.Get() : nullptr;
+  if (control && control->Owner() == &form) Abandon();
+}
+
+void MouseRouter::Interrupt() {
+  SetWhatsThisMode(false);
+  if (!held_) return;
+  ++interrupted_presses_;
+  if (held_->only_awaits_release && IsCancelButton(held_->control.Get())) {
+    owed_click_ = held_->control;
+  }
+  Abandon();
+}
+
+bool MouseRouter::PressBesidePopup(const QMouseEvent& event) {
+  if (event.button() != Qt::LeftButton) return false;
+  Control* control = ControlOf(QApplication::widgetAt(event.globalPosition().toPoint()));
+  if (!IsCancelButton(control) || !control->Usable()) return false;
+  // Under a box the click would wait, and surprise whoever closes the box.
+  const QWidget* box = QApplication::activeModalWidget();
+  if (box && box != control->Owner()->Widget()) return false;
+
+  owed_click_ = control;
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+  return true;
+}
+
+void MouseRouter::DeliverOwedClick() {
+  Control* control = owed_click_.Get();
+  Form* form = control ? control->Owner() : nullptr;
+  if (!form || !Desktop::Get().TakesInput(*form)) return;
+  owed_click_ = {};
+  if (control->Usable()) Desktop::Get().OperatorEntered(*form);
+  // What was STOP may be something else by now.
+  if (IsCancelButton(control)) KeyRouter::FocusAndOperate(control);
 }
 
 // A wheel turned in passing must not change a setting.

@@ -197,6 +197,20 @@ void Driver::KeyUp(Key key, Modifiers modifiers) {
   Send(QTest::Release, ToQt(key), TextOf(key, modifiers), modifiers);
 }
 
+void Driver::Hold(Key key, int repeats) {
+  constexpr quint32 kScanCode = 9;
+  const auto send = [&](QEvent::Type type, int moment) {
+    QKeyEvent event(type, ToQt(key), {}, kScanCode, 0, 0, TextOf(key, {}));
+    event.setTimestamp(moment);
+    qApp->notify(FormInUse().Widget()->windowHandle(), &event);
+    DoEvents();
+  };
+  for (int moment = 0; moment <= repeats; ++moment) {
+    send(QEvent::KeyPress, moment);
+    send(QEvent::KeyRelease, moment + 1);
+  }
+}
+
 void Driver::CloseWindow() {
   QCloseEvent close;
   QSpontaneKeyEvent::setSpontaneous(&close);

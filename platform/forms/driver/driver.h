@@ -90,6 +90,8 @@ class Driver {
   void Press(Key key, Modifiers modifiers = {});
   void KeyDown(Key key, Modifiers modifiers = {});
   void KeyUp(Key key, Modifiers modifiers = {});
+  /// Holds a key down until it has repeated, as it reaches a busy program from an X server.
+  void Hold(Key key, int repeats);
   /// The close box of the active form.
   void CloseWindow();
 

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <thread>
+
 #include "tests/platform/forms/sample_forms.h"
 
 namespace forms {
@@ -81,6 +84,79 @@ TEST_F(Input, HeldButtonsAndKeysAreReleasedWhenABoxOpens) {
   driver.MouseUp("Start");
   driver.KeyUp(Key::kUp);
   EXPECT_THAT(trace, ElementsAre("up", "key up"));
+}
+
+TEST_F(Input, OnlyStopGetsTheClickThatClosesAListOrAMenu) {
+  MenuItem item;
+  PopupMenu menu;
+  menu.Add({{&item, "Item", "Item"}});
+  for (const char* button : {"Start", "Stop"}) {
+    driver.Click("Mode");
+    driver.Click(button);
+    driver.ExpectPrompt([&](Prompt&) { driver.Click(button); });
+    menu.ShowBelow(form.Level);
+    DoEvents();
+  }
+  EXPECT_THAT(trace, Contains("Start.Click").Times(0));
+  EXPECT_THAT(trace, Contains("Stop.Click").Times(2));
+}
+
+TEST_F(Input, AnAltKeyGetsPastAnOpenList) {
+  driver.Click("Mode");
+  driver.Press(KeyOf('S'), kAlt);
+  EXPECT_THAT(trace, Contains("Stop.Click"));
+}
+
+TEST_F(Input, StopSurvivesABoxOrAFormThatComesBetweenDownAndUp) {
+  const std::function<void()> disturbances[] = {
+      [&] {
+        driver.ExpectBox("Alarm");
+        MsgBox({"Alarm"});
+      },
+      [] { Use<PanelForm>().Hide(); },
+  };
+  Use<PanelForm>().Show();
+  for (const auto& disturb : disturbances) {
+    trace.clear();
+    driver.MouseDown("Stop");
+    disturb();
+    driver.MouseUp("Stop");
+    EXPECT_THAT(trace, Contains("Stop.Click").Times(1));
+  }
+}
+
+TEST_F(Input, AReleaseDuringAHandlersWaitGivesOneClickAndLeavesNothingPressed) {
+  // Leaving another form.
+  PanelForm& panel = Use<PanelForm>();
+  panel.Show();
+  panel.Done.OnLostFocus = [&] { driver.MouseUp("Start"); };
+  TraceMouse(form.Start);
+  driver.MouseDown("Start");
+  EXPECT_THAT(trace, Contains("Start.Click").Times(1));
+  EXPECT_EQ(std::ranges::count(trace, "down"), std::ranges::count(trace, "up"));
+
+  // Leaving another control, for a button that opens a box.
+  form.Start.OnLostFocus = [&] { driver.MouseUp("Stop"); };
+  form.Stop.OnClick = [] { MsgBox({"Stopped"}); };
+  driver.ExpectBox("Stopped");
+  driver.MouseDown("Stop");
+}
+
+TEST_F(Input, ASliderDoesNotRunOnAfterAChangeThatWaited) {
+  const Driver::Mouse far_end{.at = Point{2300, 165}};
+  form.Gain.SetRange(0, 100);
+  form.Gain.SetSteps(1, 10);
+  form.Gain.OnChange = [&] { driver.MouseUp("Gain", far_end); };
+  driver.MouseDown("Gain", far_end);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // Qt repeats on the real clock.
+  DoEvents();
+  EXPECT_EQ(form.Gain.Value(), 10);
+}
+
+// After STOP the Esc button is EXIT, and a button that says Start may be the one that said Stop.
+TEST_F(Input, AKeyThatIsHeldPressesItsButtonOnce) {
+  driver.Hold(Key::kEscape, 5);
+  EXPECT_THAT(trace, Contains("Stop.Click").Times(1));
 }
 
 TEST_F(Input, ADisabledControlIsDeafToMouseAndKeys) {

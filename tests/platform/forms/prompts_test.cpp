@@ -43,6 +43,16 @@ TEST_F(Prompts, HelpLeavesTheBoxOpenAndTheFormStaysLocked) {
   EXPECT_THAT(trace, IsEmpty());
 }
 
+// A timer's handler that waits inside a box keeps MsgBox from returning.
+TEST_F(Prompts, TheFormTakesInputAsSoonAsTheBoxHasClosed) {
+  driver.ExpectPrompt([&](Prompt& box) {
+    box.Choose("OK");
+    driver.Click("Stop");
+    EXPECT_THAT(trace, testing::Contains("Stop.Click"));
+  });
+  MsgBox({"Alarm"});
+}
+
 TEST_F(Prompts, AMenuRunsTheChosenItemBeforeItReturns) {
   MenuItem print, copy, hidden, cancel;
   PopupMenu menu;
