@@ -58,9 +58,9 @@ float SingleOrInfinity(double level) {
 
 void SortAndCompact(std::span<BreakPoint> table) {
   while (!table.empty() && IsEmpty(table.back())) table = table.first(table.size() - 1);
-  const auto freed = std::ranges::remove_if(table, IsEmpty);
-  std::ranges::fill(freed, BreakPoint{});
-  std::ranges::stable_sort(table.begin(), freed.begin(), {}, &BreakPoint::BkFreq);
+  const auto freed = std::remove_if(table.begin(), table.end(), IsEmpty);
+  std::fill(freed, table.end(), BreakPoint{});
+  std::ranges::stable_sort(table.begin(), freed, {}, &BreakPoint::BkFreq);
 }
 
 void FloorZeroDensities(std::span<BreakPoint> sorted) {

@@ -56,7 +56,7 @@ struct Pattern {
 
 Pattern ParsePattern(std::string_view text) {
   const auto take_places = [&text] {
-    const std::string places(text.substr(0, text.find_first_not_of("0#")));
+    std::string places(text.substr(0, text.find_first_not_of("0#")));
     text.remove_prefix(places.size());
     return places;
   };
