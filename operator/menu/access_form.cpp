@@ -17,7 +17,7 @@ const char* NameOf(AccessLevel level) {
   return kNames[static_cast<size_t>(level)];
 }
 
-/// Not `AcsOk`, which the recall of a test fills with every right.
+/// None while there is no table that can be trusted.
 Rights RightsOfLevel() { return AcsTbl ? AcsTbl->RightsOf(AcsLevel) : Rights{}; }
 
 /// Without a unit the demonstration cannot be ended, and the table must still be within reach.

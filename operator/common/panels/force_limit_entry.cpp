@@ -1,5 +1,6 @@
 #include "operator/common/panels/force_limit_entry.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "operator/common/input_channels.h"
@@ -39,7 +40,7 @@ void ForceLimitEntry::Refresh() {
 }
 
 void ForceLimitEntry::SwitchOn() {
-  const double limit = force_.limit > 0 ? force_.limit : needed_();
+  const double limit = force_.limit > 0 ? force_.limit : std::max(needed_(), 0.0);
   if (limit > 0) {
     if (!ChanTbl[2].IsOn()) ChanTbl[2].sensitivity = kUsualSensitivity;
     if (!std::exchange(reminded, true)) {
@@ -63,13 +64,13 @@ void ForceLimitEntry::CheckSensor() const {
 
 void ForceLimitEntry::Take(double limit) {
   const double needed = needed_();
-  if (limit <= 0) {
+  if (limit == 0) {
     if (force_.on) HelpMsgBox(kNoLimitMessage, "The force sensitivity cannot be empty");
     force_ = {};
-  } else if (force_.on && text::ToSingle(limit) < text::ToSingle(needed)) {
+  } else if (limit < 0 || (force_.on && text::ToSingle(limit) < text::ToSingle(needed))) {
     HelpMsgBox(kForceNeededMessage, "The force limit cannot be less than the force needed (" +
                                         InHundredths(needed) + " lbs)");
-    force_.limit = text::ToSingle(needed);
+    if (limit > 0) force_.limit = text::ToSingle(needed);
   } else {
     force_.limit = text::ToSingle(limit);
   }

@@ -28,7 +28,7 @@ struct KindRules {
 
 const KindRules& RulesOf(TestKind kind) {
   static constexpr std::array<KindRules, 3> kRules{{
-      {"Random", "Random Program|*.pgm", "pgm", true, ""},
+      {"Random", "Random Program|*.pgm", "pgm", false, ""},
       {"Sine", "Text|*.spg", "", false, ""},
       {"Shock", "Shock Program|*.shk", "", true, "'"},
   }};
@@ -52,6 +52,7 @@ std::string Now(std::string_view pattern) { return text::FormatTime(host::WallNo
 }  // namespace
 
 void ProgramPanel::PlaceOn(forms::Form& screen, const forms::Rect& bounds) {
+  screen_ = &screen;
   const std::string prefix = EditorPrefix(kind_) + "Pgm";
   Panel::PlaceOn(screen, prefix + "Panel", bounds, "&Program", kPanelTopic);
   const double width = bounds.width / forms::kTwipsPerPixel;
@@ -156,7 +157,11 @@ void ProgramPanel::New() {
 }
 
 void ProgramPanel::Recall() {
-  if (const auto file = forms::OpenFileDialog(Request())) Load(PgmFile = *file);
+  const auto file = forms::OpenFileDialog(Request());
+  if (!file) return;
+  Load(PgmFile = *file);
+  // The load on the table is what most often differs from the day the program was saved.
+  if (Control* payload = screen_->Find(EditorPrefix(kind_) + "VsysPay")) payload->SetFocus();
 }
 
 void ProgramPanel::SaveAs() {

@@ -34,6 +34,7 @@ class ProgramPanel : public Panel {
   void SavePreferences();
 
   TestKind kind_;
+  forms::Form* screen_ = nullptr;
   /// The file last chosen, from which the next dialog starts.
   std::filesystem::path PgmFile;
 

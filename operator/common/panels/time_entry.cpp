@@ -49,6 +49,8 @@ CheckedTime CheckTime(std::string_view typed, std::chrono::seconds least) {
 TimeEntry::TimeEntry(std::string& stored, std::chrono::seconds least, Faulty faulty)
     : stored_(stored) {
   SetMaxLength(kLength);
+  // The box is always full, so a digit typed at a bare caret would be lost without a sign.
+  OnGotFocus = [this] { SelectAll(); };
   Accepts = [this](char32_t character) { return MayType(character); };
   OnEntry = [this, least, faulty](const std::string& typed) {
     const auto [time, faults] = CheckTime(typed, least);
@@ -61,6 +63,8 @@ TimeEntry::TimeEntry(std::string& stored, std::chrono::seconds least, Faulty fau
 bool TimeEntry::MayType(char32_t character) const {
   if (character == U':') return std::ranges::count(Text(), ':') < kColons;
   if (character >= U'0' && character <= U'9') return true;
+  const bool is_shortcut = character < U' ' && character != forms::kBackspaceCharacter;
+  if (is_shortcut) return true;
   forms::Beep();
   return false;
 }

@@ -50,9 +50,9 @@ auto CharactersIn(std::string_view utf8) {
   return std::ranges::count_if(utf8, [](char byte) { return (byte & 0xC0) != 0x80; });
 }
 
-forms::FileRequest ShakerFileRequest() {
+forms::FileRequest ShakerFileRequest(const std::string& description) {
   return {.folder = host::PathOf(host::Folder::kTestSys),
-          .filter = "Shaker System|*.vib",
+          .filter = description + "|*.vib",
           .suffix = "vib"};
 }
 
@@ -143,14 +143,19 @@ void VsysPanel::Connect() {
   abort_.OnClick = [this] {
     if (std::exchange(Vsys.abort_on_limit, abort_.Value()) != abort_.Value()) Edited();
   };
-  units_button_.OnClick = [this] {
+  const auto back_to_payload = [this] {
+    if (kind_ != TestKind::kShock) numbers_[kPayload].SetFocus();
+  };
+  units_button_.OnClick = [this, back_to_payload] {
     Vsys.units = Vsys.units == Units::kMetric ? Units::kEnglish : Units::kMetric;
     Edited();
+    back_to_payload();
   };
   system_button_.OnClick = [this] { menu_.ShowBelow(system_button_); };
   ShkrRcl.OnClick = [this] { RecallSystem(); };
   ShkrNew.OnClick = [this] { NewSystem(); };
   ShkrSav.OnClick = [this] { SaveSystem(); };
+  ShkrCncl.OnClick = back_to_payload;
 }
 
 void VsysPanel::Refresh() {
@@ -223,7 +228,8 @@ void VsysPanel::NewSystem() {
 }
 
 void VsysPanel::RecallSystem() {
-  const auto file = forms::OpenFileDialog(ShakerFileRequest());
+  const auto file = forms::OpenFileDialog(
+      ShakerFileRequest(kind_ == TestKind::kShock ? "Shaker System" : "Text"));
   if (!file) return;
   if (ReadVsysFile(*file, kind_, Vsys)) {
     Edited();
@@ -238,7 +244,7 @@ void VsysPanel::SaveSystem() {
     name_.SetFocus();
     return;
   }
-  forms::FileRequest request = ShakerFileRequest();
+  forms::FileRequest request = ShakerFileRequest("Shaker Sys");
   request.file_name = Vsys.name;
   const auto file = forms::SaveFileDialog(request);
   if (!file) return;

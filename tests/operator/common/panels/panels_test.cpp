@@ -69,6 +69,7 @@ class Panels : public testing::Test {
 
 TEST_F(Panels, MetricEntriesAreStoredInEnglishUnitsAndPassingThroughRoundsNothing) {
   user_.Click("SpgmVsysUnitBut");
+  EXPECT_EQ(user_.Focus(), "SpgmVsysPay");
   Enter("SpgmVsysPay", "10");
   Enter("SpgmVsysArm", "1.23456");
   Enter("SpgmVsysMxf", "1000");
@@ -196,6 +197,17 @@ TEST_F(Panels, SensitivitiesStayInRangeAndOneChannelStaysOn) {
   }
   user_.Pick("Ch2", "50.0");
   EXPECT_EQ(ChanTbl[2].sensitivity, 50);
+}
+
+TEST_F(Panels, ATimeTypedIntoTheFullBoxIsNotLost) {
+  user_.Click("Time");
+  user_.Type("02:00:00\n");
+  EXPECT_EQ(PgmParm.run_time, "02:00:00");
+
+  user_.Press(forms::Key::kEnd);
+  user_.Press(forms::KeyOf('A'), forms::kCtrl);
+  user_.Type("03:00:00\n");
+  EXPECT_EQ(PgmParm.run_time, "03:00:00");
 }
 
 TEST_F(Panels, ATimeIsCorrectedPartByPart) {

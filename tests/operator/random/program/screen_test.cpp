@@ -43,7 +43,7 @@ TEST_F(RandomScreen, AWithheldRightDisablesItsControlsAndNoOthers) {
       {AcsItem::kRunSchedule, "RpgmScd.*"},
       {AcsItem::kVibrationSystem, "RpgmVsys[^U].*|DriveSigClip|KurtLevel"},
       {AcsItem::kProgramName, "RpgmPgmName"},
-      {AcsItem::kRecallProgram, "RpgmPgm(New|Rcal)"},
+      {AcsItem::kRecallProgram, "RpgmPgmRcal"},
       {AcsItem::kSaveProgram, "RpgmPgm(Sav|Memo)"},
       {AcsItem::kGraphScreen, "RpgmGphMnu"},
   };
@@ -64,7 +64,7 @@ TEST_F(RandomScreen, WithoutRightsNoKeyChangesTheProgramUntilMasterIsOpened) {
   user_.Click("RpgmAccesBut");
   user_.Click("AccesOkBut");
   const TestProgram before = Program;
-  for (const char letter : std::string("ABCDGILMNPRVY")) {
+  for (const char letter : std::string("ABCDGILMRVY")) {
     Alt(letter);
     user_.Type("7");
     user_.Press(Key::kDown);
@@ -177,6 +177,7 @@ TEST_F(RandomScreen, AFileWithABadProfileIsShownButNotRun) {
   BkptTbl[3].frequency = 350;
   user_.ExpectFileDialog(PgmPath);
   user_.Click("RpgmPgmRcal");
+  EXPECT_EQ(user_.Focus(), "RpgmVsysPay");
   user_.ExpectBox("must ascend");
   Alt('T');
 

@@ -102,6 +102,11 @@ TEST_F(RandomSettings, ShowsWhatTheProfileAsksOfTheShakerAndTheInputs) {
   EXPECT_EQ(user_.Find("RpgmVsysMxf").BackColor(), kOverloadPink);
   user_.Click("RpgmVsysUnitBut");
   EXPECT_EQ(user_.Text("RpgmForceNeeded"), "404.2");
+  EXPECT_EQ(user_.Text("RpgmDispNeeded"), "1.14");
+  user_.TypeInto("RpgmVsysPay", "20\t2.5\t2000\t1.2\t");
+  EXPECT_NEAR(VsysMaxG, 2000 / (22.5 * 9.80665), 1e-3);
+  EXPECT_NEAR(VsysMaxDisp, 1.2 / 25.4, 1e-9);
+  EXPECT_EQ(user_.Text("RpgmVsysLevel"), "95 %");  // Of the travel; 67 % of the force.
 
   user_.ExpectBox("too sensitive for the programmed acceleration");
   Enter("RpgmCh1Sen", "500");
@@ -123,6 +128,9 @@ TEST_F(RandomSettings, ForceLimitingTakesChannel2AndALimitThatTheProfileCanMeet)
   Enter("RpgmCh2Sen", "5");
   Enter("RpgmForceLim", "250");
   EXPECT_EQ(RanForceLim, 250);
+  user_.ExpectBox("less than the force needed");
+  Enter("RpgmForceLim", "-200");
+  EXPECT_EQ(Program.random_force, (ForceLimit{true, 250}));
   user_.ExpectBox("less than the force needed (90.8");
   Enter("RpgmForceLim", "50");
   EXPECT_NEAR(RanForceLim, 90.9, 0.05);
