@@ -1,0 +1,69 @@
+// The random run screen at full test, with the real engine on the rig.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "tests/operator/random/run/run_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kTick = 300ms;
+
+rig::Seconds ThreadTime() {
+  timespec time{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+/// Both channels are watched, and every graph carries two traces and the limit lines.
+class FullTest : public RigRun {
+ public:
+  explicit FullTest(GraphLayout layout) {
+    RigRun::SetUp();
+    SwitchLimitsOn();
+    PgmParm.graph_layout = layout;
+    for (const Graph graph : {kRandomBigGraph, kRandomUpperGraph, kRandomLowerGraph}) {
+      GphTbl[graph].trace1 = DataSrc::kControl;
+      GphTbl[graph].trace2 = DataSrc::kChannel2;
+    }
+  }
+  ~FullTest() override { RigRun::TearDown(); }
+
+  bool Begin() { return PressTest() && StartToFullTest(); }
+
+ private:
+  void TestBody() override {}
+};
+
+// All that the screen's thread does in the period of one tick: the tick, the repaint, and its share
+// of the clock and the unit's poll.
+void LoopTick(benchmark::State& state, GraphLayout layout) {
+  FullTest test(layout);
+  if (!test.Begin()) return state.SkipWithError("the full test was not reached");
+  rig::Seconds worst{};
+  for (auto _ : state) {
+    const rig::Seconds before = ThreadTime();
+    forms::Wait(kTick);
+    const rig::Seconds used = ThreadTime() - before;
+    state.SetIterationTime(used.count());
+    worst = std::max(worst, used);
+  }
+  if (RanPhase != RandomPhase::kFullTest) return state.SkipWithError("the test stopped");
+  state.counters["worst_ms"] = worst / 1ms;
+}
+BENCHMARK_CAPTURE(LoopTick, single, GraphLayout::kSingle)
+    ->UseManualTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoopTick, dual, GraphLayout::kDual)
+    ->UseManualTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorvel
