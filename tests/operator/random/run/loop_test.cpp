@@ -105,6 +105,7 @@ TEST_F(Loop, WalksThroughItsPhasesToTheFullTest) {
 
 TEST_F(Loop, ATestBeyondTheAmplifierStopsForGood) {
   for (BreakPoint& point : BkptTbl) point.level *= 30;
+  ChanTbl[1].sensitivity = ChanTbl[2].sensitivity = 10;
   PgmParm.pretest_level = -10;
   ASSERT_TRUE(PressTest());
   driver_.Click("RrunRunBut");
