@@ -196,6 +196,8 @@ class RrunForm : public forms::Form {
   void ShutDown(RanShutCode cause, std::string_view status);
   /// The same, but Resume can take the run up again.
   void Suspend(std::string_view status);
+  /// Like ShutDown, but also takes over a stop that is under way.
+  void StopByInterlock(RanShutCode cause, std::string_view status);
   void BeginStop(RanShutCode cause, std::string_view status);
   void ShutDownTimer_Timer();
   void LowerDrive(StopStep next);

@@ -185,6 +185,10 @@ void RrunForm::ResumeTest() {
 
   LoadDrive(ResumeDat.ResumeDrive);
   ResumeServo();
+  if (controls_.key == RunKey::kGoToTest) {
+    offered_.level_keys = RanPhase == RandomPhase::kPretest;
+    if (!offered_.level_keys) SetRunKey(RunKey::kHoldServo);
+  }
   loop_.LoopHold = false;
   AlmLiteEna();
   PlotStuff();

@@ -51,6 +51,18 @@ void RrunForm::Suspend(std::string_view status) {
   BeginStop(RanShutCode::kOrdinary, status);
 }
 
+void RrunForm::StopByInterlock(RanShutCode cause, std::string_view status) {
+  if (!Stopping()) return ShutDown(cause, status);
+  if (!UnitWanted.OutEnable) return;
+
+  CutDrive();
+  // The servo can miss the signal of a drive that the unit has cut before the poll hears why.
+  if (stop_.ShutCode != RanShutCode::kAccelSignal) LogCause();
+  stop_.ShutCode = cause;
+  timers_.CycArmed = false;
+  ShowStatus(status);
+}
+
 void RrunForm::BeginStop(RanShutCode cause, std::string_view status) {
   // Where the ramp cannot be relied on, the unit disconnects the amplifier before all else.
   if (LinkFailed(cause) || cause == RanShutCode::kEmergencyStop) CutDrive();

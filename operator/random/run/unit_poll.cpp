@@ -61,7 +61,7 @@ void RrunForm::CommTimer_Timer() {
   ShowServiceLine();
 
   if (unit_.UnitPend != Handshake::kNone) return ContinueHandshake();
-  if (!frame->EStopOk && Running()) EmergStop();
+  if (!frame->EStopOk && DriveOn()) EmergStop();
   if (frame->PcWatch) return PcWatchMissed();
   if (frame->OutCut != UnitWanted.OutCut) SigOut();
   if (frame->ExtRun != UnitWanted.ExtRun) ExtStop();
@@ -96,16 +96,7 @@ void RrunForm::ContinueHandshake() {
   }
 }
 
-void RrunForm::EmergStop() {
-  constexpr char kStatus[] = "   Emergency Stop";
-  if (!Stopping()) return ShutDown(RanShutCode::kEmergencyStop, kStatus);
-  if (stop_.ShutCode != RanShutCode::kOrdinary && stop_.ShutCode != RanShutCode::kTimeUp) return;
-  // Pressed during a stop that would have allowed a restart.
-  CutDrive();
-  stop_.ShutCode = RanShutCode::kEmergencyStop;
-  timers_.CycArmed = false;
-  ShowStatus(kStatus);
-}
+void RrunForm::EmergStop() { StopByInterlock(RanShutCode::kEmergencyStop, "   Emergency Stop"); }
 
 void RrunForm::SigOut() {
   // Only the emergency-stop circuit cuts a connected drive that is still enabled.
@@ -134,7 +125,7 @@ void RrunForm::ExtStop() {
 
 void RrunForm::PcWatchMissed() {
   MSComm1.Read();
-  if (Running()) ShutDown(RanShutCode::kUnitLostPc, "  Quorvel Shutdown");
+  if (DriveOn()) StopByInterlock(RanShutCode::kUnitLostPc, "  Quorvel Shutdown");
   Send(unit_command::kWatchPc);
 }
 
