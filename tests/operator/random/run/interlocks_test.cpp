@@ -1,0 +1,255 @@
+#include <signal.h>
+
+#include "library/operator_side.h"
+#include "tests/operator/random/run/run_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+using forms::Key;
+
+class Interlocks : public RigRun {
+ protected:
+  /// As far as the table moving under the servo, which is sooner than the full test.
+  [[nodiscard]] Result WaitForShaking() { return WaitForStatus("Pretest Equalize", 60s); }
+
+  /// For long enough that any start under way would have made itself heard.
+  void ExpectNothingStarts() {
+    const rig::Instant last_sound = bench_.LastSound();
+    forms::Wait(6s);
+    EXPECT_EQ(RanPhase, RandomPhase::kStopped);
+    EXPECT_EQ(bench_.LastSound(), last_sound);
+    EXPECT_FALSE(bench_.unit.DriveConnected());
+  }
+
+  /// Presses a button that the unit's answer turns into Message 3004.
+  void ExpectRefusal(std::string_view button) {
+    bool refused = false;
+    driver_.ExpectPrompt([&refused](forms::Prompt& box) {
+      refused = box.Title() == "Message 3004";
+      box.Choose("OK");
+    });
+    driver_.Click(button);
+    EXPECT_TRUE(WaitFor([&refused] { return refused; }));
+  }
+};
+
+TEST_F(Interlocks, EmergencyStopSilencesTheShakerAndBlocksEveryRestart) {
+  SetRunTime("00:10:00");
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+
+  const rig::Instant pressed = host::Now();
+  bench_.unit.SetEmergencyStop(true);
+  ASSERT_TRUE(WaitForStatus("Emergency Stop"));
+  ASSERT_TRUE(WaitForEndOfStop());
+  EXPECT_LT(bench_.LastSound() - pressed, 4s);
+  EXPECT_EQ(TimesLogged("Emerg Stop"), 1);
+
+  bench_.unit.SetEmergencyStop(false);
+  EXPECT_FALSE(Works("RrunResumeBut"));
+  driver_.Press(Key::kF8);
+  ExpectNothingStarts();
+
+  bench_.unit.SetEmergencyStop(true);
+  driver_.Click("RrunResetBut");
+  ExpectRefusal("RrunRunBut");
+  bench_.unit.SetEmergencyStop(false);
+  ExpectNothingStarts();
+  EXPECT_TRUE(Works("RrunRunBut"));
+}
+
+TEST_F(Interlocks, AStartThatIsStillWaitingCanBeCalledOff) {
+  ASSERT_TRUE(PressTest());
+  driver_.Click("RrunRunBut");
+  driver_.Click("RrunStopBut");
+  ExpectNothingStarts();
+
+  driver_.Click("RrunRunBut");
+  ASSERT_TRUE(WaitForShaking());
+  ASSERT_TRUE(Stop());
+  for (const char* button : {"RrunStopBut", "RrunResetBut"}) {
+    SCOPED_TRACE(button);
+    driver_.Click("RrunResumeBut");
+    ASSERT_TRUE(WaitFor([this] { return bench_.unit.DriveConnected(); }));
+    driver_.Click(button);
+    ExpectNothingStarts();
+  }
+}
+
+TEST_F(Interlocks, ResumeDoesNotLieInWaitForAnEmergencyStopToBeReleased) {
+  ASSERT_TRUE(PressTest());
+  driver_.Click("RrunRunBut");
+  ASSERT_TRUE(WaitForShaking());
+  ASSERT_TRUE(Stop());
+
+  bench_.unit.SetEmergencyStop(true);
+  ExpectRefusal("RrunResumeBut");
+  bench_.unit.SetEmergencyStop(false);
+  ExpectNothingStarts();
+  EXPECT_FALSE(Works("RrunResumeBut"));
+}
+
+TEST_F(Interlocks, AnEmergencyStopOnTheWayDownStillForbidsResume) {
+  ASSERT_TRUE(PressTest());
+  driver_.Click("RrunRunBut");
+  ASSERT_TRUE(WaitForShaking());
+  driver_.Click("RrunStopBut");
+  bench_.unit.SetEmergencyStop(true);
+  ASSERT_TRUE(WaitForEndOfStop());
+  EXPECT_EQ(TimesLogged("Emerg Stop"), 1);
+  EXPECT_FALSE(Works("RrunResumeBut"));
+}
+
+TEST_F(Interlocks, TheRunInputStartsAndStopsOnlyATestThatIsArmed) {
+  PgmParm.external_start = true;
+  ASSERT_TRUE(PressTest());
+  const auto arm = [this] {
+    driver_.Click("RrunRunBut");
+    return WaitFor([this] { return bench_.unit.DriveConnected(); });
+  };
+
+  ASSERT_TRUE(arm());
+  EXPECT_EQ(driver_.Text("RrunRunBut"), "External Control");
+  driver_.Click("RrunStopBut");
+  bench_.unit.SetExternalRun(true);
+  ExpectNothingStarts();
+
+  bench_.unit.SetExternalRun(false);
+  ASSERT_TRUE(arm());
+  forms::Wait(3s);
+  EXPECT_EQ(RanPhase, RandomPhase::kStopped);
+  bench_.unit.SetExternalRun(true);
+  ASSERT_TRUE(WaitForShaking());
+  EXPECT_EQ(TimesLogged("Ext. Start"), 1);
+  EXPECT_GT(TrueGrms(1s), 1);
+
+  bench_.unit.SetExternalRun(false);
+  ASSERT_TRUE(WaitForStillTable(5s));
+  ASSERT_TRUE(WaitForEndOfStop());
+  EXPECT_EQ(TimesLogged("External Stop"), 1);
+  EXPECT_EQ(driver_.Text("RrunRunBut"), "Ex&ternal Enable");
+}
+
+TEST_F(Interlocks, InACycledTestTheRunInputResumesUntilStopIsPressed) {
+  SetRunTime("01:00:00");
+  PgmParm.external_start = PgmParm.cycling = true;
+  PgmParm.on_time = PgmParm.off_time = "00:10:00";
+  ASSERT_TRUE(PressTest());
+  bench_.unit.SetExternalRun(true);
+  driver_.Click("RrunRunBut");
+  ASSERT_TRUE(WaitForShaking());
+
+  const auto stop_by_input = [this] {
+    bench_.unit.SetExternalRun(false);
+    return WaitFor([] { return RanPhase == RandomPhase::kStopped; });
+  };
+  ASSERT_TRUE(stop_by_input());
+  ASSERT_TRUE(WaitForEndOfStop());
+  bench_.unit.SetExternalRun(true);
+  ASSERT_TRUE(WaitForLog("Ext. Resume"));
+  ASSERT_TRUE(WaitFor([this] { return rig::Rms(bench_.Last(0.2s).g[0]) > 1; }));
+
+  ASSERT_TRUE(stop_by_input());
+  ASSERT_TRUE(Stop());
+  bench_.unit.SetExternalRun(true);
+  ExpectNothingStarts();
+}
+
+struct Loss {
+  const char* name;
+  const char* code;
+  std::function<void(rig::InterfaceUnit&)> cause;
+};
+
+void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
+
+void SignalEngine(int signal) {
+  ASSERT_GT(brantle::EngineProcessId(), 0);
+  ::kill(brantle::EngineProcessId(), signal);
+}
+
+class LostLink : public Interlocks, public testing::WithParamInterface<Loss> {};
+
+TEST_P(LostLink, StopsTheTestTellsWhyAndAllowsAFreshStart) {
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  driver_.ExpectMenu("Total Full Test Time");
+  driver_.Click("RrunTimerResetBut");
+  forms::Wait(2s);
+  const int sent_before = TimesSent("PL");
+
+  bool told = false;
+  driver_.ExpectPrompt([&](forms::Prompt& box) {
+    EXPECT_THAT(box.Text(), testing::EndsWith(GetParam().code));
+    EXPECT_FALSE(bench_.unit.DriveConnected());
+    told = true;
+    box.Choose("OK");
+  });
+  GetParam().cause(bench_.unit);
+  ASSERT_TRUE(WaitFor([] { return RanPhase == RandomPhase::kStopped; }, 8s));
+  const std::string full_test_time = driver_.Text("RrunFullTstTime");
+  ASSERT_TRUE(WaitForStillTable(3s));
+  bench_.unit.SetSilent(false);
+  ASSERT_TRUE(WaitFor([&told] { return told; }, 30s));
+  EXPECT_GT(TimesSent("PL"), sent_before);
+  EXPECT_EQ(TimesLogged("Quorvel ShtDn"), 1);
+
+  driver_.Click("RrunResetBut");
+  ASSERT_TRUE(WaitFor([this] { return Works("RrunRunBut"); }));
+  EXPECT_EQ(driver_.Text("RrunFullTstTime"), full_test_time);
+  ASSERT_TRUE(StartToFullTest());
+  forms::Wait(10s);
+  EXPECT_NEAR(TrueGrms(4s), kProfileGrms, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , LostLink,
+    testing::Values(Loss{"EngineKilled", "/SE 9", [](auto&) { SignalEngine(SIGKILL); }},
+                    Loss{"EngineSuspended", "/SE 9", [](auto&) { SignalEngine(SIGSTOP); }},
+                    Loss{"UnitSilent", "/SN", [](auto& unit) { unit.SetSilent(true); }},
+                    Loss{"UnitMissedThePc", "/SN", [](auto& unit) { unit.TripPcWatch(); }}),
+    [](const auto& loss) { return loss.param.name; });
+
+TEST_F(Interlocks, AnEngineLostOnTheWayDownOrUpAgainHoldsNothingUp) {
+  ASSERT_TRUE(PressTest());
+  driver_.Click("RrunRunBut");
+  ASSERT_TRUE(WaitForShaking());
+
+  driver_.Click("RrunStopBut");
+  SignalEngine(SIGKILL);
+  EXPECT_TRUE(WaitFor([this] { return !bench_.unit.DriveConnected(); }, 3s));
+  ASSERT_TRUE(WaitForEndOfStop());
+  ASSERT_TRUE(WaitFor([this] { return Works("RrunResumeBut"); }));
+
+  driver_.ExpectBox("/SE 5");
+  SignalEngine(SIGSTOP);
+  driver_.Click("RrunResumeBut");
+  ASSERT_TRUE(WaitForLog("Quorvel ShtDn", 1, 40s));
+  ASSERT_TRUE(WaitForStatus("Engine Ready"));
+  EXPECT_FALSE(bench_.unit.DriveConnected());
+  EXPECT_FALSE(Works("RrunResumeBut"));
+}
+
+TEST_F(Interlocks, ADemonstrationDrivesNothingAndOperateBringsTheEngineBack) {
+  ASSERT_TRUE(PressTest());
+  driver_.Click("RrunDemoBut");
+  ASSERT_TRUE(WaitFor([] { return !brantle::EngineWindowExists(); }));
+  ASSERT_TRUE(WaitForStatus("Engine Ready"));
+  const size_t commands = bench_.unit.Commands().size();
+  driver_.Click("RrunRunBut");
+  ASSERT_TRUE(WaitForShaking());
+  ASSERT_TRUE(Stop());
+  EXPECT_EQ(bench_.unit.Commands().size(), commands);
+
+  EXPECT_EQ(driver_.Text("RrunDemoBut"), "Operate");
+  driver_.Click("RrunDemoBut");
+  ASSERT_TRUE(WaitForStatus("Engine Ready"));
+  driver_.Click("RrunRunBut");
+  ASSERT_TRUE(WaitForShaking());
+  EXPECT_GT(TrueGrms(1s), 1);
+}
+
+}  // namespace
+}  // namespace quorvel
