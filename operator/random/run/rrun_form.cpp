@@ -131,8 +131,9 @@ void RrunForm::SwitchDemonstration() {
   CallOffStart();
   PgmParm.demo_request = DemoMode;
   // A demonstration runs on the nominal calibration, so the spectral lines move.
-  if (!RanRefSpec()) return RrunExitBut_Click();
+  const bool runnable = RanRefSpec();
   FreshStart();
+  if (!runnable) RrunExitBut_Click();
 }
 
 void RrunForm::RrunExitBut_Click() {
