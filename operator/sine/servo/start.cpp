@@ -1,0 +1,35 @@
+#include "operator/sine/servo/start.h"
+
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+// The first measurement needs one period of the drive, and a little more.
+constexpr float kTicksPerSecond = 40;
+constexpr float kSpareTicks = 5;
+
+}  // namespace
+
+void EngageServo(SineLoop& loop) {
+  auto& [sweep, input, servo, resonance] = loop;
+  sweep.DwellState = DwellPhase::kDwelling;
+  sweep.DwellTime = 0;
+  sweep.FreqPrev = sweep.Freq;
+  sweep.AtEndBkpt = false;
+  sweep.FirstStepDone = false;
+
+  servo.ServoOn = true;
+  servo.ServoEngaged = true;
+  servo.AtFullTest = false;
+  servo.FullLogged = false;
+  servo.LoopChkTicks = static_cast<int>(std::lrint(kTicksPerSecond / sweep.Freq + kSpareTicks));
+  servo.SettleTicks = 0;
+
+  resonance.ResState = ResonancePhase::kSearching;
+  resonance.ResTrack = true;
+  resonance.ResLvlRef = 0;
+  resonance.ResPeak = 0;
+}
+
+}  // namespace quorvel

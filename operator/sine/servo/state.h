@@ -1,0 +1,91 @@
+#pragma once
+
+// What the sine loop remembers from one tick to the next. The run screen holds it, and the run
+// controls reach into it. Levels are g peak, or lbf peak where they stand for a force.
+
+namespace quorvel {
+
+/// A break-point step is made with the drive all but off.
+enum class DwellPhase { kDwelling, kRampingDown, kDriveOff, kStepped, kRampingUp };
+
+/// What stood at the end of a break-point dwell.
+struct DwellRecord {
+  float channel1 = 0;
+  float channel2 = 0;
+  float control = 0;
+  float drive = 0;  ///< Per cent of full scale.
+};
+
+struct SweepState {
+  float Freq = 0;  ///< Hz
+  bool SweepUp = true;
+  /// The break point behind `Freq`: the segment's lower one going up, its upper one going down.
+  int BkptSeg = 0;
+  bool AutoSweep = false;  ///< The frequency mode is Sweep, not Manual.
+  bool Sweeping = false;   ///< The loop moves the frequency.
+  float SweepRate = 0;     ///< Log: oct/min. Linear: Hz/s. Otherwise seconds at each step.
+  float SweepCycCnt = 0;   ///< Remaining under the cycle schedule, otherwise accumulated.
+
+  bool AutoStartArmed = false;  ///< The sweep is to start by itself once the level is reached.
+  bool StartPressed = false;    ///< The run is a new one, not one continued.
+
+  // Stepped sweeps.
+  DwellPhase DwellState = DwellPhase::kDwelling;
+  float DwellTime = 0;         ///< Seconds spent at this step.
+  float FreqPrev = 0;          ///< The last whole-hertz step.
+  bool AtEndBkpt = false;      ///< A step has reached an end: the next tick reverses.
+  bool FirstStepDone = false;  ///< Of this run.
+  DwellRecord CalPt;
+};
+
+struct SineInput {
+  float Ch1Accel = 0;
+  float Ch2Accel = 0;
+  float CtlAccel = 0;
+  float CalSensAvg = 0;  ///< mV/g of the sensor on channel 2, taking channel 1 for the truth.
+  float CalSens = 0;     ///< The same, compensated. Calibrate only.
+};
+
+struct SineServo {
+  float RefLvl = 0;           ///< The demand.
+  bool ServoOn = false;       ///< The drive mode is Servo, not Manual.
+  bool ServoEngaged = false;  ///< The loop has been started.
+  bool GainHeld = false;      ///< The gain arrows have set `RefLvl`, not the break points.
+  bool AtFullTest = false;    ///< The level is within 10 % of the demand now.
+  bool FullLogged = false;    ///< It has been so once in this run.
+
+  int LoopChkTicks = 0;  ///< Ticks that the servo still waits after a start.
+  int SettleTicks = 0;   ///< Ticks for which the drive was held for want of a response.
+  int RefHold = 0;       ///< Ticks for which a low level is put down to a jump of the demand.
+
+  // As the previous tick left them.
+  float PrevRef = 0;
+  float RefStep = 0;  ///< The change of the demand.
+  float PrevCtl = 0;
+  float PrevDrive = 0;
+};
+
+/// In the order in which a resonance is met.
+enum class ResonancePhase { kSearching, kRising, kReturning, kDwelling, kLeaving, kLeft };
+
+struct ResonanceState {
+  bool ResTrack = false;  ///< The search may act.
+  ResonancePhase ResState = ResonancePhase::kSearching;
+  float ResPeak = 0;  ///< The best response of this candidate.
+  float ResPeakFreq = 0;
+  float ResSmooth = 0;      ///< The smoothed response.
+  float ResRef = 0;         ///< Its best of the present rise, or of the dwell.
+  float ResLvlRef = 0;      ///< Leaving: the level to fall below. Left: the level of a new one.
+  float DwellSecs = 0;      ///< Left of the dwell.
+  bool ResDir = false;      ///< The return and the tracking move upward.
+  bool ResDirSave = false;  ///< `SweepUp`, kept while the dwell is held.
+};
+
+struct SineLoop {
+  SweepState sweep;
+  SineInput input;
+  SineServo servo;
+  ResonanceState resonance;
+};
+
+}  // namespace quorvel
