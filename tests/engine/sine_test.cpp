@@ -132,7 +132,7 @@ TEST_F(SineEngine, ConfirmsItsLeadAndDelaysAChangeByThatMuch) {
 
 TEST_F(SineEngine, GoesOnAtOnceAfterBeingHeldUp) {
   ASSERT_TRUE(PlaySine());
-  ::kill(EngineProcessId(), SIGSTOP);
+  rig_.Suspend(EngineProcessId());
   EXPECT_TRUE(rig_.WaitForSilence(0.1s));
   ::kill(EngineProcessId(), SIGCONT);
   EXPECT_TRUE(rig_.WaitForSound(0.7s)) << "the rest of the ring's lap would take over 0.9 s";

@@ -1,9 +1,13 @@
 #include "tests/rig/rig.h"
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
+#include "platform/host/files.h"
 #include "tests/rig/environment.h"
 #include "tests/rig/shared_world.h"
 
@@ -28,6 +32,18 @@ std::string Configuration(const Card& card, const std::string& world_path) {
     text += "pcm.\"" + name + '"' + entry + "ctl.\"" + name + '"' + entry;
   }
   return text;
+}
+
+/// A process that has ended has no thread left to run.
+bool NoThreadRuns(int process) {
+  std::error_code ended;
+  const std::filesystem::path threads = "/proc/" + std::to_string(process) + "/task";
+  for (const auto& thread : std::filesystem::directory_iterator(threads, ended)) {
+    const std::string status = host::ReadFile(thread.path() / "status").value_or("");
+    const auto is = [&](const char* state) { return status.find(state) != status.npos; };
+    if (!status.empty() && !is("(stopped)") && !is("(zombie)")) return false;
+  }
+  return true;
 }
 
 Instant Ago(Seconds length) {
@@ -79,6 +95,15 @@ CardControls Rig::Controls() const { return parts_->shared.Lock()->controls; }
 void Rig::SetCaptureFault(Fault fault) { parts_->shared.Lock()->capture.fault = fault; }
 
 void Rig::SetPlayFault(Fault fault) { parts_->shared.Lock()->play.fault = fault; }
+
+void Rig::Suspend(int process) const {
+  const SharedWorld::Access out_of_its_hands = parts_->shared.Lock();
+  // An id of 0, as from an engine that never started, would stop the whole test run.
+  if (process <= 0 || ::kill(process, SIGSTOP) != 0 ||
+      !WaitUntil([process] { return NoThreadRuns(process); })) {
+    throw std::runtime_error("Process " + std::to_string(process) + " cannot be suspended.");
+  }
+}
 
 bool Rig::Playing() const {
   return parts_->shared.ClaimedByAnother(sound::Direction::kPlay) &&

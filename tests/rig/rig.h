@@ -45,6 +45,10 @@ class Rig {
   void SetCaptureFault(Fault fault);
   void SetPlayFault(Fault fault);
 
+  /// SIGSTOP for a program that has the card open. A plain signal can catch it in the middle of a
+  /// look at the rig, which then holds everyone else up. SIGCONT lets it go on.
+  void Suspend(int process) const;
+
   /// Whether some process has the stream running.
   bool Playing() const;
   bool Capturing() const;
