@@ -92,7 +92,7 @@ bool ShockMode::ReceivePulse() {
   if (!std::exchange(warmed_up_, true)) return !context_.output.CutShort();
 
   const std::size_t origin = WaitForEndOfTransmission();
-  if (context_.output.CutShort() || !RecordFrom(origin)) return false;
+  if (context_.output.CutShort() || context_.output.HadGap() || !RecordFrom(origin)) return false;
 
   const brantle::StatsCopy stats = brantle::FetchStats();
   const Recording recording(gpInputData_, input_divisor_);

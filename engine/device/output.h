@@ -50,6 +50,8 @@ class Output {
 
   /// Whether the last `PlayOnce` was ended by a stop or by the loss of the device.
   bool CutShort() { return stopped_ || !buffer_->Failure().empty(); }
+  /// Whether the device has run dry since then, so that some of the frames were never played.
+  bool HadGap() { return buffer_->Underruns() > 0; }
 
  private:
   friend class NotificationThread;

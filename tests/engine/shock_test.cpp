@@ -1,3 +1,4 @@
+#include <csignal>
 #include <numbers>
 
 #include "tests/engine/engine_fixture.h"
@@ -147,6 +148,18 @@ TEST_F(ShockEngine, AnOutputThatFailsOrHangsIsAMisfireAndNoPulseIsFiredLater) {
     EXPECT_EQ(rig_.LastSound(), before);
     EXPECT_EQ(screen_.Ask(TransmitFirstPulse), AckDone);
   }
+}
+
+TEST_F(ShockEngine, APulseWithAGapInItIsAMisfire) {
+  ASSERT_TRUE(LaunchAndWarmUp("Shock"));
+  ASSERT_TRUE(StartLongPulse());
+  rig_.Suspend(EngineProcessId());
+  EXPECT_TRUE(rig::WaitUntil([&] { return rig_.Underruns() > 0; }));
+  ::kill(EngineProcessId(), SIGCONT);
+
+  EXPECT_EQ(screen_.AwaitAnswer(), AckMisfire);
+  EXPECT_EQ(channel1_[0], kUntouched);
+  EXPECT_EQ(screen_.Ask(TransmitFirstPulse), AckDone);
 }
 
 TEST_F(ShockEngine, AFrozenInputNeverPassesAnEarlierPulseOffAsThisOne) {
