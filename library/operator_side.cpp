@@ -56,7 +56,6 @@ int32_t Post(EngineRequest request) { return engine.requests.Post(static_cast<ui
 /// successor's place.
 void RetireEngine() {
   if (!engine.process) return;
-  const float callers_ack = Stats(EngAck);
   Post(EngineRequest::CloseEngine);
   if (!engine.process->WaitForEnd(kTimeToClose)) {
     engine.process->Kill();
@@ -64,7 +63,8 @@ void RetireEngine() {
   }
   engine = {};
   Status().EngineStatus = 0;
-  Stats(EngAck) = callers_ack;
+  // Not what the caller had put there: the old engine may have answered just before this call.
+  Stats(EngAck) = AckPending;
 }
 
 void OnEngineEnd() {

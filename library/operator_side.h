@@ -21,7 +21,7 @@ extern "C" {
 /// A relative path is taken from the running program's folder, so "Dravek Sine" will do.
 ///
 /// An engine still there from an earlier call is closed first, which can block for a few seconds;
-/// its end leaves no trace in `EngAck`. On success the result and `EngineStatus` are 1, and
+/// `EngAck` is then `AckPending`. On success the result and `EngineStatus` are 1, and
 /// `EngAck` becomes `AckDone` once the engine is ready. An engine that fails before that reports
 /// nothing; any later end of it gives status 0 and `AckEngineGone`. When no process can be started,
 /// a message box says so and the result is 0.

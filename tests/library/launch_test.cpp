@@ -153,7 +153,7 @@ TEST_F(Launch, ThePreviousEngineEndsFirstAndCannotAnswerForItsSuccessor) {
     Start(hung ? "stand_in_engine Hung" : "stand_in_engine");
     const int previous = EngineProcessId();
     requests[0] = 0;
-    StatsView[EngAck] = AckPending;
+    StatsView[EngAck] = AckEngineGone;  // As if it had spoken after the caller cleared the word.
 
     ASSERT_EQ(loadEngine("stand_in_engine NoDevice"), 1);
     EXPECT_FALSE(Exists(previous));
