@@ -2,6 +2,7 @@
 #include "operator/menu/emblems.h"
 #include "operator/menu/help_topics.h"
 #include "operator/menu/intro_form.h"
+#include "platform/host/product_version.h"
 
 namespace quorvel {
 namespace {
@@ -42,11 +43,12 @@ IntroForm::IntroForm()
 
 // clang-format off
 void IntroForm::PlaceControls() {
+  const std::string version = "Version " + host::ProductVersion();
   Add({
       {IntroBanner,    "IntroBanner",    {   0,    0, 9600, 1560}, "",                          kBanner},
       {IntroTitle,     "IntroTitle",     { 360,  240, 6000,  720}, "Quorvel",                   kTitle},
       {IntroSubtitle,  "IntroSubtitle",  { 375,  960, 6000,  330}, "Vibration Test Controller", kSubtitle},
-      {IntroVersion,   "IntroVersion",   {6840,  975, 2400,  330}, "Version 6.00.00",           kVersion},
+      {IntroVersion,   "IntroVersion",   {6840,  975, 2400,  330}, version,                     kVersion},
       {IntroTestPanel, "IntroTestPanel", { 360, 1920, 8880, 2700}, "",                          kPanel},
       {IntroUnitPanel, "IntroUnitPanel", { 360, 4860, 8880, 1320}, "",                          kPanel},
       {IntroMakerLbl,  "IntroMakerLbl",  { 360, 6480, 4800,  480}, "Tolvane, Inc.",             kDetail},
