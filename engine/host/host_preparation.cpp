@@ -17,6 +17,8 @@ const std::string kAnimationsKey = UserKey(R"(Control Panel\Desktop\Animations)"
 const std::string kSharesKey = MachineKey("Shares");
 /// Where removed shares wait, so that not even a crash loses one.
 const std::string kRemovedSharesKey = kStateKey + R"(\Shares)";
+/// The card's own controls as the user had them. The mixer's levels cannot express those exactly.
+const std::string kCardKey = kStateKey + R"(\Card)";
 constexpr std::string_view kDiskShareType = "0,";
 
 /// By slot.
@@ -115,6 +117,24 @@ void SaveHostState(Settings& store, const HostState& users) {
   store.Set(kStateKey, "systemState", EncodeHostState(users));
 }
 
+sound::CardState StoredCardState(const Settings& store) {
+  sound::CardState state;
+  for (const auto& [name, value] : store.Values(kCardKey)) {
+    state[name] = store.Text(kCardKey, name).value_or("");
+  }
+  return state;
+}
+
+/// Whatever is still stored is from a run that never gave its card back.
+void RecordCardState(Settings& store, sound::Mixer& mixer) {
+  mixer.AssumeFound(StoredCardState(store));
+  for (const auto& [name, found] : mixer.CardAsFound()) store.Set(kCardKey, name, found);
+}
+
+void ForgetCardState(Settings& store) {
+  for (const auto& [name, found] : store.Values(kCardKey)) store.Remove(kCardKey, name);
+}
+
 }  // namespace
 
 HostPreparation::HostPreparation(MixerControl& mixer, Reporter report)
@@ -131,6 +151,7 @@ bool HostPreparation::Prepare() {
     ignore_mixer_changes_ = IsSet(store, "ignoreMixerChanges");
     users_ = StateBeforeUncleanRun(store).value_or(users_);
     store.Set(kStateKey, "running", 1u);
+    RecordCardState(store, mixer_.Device());
     AnimationsOff(store);
     SilenceEventSounds(store, users_);
     RemoveDiskShares(store);
@@ -146,6 +167,7 @@ void HostPreparation::Restore() {
   ChangeStore("restore the workstation", report_, [this](Settings& store) {
     RestoreEventSounds(store, users_);
     RestoreDiskShares(store);
+    ForgetCardState(store);
     store.Set(kStateKey, "running", 0u);
   });
 }

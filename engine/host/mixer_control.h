@@ -61,6 +61,8 @@ class MixerControl {
 
   /// What `PrepareMixer` found.
   SavedMixer Found() const;
+  /// For the card's own controls, which the mixer gives back by itself.
+  sound::Mixer& Device() { return mixer_; }
 
   /// Puts every control back as it was found, except that those in `saved` get their values from
   /// there. Stop the output first.

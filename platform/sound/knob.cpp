@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <sstream>
 #include <utility>
 
 #include "platform/sound/pcm.h"
@@ -40,6 +42,7 @@ std::optional<Knob> Knob::Find(const CardHandle& card, const std::string& name) 
   if (!card || snd_ctl_elem_id_malloc(&id) < 0) return std::nullopt;
   Knob knob;
   knob.card_ = card;
+  knob.name_ = std::string(snd_ctl_name(card.get())) + ": " + name;
   knob.id_ = {id, snd_ctl_elem_id_free};
   snd_ctl_elem_id_set_interface(id, SND_CTL_ELEM_IFACE_MIXER);
   snd_ctl_elem_id_set_name(id, name.c_str());
@@ -91,6 +94,19 @@ bool Knob::SetGain(double gain) {
 bool Knob::TakeChange() {
   const Values before = std::exchange(last_seen_, Read());
   return last_seen_ != before && !last_seen_.empty();
+}
+
+std::string Knob::Found() const {
+  std::string text;
+  for (const long value : found_) text += (text.empty() ? "" : " ") + std::to_string(value);
+  return text;
+}
+
+void Knob::AssumeFound(const std::string& text) {
+  std::istringstream numbers(text);
+  const Values values(std::istream_iterator<long>(numbers), {});
+  const auto in_range = [this](long value) { return value >= lowest_ && value <= highest_; };
+  if (values.size() == channels_ && std::ranges::all_of(values, in_range)) found_ = values;
 }
 
 void Knob::GiveBack() {

@@ -34,6 +34,12 @@ class Knob {
   /// Whether another program has moved it since this was last asked.
   bool TakeChange();
 
+  /// With the name of its card.
+  const std::string& Name() const { return name_; }
+  /// How it was found, as text that `AssumeFound` takes in a later run.
+  std::string Found() const;
+  /// Does nothing when `text` does not fit this knob.
+  void AssumeFound(const std::string& text);
   /// Puts it back as it was found, unless we never set it.
   void GiveBack();
 
@@ -46,6 +52,7 @@ class Knob {
   bool Write(const Values& values);
 
   CardHandle card_;
+  std::string name_;
   std::shared_ptr<snd_ctl_elem_id_t> id_;
   unsigned channels_ = 0;
   long lowest_ = 0;

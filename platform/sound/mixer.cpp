@@ -125,9 +125,7 @@ class CardMixer final : public Mixer {
     Hold(kMute);
   }
 
-  ~CardMixer() override {
-    for (auto& [control, setting] : settings_) setting.ForEachKnob(std::mem_fn(&Knob::GiveBack));
-  }
+  ~CardMixer() override { ForEachKnob(&Knob::GiveBack); }
 
   const std::vector<Line>& Destinations() const override { return destinations_; }
 
@@ -164,7 +162,23 @@ class CardMixer final : public Mixer {
     return changed;
   }
 
+  CardState CardAsFound() override {
+    CardState state;
+    ForEachKnob([&](const Knob& knob) { state[knob.Name()] = knob.Found(); });
+    return state;
+  }
+
+  void AssumeFound(const CardState& state) override {
+    ForEachKnob([&](Knob& knob) {
+      if (state.contains(knob.Name())) knob.AssumeFound(state.at(knob.Name()));
+    });
+  }
+
  private:
+  void ForEachKnob(const std::function<void(Knob&)>& action) {
+    for (auto& [control, setting] : settings_) setting.ForEachKnob(action);
+  }
+
   /// Brings the card's own controls in line with ours.
   bool Hold(ControlId control) {
     Setting& setting = settings_[control];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ struct Line {
 /// Destinations are numbered up from this id.
 inline constexpr std::uint32_t kFirstDestinationId = 0xFFFF0000;
 
+/// The positions of a card's own controls by name, in a form that can be stored.
+using CardState = std::map<std::string, std::string>;
+
 /// Lines and their controls. For one thread.
 class Mixer {
  public:
@@ -70,6 +74,12 @@ class Mixer {
   /// notification, so there are no echoes to count. A changed control reads differently from the
   /// value last set, until it is set again. Never waits.
   virtual std::vector<ControlId> TakeChanges() = 0;
+
+  /// What the card's own controls will be put back to: as they were found, unless `AssumeFound`
+  /// said otherwise.
+  virtual CardState CardAsFound() = 0;
+  /// For when a killed program never gave the card back: `state` is what that one had found.
+  virtual void AssumeFound(const CardState& state) = 0;
 };
 
 /// The line-in level at which a card neither amplifies nor attenuates its input.

@@ -51,11 +51,25 @@ TEST_F(EngineEnd, LosingTheDisplayGivesEverythingBack) {
   ExpectEngineGone();
 }
 
-TEST_F(EngineEnd, ACrashIsReportedAndSilent) {
-  ASSERT_TRUE(PlaySine());
-  ::kill(EngineProcessId(), SIGKILL);
-  EXPECT_TRUE(rig::WaitUntil([] { return Stats(EngAck) == AckEngineGone; }));
-  EXPECT_TRUE(rig_.WaitForSilence());
+TEST_F(EngineEnd, ACrashIsReportedAndSilentAndALaterRunGivesTheUsersLevelsBack) {
+  for (int crash = 0; crash < 2; ++crash) {
+    ASSERT_TRUE(PlaySine());
+    ::kill(EngineProcessId(), SIGKILL);
+    EXPECT_TRUE(rig::WaitUntil([] { return Stats(EngAck) == AckEngineGone; }));
+    EXPECT_TRUE(rig_.WaitForSilence());
+  }
+  ASSERT_NE(rig_.Controls(), rig::CardControls{});
+  ASSERT_TRUE(screen_.Launch("Sine"));
+  callEngine(EngineRequest::CloseEngine);
+  ExpectEngineGone();
+
+  // After a clean end it is what the user has set since that counts.
+  const rig::CardControls chosen_since{.playback_centibels = -300, .bass = 7};
+  rig_.SetControls(chosen_since);
+  ASSERT_TRUE(screen_.Launch("Sine"));
+  callEngine(EngineRequest::CloseEngine);
+  ASSERT_TRUE(screen_.WaitForEngineExit());
+  EXPECT_EQ(rig_.Controls(), chosen_since);
 }
 
 TEST_F(EngineEnd, ALostOrFrozenInputEndsTheRun) {

@@ -24,6 +24,9 @@ class TableMixer : public sound::Mixer {
   const std::vector<sound::Line>& Destinations() const override { return destinations_; }
   int ChangeDescriptor() const override { return -1; }
   std::vector<sound::ControlId> TakeChanges() override { return std::exchange(changes_, {}); }
+  // No card stands behind these controls.
+  sound::CardState CardAsFound() override { return {}; }
+  void AssumeFound(const sound::CardState&) override {}
 
   std::optional<uint32_t> Get(sound::ControlId control) override {
     return values.contains(control) ? std::optional(values[control]) : std::nullopt;
