@@ -32,6 +32,9 @@ float LevelOnSegment(SweepState& sweep, SineProfile profile) {
   const int step = Direction(sweep);
   int& behind = sweep.BkptSeg;
   behind = std::clamp(behind, 0, LastRow(profile));
+  if (!sweep.SweepUp && sweep.Freq == Row(profile, behind).frequency) {
+    return Row(profile, behind).level;
+  }
   while (HasRow(profile, behind + 2 * step) &&
          Row(profile, behind + step).frequency == Row(profile, behind).frequency) {
     behind += step;
@@ -63,7 +66,8 @@ void FollowSegment(SweepState& sweep, SineProfile profile) {
     sweep.BkptSeg += step;
   }
   // Only manual steps get beyond an end.
-  if (sweep.SweepUp && sweep.Freq > profile.back().frequency) sweep.SweepUp = false;
+  if (sweep.Freq > profile.back().frequency) sweep.SweepUp = false;
+  if (sweep.Freq < profile.front().frequency) sweep.SweepUp = true;
 }
 
 void TurnSweep(SweepState& sweep) {

@@ -54,6 +54,9 @@ struct SineServo {
   bool AtFullTest = false;    ///< The level is within 10 % of the demand now.
   bool FullLogged = false;    ///< It has been so once in this run.
 
+  bool SinForceGov =
+      false;  ///< Under extremal control, force is nearer its limit than acceleration.
+
   int LoopChkTicks = 0;  ///< Ticks that the servo still waits after a start.
   int SettleTicks = 0;   ///< Ticks for which the drive was held for want of a response.
   int RefHold = 0;       ///< Ticks for which a low level is put down to a jump of the demand.
