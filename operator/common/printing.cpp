@@ -70,7 +70,7 @@ void PrintNote(forms::Printer& printer, forms::Point corner, std::string_view no
   if (!wrapped.empty()) PrintText(printer, corner, wrapped);
 }
 
-void PrintOrCopyLog(const forms::Control& button, const std::string& log) {
+void PrintOrCopyLog(const forms::Control& button, const std::string& log, forms::Twips tab_width) {
   enum class To { kPrinter, kClipboard };
   const std::optional<To> to = AskBelow<To>(button,
                                             {{To::kPrinter, "PrintLogNow", "&Print Test Log"},
@@ -78,7 +78,10 @@ void PrintOrCopyLog(const forms::Control& button, const std::string& log) {
                                             "PrintLogCncl");
   if (to == To::kClipboard) forms::CopyToClipboard(log);
   if (to == To::kPrinter) {
-    PrintCopies([&log](forms::Printer& printer) { PrintText(printer, kLogCorner, log); });
+    PrintCopies([&](forms::Printer& printer) {
+      printer.SetTabWidth(tab_width);
+      PrintText(printer, kLogCorner, log);
+    });
   }
 }
 

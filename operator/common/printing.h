@@ -25,7 +25,8 @@ std::vector<std::string> WrapNote(std::string_view note, size_t max_lines);
 void PrintNote(forms::Printer& printer, forms::Point corner, std::string_view note,
                size_t max_lines);
 
-/// The menu of a Print Log button, and what is chosen from it. `log` is read after the choice.
-void PrintOrCopyLog(const forms::Control& button, const std::string& log);
+/// The menu of a Print Log button, and what is chosen from it. `log` is read after the choice; on
+/// paper its tab stops are `tab_width` apart.
+void PrintOrCopyLog(const forms::Control& button, const std::string& log, forms::Twips tab_width);
 
 }  // namespace quorvel

@@ -26,7 +26,6 @@ inline std::string DatSetTime;
 inline std::string DatSetDate;
 
 /// The slot of the stored data set that is shown, 0 to 9.
-inline constexpr int kDataSetCancelled = 11;
 inline int DataSetSel = 0;
 
 // Random.

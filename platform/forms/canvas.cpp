@@ -9,7 +9,6 @@ namespace forms {
 namespace {
 
 constexpr int kWidestPen = 100;
-constexpr Twips kTabStop = 720;
 
 /// Places are held within this, so that differences of them stay finite and exact to a twip.
 constexpr Twips kHorizon = 1e14;
@@ -67,6 +66,7 @@ void Canvas::Reset() {
   fill_ = kTransparent;
   text_color_ = kBlack;
   text_font_ = {};
+  tab_width_ = kUsualTabWidth;
 }
 
 Rect Canvas::Scale() const {
@@ -177,7 +177,7 @@ Twips Canvas::LayOut(std::string_view line, Twips start, Write write) const {
     x += RunWidth(run, text_font_, dot_);
     if (run.size() == line.size()) return x;
     line.remove_prefix(run.size() + 1);
-    x = (std::floor(x / kTabStop) + 1) * kTabStop;
+    x = (std::floor(x / tab_width_) + 1) * tab_width_;
   }
 }
 

@@ -48,6 +48,8 @@ class Canvas {
   const Font& TextFont() const { return text_font_; }
   void SetTextFont(const Font& font) { text_font_ = font; }
   void SetTextSize(double points) { text_font_.size = points; }
+  /// From one tab stop to the next; at first half an inch.
+  void SetTabWidth(Twips width) { tab_width_ = width; }
 
   /// Where LineTo starts, and the upper left corner of the next text.
   Point Position() const { return position_; }
@@ -63,7 +65,7 @@ class Canvas {
   void DrawPoint(Point at, Color color);
 
   /// Writes the text and moves to x = 0 of the next line. So does each line break (CR LF, CR or LF)
-  /// in it; a tab moves on to the next half inch.
+  /// in it; a tab moves on to the next tab stop.
   void Print(std::string_view text);
   /// The same, but stays just after the text.
   void PrintOn(std::string_view text);
@@ -86,6 +88,8 @@ class Canvas {
   virtual void MakeRoomForLine(Twips /*bottom*/) {}
 
  private:
+  static constexpr Twips kUsualTabWidth = 720;
+
   Point TwipsPerUnit() const;
   Pen PenOf(Color color) const { return {color, width_, style_}; }
   void PutFigure(FigureMark::Kind kind, std::vector<Point> corners, Color outline);
@@ -104,6 +108,7 @@ class Canvas {
   Color fill_ = kTransparent;
   Color text_color_ = kBlack;
   Font text_font_;
+  Twips tab_width_ = kUsualTabWidth;
   bool persistent_ = false;
 };
 

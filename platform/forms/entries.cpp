@@ -183,6 +183,10 @@ TextArea::TextArea() : Entry(new QPlainTextEdit, Role::kEditor) {
   });
 }
 
+void TextArea::SetTabWidth(Twips width) {
+  AsArea(*this).setTabStopDistance(width / kTwipsPerPixel);
+}
+
 void TextArea::Restyle() {
   Control::Restyle();
   AsArea(*this).setReadOnly(Locked());

@@ -94,6 +94,9 @@ class TextArea : public Entry {
  public:
   TextArea();
 
+  /// From one tab stop to the next.
+  void SetTabWidth(Twips width);
+
  protected:
   void Restyle() override;
   bool WantsEnter() const override { return !Locked(); }

@@ -9,9 +9,9 @@ namespace {
 /// From the screen's corner: beside the Graph button of that graph.
 forms::Point PanelOffset(Graph graph) {
   switch (graph) {
-    case kRandomUpperGraph: return {6400, 1400};
+    case kRandomUpperGraph: return {9750, 1400};
     case kRandomLowerGraph:
-    case kRandomBigGraph: return {6400, 6700};
+    case kRandomBigGraph: return {9750, 5400};
     case kSineUpperGraph: return {6300, 600};
     case kSineLowerGraph:
     case kSineBigGraph: return {6300, 5100};

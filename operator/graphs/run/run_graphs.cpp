@@ -94,10 +94,6 @@ void RunGraphs::Redraw(Graph graph) {
   GphRedraw();
 }
 
-void RunGraphs::RemoveCursors() {
-  for (GraphCursor& cursor : cursors_) cursor.Remove();
-}
-
 void RunGraphs::CopyToClipboard(Pane pane) {
   const Graph current = GphNum;
   GphClip = true;

@@ -45,7 +45,6 @@ class RunGraphs {
   void Redraw();
   /// Makes it the current graph, and draws it anew.
   void Redraw(Graph graph);
-  void RemoveCursors();
 
   void CopyToClipboard(Pane pane);
 

@@ -19,7 +19,7 @@ constexpr forms::Rect kBigFrequencyBox{6923, 7875, 745, 215};
 constexpr forms::Rect kHalfFrequencyBox{6923, 3580, 745, 215};
 
 void CloseGraphPanel() {
-  GphMnuOpen = false;
+  GphMnuOpen = GphAutoReq = false;
   HideGraphPanel();
 }
 

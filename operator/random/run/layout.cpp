@@ -206,9 +206,9 @@ void RrunForm::PlaceLog() {
       {LogPrintBut,   "LogPrintBut",   Px(446, 7, 80, 26),   "Print Log ",    kButton},
       {CalKey,        "CalKey",        Px(530, 7, 22, 26),   "&b",            kSmallButton, kDisabled | kNoTabStop, kInputCalibrationTopic},
       {RrunTstLog,    "RrunTstLog",    Px(8, 39, 544, 188),  "Test log",      log, kLocked},
-      {RrunBigAnno,   "RrunBigAnno",   Px(8, 39, 544, 188),  "Graph notation",       kTextEntry, kHidden},
-      {RrunUprAnno,   "RrunUprAnno",   Px(8, 39, 544, 92),   "Upper graph notation", kTextEntry, kHidden},
-      {RrunLwrAnno,   "RrunLwrAnno",   Px(8, 135, 544, 92),  "Lower graph notation", kTextEntry, kHidden},
+      {RrunBigAnno,   "RrunBigAnno",   Px(8, 39, 544, 188),  "Graph notation",       log, kHidden},
+      {RrunUprAnno,   "RrunUprAnno",   Px(8, 39, 544, 92),   "Upper graph notation", log, kHidden},
+      {RrunLwrAnno,   "RrunLwrAnno",   Px(8, 135, 544, 92),  "Lower graph notation", log, kHidden},
   });
   CalPanel.PlaceOn(RrunLogPanel, RrunTstLog.Bounds(), kInputCalibrationTopic);
 }

@@ -13,6 +13,10 @@ namespace {
 constexpr char kHeadingAfterReading[] =
     "Time            Cntl        Ch1      Ch2    Status              Full Test";
 
+// The tab of each line leads to where "Full Test" stands in the heading.
+constexpr forms::Twips kFullTestColumn = 4380;
+constexpr forms::Twips kFullTestColumnOnPaper = 5560;
+
 std::string Measured(double grms) { return text::Format(grms, "0.00"); }
 std::string Commanded(double grms) { return Measured(grms) + 'c'; }
 
@@ -24,8 +28,9 @@ void RrunForm::ConnectLog() {
   LogClearBut.OnClick = [this] { LogClearBut_Click(); };
   LogPrintBut.OnClick = [this] {
     const auto pause = PauseEngineWatchdog();
-    PrintOrCopyLog(LogPrintBut, log_.PrtLog);
+    PrintOrCopyLog(LogPrintBut, log_.PrtLog, kFullTestColumnOnPaper);
   };
+  RrunTstLog.SetTabWidth(kFullTestColumn);
   RrunTstLog.OnLostFocus = [this] { ShowLog(kHeadingAfterReading); };
   RrunTstLog.OnKeyPress = [this](char32_t&) { ShowLog(kHeadingAfterReading); };
 }
@@ -33,6 +38,7 @@ void RrunForm::ConnectLog() {
 void RrunForm::StartLog() {
   log_ = FreshLog(HdrText, LogStart::kEntry);
   RrunTstLog.SetText(log_.TstLog);
+  CalPanel.Cancel();
   log_view_.SetNotes({});
   log_view_.Show(LogView::View::kLog);
   DataSetNo = kFirstOperatorSlot;

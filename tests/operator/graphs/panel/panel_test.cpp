@@ -83,7 +83,7 @@ class GraphPanel : public GraphTest {
 
 TEST_F(GraphPanel, OkStoresAndRedrawsItsOwnGraphWhateverTheScreenHasDrawnSince) {
   Open(kRandomUpperGraph);
-  EXPECT_EQ(panel.Left() - screen.Left(), 6405);
+  EXPECT_EQ(panel.Left() - screen.Left(), 9750);
   const GraphSettings other = GphTbl[kRandomLowerGraph];
   driver.TypeInto("GphMnuFst", "35");
   SelectGraph(kRandomLowerGraph);

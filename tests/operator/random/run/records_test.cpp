@@ -85,6 +85,7 @@ TEST_F(Records, ASavedTestRecallsWithTheSameLogSpectraAndLevels) {
   PgmName = "Another";
   BkptTbl[2].level = BkptTbl[3].level = 0.01F;
   ASSERT_NO_FATAL_FAILURE(RunATest());
+  AcsOk[AcsItem::kAccessManagement] = false;
   const Rights rights = AcsOk;
   RecallSaved(driver_, "Bracket");
 
@@ -123,6 +124,9 @@ TEST_F(Records, TheLastTestSurvivesEnteringTheScreenAgain) {
   EXPECT_THAT(Log(), HasSubstr("Mark Log"));
   EXPECT_EQ(DatCtlGrms, level);
   EXPECT_EQ(driver_.Text("RrunTmRemTimer"), remaining);
+
+  ASSERT_TRUE(Exit());
+  EXPECT_EQ(driver_.Text("RpgmScdTrT"), "00:10:00");
 }
 
 TEST_F(Records, ACrashLeavesTheRunningTestOnTheDisk) {
