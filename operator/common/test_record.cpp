@@ -4,6 +4,7 @@
 #include "operator/common/program_format.h"
 #include "platform/host/files.h"
 #include "platform/text/items.h"
+#include "platform/text/rounding.h"
 #include "platform/text/strings.h"
 #include "platform/text/times.h"
 
@@ -39,6 +40,12 @@ bool Take(text::ItemReader& reader, int& count, int least, int most) {
   if (!item.IsNumber() || item.Number() < least || item.Number() > most) return false;
   count = static_cast<int>(item.Number());
   return true;
+}
+
+bool Take(text::ItemReader& reader, float& value) {
+  const text::Value item = reader.Next();
+  if (item.IsNumber()) value = text::ToSingle(item.Number());
+  return item.IsNumber();
 }
 
 bool Take(text::ItemReader& reader, seconds& time) {
@@ -86,16 +93,17 @@ fs::path FolderOfRecords(const fs::path& log) {
 std::string FormatLogRecord(const LogRecord& record, LogLayout layout) {
   const auto& [printed, shown] = record.log;
   const std::chrono::hh_mm_ss time(record.full_test_time);
-  std::vector<text::Value> items = {static_cast<int>(time.hours().count()),
-                                    static_cast<int>(time.minutes().count()),
-                                    static_cast<int>(time.seconds().count()),
-                                    record.next_slot,
-                                    record.notes.big,
-                                    record.notes.upper,
-                                    record.notes.lower};
-  if (layout == LogLayout::kThreeRecords) {
-    return text::Record({printed}) + text::Record({shown}) + text::Record(items);
-  }
+  const std::vector<text::Value> counts = {
+      static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+      static_cast<int>(time.seconds().count()),
+      record.sweep_cycles ? text::Value(*record.sweep_cycles) : text::Value(record.next_slot)};
+  const std::vector<text::Value> notes = {record.notes.big, record.notes.upper, record.notes.lower};
+  const std::string logs = text::Record({printed}) + text::Record({shown});
+  if (layout == LogLayout::kFourRecords) return logs + text::Record(counts) + text::Record(notes);
+
+  std::vector<text::Value> items = counts;
+  items.insert(items.end(), notes.begin(), notes.end());
+  if (layout == LogLayout::kThreeRecords) return logs + text::Record(items);
   items.insert(items.begin(), {printed, shown});
   return text::Record(items);
 }
@@ -104,7 +112,9 @@ LogRecord ParseLogRecord(std::string contents, LogRecord record) {
   text::ItemReader reader(std::move(contents));
   record.notes = {};
   if (Take(reader, record.log.PrtLog) && Take(reader, record.log.TstLog) &&
-      Take(reader, record.full_test_time) && Take(reader, record.next_slot, 0, kSlotCount)) {
+      Take(reader, record.full_test_time) &&
+      (record.sweep_cycles ? Take(reader, *record.sweep_cycles)
+                           : Take(reader, record.next_slot, 0, kSlotCount))) {
     record.notes = {reader.NextText(), reader.NextText(), reader.NextText()};
   }
   return record;

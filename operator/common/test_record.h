@@ -70,12 +70,14 @@ struct LogRecord {
   std::chrono::seconds full_test_time{0};
   int next_slot = 1;
   GraphNotes notes;
+  /// A saved sine test has this in the place of `next_slot`. Set it to write or to read one.
+  std::optional<float> sweep_cycles;
 
   bool operator==(const LogRecord&) const = default;
 };
 
-/// Both read the same.
-enum class LogLayout { kOneRecord, kThreeRecords };
+/// All read the same.
+enum class LogLayout { kOneRecord, kThreeRecords, kFourRecords };
 
 std::string FormatLogRecord(const LogRecord& record, LogLayout layout);
 

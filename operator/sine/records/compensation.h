@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace quorvel {
+
+/// Corrections of the sensitivity that a calibration sweep measures, by frequency band. The file
+/// has more places than there are bands.
+using CompensationFactors = std::array<float, 21>;
+inline constexpr size_t kCompensationRows = 12;
+
+/// Those in use; zeros until their file has been read.
+inline CompensationFactors CompFact{};
+
+std::string FormatCompensation(const CompensationFactors& factors);
+/// Nothing unless there is a number for every place.
+std::optional<CompensationFactors> ParseCompensation(std::string contents);
+
+}  // namespace quorvel

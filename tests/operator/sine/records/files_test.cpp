@@ -1,0 +1,89 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <random>
+
+#include "operator/sine/records/compensation.h"
+#include "operator/sine/records/record.h"
+#include "platform/text/strings.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::EndsWith;
+using testing::StartsWith;
+
+SineDataSet Stored() {
+  SineDataSet set{100, 1.5, 0.00001F, 0.25, "3/7/2025", "14:42:00", true, 1.5, 103h + 9s};
+  for (int point = 1; point <= 1000; ++point) {
+    set.points[point] = {static_cast<float>(point + 4), 1, 0.5, 2, 0.00001F};
+  }
+  return set;
+}
+
+TEST(SineDataSetFile, BothLayoutsReadBackToTheSameSet) {
+  const std::string header = " 100, 1.5, 1E-05, .25,3/7/2025,14:42:00,Up,1.5,103:00:09,,,\r\n";
+  const std::string last = FormatSineDataSet(Stored(), SineSetLayout::kLastTest);
+  const std::string saved = FormatSineDataSet(Stored(), SineSetLayout::kSaved);
+  EXPECT_THAT(last, StartsWith(header + " 0, 0, 0, 0, 0,\r\n 5, 1, .5, 2, 1E-05,\r\n"));
+  EXPECT_THAT(saved, StartsWith(header + "Freq(Hz),Ch1(g),Ch2(g),Cont(g),Drive,\r\n 5, 1,"));
+  EXPECT_THAT(saved, EndsWith("\r\n 1004, 1, .5, 2, 1E-05,\r\n"));
+  EXPECT_EQ(FormatSineDataSet(ParseSineDataSet(last), SineSetLayout::kSaved), saved);
+  EXPECT_EQ(FormatSineDataSet(ParseSineDataSet(saved), SineSetLayout::kLastTest), last);
+
+  EXPECT_EQ(text::Lines(FormatSineDataSet({}, SineSetLayout::kLastTest)).size(), 5016);
+  for (const SineSetLayout layout : {SineSetLayout::kLastTest, SineSetLayout::kSaved}) {
+    EXPECT_TRUE(ParseSineDataSet(FormatSineDataSet({}, layout)).IsFree());
+  }
+}
+
+TEST(SineDataSetFile, ACutFileGivesOnlyWholeRows) {
+  const std::string whole = FormatSineDataSet(Stored(), SineSetLayout::kSaved);
+  for (size_t length = 0; length < 200; ++length) {
+    for (const SinePoint& point : ParseSineDataSet(whole.substr(0, length)).points) {
+      ASSERT_EQ(point.drive, point.frequency == 0 ? 0 : 0.00001F) << length;
+    }
+  }
+  EXPECT_EQ(ParseSineDataSet(whole.substr(0, whole.size() / 2)).points[400].frequency, 404);
+}
+
+TEST(SineDataSetFile, AGarbledFileGivesNothingThatCannotBePlotted) {
+  std::mt19937 random(1);
+  const std::string_view junk = "-E9\",\r\n\0x.";
+  for (int round = 0; round < 100; ++round) {
+    std::string contents = FormatSineDataSet(Stored(), SineSetLayout::kSaved);
+    for (int change = 0; change < 8; ++change)
+      contents[random() % 400] = junk[random() % junk.size()];
+    for (const SinePoint& point : ParseSineDataSet(contents).points) {
+      for (const float value : {point.frequency, point.channel1, point.control, point.drive}) {
+        ASSERT_TRUE(std::isfinite(value) && value >= 0) << contents.substr(0, 400);
+      }
+    }
+  }
+}
+
+TEST(SineLogFile, ASavedTestKeepsItsSweepCyclesAndTheNotesAfterThem) {
+  const LogRecord saved{{"printed", "two\r\n\"lines\""}, 61s, 1, {"big", "", "lower"}, 50.5F};
+  const std::string contents = FormatLogRecord(saved, LogLayout::kFourRecords);
+  EXPECT_EQ(contents,
+            "\"printed\"\r\n\"two\r\n'lines'\"\r\n0,1,1,50.5\r\n\"big\",\"\",\"lower\"\r\n");
+  const LogRecord read = ParseLogRecord(contents, {.sweep_cycles = 0});
+  EXPECT_EQ(read.sweep_cycles, 50.5F);
+  EXPECT_EQ(read.notes, saved.notes);
+}
+
+TEST(CompensationFile, NeedsANumberForEveryPlace) {
+  CompensationFactors factors;
+  factors.fill(1);
+  factors.front() = 0.95F;
+  factors.back() = 7;
+  const std::string contents = FormatCompensation(factors);
+  EXPECT_EQ(ParseCompensation(contents), factors);
+  EXPECT_EQ(ParseCompensation(contents.substr(1)), factors) << "No zero before the point.";
+  EXPECT_EQ(ParseCompensation(contents.substr(0, contents.rfind('7'))), std::nullopt);
+  EXPECT_EQ(ParseCompensation("x" + contents), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quorvel
