@@ -2,6 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "operator/common/test_program.h"
 
 namespace quorvel {
 
@@ -45,6 +48,12 @@ inline auto& SinCalCh1 = CalInfo.sine_ch1;
 inline auto& SinCalCh2 = CalInfo.sine_ch2;
 inline auto& SinCalNotes = CalInfo.sine_notes;
 inline auto& ShokCalNotes = CalInfo.shock_notes;
+
+/// The mixer level that gives the inputs of that type of interface their nominal gain.
+float LineInLevel(std::string_view interface_type);
+
+/// What the engine is to multiply a channel's samples by.
+float ChannelFactor(float calibration, const InputChannel& channel);
 
 /// Sets everything but the shock notes and peaks to its nominal value.
 void NominalCal();

@@ -22,6 +22,9 @@ class SecondsCounter {
   host::Instant counted_to_ = host::Now();
 };
 
+/// Which run timers a reset clears.
+enum class TimerChoice { kComplete, kElapsed, kFullTest, kRemaining };
+
 /// Notices the calendar day changing.
 class DayWatch {
  public:

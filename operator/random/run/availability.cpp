@@ -1,8 +1,8 @@
 #include "operator/common/access_rights.h"
+#include "operator/common/run_style.h"
 #include "operator/common/test_state.h"
 #include "operator/menu/access_form.h"
 #include "operator/random/run/rrun_form.h"
-#include "operator/random/run/run_colors.h"
 #include "platform/host/idle_inhibition.h"
 
 namespace quorvel {

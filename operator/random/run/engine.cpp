@@ -26,19 +26,6 @@ constexpr double kFullScaleCounts = 32768;
 
 std::string_view ModeWord() { return PgmParm.resolution == Resolution::kFine ? "LowGear" : ""; }
 
-float LineInLevel(std::string_view interface_type) {
-  constexpr std::string_view kUnityGainTypes = "ABCDEFGHJKZ";
-  constexpr float kUnity = 17760, kRaised = 21959;
-  const bool unity =
-      interface_type.size() == 1 && kUnityGainTypes.find(interface_type) != std::string_view::npos;
-  return unity ? kUnity : kRaised;
-}
-
-float ChannelFactor(float calibration, const InputChannel& channel) {
-  constexpr float kChannelOff = 0.001F;
-  return channel.IsOn() ? static_cast<float>(calibration / channel.sensitivity) : kChannelOff;
-}
-
 }  // namespace
 
 void RrunForm::ConnectEngine() {

@@ -1,14 +1,12 @@
-#include "operator/common/panel_style.h"
 #include "operator/common/panels/panel.h"
+#include "operator/common/run_style.h"
 #include "operator/random/run/help_topics.h"
 #include "operator/random/run/rrun_form.h"
-#include "operator/random/run/run_colors.h"
 
 namespace quorvel {
 namespace {
 
 using forms::Align;
-using forms::Border;
 using forms::Font;
 using forms::kDisabled;
 using forms::kHidden;
@@ -18,8 +16,6 @@ using forms::kPlain;
 using forms::Look;
 using namespace style;
 
-forms::Rect HeaderOf(const forms::Frame& panel) { return {0, 0, panel.Width(), kHeaderHeight}; }
-
 constexpr forms::Rect kScreenSize = Px(0, 0, 1300, 690);
 constexpr forms::Rect kWholeStart = Px(8, 30, 152, 80);
 constexpr forms::Rect kShortStart = Px(8, 30, 152, 56);
@@ -27,27 +23,6 @@ constexpr forms::Rect kShortStart = Px(8, 30, 152, 56);
 constexpr forms::Rect kBarScale{0, 0, 22, 100};
 constexpr forms::Rect kHalfGraphScale{0, 0, 7800, 4300};
 constexpr forms::Rect kBigGraphScale{0, 0, 7800, 8588};
-
-const Look kTopButton{.font = Font{"Arial", 9.75, true}, .back = kPanelGrey};
-const Look kSmallButton{.font = Font{"Arial", 8.25, true}, .back = kButtonGrey};
-const Look kStartButton{.font = Font{"Arial", 22, true}, .back = forms::Rgb(176, 224, 184)};
-const Look kSecondButton{.font = Font{"Arial", 14, true}, .back = kButtonGrey};
-const Look kStopButton{.font = Font{"Arial", 28, true}, .fore = forms::kWhite, .back = kFaultRed};
-
-const Look kCentred{.align = Align::kCenter};
-const Look kUnit{.font = Font{"Arial", 8.25}, .fore = kNoteGrey, .align = Align::kCenter};
-const Look kMeterTitle{.font = kBoldFont, .fore = kDarkBlue, .align = Align::kCenter};
-const Look kLight{.back = forms::kInactiveBorder, .border = Border::kSingle};
-
-Look Display(double points, forms::Color color = forms::kBlack) {
-  return {.font = Font{"Arial", points, true},
-          .fore = color,
-          .back = forms::kWhite,
-          .align = Align::kCenter,
-          .border = Border::kSingle};
-}
-
-Look Zone(forms::Color color) { return {.fore = kRuleGrey, .back = color}; }
 
 }  // namespace
 

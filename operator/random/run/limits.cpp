@@ -1,6 +1,6 @@
+#include "operator/common/run_style.h"
 #include "operator/common/test_state.h"
 #include "operator/random/run/rrun_form.h"
-#include "operator/random/run/run_colors.h"
 
 namespace quorvel {
 namespace {

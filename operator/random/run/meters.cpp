@@ -1,7 +1,7 @@
 #include "operator/common/panels/quantities.h"
+#include "operator/common/run_style.h"
 #include "operator/common/test_state.h"
 #include "operator/random/run/rrun_form.h"
-#include "operator/random/run/run_colors.h"
 #include "operator/random/servo/drive.h"
 #include "platform/text/numbers.h"
 

@@ -1,7 +1,7 @@
+#include "operator/common/run_style.h"
 #include "operator/common/shaker_limits.h"
 #include "operator/common/test_state.h"
 #include "operator/random/run/rrun_form.h"
-#include "operator/random/run/run_colors.h"
 #include "platform/host/paths.h"
 #include "platform/text/items.h"
 #include "platform/text/numbers.h"

@@ -1,7 +1,7 @@
+#include "operator/common/run_style.h"
 #include "operator/common/services.h"
 #include "operator/common/test_state.h"
 #include "operator/random/run/rrun_form.h"
-#include "operator/random/run/run_colors.h"
 #include "platform/host/idle_inhibition.h"
 #include "platform/text/numbers.h"
 #include "platform/text/times.h"

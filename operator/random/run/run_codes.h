@@ -45,7 +45,4 @@ enum class RanLogKind {
   kDemandLevel,  ///< In place of the control level.
 };
 
-/// Which run timers a reset clears.
-enum class TimerChoice { kComplete, kElapsed, kFullTest, kRemaining };
-
 }  // namespace quorvel

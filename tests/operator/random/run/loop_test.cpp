@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "operator/common/access_rights.h"
+#include "operator/common/run_style.h"
 #include "operator/random/reference/hand_over.h"
-#include "operator/random/run/run_colors.h"
 #include "platform/host/files.h"
 #include "platform/host/paths.h"
 #include "tests/operator/random/run/run_fixture.h"

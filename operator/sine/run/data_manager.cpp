@@ -1,0 +1,7 @@
+#include "operator/sine/run/srun_form.h"
+
+namespace quorvel {
+
+void SrunForm::ConnectDataManager() {}
+
+}  // namespace quorvel

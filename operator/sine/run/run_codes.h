@@ -1,0 +1,33 @@
+#pragma once
+
+namespace quorvel {
+
+/// Why a run ends. `ShutDown` writes the cause's line into the log, or shows its box.
+enum class ShutCause {
+  kStop,  ///< STOP has run its course, or a calibration has. No line.
+  kTimeUp,
+  kGainOff,
+  kEmergencyStop,
+  kUnitLostPc,
+  kUnitSilent,
+  kEngineLost,
+  kLoopOpen,
+  kLoopProblem,
+  kLowLoopGain,
+};
+
+/// What a log line shows beside its comment.
+enum class SinLogKind {
+  kMeasurement,
+  kEvent,  ///< Zeros in place of the measured values.
+  kDate,
+  kCalibrationHeader,
+  kCalibrationPoint,
+};
+
+enum class Direction { kDown, kUp };
+
+/// A frequency arrow is three buttons in one place, of which one shows. The values index them.
+enum class ArrowFace { kMove, kStopSweep, kJumpToEnd };
+
+}  // namespace quorvel
