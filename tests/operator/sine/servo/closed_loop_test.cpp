@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ranges>
+
+#include "tests/operator/sine/programs/programs.h"
+#include "tests/operator/sine/servo/model_loop.h"
+
+namespace quorvel {
+namespace {
+
+using namespace sine_programs;
+using Moment = SineModel::Moment;
+
+double Highest(const SineModel& model, int channel) {
+  return std::ranges::max(model.history | std::views::transform([&](const Moment& moment) {
+                            return moment.g[channel];
+                          }));
+}
+
+bool RunToSweep(SineModel& model) {
+  return model.RunUntil([&] { return model.loop.sweep.Sweeping; }, 20);
+}
+
+/// The largest error in dB, from now to the end of the run.
+double WorstTracking(SineModel& model, const std::function<double(double hz)>& demand) {
+  const size_t first = model.history.size();
+  model.Run(600);
+  double worst = 0;
+  for (const Moment& moment : std::span(model.history).subspan(first)) {
+    worst = std::max(worst, std::abs(20 * std::log10(moment.g[0] / demand(moment.hz))));
+  }
+  return worst;
+}
+
+TEST(SineLoop, ReachesTheLevelWithLittleOvershootAcrossTheBand) {
+  for (const float hz : {5.0F, 20.0F, 100.0F, 1000.0F, 5000.0F}) {
+    SCOPED_TRACE(hz);
+    SineModel model(Steady({{hz, 1}}), {.input_droop = true});
+    model.Run(20);
+    EXPECT_FALSE(model.fault);
+    EXPECT_TRUE(model.loop.servo.AtFullTest);
+    EXPECT_NEAR(model.Now().g[0], 1, 0.025);
+    EXPECT_LT(Highest(model, 0), 1.3);
+  }
+}
+
+TEST(SineLoop, TracksSlopesAndResonancesAtAnOctaveAMinute) {
+  const auto demand = [](double hz) { return hz < 200 ? hz / 100 : 400 / hz; };
+  for (const auto& [resonance_hz, tolerance] : {std::pair{0.0, 0.25}, {150.0, 1.0}}) {
+    SineModel model(Swept({{100, 1}, {200, 2}, {250, 1.6F}}, SwpMode::kLog, 1, 1),
+                    {.channels = {{{.resonance_hz = resonance_hz}}}});
+    ASSERT_TRUE(RunToSweep(model));
+    model.Run(3);
+    EXPECT_LT(WorstTracking(model, demand), tolerance);
+    EXPECT_TRUE(model.finished);
+  }
+}
+
+TEST(SineLoop, StepsBetweenBreakPointsWithTheDriveOffAndComesBackGently) {
+  // Noise of about 0.001 g passes for the dropped demand.
+  for (const double noise : {3.0, 4.0}) {
+    SCOPED_TRACE(noise);
+    SineModel model(Swept({{20, 1}, {50, 1}, {300, 1}, {2000, 1}}, SwpMode::kStepBreakPoint, 3, 3),
+                    {.noise_counts_rms = noise});
+    model.Run(300);
+    EXPECT_TRUE(model.finished);
+    EXPECT_EQ(model.dwells.size(), 18);
+    EXPECT_LT(Highest(model, 0), 1.3);
+    for (const DwellRecord& dwell : model.dwells) EXPECT_NEAR(dwell.drive, 0.61, 0.02);
+    for (size_t i = 2; i < model.history.size(); ++i) {
+      if (model.history[i].hz != model.history[i - 1].hz) {
+        EXPECT_LT(model.history[i].drive, 2);
+      }
+    }
+  }
+}
+
+/// A load of 20 lbs that resonates at 200 Hz, on a force sensor of 10 mV/lbf.
+constexpr double kLoad = 20;
+constexpr rig::Shaker kLoadedShaker = {
+    .channels = {{{}, {.mv_per_g = 10 * kLoad, .resonance_hz = 200}}}};
+
+TEST(SineLoop, ForceTakesOverAtItsLimitWithoutAKickAndHandsBack) {
+  SineModel model(ForceLimited(Swept({{140, 1}, {260, 1}}, SwpMode::kLog, 1, 0.5), 100, 10),
+                  kLoadedShaker);
+  ASSERT_TRUE(RunToSweep(model));
+  EXPECT_NEAR(model.Now().g[0], 1, 0.2) << "40 lbf is not to be taken for 40 g";
+  model.Run(3);
+  model.history = {model.Now()};
+
+  ASSERT_TRUE(model.RunUntil([&] { return model.Now().hz > 200; }, 60));
+  EXPECT_TRUE(model.loop.servo.SinForceGov);
+  EXPECT_NEAR(kLoad * model.Now().g[1], 100, 3);
+  EXPECT_TRUE(model.RunUntil([&] { return model.finished || !model.loop.servo.AtFullTest; }, 60));
+  EXPECT_TRUE(model.finished);
+  EXPECT_FALSE(model.loop.servo.SinForceGov);
+  EXPECT_LT(kLoad * Highest(model, 1), 105);
+  EXPECT_LT(Highest(model, 0), 1.05);
+}
+
+TEST(SineLoop, UnderForceLimitingFullTestWaitsForTheGoverningChannel) {
+  for (const ControlMode control : {ControlMode::kExtremal, ControlMode::kChannel2}) {
+    TestProgram program =
+        ForceLimited(Swept({{50, 2}, {60, 2}}, SwpMode::kStepBreakPoint, 3, 1), 30, 10);
+    program.control = control;
+    SineModel model(program, kLoadedShaker);
+    ASSERT_TRUE(model.RunUntil([&] { return model.loop.servo.FullLogged; }, 20));
+    EXPECT_GT(kLoad * model.Now().g[1], 27);
+
+    model.Run(60);
+    EXPECT_TRUE(model.finished) << "the drive has to come down for each step";
+    for (const DwellRecord& dwell : model.dwells) EXPECT_NEAR(dwell.channel2, 30, 0.6);
+  }
+}
+
+TEST(SineLoop, FindsAResonanceEitherWayAndFollowsItAsItDrifts) {
+  for (const SweepStart start : {SweepStart::kUp, SweepStart::kDown}) {
+    TestProgram program = Searching(Swept({{150, 1}, {260, 1}}, SwpMode::kLog, 4, 0.5), 120);
+    program.parameters.sweep_start = start;
+    SineModel model(program, {.channels = {{{}, {.resonance_hz = 200}}}});
+    ASSERT_TRUE(model.RunUntil([&] { return !model.resonances.empty(); }, 60));
+    EXPECT_NEAR(model.resonances[0], 10.06, 0.1);
+
+    const double arrived = model.Now().seconds;
+    double& peak_hz = model.shaker.channels[1].resonance_hz;
+    while (!model.loop.sweep.Sweeping && !model.fault) {
+      ASSERT_NEAR(model.Now().hz, peak_hz, 0.015 * peak_hz);
+      peak_hz -= 0.04 * SineModel::kTick;
+      model.Run(SineModel::kTick);
+    }
+    EXPECT_NEAR(model.Now().seconds - arrived, 120, 0.1);
+
+    model.Run(60);
+    EXPECT_TRUE(model.finished);
+    EXPECT_EQ(model.resonances.size(), 1);
+  }
+}
+
+TEST(SineLoop, ADeadInputStopsTheRunBeforeTheDriveRunsAway) {
+  for (const double trip : {0.5, 1.0, 2.0}) {
+    TestProgram program = Steady({{100, 1}});
+    program.parameters.trip_sensitivity = trip;
+    SineModel model(program, {.channels = {{{.connected = false}}}});
+    model.Run(10);
+    EXPECT_EQ(model.fault, LoopFault::kLowGain);
+    EXPECT_EQ(std::ranges::max(model.history, {}, &Moment::drive).drive, 300 * trip);
+  }
+  for (const float hz : {10.0F, 100.0F, 2000.0F}) {
+    SineModel model(Steady({{hz, 1}}), {});
+    model.Run(10);
+    model.shaker.channels[0].connected = false;
+    model.Run(1);
+    EXPECT_EQ(model.fault, LoopFault::kOpen) << hz;
+    EXPECT_LT(model.Now().drive, 400) << hz;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "operator/sine/servo/drive.h"
+#include "operator/sine/servo/input.h"
+#include "operator/sine/servo/level.h"
+#include "operator/sine/servo/sweep.h"
+#include "tests/operator/sine/programs/programs.h"
+
+namespace quorvel {
+namespace {
+
+using namespace sine_programs;
+
+constexpr float kTick = 0.025F;
+
+SinePlan PlanFor(const TestProgram& program) {
+  return {program, ProfileOf(program.break_points, LastRow(program))};
+}
+
+float ReferenceAt(const TestProgram& program, float hz, bool up, SineServo servo = {}) {
+  SweepState sweep{.Freq = hz, .SweepUp = up};
+  FindSegment(sweep, PlanFor(program).profile);
+  UpdateReference(servo, sweep, PlanFor(program).profile);
+  return servo.RefLvl;
+}
+
+TEST(SineReference, IsStraightOnLogAxesAndNeverAboveAnEndBeyondIt) {
+  const TestProgram rising = Steady({{20, 1}, {100, 5}});
+  const TestProgram falling = Steady({{20, 5}, {100, 5}, {200, 1.25F}});
+  const TestProgram upright = Steady({{20, 1}, {20, 2}, {100, 2}, {100, 3}});
+  const TestProgram single = Steady({{100, 3}});
+  const struct {
+    const TestProgram& program;
+    float hz, g;
+  } cases[] = {{rising, 20, 1},         {rising, 44.72F, 2.236F}, {rising, 100, 5},
+               {rising, 200, 5},        {rising, 10, 0.5F},       {rising, 0.0001F, 0.0001F},
+               {falling, 400, 0.3125F}, {falling, 100, 5},        {upright, 10, 1},
+               {upright, 50, 2},        {upright, 200, 3},        {single, 7, 3}};
+  for (const auto& [program, hz, g] : cases) {
+    for (const bool up : {true, false}) {
+      EXPECT_NEAR(ReferenceAt(program, hz, up), g, g * 1e-4) << hz << (up ? " up" : " down");
+    }
+  }
+  const SineServo held{.RefLvl = 0.7F, .GainHeld = true};
+  EXPECT_EQ(ReferenceAt(rising, 50, true, held), 0.7F);
+  EXPECT_EQ(ReferenceAt(rising, 200, true, held), 5);
+}
+
+TEST(SineReference, KeepsToTheProfileThroughVerticalStepsAndReversals) {
+  const TestProgram program =
+      Swept({{20, 1}, {40, 1}, {40, 2}, {80, 8}, {80, 3}, {90, 3}}, SwpMode::kLinear, 7, 2);
+  const SinePlan plan = PlanFor(program);
+  SineLoop loop{.sweep = {.Freq = 20, .AutoSweep = true, .SweepRate = 7, .SweepCycCnt = 2}};
+  for (int tick = 0; loop.sweep.SweepCycCnt > 0; ++tick) {
+    ASSERT_LT(tick, 1700);
+    AdvanceSweep(loop, plan, kTick, 0);
+    if (BoundSweep(loop.sweep, plan)) TurnSweep(loop.sweep);
+    UpdateReference(loop.servo, loop.sweep, plan.profile);
+    const double hz = loop.sweep.Freq;
+    ASSERT_NEAR(loop.servo.RefLvl, hz < 40 ? 1 : hz < 80 ? hz * hz / 800 : 3, 1e-4) << hz;
+  }
+}
+
+TEST(SineSweep, StopsAtTheSweepEndThatUsesUpTheCycles) {
+  for (const auto& [cycles, sweeps] : {std::pair{0.5F, 1}, {1.0F, 2}, {1.3F, 3}}) {
+    const TestProgram program = Swept({{20, 1}, {80, 1}}, SwpMode::kLog, 4, cycles);
+    SineLoop loop{.sweep = {.Freq = 20, .AutoSweep = true, .SweepRate = 4, .SweepCycCnt = cycles}};
+    int ticks = 0;
+    for (bool done = false; !done && ticks < 10000; ++ticks) {
+      AdvanceSweep(loop, PlanFor(program), kTick, 0);
+      const auto end = BoundSweep(loop.sweep, PlanFor(program));
+      if (end) TurnSweep(loop.sweep);
+      done = end && end->cycles_done;
+    }
+    EXPECT_NEAR(ticks * kTick, 30 * sweeps, 0.1);
+    EXPECT_EQ(loop.sweep.SweepCycCnt, 0);
+  }
+}
+
+TEST(SineSweep, AManualStepGoesToTheNextWholeHertz) {
+  const TestProgram program = Swept({{2, 1}, {30, 1}}, SwpMode::kStep1Hz, 1, 1);
+  const struct {
+    float from;
+    bool up;
+    float tick, to;
+    int ticks;
+  } cases[] = {{25.5F, false, kTick, 24, 1}, {20, true, kTick, 21, 1}, {19, true, kTick, 20, 19},
+               {10, false, kTick, 9, 39},    {5, true, 3600, 6, 1},    {5, false, 3600, 4, 1},
+               {2, false, kTick, 2, 1}};
+  for (const auto& [from, up, tick, to, ticks] : cases) {
+    SineLoop loop{.sweep = {.Freq = from, .SweepUp = up, .Sweeping = true, .SweepRate = 1}};
+    loop.sweep.DwellTime = 1;
+    loop.sweep.FreqPrev = from;
+    int taken = 0;
+    for (; loop.sweep.Sweeping && taken < 100; ++taken) {
+      AdvanceSweep(loop, PlanFor(program), tick, 0);
+    }
+    EXPECT_EQ(loop.sweep.Freq, to) << from;
+    EXPECT_NEAR(taken, ticks, 1) << from;
+  }
+}
+
+TEST(SineSweep, AManualStepDownToTheFirstPointTakesItsLevelAndRampsUpToIt) {
+  const TestProgram program = Swept({{20, 1}, {50, 4}, {100, 4}}, SwpMode::kStepBreakPoint, 1, 1);
+  SineLoop loop{.sweep = {.Freq = 50,
+                          .SweepUp = false,
+                          .BkptSeg = 2,
+                          .Sweeping = true,
+                          .SweepRate = 1,
+                          .DwellState = DwellPhase::kDriveOff},
+                .input = {.CtlAccel = 0.001F},
+                .servo = {.RefLvl = 0.001F, .ServoOn = true}};
+  AdvanceSweep(loop, PlanFor(program), kTick, 0);
+  FollowLevel(loop, PlanFor(program), 0);
+  EXPECT_EQ(loop.sweep.Freq, 20);
+  EXPECT_FLOAT_EQ(loop.servo.RefLvl, 1);
+  EXPECT_EQ(loop.sweep.DwellState, DwellPhase::kRampingUp) << "noise is not the level";
+
+  loop.input.CtlAccel = 0.95F;
+  FollowLevel(loop, PlanFor(program), 190);
+  EXPECT_FALSE(loop.sweep.Sweeping);
+}
+
+TEST(SineSweep, StartsByItselfAwayFromAnEndOnlyOnceTheLevelHasSettled) {
+  using enum SweepDirection;
+  const struct {
+    SweepStart asked;
+    float hz, level;
+    bool fresh;
+    std::optional<SweepDirection> expected;
+  } cases[] = {{SweepStart::kUp, 20, 1, true, kUp},     {SweepStart::kUp, 80, 1, true, kDown},
+               {SweepStart::kDown, 50, 1, true, kDown}, {SweepStart::kDown, 20, 1, true, kUp},
+               {SweepStart::kDown, 50, 1, false, kUp},  {SweepStart::kUp, 20, 0.97F, true, {}},
+               {SweepStart::kUp, 20, 1.03F, true, {}}};
+  for (const auto& [asked, hz, level, fresh, expected] : cases) {
+    TestProgram program = Swept({{20, 1}, {80, 1}}, SwpMode::kLog, 1, 1);
+    program.parameters.sweep_start = asked;
+    const SineLoop loop{
+        .sweep = {.Freq = hz, .AutoSweep = true, .AutoStartArmed = true, .StartPressed = fresh},
+        .input = {.CtlAccel = level},
+        .servo = {.RefLvl = 1, .ServoOn = true}};
+    EXPECT_EQ(AutomaticStart(loop, PlanFor(program)), expected) << hz << " Hz, " << level;
+  }
+}
+
+TEST(SineDrive, CorrectsAtThePaceOfItsFrequencyAndSpeed) {
+  const struct {
+    float hz, level, previous_demand;
+    double speed;
+    bool at_level;
+    float drive, expected;
+  } cases[] = {{200, 0.5F, 1, 1, true, 100, 107.18F},   {200, 0.5F, 1, 0.4, true, 100, 104.48F},
+               {10, 0.5F, 1, 1, true, 100, 103.12F},    {10, 2, 1, 1, false, 100, 96.73F},
+               {50, 0.001F, 1, 1, false, 100, 111.56F}, {5000, 0.001F, 1, 2, false, 100, 134.99F},
+               {200, 1, 0.5F, 1, true, 100, 110},       {200, 0.5F, 1, 1, true, 32000, 32767}};
+  for (auto [hz, level, previous_demand, speed, at_level, drive, expected] : cases) {
+    TestProgram program = Steady({{hz, 1}});
+    program.parameters.servo_speed = speed;
+    SineLoop loop{.sweep = {.Freq = hz},
+                  .input = {.CtlAccel = level},
+                  .servo = {.RefLvl = 1, .FullLogged = at_level, .PrevRef = previous_demand}};
+    EXPECT_FALSE(CorrectDrive(loop, PlanFor(program), drive));
+    EXPECT_NEAR(drive, expected, 0.01) << hz << " Hz, " << level << " g";
+  }
+}
+
+TEST(SineDrive, TellsALaggingResponseFromALostOrErraticOne) {
+  const TestProgram program = Steady({{10, 1}});
+  const SineServo steady{
+      .RefLvl = 1, .FullLogged = true, .PrevRef = 1, .PrevCtl = 0.04F, .PrevDrive = 100};
+  const auto fault = [&](float level, const SineServo& servo) {
+    SineLoop loop{.sweep = {.Freq = 10}, .input = {.CtlAccel = level}, .servo = servo};
+    float drive = 100;
+    return CorrectDrive(loop, PlanFor(program), drive);
+  };
+  EXPECT_EQ(fault(0.04F, steady), LoopFault::kOpen);
+  EXPECT_FALSE(fault(0.045F, steady)) << "it is recovering";
+
+  SineServo changed = steady;
+  changed.PrevRef = 0.04F;
+  EXPECT_FALSE(fault(0.04F, changed)) << "the demand has just jumped";
+
+  EXPECT_FALSE(fault(3, steady));
+  changed = steady;
+  changed.SettleTicks = 4;
+  EXPECT_EQ(fault(3, changed), LoopFault::kErratic);
+}
+
+TEST(SineCalibration, CompensatesByTheNearestTableFrequency) {
+  const TestProgram program = Swept({{2, 1}, {10000, 1}}, SwpMode::kCalibrate, 1, 1);
+  std::array<float, 12> factors;
+  std::iota(factors.begin(), factors.end(), 1);
+  for (const auto& [hz, factor] :
+       {std::pair{2.449F, 1}, {2.45F, 2}, {100.0F, 7}, {8943.0F, 11}, {8944.0F, 12}}) {
+    SineInput input{.Ch1Accel = 2, .Ch2Accel = 0.5F};
+    for (int tick = 0; tick < 80; ++tick) AverageSensitivity(input, PlanFor(program), hz, factors);
+    EXPECT_NEAR(input.CalSens, 25 * factor, 0.01) << hz;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
