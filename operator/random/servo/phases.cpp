@@ -42,6 +42,9 @@ constexpr double kFirstEqualisationLevel = 0.707;
 
 /// A response this far above the noise is surely the drive's.
 constexpr double kClearOfNoise = 3;
+/// Once the pretest level has been reached, a response under either of these is a lost signal.
+constexpr double kPretestOverNoise = 1.5;
+constexpr double kLeastOfPretest = 0.05;
 /// A level this many times its target is no real acceleration.
 constexpr double kBeyondBelief = 36;
 
@@ -153,8 +156,6 @@ class Cycle {
   }
 
   void EqualiseAtPretest() {
-    constexpr double kLeastOverNoise = 1.5;
-    constexpr double kLeastOfTarget = 0.05;
     constexpr double kSaggedDb = -3;
     constexpr double kStepDb = 2;
 
@@ -164,7 +165,7 @@ class Cycle {
       return;
     }
     const double target = AimAtPretest();
-    if (SignalImplausible(target, kLeastOverNoise, kLeastOfTarget)) {
+    if (SignalImplausible(target, kPretestOverNoise, kLeastOfPretest)) {
       return Fail(ServoFault::kAccelSignal);
     }
     if (ErrorDb(target) < kSaggedDb) return StepDrive(kStepDb * Pace());
@@ -219,19 +220,23 @@ class Cycle {
   // The full level: ramp up, let the level settle, and equalise from then on.
 
   void FullLevel() {
-    constexpr double kLeastOverNoise = 2;
-    constexpr double kLeastOfTarget = 0.028;
-
     step_.progress = phase_ == RandomPhase::kRampToFullTest && !servo_.DynRngSeen;
-    if (servo_.ServoCnt >= kFullSignalJudged &&
-        SignalImplausible(plan_.reference.grms, kLeastOverNoise, kLeastOfTarget)) {
-      return Fail(ServoFault::kAccelSignal);
-    }
+    if (FullSignalImplausible()) return Fail(ServoFault::kAccelSignal);
     if (!std::exchange(servo_.FullEntered, true)) servo_.ServoCnt = kFullRampBegins;
     if (servo_.ServoCnt < kFullRampFails && servo_.ResumeCnt == 0) return RampToFullLevel();
     if (servo_.ServoCnt == kFullRampFails) return Fail(ServoFault::kFullLevelOutOfReach);
     if (servo_.EqPass > 0) return SettleAtFullLevel();
     EqualiseAtFullLevel();
+  }
+
+  // The ramp may start from a very low pretest, so at first it need only keep that signal.
+  bool FullSignalImplausible() const {
+    constexpr double kLeastOverNoise = 2;
+    constexpr double kLeastOfTarget = 0.028;
+    const double target = plan_.reference.grms;
+    return servo_.ServoCnt < kFullSignalJudged
+               ? SignalImplausible(target, kPretestOverNoise, kLeastOfPretest * servo_.LevelFactor)
+               : SignalImplausible(target, kLeastOverNoise, kLeastOfTarget);
   }
 
   void RampToFullLevel() {

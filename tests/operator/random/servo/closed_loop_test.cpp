@@ -158,7 +158,8 @@ TEST(ModelLoop, NamesWhatIsWrongWithTheShaker) {
 }
 
 TEST(ModelLoop, StopsBeforeTheDriveChasesALostSensor) {
-  for (const Stage cut_in : {Stage::kRampToPretest, Stage::kPretestAdjust, Stage::kFullTest}) {
+  for (const Stage cut_in :
+       {Stage::kRampToPretest, Stage::kPretestAdjust, Stage::kRampToFullTest, Stage::kFullTest}) {
     SCOPED_TRACE(static_cast<int>(cut_in));
     ModelLoop loop(ProgramOf(kStandard), {});
     ASSERT_TRUE(loop.RunUntil([&] { return std::ranges::count(loop.stages, cut_in) > 0; }, 40));
@@ -168,6 +169,12 @@ TEST(ModelLoop, StopsBeforeTheDriveChasesALostSensor) {
     EXPECT_EQ(loop.fault, ServoFault::kAccelSignal);
     EXPECT_LT(loop.servo.OutRms, 2 * drive);
   }
+}
+
+TEST(ModelLoop, DoesNotTakeAVeryLowPretestForALostSensor) {
+  ModelLoop loop(ProgramOf(kStandard), {.drive_counts_per_g = 1000, .noise_counts_rms = 12});
+  loop.program.parameters.pretest_level = -30;
+  EXPECT_TRUE(loop.RunToFullTest(60));
 }
 
 TEST(ModelLoop, DoesNotClaimAFullTestThatTheAmplifierCannotGive) {
