@@ -10,11 +10,11 @@ namespace quorvel {
 void ChooseForceOrAcceleration(ServoState& servo, double force, const TestPlan& plan) {
   const double limit = plan.program.random_force.limit;
   if (force > limit) {
-    if (!servo.ForceLimOn) servo.ForceLvl = 1;
+    if (!servo.ForceLimOn) servo.ForceLvl = servo.ManLvl;
     servo.ForceLimOn = true;
     return;
   }
-  const double demand = servo.ManLvl * plan.reference.grms;
+  const double demand = plan.reference.grms * std::sqrt(servo.ManLvl);
   const double force_room = 1 - force / limit;
   const double acceleration_room = 1 - servo.CtlGrms / demand;
   if (servo.ForceLimOn && acceleration_room < force_room) {

@@ -109,6 +109,33 @@ TEST(ModelLoop, GivesWayToTheForceLimitOnlyWhileItMust) {
   EXPECT_NEAR(Decibels(Rms(loop.Record(30).g[0]) / kStandardGrms), 0, 0.3);
 }
 
+TEST(ModelLoop, AfterALevelStepHoldsTheLowerOfTheDemandAndTheForceLimit) {
+  // The load is 10 lbs, as above.
+  const struct {
+    double level_step;
+    float limit;
+    double grms;
+  } cases[] = {{2, 100, 8.57}, {4, 100, 10}, {0.25, 28, 2.8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level_step);
+    TestProgram program = ProgramOf(kStandard);
+    program.channels[2].sensitivity = 10;
+    program.random_force = {.on = true, .limit = c.limit};
+    ModelLoop loop(program, {});
+    ASSERT_TRUE(loop.RunToFullTest(40));
+    loop.servo.ManLvl = c.level_step;
+    // The force is too high for a while, as when a part rattles.
+    loop.shaker.channels[1].mv_per_g = 150;
+    loop.Record(30);
+    loop.shaker.channels[1].mv_per_g = 100;
+    // The force is a long average, so the level swings past the limit once on its way back.
+    loop.Record(2 * kSettlingSeconds);
+    loop.peak_grms = 0;
+    EXPECT_NEAR(Decibels(Rms(loop.Record(30).g[0]) / c.grms), 0, 0.3);
+    EXPECT_LT(Decibels(loop.peak_grms / c.grms), 1);
+  }
+}
+
 TEST(ModelLoop, WaitsAtThePretestAndFollowsALevelStep) {
   ModelLoop loop(ProgramOf(kStandard), {});
   loop.program.parameters.pretest_hold = true;
