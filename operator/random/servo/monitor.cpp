@@ -115,7 +115,6 @@ LimitVerdict JudgeLimits(ConstLines psd, int channel, bool armed, const TestPlan
   Shares alarm = SharesBeyond(limits.alarm_offset, psd, input.sensitivity, plan);
   Shares abort = SharesBeyond(limits.abort_offset, psd, input.sensitivity, plan);
   if (!configured.upper_alarm) alarm.above = 0;
-  if (!configured.upper_abort) abort.above = 0;
   if (!configured.lower_abort) abort.below = 0;
   // The lower alarm line also arms a lower abort, so it is watched for either.
   if (!input.alarm || !(limits.alarm_low || limits.abort_low)) alarm.below = 0;
@@ -123,10 +122,10 @@ LimitVerdict JudgeLimits(ConstLines psd, int channel, bool armed, const TestPlan
   const double still_below = input.alarm ? alarm.below : abort.below;
   armed |= (input.alarm || input.abort) && still_below < kArmingShareOfThreshold * threshold;
   return {.armed = armed,
-          .exceeded = {.upper_alarm = alarm.above >= threshold,
+          .exceeded = {.upper_alarm = configured.upper_alarm && alarm.above >= threshold,
                        .lower_alarm = armed && configured.lower_alarm && alarm.below >= threshold,
-                       .upper_abort = abort.above >= threshold,
-                       .lower_abort = armed && abort.below >= threshold},
+                       .upper_abort = configured.upper_abort && abort.above >= threshold,
+                       .lower_abort = armed && configured.lower_abort && abort.below >= threshold},
           .alarm_clear = alarm.above < threshold && alarm.below < threshold};
 }
 

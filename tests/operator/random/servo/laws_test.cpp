@@ -277,6 +277,10 @@ TEST_F(Laws, ALimitTripsWhenEnoughOfTheBandIsBeyondIt) {
   program.channels[1].alarm = false;
   EXPECT_TRUE(judge(1000, -5, false).armed);
   EXPECT_FALSE(judge(1000, -7, false).armed);
+  program.settings.detect_bandwidth = 0;
+  program.channels[1].abort = false;
+  EXPECT_EQ(judge(1000, 20, true).exceeded, LimitFlags{});
+  program.channels[1].abort = true;
   plan.alarms_on = false;
   EXPECT_EQ(judge(1000, -20, true).exceeded, LimitFlags{});
 }
