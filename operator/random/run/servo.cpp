@@ -159,6 +159,7 @@ void RrunForm::AskAboutDynamicRange() {
     RetryPretest(servo_);
   }
   if (answer != &DynRngHold) ReleaseServo();
+  EndCycle(servo_);  // The cycle that asked was held, and has not been counted.
 }
 
 }  // namespace quorvel
