@@ -160,14 +160,14 @@ TEST_F(Interlocks, InACycledTestTheRunInputResumesUntilStopIsPressed) {
 struct Loss {
   const char* name;
   const char* code;
-  std::function<void(rig::InterfaceUnit&)> cause;
+  std::function<void(rig::Bench&)> cause;
 };
 
 void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
 
-void SignalEngine(int signal) {
+void KillEngine() {
   ASSERT_GT(brantle::EngineProcessId(), 0);
-  ::kill(brantle::EngineProcessId(), signal);
+  ::kill(brantle::EngineProcessId(), SIGKILL);
 }
 
 class LostLink : public Interlocks, public testing::WithParamInterface<Loss> {};
@@ -187,7 +187,7 @@ TEST_P(LostLink, StopsTheTestTellsWhyAndAllowsAFreshStart) {
     told = true;
     box.Choose("OK");
   });
-  GetParam().cause(bench_.unit);
+  GetParam().cause(bench_);
   ASSERT_TRUE(WaitFor([] { return RanPhase == RandomPhase::kStopped; }, 8s));
   const std::string full_test_time = driver_.Text("RrunFullTstTime");
   ASSERT_TRUE(WaitForStillTable(3s));
@@ -206,10 +206,11 @@ TEST_P(LostLink, StopsTheTestTellsWhyAndAllowsAFreshStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     , LostLink,
-    testing::Values(Loss{"EngineKilled", "/SE 9", [](auto&) { SignalEngine(SIGKILL); }},
-                    Loss{"EngineSuspended", "/SE 9", [](auto&) { SignalEngine(SIGSTOP); }},
-                    Loss{"UnitSilent", "/SN", [](auto& unit) { unit.SetSilent(true); }},
-                    Loss{"UnitMissedThePc", "/SN", [](auto& unit) { unit.TripPcWatch(); }}),
+    testing::Values(Loss{"EngineKilled", "/SE 9", [](auto&) { KillEngine(); }},
+                    Loss{"EngineSuspended", "/SE 9",
+                         [](auto& bench) { bench.Suspend(brantle::EngineProcessId()); }},
+                    Loss{"UnitSilent", "/SN", [](auto& bench) { bench.unit.SetSilent(true); }},
+                    Loss{"UnitMissedThePc", "/SN", [](auto& bench) { bench.unit.TripPcWatch(); }}),
     [](const auto& loss) { return loss.param.name; });
 
 TEST_F(Interlocks, AnEngineLostOnTheWayDownOrUpAgainHoldsNothingUp) {
@@ -218,13 +219,13 @@ TEST_F(Interlocks, AnEngineLostOnTheWayDownOrUpAgainHoldsNothingUp) {
   ASSERT_TRUE(WaitForShaking());
 
   driver_.Click("RrunStopBut");
-  SignalEngine(SIGKILL);
+  KillEngine();
   EXPECT_TRUE(WaitFor([this] { return !bench_.unit.DriveConnected(); }, 3s));
   ASSERT_TRUE(WaitForEndOfStop());
   ASSERT_TRUE(WaitFor([this] { return Works("RrunResumeBut"); }));
 
   driver_.ExpectBox("/SE 5");
-  SignalEngine(SIGSTOP);
+  bench_.Suspend(brantle::EngineProcessId());
   driver_.Click("RrunResumeBut");
   ASSERT_TRUE(WaitForLog("Quorvel ShtDn", 1, 40s));
   ASSERT_TRUE(WaitForStatus("Engine Ready"));
