@@ -77,6 +77,9 @@ Button::Button()
   QObject::connect(&AsButton(*this), &QAbstractButton::clicked, [this] { Operate(); });
 }
 
+// Just after a box has closed Qt has the focus elsewhere, and would leave the outline standing.
+void Button::Leave() { Widget()->update(); }
+
 void Button::SetPicture(Drawing picture, bool captioned) {
   picture_ = std::move(picture);
   captioned_ = captioned || !picture_;

@@ -21,6 +21,7 @@ class Button : public Control {
  protected:
   void Restyle() override;
   void ShowPressed(bool pressed) override;
+  void Leave() override;
 
  private:
   void PaintFace(QPainter& painter) const;
