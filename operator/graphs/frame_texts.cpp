@@ -25,6 +25,10 @@ constexpr double kShockFrequencyLabelsRise = 162;
 /// How close two lines may stand. On a small picture that is more than their usual distance.
 double LeastPitch(const Lettering& lettering) { return 0.85 * lettering.LineHeight(); }
 
+double UnitLine(const Lettering& lettering, double usual) {
+  return std::max(usual, LeastPitch(lettering));
+}
+
 const GraphSettings& Settings() { return GphTbl[GphNum]; }
 bool IsMetric() { return Vsys.units == Units::kMetric; }
 
@@ -95,7 +99,7 @@ void WriteDemoSineTitle(Lettering& lettering) {
   }
   head.push_back({kDemonstration});
   lettering.Write(kLevelTitle, head);
-  lettering.Write({340, kUnitLine}, {{units}});
+  lettering.Write({340, UnitLine(lettering, kUnitLine)}, {{units}});
 }
 
 void WriteSineTitle(Lettering& lettering) {
@@ -109,20 +113,22 @@ void WriteSineTitle(Lettering& lettering) {
     head.push_back({" Disp  "});
   }
   lettering.Write(kLevelTitle, head);
-  lettering.Write({240, kUnitLine}, units);
-  if (DisplacementOnLeft()) lettering.Write({0, kUnitLine + lettering.LineHeight()}, {{",   mm"}});
+  const double line = UnitLine(lettering, kUnitLine);
+  lettering.Write({240, line}, units);
+  if (DisplacementOnLeft()) lettering.Write({0, line + lettering.LineHeight()}, {{",   mm"}});
 }
 
 void WriteRightSineTitle(Lettering& lettering) {
   const double right = Settings().width;
   const Point at{right - (DemoMode ? 380 : 350), 0};
+  const double line = UnitLine(lettering, kRightUnitLine);
   const std::string lead = DemoMode ? "" : ", ";
   if (DisplacementOnRight()) {
     lettering.Write(at, {{lead + "Disp"}});
-    lettering.Write({right - 170, kRightUnitLine}, {{"in."}});
+    lettering.Write({right - 170, line}, {{"in."}});
   } else if (VelocityOnRight()) {
     lettering.Write(at, {{lead + "Vel.", kVelocityTitleColor}});
-    lettering.Write({right - (DemoMode ? 210 : 245), kRightUnitLine}, {{"m/s"}});
+    lettering.Write({right - (DemoMode ? 210 : 245), line}, {{"m/s"}});
   }
 }
 
