@@ -60,6 +60,10 @@ constexpr Codec<SweepStart> kSweepStart{
       return start == SweepStart::kDemoRequest ? AsCode(start) : Value(start == SweepStart::kUp);
     }};
 
+/// A program that gives none dwells for five minutes; one that gives 0 does not dwell.
+constexpr Codec<double> kResonanceDwellTime{
+    [](const Value& item) { return std::optional(item.IsEmpty() ? 5.0 : item.Number()); }, AsItIs};
+
 constexpr Codec<std::string> kNotes{
     [](const Value& item) { return When(item.IsText(), UnfoldNotes(item.Text())); },
     [](const std::string& notes) -> Value { return FoldNotes(notes); }};
@@ -190,7 +194,7 @@ void BindSineSettings(ItemBinding& file, ProgramSettings& settings) {
   using enum SwpRateUnit;
   const ItemBinding resonance = file.Take(4);
   resonance(0, settings.resonance_q, kNumber);
-  resonance(3, settings.resonance_dwell_minutes, kNumber);
+  resonance(3, settings.resonance_dwell_minutes, kResonanceDwellTime);
   const ItemBinding sweep = file.Take(12);
   sweep(0, settings.sweep_mode, kChoice<kLog, kLinear, kStepBreakPoint, kStep1Hz, kCalibrate>);
   sweep(1, settings.sweep_rate, kNumber);

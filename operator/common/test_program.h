@@ -82,7 +82,7 @@ struct ProgramSettings {
   double sweep_rate = 0;  ///< Log: oct/min. Linear: Hz/s. Otherwise seconds at each point.
   SwpRateUnit sweep_rate_unit = SwpRateUnit::kRate;
   double resonance_q = 0;
-  double resonance_dwell_minutes = 0;  ///< 0 when the program gives none.
+  double resonance_dwell_minutes = 0;
 
   // Shock.
   double detect_time = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "operator/common/sine_motion.h"
 #include "platform/text/rounding.h"
 
 namespace quorvel {
@@ -10,8 +11,7 @@ namespace {
 
 using forms::Point;
 
-constexpr double kInchesPerSecondPerGHz = 61.4478137;
-constexpr double kGPerTenthInchHz2 = 0.0051126189;
+constexpr double kTenthsPerInch = 10;
 constexpr double kMetricVelocity = 0.254;
 constexpr double kMetricDisplacement = 2.54;
 
@@ -88,12 +88,11 @@ void SetLevelRange(GraphSettings& graph, double lower, double upper) {
 }
 
 double PlottedVelocity(double acceleration, double frequency, Units units) {
-  return kInchesPerSecondPerGHz * acceleration / frequency *
-         (units == Units::kMetric ? kMetricVelocity : 1);
+  return SineVelocity(acceleration, frequency) * (units == Units::kMetric ? kMetricVelocity : 1);
 }
 
 double PlottedDisplacement(double acceleration, double frequency, Units units) {
-  return acceleration / (kGPerTenthInchHz2 * frequency * frequency) *
+  return kTenthsPerInch * SineDisplacement(acceleration, frequency) *
          (units == Units::kMetric ? kMetricDisplacement : 1);
 }
 

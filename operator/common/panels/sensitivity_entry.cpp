@@ -19,6 +19,12 @@ constexpr int kRangeMessage = 2017;
 
 }  // namespace
 
+void KeepOneChannelOn() {
+  if (ChanTbl[1].IsOn() || ChanTbl[2].IsOn()) return;
+  ChanTbl[1].sensitivity = kUsualSensitivity;
+  HelpMsgBox(kNoChannelMessage, "At least one channel must be active.");
+}
+
 SensitivityEntry::SensitivityEntry(int channel, std::string off_word)
     : channel_(channel), off_word_(std::move(off_word)) {
   SetItems({"1000.0", "  500.0", "  100.0", "    50.0", "    10.0", "    " + off_word_});
@@ -38,10 +44,7 @@ void SensitivityEntry::Take(const std::string& typed) {
     HelpMsgBox(kRangeMessage, "Input Sensitivity range: 0.8 to 1200.0 mV/g");
   }
   ChanTbl[channel_].sensitivity = wanted == 0 ? kOffSensitivity : allowed;
-  if (!ChanTbl[1].IsOn() && !ChanTbl[2].IsOn()) {
-    HelpMsgBox(kNoChannelMessage, "At least one channel must be active.");
-    ChanTbl[1].sensitivity = kUsualSensitivity;
-  }
+  KeepOneChannelOn();
   CtlChan = LiveControl(CtlChan, ChanTbl[1], ChanTbl[2]);
   Refresh();
   if (OnEdited) OnEdited();

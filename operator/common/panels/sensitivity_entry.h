@@ -10,6 +10,9 @@ namespace quorvel {
 /// The largest peak, in mV, that a test should put on an input.
 inline constexpr double kInputRange = 5000;
 
+/// Switches channel 1 on, with a message, if both are off.
+void KeepOneChannelOn();
+
 /// The sensitivity of one input channel. A text without a number switches the channel off, but one
 /// channel always stays on.
 class SensitivityEntry : public Checked<forms::ComboBox> {

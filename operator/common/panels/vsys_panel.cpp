@@ -37,11 +37,6 @@ constexpr std::string_view kNotInFileNames = ":\\/*|<\">?";
 /// Beyond any shaker, and small enough for sums and products to stay finite.
 constexpr double kLargestNumber = 1e7;
 
-// Shares of a rating.
-constexpr double kCautionLevel = 0.75;
-constexpr double kOverloadLevel = 0.9;
-constexpr double kLeastRating = 0.0001;
-
 constexpr double kRowPitch = 27;
 
 void NameMsg() { HelpMsgBox(kNameMessage, "A maximum of 18 valid filename characters allowed"); }
@@ -181,8 +176,7 @@ void VsysPanel::ShowDemand(const ShakerDemand& demand) {
   for (const auto& [row, asked] : {std::pair{kMaxForce, demand.force},
                                    {kMaxVelocity, demand.velocity},
                                    {kMaxDisplacement, demand.displacement}}) {
-    const double rating = RulesOf(row).stored;
-    const double share = rating >= kLeastRating ? asked / rating : 0;
+    const double share = ShareOf(asked, RulesOf(row).stored);
     MarkOverload(numbers_[row], share > kOverloadLevel);
     level = std::max(level, share);
   }

@@ -17,6 +17,16 @@ struct ShakerDemand {
   double displacement = 0;
 };
 
+// Shares of a rating.
+inline constexpr double kCautionLevel = 0.75;
+inline constexpr double kOverloadLevel = 0.9;
+
+/// A smaller rating counts as none.
+inline constexpr double kLeastRating = 0.0001;
+constexpr double ShareOf(double asked, double rating) {
+  return rating >= kLeastRating ? asked / rating : 0;
+}
+
 /// Edits `Vsys`, recalls and saves it as a shaker file, and shows how hard a test works it.
 class VsysPanel : public Panel {
  public:

@@ -1,6 +1,3 @@
-#include <map>
-#include <set>
-
 #include "operator/common/program_files.h"
 #include "operator/graphs/geometry.h"
 #include "operator/menu/access_form.h"
@@ -14,28 +11,12 @@ using forms::Key;
 using testing::HasSubstr;
 using RandomScreen = RandomEditorTest;
 
-bool Operable(const forms::Control& control) {
-  return control.Enabled() && control.Visible() &&
-         (dynamic_cast<const forms::Entry*>(&control) ||
-          dynamic_cast<const forms::Button*>(&control) ||
-          dynamic_cast<const forms::Choice*>(&control));
-}
-
-std::set<std::string> OperableControls(const forms::Form& form) {
-  std::set<std::string> names;
-  for (const forms::Control* control : form.Controls()) {
-    if (Operable(*control)) names.insert(control->Name());
-  }
-  return names;
-}
-
 TEST_F(RandomScreen, AWithheldRightDisablesItsControlsAndNoOthers) {
   Enter("RpgmCh2Sen", "100");
   user_.Click("RpgmScdTstBut");
   user_.Click("RpgmScdCycBut");
-  const std::set<std::string> all = OperableControls(Editor());
 
-  const std::map<AcsItem, std::string> governed = {
+  ExpectRightsGovern({
       {AcsItem::kBreakPoints, "RpgmBkpt(Fq3|G23|Sl.|Add|Ins|Del|Clr)|RpgmResolution"},
       {AcsItem::kInputSensitivity, "RpgmCh.*"},
       {AcsItem::kControlSource, "RpgmCnt(Ch.|Avg|Ext)|RpgmForce.*"},
@@ -46,17 +27,7 @@ TEST_F(RandomScreen, AWithheldRightDisablesItsControlsAndNoOthers) {
       {AcsItem::kRecallProgram, "RpgmPgmRcal"},
       {AcsItem::kSaveProgram, "RpgmPgm(Sav|Memo)"},
       {AcsItem::kGraphScreen, "RpgmGphMnu"},
-  };
-  for (const auto& [item, pattern] : governed) {
-    AcsTbl->all = Rights::Testing();
-    AcsTbl->all[item] = false;
-    user_.Click("RpgmAccesBut");
-    user_.Click("AccesOkBut");
-    for (const std::string& name : all) {
-      EXPECT_EQ(!Enabled(name), testing::Value(name, testing::MatchesRegex(pattern)))
-          << name << " without " << pattern;
-    }
-  }
+  });
 }
 
 TEST_F(RandomScreen, WithoutRightsNoKeyChangesTheProgramUntilMasterIsOpened) {
@@ -78,24 +49,10 @@ TEST_F(RandomScreen, WithoutRightsNoKeyChangesTheProgramUntilMasterIsOpened) {
   EXPECT_TRUE(Enabled("RpgmBkptClr"));
 }
 
-TEST_F(RandomScreen, TabReachesEveryEntryButtonAndCheckBox) {
-  std::set<std::string> unreached = OperableControls(Editor());
-  for (size_t i = 0; i < Editor().Controls().size(); ++i) {
-    user_.Press(Key::kTab);
-    unreached.erase(user_.Focus());
-  }
-  for (const std::string& name : unreached) {
-    const auto* option = dynamic_cast<forms::OptionButton*>(Editor().Find(name));
-    EXPECT_TRUE(option && !option->Value()) << name;
-  }
-}
+TEST_F(RandomScreen, TabReachesEveryEntryButtonAndCheckBox) { ExpectTabReachesEverything(); }
 
 TEST_F(RandomScreen, EveryControlHasItsTipAndItsTopic) {
-  EXPECT_THAT(MissingTipControls(Editor(), TipScreen::kRandomProgram), testing::IsEmpty());
-  for (const forms::Control* control : Editor().Controls()) {
-    const std::string topic = std::to_string(control->HelpTopic()) + ".md";
-    EXPECT_TRUE(topic == "0.md" || exists(host::DataFolder() / "help" / topic)) << topic;
-  }
+  ExpectTipsAndTopics(TipScreen::kRandomProgram);
 
   user_.ExpectMenu("Pointer Help on");
   user_.Click("RpgmHelpBut");

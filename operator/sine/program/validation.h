@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "operator/sine/program/break_point.h"
+
+namespace quorvel {
+
+inline constexpr double kLeastSweepCycles = 0.5;
+inline constexpr double kLeastResonanceQ = 2;
+inline constexpr double kMostResonanceQ = 50;
+
+/// Makes the channels, the control mode, force control and the sweep mode agree with each other,
+/// whatever the operator's rights. At least one channel must be on.
+void SettleControl(TestProgram& program);
+
+/// Only a file can bring one: the editor's own entries are corrected as they are made.
+struct BadPoint {
+  int row;
+  std::string text;
+};
+std::optional<BadPoint> FirstBadPoint(SineProfile profile);
+
+/// 1 g over the whole range, for a Test with no break point.
+void UseDefaultProfile(TestProgram& program);
+
+/// The natural-log step between the points of the run's plot. The profile must have a point.
+float PlotStep(SineProfile profile);
+
+}  // namespace quorvel
