@@ -17,13 +17,13 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kDeviceBuffer = 200ms;
-/// What has been written goes to the device this far ahead. It is how long the process may be held
-/// up without a gap, and also how long a change of gain takes to be heard.
+/// What has been written goes to the device this far ahead. It is how long a change of gain takes
+/// to be heard and, less `kLongestSleep`, how long the process may be held up without a gap.
 constexpr auto kLongestQueue = 150ms;
 /// With nothing written, silence keeps this much queued on top of the two periods a device needs.
 constexpr auto kSpareQueue = 10ms;
 constexpr auto kShortestSleep = 4ms;
-constexpr auto kLongestSleep = 50ms;
+constexpr auto kLongestSleep = 25ms;
 /// Waking a little after an event is due saves waking twice.
 constexpr auto kEventMargin = 500us;
 /// A device that takes nothing for this long is lost. An idle sound server may need two seconds.
