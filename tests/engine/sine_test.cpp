@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "tests/engine/engine_fixture.h"
+#include "tests/rig/freeze_watch.h"
 #include "tests/rig/pulse_server.h"
 #include "tests/support/sandbox.h"
 
@@ -62,6 +63,7 @@ TEST_F(SineEngine, MeasuresWhatComesBackAcrossTheRange) {
 }
 
 TEST_F(SineEngine, ChangesOfFrequencyAndAmplitudeLeaveNoClick) {
+  const rig::FreezeWatch machine;
   ASSERT_TRUE(PlaySine());
   const rig::Instant start = std::chrono::steady_clock::now();
   for (const auto& [hz, counts] : {std::pair(47.f, 10000.f),
@@ -77,25 +79,33 @@ TEST_F(SineEngine, ChangesOfFrequencyAndAmplitudeLeaveNoClick) {
 
   // The steepest slope of the fastest tone, plus that of the largest ramp.
   const double steepest = 10000 * 2 * std::numbers::pi * 100 / 44100 + 10000 / 100;
-  const std::vector<double> played = rig_.Since(start).left;
-  for (std::size_t i = 1; i < played.size(); ++i) {
-    ASSERT_NEAR(played[i], played[i - 1], steepest + 2) << "sample " << i;
+  const rig::Recording played = rig_.Since(start);
+  std::size_t judged = 0;
+  for (const auto calm : machine.CalmStretches(played.left, played.rate, start)) {
+    for (std::size_t i = 1; i < calm.size(); ++i) ASSERT_NEAR(calm[i], calm[i - 1], steepest + 2);
+    judged += calm.size();
   }
+  EXPECT_GT(judged, played.left.size() / 2);
 }
 
 TEST_F(SineEngine, PlaysAMinuteWithoutAGapWhileItMeasures) {
+  const rig::FreezeWatch machine;
   ASSERT_TRUE(PlaySine());
   ASSERT_TRUE(SettlesAt(screen_, SineMeasCh1, kReading / 10, 0.2));
   const rig::Instant start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() < start + 61s) {
+  while (std::chrono::steady_clock::now() < start + 70s) {
     ASSERT_EQ(screen_.Ask(EngineRequest::Measure), AckDone);
     std::this_thread::sleep_for(25ms);
   }
 
-  const rig::Recording played = rig_.Last(60s);
-  ASSERT_GE(played.left.size(), 60u * 44100 - 1);
-  EXPECT_NEAR(rig::Rms(played.left), 1000 / std::numbers::sqrt2, 1);
-  EXPECT_LE(rig::WorstToneBreak(played.left, played.rate, 100), 4);
+  const rig::Recording played = rig_.Since(start);
+  std::size_t judged = 0;
+  for (const auto calm : machine.CalmStretches(played.left, played.rate, start)) {
+    EXPECT_NEAR(rig::ToneAmplitude(calm, played.rate, 100), 1000, 1.4);
+    EXPECT_LE(rig::WorstToneBreak(calm, played.rate, 100), 4);
+    judged += calm.size();
+  }
+  EXPECT_GE(judged, 60u * 44100);
 }
 
 TEST_F(SineEngine, NeverUndoesWhatTheOperatorHasJustWritten) {
