@@ -13,18 +13,6 @@ constexpr double kBehindMarker = 75;
 constexpr int kTraceWidth = 2;
 constexpr float kLeastMeasured = 0.001F;
 
-float ValueOf(DataSrc source, const SinePoint& point) {
-  switch (source) {
-    case DataSrc::kChannel1: return point.channel1;
-    case DataSrc::kChannel2: return point.channel2;
-    case DataSrc::kControl: return point.control;
-    case DataSrc::kDrive: return point.drive;
-    case DataSrc::kCh1OverDrive: return point.channel1 / point.drive;
-    case DataSrc::kCh2OverCh1: return point.channel2 / point.channel1;
-    default: return 0;
-  }
-}
-
 /// One trace of a graph, in each of the forms that the graph shows.
 struct TraceDrawing {
   forms::Canvas& canvas;
@@ -35,8 +23,8 @@ struct TraceDrawing {
   forms::Color color;
 
   void Join(const SinePoint& from, const SinePoint& to) const {
-    const double first = ValueOf(source, from);
-    const double second = ValueOf(source, to);
+    const double first = TraceValue(source, from);
+    const double second = TraceValue(source, to);
     const auto line = [&](double from_level, double to_level) {
       canvas.DrawLine(scale.At(from.frequency, from_level), scale.At(to.frequency, to_level),
                       color);
@@ -59,7 +47,7 @@ struct TraceDrawing {
 
   void Draw(const SinePlot& plot, int from, int to, int direction) const {
     // A trace must not climb out of a point that was never measured.
-    if (!IsTransferFunction(source) && ValueOf(source, plot[from]) < kLeastMeasured) return;
+    if (!IsTransferFunction(source) && TraceValue(source, plot[from]) < kLeastMeasured) return;
     for (int point = from; point != to; point += direction) {
       Join(plot[point], plot[point + direction]);
     }
@@ -67,6 +55,18 @@ struct TraceDrawing {
 };
 
 }  // namespace
+
+float TraceValue(DataSrc source, const SinePoint& point) {
+  switch (source) {
+    case DataSrc::kChannel1: return point.channel1;
+    case DataSrc::kChannel2: return point.channel2;
+    case DataSrc::kControl: return point.control;
+    case DataSrc::kDrive: return point.drive;
+    case DataSrc::kCh1OverDrive: return point.channel1 / point.drive;
+    case DataSrc::kCh2OverCh1: return point.channel2 / point.channel1;
+    default: return 0;
+  }
+}
 
 int ExtendTraces(forms::Canvas& canvas, const TestProgram& program, Graph graph,
                  const SinePlot& plot, const SweepState& sweep, int drawn_to) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "operator/common/panels/quantities.h"
+#include "operator/common/sine_motion.h"
 #include "platform/text/numbers.h"
 #include "platform/text/strings.h"
 #include "platform/text/times.h"
@@ -22,12 +24,6 @@ constexpr char kPrintedCalibrationUnits[] =
     "           (Hz)                   (g pk)                 (mV/g)\r\n";
 
 constexpr int kCommentWidth = 15;
-
-// For 1 g peak at 1 Hz.
-constexpr double kInchesPeakToPeak = 19.55945075;
-constexpr double kInchesPerSecond = 61.4478137;
-constexpr double kMetresPerSecond = 1.560774468;
-constexpr double kMillimetresPerInch = 25.4;
 
 std::string Blanks(int count) { return std::string(static_cast<size_t>(std::max(count, 0)), ' '); }
 
@@ -65,12 +61,12 @@ ValueTexts MeasuredTexts(const SineLogEntry& entry) {
   const bool english = entry.units == Units::kEnglish;
   const float hertz = entry.frequency;
   const auto displacement = [&](double g) {
-    const double inches = g * kInchesPeakToPeak / hertz / hertz;
-    return english ? Format(inches, "0.000") : Format(inches * kMillimetresPerInch, "0.00");
+    const double inches = SineDisplacement(g, hertz);
+    return english ? Format(inches, "0.000") : Format(inches * kDisplacement.metric_factor, "0.00");
   };
   const auto velocity = [&](double g) {
-    return english ? Format(g * kInchesPerSecond / hertz, "0.0")
-                   : Format(g * kMetresPerSecond / hertz, "0.00");
+    return english ? Format(SineVelocity(g, hertz), "0.0")
+                   : Format(SineVelocity(g, hertz) * kVelocity.metric_factor, "0.00");
   };
   return {Format(entry.control, "0.00"),
           Format(entry.channel1, "0.00"),

@@ -52,6 +52,7 @@ SrunForm::SrunForm()
   PlaceTimers();
   PlaceLog();
   PlaceGraphs();
+  PlaceMarkers();
   PlaceBar();
   FillMenus();
   ConnectScreen();

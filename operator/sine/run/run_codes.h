@@ -1,5 +1,7 @@
 #pragma once
 
+#include "operator/sine/servo/state.h"
+
 namespace quorvel {
 
 /// Why a run ends. `ShutDown` writes the cause's line into the log, or shows its box.
@@ -24,8 +26,6 @@ enum class SinLogKind {
   kCalibrationHeader,
   kCalibrationPoint,
 };
-
-enum class Direction { kDown, kUp };
 
 /// A frequency arrow is three buttons in one place, of which one shows. The values index them.
 enum class ArrowFace { kMove, kStopSweep, kJumpToEnd };

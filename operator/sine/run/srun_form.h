@@ -14,7 +14,7 @@
 #include "operator/common/run_timers.h"
 #include "operator/common/test_state.h"
 #include "operator/sine/run/run_codes.h"
-#include "operator/sine/servo/reference.h"
+#include "operator/sine/servo/plan.h"
 #include "operator/sine/servo/state.h"
 #include "platform/forms/forms.h"
 #include "platform/serial/port.h"
@@ -362,6 +362,15 @@ class SrunForm : public forms::Form {
   void CalcRef() { UpdateReference(servo_, sweep_, Profile()); }
   /// Whether the numbers are to be written now: always, except on most ticks of the loop.
   bool ReadOutsDue() const;
+  SinePlan Plan();
+  void RampDown();
+  bool MeasurementIn();
+  // These two return false when they have ended the run.
+  bool MoveSweep(const SinePlan& plan);
+  bool HoldLevel(const SinePlan& plan);
+  void EndCalibration(Direction pass);
+  void ReadInput(const SinePlan& plan);
+  void ResSearch();
 
   forms::Timer SineClock{*this, Milliseconds(25)};
   struct {
@@ -371,15 +380,34 @@ class SrunForm : public forms::Form {
   } tick_;
 
   // live_display.cpp
+  /// What rides on one graph. The letters are by trace.
+  struct MarkedPane {
+    Graph graph;
+    const char* name;
+    forms::Picture& pane;
+    forms::Line& line;
+    std::array<forms::Label, 2> ACdot, Disdot;
+  };
+
+  void PlaceMarkers();
   void ShowData();
+  void FloorDrive();
+  /// The frequency, the amplitudes and the drive, as a graph shows them.
+  SinePoint PresentPoint();
+  void MoveMarkers(MarkedPane& marked);
   /// Moves the frequency line of each graph to the present frequency.
   void MoveFrequencyLines();
   void HideDots();
 
   forms::Line SrunFrqBigLine, SrunFrqTopLine, SrunFrqBotLine;
+  std::array<MarkedPane, 3> marked_{{{kSineBigGraph, "Big", SrunBigGph, SrunFrqBigLine},
+                                     {kSineUpperGraph, "Top", SrunTopGph, SrunFrqTopLine},
+                                     {kSineLowerGraph, "Bot", SrunBotGph, SrunFrqBotLine}}};
 
   // meters.cpp
   void ConnectMeters();
+  void ShowReadOuts();
+  void ShowWhatGoverns(bool force);
   /// The twelve read-outs of motion, and the system meter's bar, at rest.
   void ZeroMeters();
   void ShowOutLite();
@@ -388,6 +416,12 @@ class SrunForm : public forms::Form {
   /// For a start: takes the red of an abort off the system meter, whose "Abort" shows only while it
   /// is on.
   void ClearSystemAbort();
+  void ShowAbortMark(bool tripped);
+  /// The share of the shaker's acceleration or stroke that is in use, whichever is larger.
+  double SystemLevel();
+  /// Shows it, and raises the alarm or the abort. False after an abort.
+  bool WatchSystemLevel();
+  void SrunSysMtrBut_Click();
   void SwitchSystemMeter(bool on);
 
   struct {

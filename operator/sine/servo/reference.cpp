@@ -26,10 +26,10 @@ bool HasRow(SineProfile profile, int row) { return row >= 0 && row <= LastRow(pr
 
 const BreakPoint& Row(SineProfile profile, int row) { return profile[static_cast<size_t>(row)]; }
 
-int Direction(const SweepState& sweep) { return sweep.SweepUp ? 1 : -1; }
+int RowStep(const SweepState& sweep) { return sweep.SweepUp ? 1 : -1; }
 
 float LevelOnSegment(SweepState& sweep, SineProfile profile) {
-  const int step = Direction(sweep);
+  const int step = RowStep(sweep);
   int& behind = sweep.BkptSeg;
   behind = std::clamp(behind, 0, LastRow(profile));
   if (!sweep.SweepUp && sweep.Freq == Row(profile, behind).frequency) {
@@ -57,7 +57,7 @@ void FindSegment(SweepState& sweep, SineProfile profile) {
 }
 
 void FollowSegment(SweepState& sweep, SineProfile profile) {
-  const int step = Direction(sweep);
+  const int step = RowStep(sweep);
   if (!sweep.SweepUp) sweep.BkptSeg = std::max(sweep.BkptSeg, 1);
   // One long tick may pass several break points.
   while (HasRow(profile, sweep.BkptSeg + step)) {
@@ -71,7 +71,7 @@ void FollowSegment(SweepState& sweep, SineProfile profile) {
 }
 
 void TurnSweep(SweepState& sweep) {
-  sweep.BkptSeg = std::max(sweep.BkptSeg + Direction(sweep), 0);
+  sweep.BkptSeg = std::max(sweep.BkptSeg + RowStep(sweep), 0);
   sweep.SweepUp = !sweep.SweepUp;
 }
 

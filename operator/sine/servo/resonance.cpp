@@ -35,47 +35,38 @@ class Search {
   ResonanceEvent Tick(float seconds) {
     if (state_.ResPeak == 0 && response_ < resonant_response_) {
       state_.ResState = ResonancePhase::kSearching;
-      MarkPeak();
-      return ResonanceEvent::kClear;
     }
     switch (state_.ResState) {
-      case ResonancePhase::kSearching: return Look();
-      case ResonancePhase::kRising: return Climb();
+      case ResonancePhase::kSearching: Look(); break;
+      case ResonancePhase::kRising: Climb(); break;
       case ResonancePhase::kReturning: return Return();
       case ResonancePhase::kDwelling: return Dwell(seconds);
-      case ResonancePhase::kLeaving: return Leave();
-      case ResonancePhase::kLeft: return LookAgain();
+      case ResonancePhase::kLeaving: Leave(); break;
+      case ResonancePhase::kLeft: LookAgain(); break;
     }
     return ResonanceEvent::kNone;
   }
 
  private:
-  ResonanceEvent Look() {
-    if (!at_level_ || response_ < resonant_response_) {
-      MarkPeak();
-      return ResonanceEvent::kNone;
-    }
+  void Look() {
+    if (!at_level_ || response_ < resonant_response_) return MarkPeak();
     state_.ResState = ResonancePhase::kRising;
     state_.ResSmooth = state_.ResRef = response_;
     if (response_ > state_.ResPeak) MarkPeak();
-    return ResonanceEvent::kNone;
   }
 
-  ResonanceEvent Climb() {
+  void Climb() {
     Smooth(kSweepingShare);
     if (response_ > state_.ResPeak) MarkPeak();
     if (state_.ResSmooth >= kStillRising * state_.ResRef) {
       state_.ResRef = state_.ResSmooth;
-      return ResonanceEvent::kNone;
+    } else if (state_.ResSmooth <= kSmoothedPastPeak * state_.ResRef ||
+               response_ < kClearlyPastPeak * state_.ResPeak) {
+      state_.ResState = ResonancePhase::kReturning;
+      state_.ResDir = !sweep_.SweepUp;
+      state_.DwellSecs = dwell_seconds_;
+      sweep_.Sweeping = false;
     }
-    const bool passed = state_.ResSmooth <= kSmoothedPastPeak * state_.ResRef ||
-                        response_ < kClearlyPastPeak * state_.ResPeak;
-    if (!passed) return ResonanceEvent::kNone;
-    state_.ResState = ResonancePhase::kReturning;
-    state_.ResDir = !sweep_.SweepUp;
-    state_.DwellSecs = dwell_seconds_;
-    sweep_.Sweeping = false;
-    return ResonanceEvent::kPeakPassed;
   }
 
   ResonanceEvent Return() {
@@ -110,31 +101,22 @@ class Search {
     return ResonanceEvent::kNone;
   }
 
-  ResonanceEvent Leave() {
+  void Leave() {
     Smooth(kSweepingShare);
-    if (state_.ResSmooth >= state_.ResLvlRef) {
-      MarkPeak();
-      return ResonanceEvent::kNone;
-    }
+    if (state_.ResSmooth >= state_.ResLvlRef) return MarkPeak();
     SetNewResonanceLevel();
     state_.ResState = ResonancePhase::kLeft;
-    return ResonanceEvent::kClear;
   }
 
-  ResonanceEvent LookAgain() {
+  void LookAgain() {
     if (response_ > resonant_response_ && response_ > state_.ResLvlRef) {
       state_.ResState = ResonancePhase::kRising;
-      return ResonanceEvent::kClear;
-    }
-    if (response_ < resonant_response_) {
+    } else if (response_ < resonant_response_) {
       state_.ResState = ResonancePhase::kSearching;
-      return ResonanceEvent::kClear;
-    }
-    if (response_ < state_.ResSmooth) {
+    } else if (response_ < state_.ResSmooth) {
       Smooth(kSweepingShare);
       SetNewResonanceLevel();
     }
-    return ResonanceEvent::kNone;
   }
 
   void MarkPeak() {

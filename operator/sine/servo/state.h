@@ -5,6 +5,8 @@
 
 namespace quorvel {
 
+enum class Direction { kDown, kUp };
+
 /// A break-point step is made with the drive all but off.
 enum class DwellPhase { kDwelling, kRampingDown, kDriveOff, kStepped, kRampingUp };
 

@@ -135,10 +135,10 @@ bool AdvanceSweep(SineLoop& loop, const SinePlan& plan, float seconds, float dri
   return false;
 }
 
-std::optional<SweepDirection> FinishedPass(const SweepState& sweep, const SinePlan& plan) {
+std::optional<Direction> FinishedPass(const SweepState& sweep, const SinePlan& plan) {
   if (!sweep.FirstStepDone) return std::nullopt;
-  if (sweep.Freq == plan.LastFrequency()) return SweepDirection::kUp;
-  if (sweep.Freq == plan.FirstFrequency()) return SweepDirection::kDown;
+  if (sweep.Freq == plan.LastFrequency()) return Direction::kUp;
+  if (sweep.Freq == plan.FirstFrequency()) return Direction::kDown;
   return std::nullopt;
 }
 
@@ -153,14 +153,14 @@ std::optional<SweepEnd> BoundSweep(SweepState& sweep, const SinePlan& plan) {
   return SweepEnd{.reverse = !sweep.AtEndBkpt, .cycles_done = used_up && !plan.Calibrating()};
 }
 
-std::optional<SweepDirection> AutomaticStart(const SineLoop& loop, const SinePlan& plan) {
+std::optional<Direction> AutomaticStart(const SineLoop& loop, const SinePlan& plan) {
   const auto& [sweep, input, servo, resonance] = loop;
   const bool wanted = sweep.AutoStartArmed && plan.program.parameters.auto_sweep_start &&
                       sweep.AutoSweep && !sweep.Sweeping && servo.ServoOn;
   const bool settled = input.CtlAccel > (1 - kStartTolerance) * servo.RefLvl &&
                        input.CtlAccel < (1 + kStartTolerance) * servo.RefLvl;
   if (!wanted || !settled) return std::nullopt;
-  return StartsUpward(sweep, plan) ? SweepDirection::kUp : SweepDirection::kDown;
+  return StartsUpward(sweep, plan) ? Direction::kUp : Direction::kDown;
 }
 
 }  // namespace quorvel

@@ -7,14 +7,12 @@
 
 namespace quorvel {
 
-enum class SweepDirection { kUp, kDown };
-
 /// Moves a running sweep on by `seconds`. True when that ends a dwell at a break point: `CalPt` is
 /// then filled and the demand dropped. `drive` is in counts.
 bool AdvanceSweep(SineLoop& loop, const SinePlan& plan, float seconds, float drive);
 
 /// At the end of a calibration dwell: the direction of the pass, if that dwell was its last.
-std::optional<SweepDirection> FinishedPass(const SweepState& sweep, const SinePlan& plan);
+std::optional<Direction> FinishedPass(const SweepState& sweep, const SinePlan& plan);
 
 struct SweepEnd {
   bool reverse = false;      ///< Now. After a step it waits for the next tick: see `AtEndBkpt`.
@@ -26,6 +24,6 @@ struct SweepEnd {
 std::optional<SweepEnd> BoundSweep(SweepState& sweep, const SinePlan& plan);
 
 /// The direction in which the sweep is to start by itself, once the level has settled.
-std::optional<SweepDirection> AutomaticStart(const SineLoop& loop, const SinePlan& plan);
+std::optional<Direction> AutomaticStart(const SineLoop& loop, const SinePlan& plan);
 
 }  // namespace quorvel

@@ -125,12 +125,12 @@ TEST(SineSweep, AManualStepDownToTheFirstPointTakesItsLevelAndRampsUpToIt) {
 }
 
 TEST(SineSweep, StartsByItselfAwayFromAnEndOnlyOnceTheLevelHasSettled) {
-  using enum SweepDirection;
+  using enum Direction;
   const struct {
     SweepStart asked;
     float hz, level;
     bool fresh;
-    std::optional<SweepDirection> expected;
+    std::optional<Direction> expected;
   } cases[] = {{SweepStart::kUp, 20, 1, true, kUp},     {SweepStart::kUp, 80, 1, true, kDown},
                {SweepStart::kDown, 50, 1, true, kDown}, {SweepStart::kDown, 20, 1, true, kUp},
                {SweepStart::kDown, 50, 1, false, kUp},  {SweepStart::kUp, 20, 0.97F, true, {}},
