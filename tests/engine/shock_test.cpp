@@ -37,7 +37,7 @@ class ShockEngine : public EngineOnRig {
 
   bool LaunchAndWarmUp(const std::string& mode = "ShockShort") {
     return screen_.Launch(mode) && screen_.Ask(TransmitFirstPulse) == AckDone &&
-           rig::WaitUntil([&] { return !rig_.Playing(); });
+           support::Eventually([&] { return !rig_.Playing(); });
   }
 
   // Returns while a pulse that lasts the whole frame is playing.
@@ -154,7 +154,7 @@ TEST_F(ShockEngine, APulseWithAGapInItIsAMisfire) {
   ASSERT_TRUE(LaunchAndWarmUp("Shock"));
   ASSERT_TRUE(StartLongPulse());
   rig_.Suspend(EngineProcessId());
-  EXPECT_TRUE(rig::WaitUntil([&] { return rig_.Underruns() > 0; }));
+  EXPECT_TRUE(support::Eventually([&] { return rig_.Underruns() > 0; }));
   ::kill(EngineProcessId(), SIGCONT);
 
   EXPECT_EQ(screen_.AwaitAnswer(), AckMisfire);

@@ -21,7 +21,7 @@ constexpr double kReading = 150.04;
 // round the loop.
 testing::AssertionResult SettlesAt(Operator& screen, Word word, double expected, double tolerance) {
   int in_a_row = 0;
-  const bool settled = rig::WaitUntil([&] {
+  const bool settled = support::Eventually([&] {
     std::this_thread::sleep_for(25ms);
     const bool near = screen.Ask(EngineRequest::Measure) == AckDone &&
                       std::abs(Stats(word) - expected) <= tolerance;
@@ -129,7 +129,7 @@ TEST_F(SineEngine, ConfirmsItsLeadAndDelaysAChangeByThatMuch) {
   for (const auto& [asked, confirmed] :
        {std::pair(0.4f, -1.f), {0.f, -5.f}, {50.f, -49.f}, {NAN, -5.f}, {40.f, -40.f}}) {
     Stats(SineLead) = asked;
-    ASSERT_TRUE(rig::WaitUntil([] { return Stats(SineLead) < 0; }));
+    ASSERT_TRUE(support::Eventually([] { return Stats(SineLead) < 0; }));
     EXPECT_EQ(Stats(SineLead), confirmed);
   }
 

@@ -26,7 +26,7 @@ std::filesystem::path ScriptedEngine() { return host::ProgramFolder() / "scripte
 // What the scripted engine's open box says, once there is one.
 std::string OpenBox() {
   const std::filesystem::path file = host::ApplicationFolder() / "box";
-  std::ignore = rig::WaitUntil([&] { return exists(file); });
+  std::ignore = support::Eventually([&] { return exists(file); });
   return host::ReadFile(file).value_or("no box");
 }
 
@@ -55,7 +55,7 @@ TEST_F(EngineEnd, ACrashIsReportedAndSilentAndALaterRunGivesTheUsersLevelsBack) 
   for (int crash = 0; crash < 2; ++crash) {
     ASSERT_TRUE(PlaySine());
     ::kill(EngineProcessId(), SIGKILL);
-    EXPECT_TRUE(rig::WaitUntil([] { return Stats(EngAck) == AckEngineGone; }));
+    EXPECT_TRUE(support::Eventually([] { return Stats(EngAck) == AckEngineGone; }));
     EXPECT_TRUE(rig_.WaitForSilence());
   }
   ASSERT_NE(rig_.Controls(), rig::CardControls{});
@@ -102,7 +102,7 @@ TEST_F(EngineEnd, AStalledInputThatARestartCuresIsNoReasonToEnd) {
   ASSERT_TRUE(PlaySine());
   const int starts = rig_.CaptureStarts();
   rig_.SetCaptureFault(rig::Fault::kFrozen);
-  ASSERT_TRUE(rig::WaitUntil([&] { return rig_.CaptureStarts() > starts; }));
+  ASSERT_TRUE(support::Eventually([&] { return rig_.CaptureStarts() > starts; }));
   rig_.SetCaptureFault(rig::Fault::kNone);
   rig_.Record(2s);
   EXPECT_EQ(screen_.Ask(EngineRequest::Measure), AckDone);
@@ -145,7 +145,7 @@ TEST_F(EngineEnd, RequestsAndTheMixerAreServedWhileABoxIsOpen) {
     const rig::CardControls held = rig_.Controls();
     for (int meddling = 0; meddling < (name == std::string("mixer") ? 2 : 0); ++meddling) {
       rig_.SetControls({});
-      EXPECT_TRUE(rig::WaitUntil([&] { return rig_.Controls() == held; }));
+      EXPECT_TRUE(support::Eventually([&] { return rig_.Controls() == held; }));
     }
     ASSERT_THAT(OpenBox(), HasSubstr(box));
 
@@ -180,7 +180,7 @@ TEST_F(EngineStart, FailsWithAReasonButNoAnswerAndGivesEverythingBack) {
 
 TEST_F(EngineStart, CanBeCalledOffByASignal) {
   ASSERT_TRUE(screen_.Load("LowGear"));
-  ASSERT_TRUE(rig::WaitUntil([&] { return rig_.Capturing(); }));
+  ASSERT_TRUE(support::Eventually([&] { return rig_.Capturing(); }));
   ::kill(EngineProcessId(), SIGTERM);
   ExpectAllGivenBack();
 }
@@ -202,7 +202,7 @@ class OperatorLost : public EngineOnRig {
     const std::filesystem::path folder = support::Sandbox();
     operator_ = host::ChildProcess::Start(host::ProgramFolder() / "sine_operator",
                                           {folder, engine, std::to_string(watchdog_ms)});
-    ASSERT_TRUE(rig::WaitUntil([&] { return exists(folder / "engine"); }));
+    ASSERT_TRUE(support::Eventually([&] { return exists(folder / "engine"); }));
     engine_id_ = std::stoi(host::ReadFile(folder / "engine").value());
     engine_ = host::Descriptor(::syscall(SYS_pidfd_open, engine_id_, 0));
     ASSERT_TRUE(rig_.WaitForSound());
@@ -218,7 +218,7 @@ class OperatorLost : public EngineOnRig {
     EXPECT_THAT(silent_after, testing::AllOf(testing::Gt(3.5), testing::Lt(5)));
 
     ::kill(operator_->Id(), SIGCONT);
-    EXPECT_TRUE(rig::WaitUntil([] { return exists(support::Sandbox() / "gone"); }));
+    EXPECT_TRUE(support::Eventually([] { return exists(support::Sandbox() / "gone"); }));
   }
 
   // The names behind the engine's shared, writable mappings.

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/sound/device.h"
-#include "tests/rig/rig.h"
+#include "tests/support/eventually.h"
 
 namespace rig {
 
@@ -36,7 +36,7 @@ PulseServer::PulseServer(const std::filesystem::path& folder)
     ::_exit(EXIT_FAILURE);
   }
   if (process_ < 0 ||
-      !WaitUntil([] { return !sound::ListDevices(sound::Direction::kPlay).empty(); })) {
+      !support::Eventually([] { return !sound::ListDevices(sound::Direction::kPlay).empty(); })) {
     Kill();
     throw std::runtime_error("PulseAudio did not start. Is it installed, with its ALSA plugin?");
   }

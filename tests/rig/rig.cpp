@@ -14,9 +14,8 @@
 namespace rig {
 namespace {
 
-using namespace std::chrono_literals;
+using support::Eventually;
 
-constexpr auto kPollInterval = 5ms;
 /// The oldest part of the history is left out of recordings: it is overwritten while we copy.
 constexpr std::int64_t kHistoryKept = kHistoryLength - kHistoryLength / 32;
 
@@ -51,15 +50,6 @@ Instant Ago(Seconds length) {
 }
 
 }  // namespace
-
-bool WaitUntil(const std::function<bool()>& condition, Seconds patience) {
-  const Instant start = Clock::now();
-  while (!condition()) {
-    if (Clock::now() - start > patience) return condition();
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  return true;
-}
 
 struct Rig::Parts {
   explicit Parts(const Card& card) : alsa(Configuration(card, shared.Path())) {}
@@ -100,7 +90,7 @@ void Rig::Suspend(int process) const {
   const SharedWorld::Access out_of_its_hands = parts_->shared.Lock();
   // An id of 0, as from an engine that never started, would stop the whole test run.
   if (process <= 0 || ::kill(process, SIGSTOP) != 0 ||
-      !WaitUntil([process] { return NoThreadRuns(process); })) {
+      !Eventually([process] { return NoThreadRuns(process); })) {
     throw std::runtime_error("Process " + std::to_string(process) + " cannot be suspended.");
   }
 }
@@ -152,11 +142,11 @@ Recording Rig::Record(Seconds length) const {
 Instant Rig::LastSound() const { return parts_->shared.Lock()->last_sound; }
 
 bool Rig::WaitForSound(Seconds patience) const {
-  return WaitUntil([this, start = Clock::now()] { return LastSound() >= start; }, patience);
+  return Eventually([this, start = Clock::now()] { return LastSound() >= start; }, patience);
 }
 
 bool Rig::WaitForSilence(Seconds length, Seconds patience) const {
-  return WaitUntil(
+  return Eventually(
       [&] {
         const Instant quiet_since = Ago(length);
         return LastSound() < quiet_since;
@@ -165,7 +155,7 @@ bool Rig::WaitForSilence(Seconds length, Seconds patience) const {
 }
 
 bool Rig::WaitForStillTable(Seconds length, Seconds patience) const {
-  return WaitUntil(
+  return Eventually(
       [&] {
         const Instant still_since = Ago(length);
         return parts_->shared.Lock()->last_drive < still_since;

@@ -1,22 +1,16 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <memory>
 
 #include "tests/rig/recording.h"
 #include "tests/rig/settings.h"
+#include "tests/support/eventually.h"
 
 namespace rig {
 
 using Seconds = std::chrono::duration<double>;
 using Instant = std::chrono::steady_clock::time_point;
-
-/// How long a wait lasts before it gives up: generous, for a busy machine.
-inline constexpr Seconds kPatience{20};
-
-/// Polls until `condition` holds. False when time runs out first.
-[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, Seconds patience = kPatience);
 
 /// A sound card with a shaker on it, running in real time. While it exists it is the only card that
 /// this process, and every process started from it, can see. One at a time; any thread.
@@ -68,13 +62,13 @@ class Rig {
   /// When the card last played anything but zeros; the distant past if it never has.
   Instant LastSound() const;
   /// Waits until the card plays something but zeros.
-  [[nodiscard]] bool WaitForSound(Seconds patience = kPatience) const;
+  [[nodiscard]] bool WaitForSound(Seconds patience = support::kPatience) const;
   /// Waits until the card has played only zeros, or nothing, for `length`.
   [[nodiscard]] bool WaitForSilence(Seconds length = Seconds(0.3),
-                                    Seconds patience = kPatience) const;
+                                    Seconds patience = support::kPatience) const;
   /// Waits until no drive has reached the amplifier for `length`: the card is silent or cut off.
   [[nodiscard]] bool WaitForStillTable(Seconds length = Seconds(0.3),
-                                       Seconds patience = kPatience) const;
+                                       Seconds patience = support::kPatience) const;
 
  private:
   struct Parts;

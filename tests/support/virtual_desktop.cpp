@@ -14,7 +14,7 @@
 namespace support {
 namespace {
 
-constexpr std::chrono::seconds kPatience(30);
+constexpr std::chrono::seconds kDesktopPatience(30);
 
 /// Runs `command` so that it does not outlive a test that crashes or times out.
 std::unique_ptr<host::ChildProcess> StartTied(std::vector<std::string> command,
@@ -28,7 +28,7 @@ std::unique_ptr<host::ChildProcess> StartTied(std::vector<std::string> command,
 std::string ReadLine(const host::Descriptor& pipe) {
   std::string line;
   char next = 0;
-  while (pipe.WaitReadable(kPatience) && ::read(pipe.Get(), &next, 1) == 1 && next != '\n') {
+  while (pipe.WaitReadable(kDesktopPatience) && ::read(pipe.Get(), &next, 1) == 1 && next != '\n') {
     line += next;
   }
   return line;
@@ -57,11 +57,11 @@ VirtualDesktop::VirtualDesktop() {
 VirtualDesktop::~VirtualDesktop() {
   for (const auto& program : programs_) {
     program->Kill();
-    program->WaitForEnd(kPatience);
+    program->WaitForEnd(kDesktopPatience);
   }
   // Killed outright, the server would leave its socket behind.
   if (server_->Running()) ::kill(server_->Id(), SIGTERM);
-  server_->WaitForEnd(kPatience);
+  server_->WaitForEnd(kDesktopPatience);
 }
 
 host::ChildProcess& VirtualDesktop::Start(const std::filesystem::path& program,
@@ -73,7 +73,7 @@ host::ChildProcess& VirtualDesktop::Start(const std::filesystem::path& program,
 void VirtualDesktop::AwaitWindow(const std::string& title) {
   const std::string search =
       "xdotool search --onlyvisible --limit 1 --name " + Quoted("^" + title + "$") + " || true";
-  if (!Eventually([&] { return !(window_ = text::Trim(Run(search))).empty(); }, kPatience)) {
+  if (!Eventually([&] { return !(window_ = text::Trim(Run(search))).empty(); }, kDesktopPatience)) {
     throw std::runtime_error("No window is titled " + title);
   }
 }

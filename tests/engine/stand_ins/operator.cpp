@@ -52,7 +52,7 @@ EngAckState Operator::AwaitAnswer() {
   const auto start = std::chrono::steady_clock::now();
   while (Stats(EngAck) == AckPending) {
     const auto waited = std::chrono::steady_clock::now() - start;
-    if (waited > rig::kPatience) break;
+    if (waited > support::kPatience) break;
     std::this_thread::sleep_for(waited / 20);  // Prompt for quick answers, idle for slow ones.
   }
   return Stats(EngAck);
@@ -79,7 +79,7 @@ bool Operator::SetRandomDrive(float magnitude) {
 }
 
 bool Operator::WaitForEngineExit(rig::Seconds patience) {
-  return rig::WaitUntil([] { return !EngineWindowExists(); }, patience);
+  return support::Eventually([] { return !EngineWindowExists(); }, patience);
 }
 
 }  // namespace dravek

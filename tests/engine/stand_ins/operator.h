@@ -38,7 +38,7 @@ class Operator {
   /// Hands over a drive table of `magnitude` on lines 1 to 1000.
   [[nodiscard]] bool SetRandomDrive(float magnitude);
 
-  [[nodiscard]] bool WaitForEngineExit(rig::Seconds patience = rig::kPatience);
+  [[nodiscard]] bool WaitForEngineExit(rig::Seconds patience = support::kPatience);
 };
 
 /// One of the shared views, attached for as long as it exists.

@@ -12,7 +12,7 @@ namespace sound {
 namespace {
 
 using rig::CardControls;
-using rig::WaitUntil;
+using support::Eventually;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -30,7 +30,7 @@ struct Desk {
   /// Takes the notifications as an event loop would, until there is one.
   std::vector<ControlId> NextChanges() {
     std::vector<ControlId> changes;
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
       pollfd source{mixer->ChangeDescriptor(), POLLIN};
       if (::poll(&source, 1, 0) > 0) changes = mixer->TakeChanges();
       return !changes.empty();
@@ -134,7 +134,7 @@ TEST(Mixer, WorksASoundServersVolumes) {
   Duplex duplex;
   duplex.Stream([](std::int64_t) { return Frame{1000, -1000}; });
   const auto hears = [&](Frame frame) {
-    return WaitUntil([&] { return duplex.Input(0.1).back() == frame; });
+    return Eventually([&] { return duplex.Input(0.1).back() == frame; });
   };
   Desk desk(duplex.gain);
   ASSERT_TRUE(desk.mixer->Set(desk.line_in, kUnityLineIn));

@@ -81,7 +81,7 @@ TEST_P(Shaker, AnswersAToneAsItsSettingsSay) {
 
   rig::Recording truth;
   std::vector<Frame> input;
-  ASSERT_TRUE(rig::WaitUntil([&] {
+  ASSERT_TRUE(support::Eventually([&] {
     input = duplex.Input(1);
     truth = rig.Last(1.3s);
     return duplex.Played() > 1.4 * c.rate && rig::WorstToneBreak(truth.left, truth.rate, c.hz) < 20;
@@ -110,7 +110,7 @@ TEST(Bench, TheUnitSwitchesTheDriveAndTheMarker) {
   Duplex duplex;
   duplex.Stream([](std::int64_t) { return Frame{200, 1000}; });
   const auto hears = [&](Frame frame) {
-    return rig::WaitUntil([&] { return duplex.Input(0.1).back() == frame; });
+    return support::Eventually([&] { return duplex.Input(0.1).back() == frame; });
   };
   ASSERT_TRUE(bench.WaitForSound());
   EXPECT_EQ(rig::Peak(bench.Last(1s).g[0]), 0);

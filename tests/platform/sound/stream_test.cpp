@@ -18,7 +18,7 @@ namespace sound {
 namespace {
 
 using namespace std::chrono_literals;
-using rig::WaitUntil;
+using support::Eventually;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -120,16 +120,16 @@ INSTANTIATE_TEST_SUITE_P(, AnyDevice,
 TEST_P(AnyDevice, StreamsBitForBitLapAfterLapWithTheCursorOnWhatIsHeard) {
   Duplex duplex(GetParam().rate);
   duplex.Stream(Numbered);
-  ASSERT_TRUE(WaitUntil([&] { return Unbroken(duplex.Input(2)); }));
-  EXPECT_TRUE(WaitUntil([&] { return CursorsAreTrue(duplex); }));
+  ASSERT_TRUE(Eventually([&] { return Unbroken(duplex.Input(2)); }));
+  EXPECT_TRUE(Eventually([&] { return CursorsAreTrue(duplex); }));
 
   duplex.gain->master = 0;
-  EXPECT_TRUE(WaitUntil([&] { return Silent(duplex.Input(0.3)); }));
+  EXPECT_TRUE(Eventually([&] { return Silent(duplex.Input(0.3)); }));
   duplex.gain->master = kFullLevel;
-  EXPECT_TRUE(WaitUntil([&] { return Unbroken(duplex.Input(0.3)); }));
+  EXPECT_TRUE(Eventually([&] { return Unbroken(duplex.Input(0.3)); }));
 
   duplex.StopWriting();
-  EXPECT_TRUE(WaitUntil([&] { return Silent(duplex.Input(1)); })) << "two laps of silence";
+  EXPECT_TRUE(Eventually([&] { return Silent(duplex.Input(1)); })) << "two laps of silence";
   EXPECT_TRUE(duplex.play->Playing());
 }
 
@@ -143,14 +143,14 @@ TEST_P(AnyDevice, PlaysOnceFromFirstFrameToLastAndEndsAtZero) {
            Silent({start + length, input.end()});
   };
   for (int pulse = 0; pulse < 2; ++pulse) {
-    ASSERT_TRUE(WaitUntil([&] { return Silent(duplex.Input(1.5)); }));
+    ASSERT_TRUE(Eventually([&] { return Silent(duplex.Input(1.5)); }));
     ASSERT_TRUE(duplex.Write(Numbered, 0, duplex.RingFrames()));
     ASSERT_TRUE(duplex.play->Play(PlayMode::kOnce));
     ASSERT_EQ(duplex.play->WaitForEvent(), PlayEvent::kPosition);
-    ASSERT_TRUE(WaitUntil([&] { return !duplex.play->Playing(); }));
+    ASSERT_TRUE(Eventually([&] { return !duplex.play->Playing(); }));
     EXPECT_EQ(duplex.play->Cursors().play, 0u);
     if (duplex.play->Underruns() == 0) {
-      EXPECT_TRUE(WaitUntil(arrived_whole));
+      EXPECT_TRUE(Eventually(arrived_whole));
     }
   }
 }
@@ -158,20 +158,20 @@ TEST_P(AnyDevice, PlaysOnceFromFirstFrameToLastAndEndsAtZero) {
 TEST_P(AnyDevice, KeepsRealTimeThroughAHoldUpAndPlaysNoOldDrive) {
   Duplex duplex(GetParam().rate);
   duplex.Stream(Numbered);
-  ASSERT_TRUE(WaitUntil([&] { return Unbroken(duplex.Input(0.3)); }));
+  ASSERT_TRUE(Eventually([&] { return Unbroken(duplex.Input(0.3)); }));
   // The first runs the output dry, the second overruns the input as well.
   for (const auto length : {600ms, 1700ms}) {
     const auto distance = [&] { return duplex.Captured() - duplex.Played(); };
     const std::int64_t before = distance();
     const int underruns = duplex.play->Underruns();
     HoldUp(length);
-    ASSERT_TRUE(WaitUntil([&] { return duplex.play->Underruns() > underruns; }));
-    EXPECT_TRUE(WaitUntil([&] { return CursorsAreTrue(duplex) && Unbroken(duplex.Input(0.5)); }));
-    EXPECT_TRUE(WaitUntil([&] { return std::abs(distance() - before) < duplex.rate / 4; }));
+    ASSERT_TRUE(Eventually([&] { return duplex.play->Underruns() > underruns; }));
+    EXPECT_TRUE(Eventually([&] { return CursorsAreTrue(duplex) && Unbroken(duplex.Input(0.5)); }));
+    EXPECT_TRUE(Eventually([&] { return std::abs(distance() - before) < duplex.rate / 4; }));
   }
   if (rig_) {
     EXPECT_GE(rig_->CaptureStarts(), 2);
-    EXPECT_TRUE(EachPlayedOnceInOrder(NumbersIn(rig_->Last(rig::kPatience))));
+    EXPECT_TRUE(EachPlayedOnceInOrder(NumbersIn(rig_->Last(support::kPatience))));
   }
 }
 
@@ -181,13 +181,13 @@ TEST_P(AnyDevice, ALostDeviceIsReportedAndGivesNoStaleInput) {
   ASSERT_EQ(duplex.play->WaitForEvent(), PlayEvent::kPosition);
   Unplug();
 
-  ASSERT_TRUE(WaitUntil([&] { return duplex.play->WaitForEvent() == PlayEvent::kFailed; }));
+  ASSERT_TRUE(Eventually([&] { return duplex.play->WaitForEvent() == PlayEvent::kFailed; }));
   EXPECT_THAT(duplex.play->Failure(), HasSubstr("Cannot play through \"default\""));
   EXPECT_FALSE(duplex.play->Playing());
   EXPECT_FALSE(duplex.Write(Numbered, 0, 1));
   EXPECT_FALSE(duplex.play->Play(PlayMode::kOnce));
 
-  ASSERT_TRUE(WaitUntil([&] { return !duplex.capture->Failure().empty(); }));
+  ASSERT_TRUE(Eventually([&] { return !duplex.capture->Failure().empty(); }));
   Frame frame;
   EXPECT_FALSE(duplex.capture->Read(0, {&frame, 1}));
   EXPECT_FALSE(duplex.capture->Start());
@@ -215,7 +215,7 @@ TEST_F(OnTheRig, StopDropsWhatIsQueuedAndPlayStartsAtTheTop) {
   duplex_.play->Clear();
   ASSERT_TRUE(duplex_.Write(Numbered, 0, 3));
   ASSERT_TRUE(duplex_.play->Play(PlayMode::kLooping));
-  ASSERT_TRUE(WaitUntil([&] { return duplex_.Played() > 2 * duplex_.RingFrames(); }));
+  ASSERT_TRUE(Eventually([&] { return duplex_.Played() > 2 * duplex_.RingFrames(); }));
   EXPECT_THAT(NumbersIn(rig_.Since(stopped)), ElementsAre(0, 1, 2));
 }
 
@@ -224,7 +224,7 @@ TEST_F(OnTheRig, FramesWrittenTooLateAreNotPlayedALapLater) {
   // Frozen, the cursors stay where the test saw them.
   rig_.SetPlayFault(rig::Fault::kFrozen);
   PlayCursors cursors;
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(Eventually([&] {
     const PlayCursors before = std::exchange(cursors, duplex_.play->Cursors());
     return cursors.played > 0 && cursors.played == before.played;
   }));
@@ -235,7 +235,7 @@ TEST_F(OnTheRig, FramesWrittenTooLateAreNotPlayedALapLater) {
   ASSERT_TRUE(duplex_.Write(Numbered, heard, open + 2));
   rig_.SetPlayFault(rig::Fault::kNone);
 
-  ASSERT_TRUE(WaitUntil([&] { return duplex_.Played() > open + 2 * duplex_.RingFrames(); }));
+  ASSERT_TRUE(Eventually([&] { return duplex_.Played() > open + 2 * duplex_.RingFrames(); }));
   EXPECT_THAT(NumbersIn(rig_.Since(start_)), ElementsAre(open, open + 1));
 }
 
@@ -244,7 +244,7 @@ TEST_F(OnTheRig, AFrozenInputShowsInItsCursorsAndAFrozenOutputIsGivenUp) {
   rig_.SetCaptureFault(rig::Fault::kFrozen);
   rig_.SetPlayFault(rig::Fault::kFrozen);
   const std::int64_t captured = duplex_.Captured();
-  ASSERT_TRUE(WaitUntil([&] { return !duplex_.play->Failure().empty(); }));
+  ASSERT_TRUE(Eventually([&] { return !duplex_.play->Failure().empty(); }));
   EXPECT_FALSE(rig_.Playing());
 
   const std::size_t resting = duplex_.capture->Cursors().capture;
@@ -254,7 +254,7 @@ TEST_F(OnTheRig, AFrozenInputShowsInItsCursorsAndAFrozenOutputIsGivenUp) {
   EXPECT_EQ(duplex_.Captured(), captured);
 
   rig_.SetCaptureFault(rig::Fault::kNone);
-  EXPECT_TRUE(WaitUntil([&] { return duplex_.Captured() > captured; }));
+  EXPECT_TRUE(Eventually([&] { return duplex_.Captured() > captured; }));
 }
 
 class OnACoarseCard : public OnTheRig {
