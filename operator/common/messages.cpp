@@ -45,6 +45,12 @@ forms::Answer HelpMsgBox(int number, const std::string& text, forms::Buttons but
                         .help_topic = number});
 }
 
+forms::Answer AskToSaveTest() {
+  constexpr int kNotSavedMessage = 3003;
+  return HelpMsgBox(kNotSavedMessage, "This test not saved, save now?",
+                    forms::Buttons::kYesNoCancel, forms::Icon::kQuestion, forms::Answer::kNo);
+}
+
 void TimeEntryMsg(TimeEntryFault fault) { HelpMsgBox(kTimeEntryTopic, TextOf(fault)); }
 
 void ContactMsg() {

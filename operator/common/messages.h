@@ -12,6 +12,14 @@ forms::Answer HelpMsgBox(int number, const std::string& text,
                          forms::Icon icon = forms::Icon::kNone,
                          std::optional<forms::Answer> preset = {});
 
+/// On leaving a run screen whose test has not been saved: Yes, No or Cancel.
+forms::Answer AskToSaveTest();
+
+/// For a run that has lost its engine or its interface unit.
+inline constexpr char kRunLostText[] =
+    "There is a hardware problem or another Window was opened while the vibration system was "
+    "running";
+
 enum class TimeEntryFault { kHours, kMinutes, kSeconds, kFormat, kZero, kUnderThirtySeconds };
 
 void TimeEntryMsg(TimeEntryFault fault);

@@ -5,7 +5,6 @@
 namespace quorvel {
 
 inline constexpr int kRunLostMessage = 3001;
-inline constexpr int kNotSavedMessage = 3003;
 inline constexpr int kEmergencyStopMessage = 3004;
 
 inline constexpr int kRandomRunTopic = 3100;

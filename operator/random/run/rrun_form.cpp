@@ -7,7 +7,6 @@
 #include "operator/common/test_state.h"
 #include "operator/menu/access_form.h"
 #include "operator/random/reference/hand_over.h"
-#include "operator/random/run/help_topics.h"
 #include "platform/text/numbers.h"
 
 namespace quorvel {
@@ -152,9 +151,7 @@ void RrunForm::RrunExitBut_Click() {
 
 bool RrunForm::MayLeave() {
   if (record_.TestSaved) return true;
-  const forms::Answer answer =
-      HelpMsgBox(kNotSavedMessage, "This test not saved, save now?", forms::Buttons::kYesNoCancel,
-                 forms::Icon::kQuestion, forms::Answer::kNo);
+  const forms::Answer answer = AskToSaveTest();
   Send(unit_command::kWatchPc);
   if (answer == forms::Answer::kNo || (answer == forms::Answer::kYes && SaveTest())) return true;
   if (engine_.Gone()) ReStart();

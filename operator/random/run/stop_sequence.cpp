@@ -196,10 +196,7 @@ void RrunForm::LogCause() {
 }
 
 void RrunForm::ReportLoss(const std::string& code) {
-  HelpMsgBox(kRunLostMessage,
-             "There is a hardware problem or another Window was opened while the vibration system "
-             "was running /" +
-                 code);
+  HelpMsgBox(kRunLostMessage, std::string(kRunLostText) + " /" + code);
   Send(unit_command::kWatchPc);
 }
 

@@ -1,29 +1,147 @@
+#include <cmath>
+#include <utility>
+
+#include "library/operator_side.h"
 #include "operator/sine/run/srun_form.h"
 
 namespace quorvel {
+namespace {
 
-void SrunForm::ConnectEngine() {}
+using namespace brantle;
+using namespace std::chrono_literals;
 
-void SrunForm::OpenLinks() {}
+/// The engine closes, and so falls silent, when this program has not spoken for so long.
+constexpr float kFirstWatchdogMs = 9000;
 
-void SrunForm::CloseLinks() {}
+/// An engine at rest that has owed an answer for so long is replaced.
+constexpr auto kIdlePatience = 5s;
+constexpr auto kMixerPause = 1s;
 
-void SrunForm::LaunchEngine(float) {}
+}  // namespace
 
-void SrunForm::ReloadEngine() {}
+void SrunForm::ConnectEngine() {
+  StartClock.OnTimer = [this] { StartClock_Timer(); };
+  WatchDog.OnTimer = [this] { WatchDog_Timer(); };
+}
 
-void SrunForm::StartClock_Timer() {}
+void SrunForm::OpenLinks() {
+  CloseLinks();
+  SrunDemoBut.SetCaption(DemoMode ? "Operate" : "Demo Mode");
+  StatsView[SineLead] = SinRunPace;
+  if (!InDemonstration()) {
+    callEngine(ViewCode::AttachStats, StatsView);
+    link_.relaunched = false;
+    LaunchEngine(kFirstWatchdogMs);
+    OpenUnitPort();
+  }
+  EnableControls();
+}
 
-void SrunForm::ReportDriverProblem() {}
+void SrunForm::CloseLinks() {
+  CommHub(unit_command::kOutputOff);
+  for (forms::Timer* timer : {&CardClock, &OffTimer, &StartClock, &RefreshTimer}) {
+    timer->SetEnabled(false);
+  }
+  MSComm1.Close();
+  unit_ = {};
+  for (forms::Label* lamp : {&ExtRunStat, &EStopStat, &ExtAlarmStat}) {
+    lamp->SetBackColor(forms::kInactiveBorder);
+  }
+  SrunClock.SetForeColor(forms::kBlack);
+  if (!engine_.InUse()) return;
 
-void SrunForm::WatchDog_Timer() {}
+  engine_.Close();
+  callEngine(ViewCode::DetachStats, StatsView);
+}
 
-void SrunForm::DriverShutDown() {}
+void SrunForm::LaunchEngine(float watchdog_ms) {
+  constexpr float kFullScale = 32767;
+  StatsView[OutClip] = kFullScale;
+  StatsView[DcSmooth] = kQuickDcRemoval;
+  StatsView[WatchdogMs] = watchdog_ms;
+  StatsView[SineDrvL] = 0;
+  StatsView[SineDrvR] = 0;
 
-void SrunForm::SetMixer(brantle::MixerFlag, brantle::Word, float) {}
+  link_.stage = EngineStage::kLaunched;
+  link_.problem_told = false;
+  SrunClock.SetForeColor(forms::kRed);
+  EnableControls();
+  engine_.Launch("Sine");
+  link_.asked_at = host::Now();
+  StartClock.Restart();
+}
 
-void SrunForm::SetPace(int) {}
+void SrunForm::ReloadEngine() {
+  for (const Word word : {Spare10, Spare22}) StatsView[word] = 0.75F;
+  link_.relaunched = true;
+  LaunchEngine(kRunWatchdogMs);
+}
 
-EngineWatchdogPause SrunForm::PauseEngineWatchdog() { return {engine_, StatsView, DriveOn()}; }
+void SrunForm::StartClock_Timer() {
+  if (engine_.Gone()) {
+    StartClock.SetEnabled(false);
+    link_.stage = EngineStage::kFailed;
+    return ReportDriverProblem();
+  }
+
+  const host::Duration waited = host::Now() - link_.asked_at;
+  if (engine_.Pending()) {
+    // A first launch may take as long as it needs.
+    const bool limited = link_.relaunched || link_.stage == EngineStage::kMuting;
+    if (limited && waited > kAnswerPatience) ReportDriverProblem();
+  } else if (link_.stage == EngineStage::kLaunched) {
+    engine_.Post(EngineRequest::StartOutput);
+    SrunClock.SetForeColor(forms::kBlack);
+    StatsView[Spare5] = 1;
+    SetMixer(MASTER_VOL, MasterVol, 0);
+    link_.stage = EngineStage::kMuting;
+  } else if (waited >= kMixerPause) {
+    StartClock.SetEnabled(false);
+    StatsView[Spare5] = 0;
+    SetMixer(LINE_IN_2, LineIn2, 0);
+    link_.stage = EngineStage::kReady;
+    EnableControls();
+  }
+}
+
+void SrunForm::ReportDriverProblem() {
+  // A shutdown has boxes of its own.
+  if (std::exchange(link_.problem_told, true) || stop_.ShutBusy) return;
+  forms::MsgBox({.text = "Software Driver Problem, Exit to Program screen and reenter to run"});
+}
+
+void SrunForm::WatchDog_Timer() {
+  if (SineClock.Enabled()) return;
+  const bool late = engine_.Overdue() > kIdlePatience && StatsView[WatchdogMs] != 0;
+  if (link_.stage == EngineStage::kReady && !stop_.ShutBusy && (engine_.Gone() || late)) {
+    return Idle() ? ReloadEngine() : DriverShutDown();
+  }
+  if (ServiceMode) SrunTimeLbl.SetBackColor(engine_.Pending() ? forms::kRed : forms::kWhite);
+  engine_.Post(EngineRequest::Heartbeat);
+}
+
+void SrunForm::DriverShutDown() {
+  if (InDemonstration()) return;
+  unit_.ExtArmed = false;
+  if (ScrnRunState != RunState::kIdle) ShutDown(ShutCause::kEngineLost);
+}
+
+void SrunForm::SetMixer(MixerFlag control, Word word, float level) {
+  StatsView[MixerFlags] = static_cast<float>(control);
+  StatsView[word] = level;
+  engine_.Ask(EngineRequest::SetMixer);
+  link_.asked_at = host::Now();
+}
+
+void SrunForm::SetPace(int blocks) {
+  // The engine stores the value back negated once it has taken it.
+  const float wanted = static_cast<float>(blocks), lead = StatsView[SineLead];
+  if (Running() && std::abs(lead) != wanted) StatsView[SineLead] = wanted;
+}
+
+EngineWatchdogPause SrunForm::PauseEngineWatchdog() {
+  // An armed run input can bring the drive on at any moment.
+  return {engine_, StatsView, !Idle() || unit_.ExtArmed};
+}
 
 }  // namespace quorvel

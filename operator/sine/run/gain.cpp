@@ -1,19 +1,80 @@
+#include <algorithm>
+
+#include "operator/sine/run/held_button.h"
 #include "operator/sine/run/srun_form.h"
+#include "operator/sine/servo/plan.h"
 
 namespace quorvel {
+namespace {
 
-void SrunForm::ConnectGain() {}
+using brantle::SineDrvL;
 
-void SrunForm::ConnectGainArrow(forms::Button&, Direction) {}
+constexpr float kRepeatUp = 1.06F;
+constexpr float kRepeatDown = 0.93F;
 
-void SrunForm::PressGainArrow(Direction) {}
+// What a demonstration shows for the drive until the next tick.
+constexpr float kCountsPerGAfterStep = 50;
+constexpr float kCountsPerGInRepeat = 160;
 
-void SrunForm::StepGain(Direction) {}
+}  // namespace
 
-void SrunForm::BeginGainRepeat(Direction) {}
+void SrunForm::ConnectGain() {
+  for (const Direction direction : {Direction::kDown, Direction::kUp}) {
+    const auto press = [this, direction](const forms::MouseEvent& mouse) {
+      if (mouse.button == forms::MouseButton::kLeft) PressGainArrow(direction);
+    };
+    ConnectHeldButton(direction == Direction::kUp ? SrunServoUpAro : SrunServoDnAro,
+                      {.press = press,
+                       .release = [this] { ServoRepeatTimer.SetEnabled(false); },
+                       .click = [this, direction] { StepGain(direction); }});
+  }
+  ServoRepeatTimer.OnTimer = [this] { ServoRepeatTimer_Timer(); };
+}
 
-void SrunForm::ServoRepeatTimer_Timer() {}
+void SrunForm::PressGainArrow(Direction direction) {
+  if (direction == Direction::kUp) {
+    StartByHand();
+    if (!DriveOn()) return;
+  }
+  BeginGainRepeat(direction);
+}
 
-bool SrunForm::ScaleDrive(float, float) { return false; }
+void SrunForm::BeginGainRepeat(Direction direction) {
+  if (servo_.ServoOn) servo_.GainHeld = true;
+  GainUp = direction == Direction::kUp;
+  BeginRepeat(ServoRepeatTimer);
+}
+
+void SrunForm::StepGain(Direction direction) {
+  if (direction == Direction::kUp && !TakesGain()) return;
+  SetPace(SinRunPace);
+  if (servo_.ServoOn) {
+    servo_.GainHeld = true;
+    servo_.RefLvl *= StepFactor(direction);
+    ShowFreq();
+  } else {
+    ScaleDrive(StepFactor(direction), kCountsPerGAfterStep);
+  }
+}
+
+void SrunForm::ServoRepeatTimer_Timer() {
+  if (DriveOn() && !TakesGain()) return;
+  KeepRepeating(ServoRepeatTimer);
+  const float factor = GainUp ? kRepeatUp : kRepeatDown;
+  if (servo_.GainHeld) servo_.RefLvl *= factor;
+  ShowFreq();
+  ScaleDrive(factor, kCountsPerGInRepeat);
+}
+
+void SrunForm::ScaleDrive(float factor, float simulated_counts_per_g) {
+  if (!DriveOn() || stop_.ShutBusy) return;
+  const float drive = std::min(StatsView[SineDrvL] * factor, kFullSineDrive);
+  StatsView[SineDrvL] = drive;
+  if (factor < 1 && drive < kLeastDrive) return ShutDown(ShutCause::kGainOff);
+
+  if (InDemonstration()) input_.CtlAccel = drive / simulated_counts_per_g;
+  ShowOutLite();
+  ShowData();
+}
 
 }  // namespace quorvel

@@ -73,6 +73,7 @@ class SrunForm : public forms::Form {
   void Tasktimer_Timer();
 
   std::function<void()> show_editor_;
+  bool entered_ = false;
   bool leaving_ = false;  ///< From the click on EXIT, unless the operator thinks better of it.
 
   forms::Timer Tasktimer{*this, Milliseconds(200)};
@@ -114,6 +115,10 @@ class SrunForm : public forms::Form {
 
   // engine.cpp
   enum class EngineStage { kLaunched, kMuting, kReady, kFailed };
+
+  static constexpr float kRunWatchdogMs = 4500;
+  static constexpr float kQuickDcRemoval = 0.7F;
+  static constexpr Seconds kAnswerPatience{4};
 
   void ConnectEngine();
   /// Brings the engine and the unit's port in line with `DemoMode`, closing what ran before.
@@ -161,21 +166,26 @@ class SrunForm : public forms::Form {
   } refresh_;
 
   // run_controls.cpp
+  /// Of a lamp or a key that is off.
+  static constexpr forms::Color kDarkGreen = forms::Bgr(0x8000);
+
   void ConnectRunControls();
   void SrunServoOnBut_Click();
   void SrunServoCntBut_Click();
   void StartByHand();
-  /// False, after telling the operator, while something is being printed.
-  bool PrinterAtRest();
+  /// Tells the operator when it is the printer or the unit's port that stands in the way.
+  bool ClearToStart();
+  void StartServo();
   void BeginRun();
   void SelectServo(bool servo);
   /// Also for an abort and for the end of the programmed cycles. While the loop runs it only sets
   /// `StopTicks`; otherwise it shuts down before it returns.
   void SrunStopBut_Click();
-  void ShowGainLamp();
+  void ShowGainLamp(forms::Color color);
 
   struct {
-    bool CalMode = false;       ///< The calibration panel is asked for, or open.
+    bool CalMode = false;       ///< The calibration panel is open.
+    bool cal_asked = false;
     bool gain_offered = false;  ///< The operator has stopped the sweep of this run.
   } controls_;
 
@@ -185,19 +195,22 @@ class SrunForm : public forms::Form {
   forms::Button SrunServoOnBut, SrunServoCntBut, SrunServoServoBut, SrunServoManBut, SrunStopBut;
 
   // gain.cpp
+  /// In counts. A start by hand begins here, and a run ends below it.
+  static constexpr float kLeastDrive = 1;
+  static constexpr float StepFactor(Direction direction) {
+    return direction == Direction::kUp ? 1.02F : 0.98F;
+  }
+
   void ConnectGain();
-  void ConnectGainArrow(forms::Button& arrow, Direction direction);
   void PressGainArrow(Direction direction);
   void StepGain(Direction direction);
   void BeginGainRepeat(Direction direction);
   void ServoRepeatTimer_Timer();
-  /// Tells whether the run goes on.
-  bool ScaleDrive(float factor, float simulated_counts_per_g);
+  /// Lowering it below one count ends the run.
+  void ScaleDrive(float factor, float simulated_counts_per_g);
+  bool TakesGain() const { return Running() && stop_.StopTicks == 0; }
 
-  struct {
-    bool GainUp = false;
-    bool dragged_off = false;  ///< This press has had its step.
-  } gain_;
+  bool GainUp = false;
 
   forms::Timer ServoRepeatTimer{*this, Milliseconds(200)};
   forms::Button SrunServoUpAro, SrunServoDnAro;
@@ -208,7 +221,10 @@ class SrunForm : public forms::Form {
   void ArrowsCatchKeys_KeyDown(forms::Key key, forms::Modifiers modifiers);
   void GainKey(Direction direction);
 
-  bool KeysOn = false;
+  struct {
+    bool KeysOn = false;
+    bool on_at_press = false;  ///< The press on the button takes the focus, which ends the mode.
+  } keys_;
 
   forms::Button ArrowsKey;
   forms::TextBox ArrowsCatchKeys;
@@ -225,10 +241,14 @@ class SrunForm : public forms::Form {
   void FrqArrow_MouseDown(Direction direction, const forms::MouseEvent& mouse);
   void StartSweep();
   void StopSweep();
+  /// The search has stopped the sweep for a resonance.
+  bool AtResonance() const;
   void HoldDwell();
   void StepByLoop();
   void JumpToEnd(Direction direction);
   void Face(Direction direction);
+  /// After a move by hand: keeps the frequency in range, and the reference with it.
+  void FollowHand(Direction direction);
   /// Turns the sweep round, and stops a single one.
   void SweepReverse();
   void SweepRepeatTimer_Timer();
@@ -238,7 +258,6 @@ class SrunForm : public forms::Form {
     bool ArrowQuiet = false;  ///< Stopping the sweep writes no line in the log.
     bool FastStep = false;
     bool dwell_held = false;
-    bool dragged_off = false;  ///< This press has had its step.
   } frequency_;
 
   forms::Timer SweepRepeatTimer{*this, Milliseconds(200)};
@@ -280,7 +299,6 @@ class SrunForm : public forms::Form {
     std::optional<UnitStatus> reply;  ///< The last good frame.
     bool PollPending = false;
     int PollMiss = 0;
-    bool EStopSeen = false;
     bool ExtArmed = false;  ///< The run input may start the test.
     bool ExtRunOn = false;  ///< It has done so, and has not said stop since.
   } unit_;
@@ -291,6 +309,7 @@ class SrunForm : public forms::Form {
   enum class BringUp { kUnit, kVolume, kBass, kTreble, kLineInput };
 
   void ConnectBringUp();
+  void BringUpUnit();
   void BeginBringUp();
   void CommTimer_Timer();
   void EnterMixerStep(BringUp step);
@@ -330,6 +349,8 @@ class SrunForm : public forms::Form {
   /// Shows `timers_` as they are.
   void ShowTimers();
   Seconds TimeToShowAsRemaining() const;
+  bool TimeIsUp() const;
+  void SwitchServiceMode(bool on);
   void ShowServiceLine();
 
   forms::Timer SrunClockTimer{*this, Milliseconds(1000)};
@@ -339,6 +360,7 @@ class SrunForm : public forms::Form {
     SecondsCounter counter;
     DayWatch day;
     Seconds elapsed{}, full_test{}, remaining{};
+    host::Instant KeyAwakeTime;
   } timers_;
   bool ServiceMode = false;
 

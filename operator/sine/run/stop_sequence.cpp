@@ -1,21 +1,163 @@
+#include "operator/common/messages.h"
+#include "operator/common/services.h"
+#include "operator/sine/run/help_topics.h"
 #include "operator/sine/run/srun_form.h"
+#include "platform/host/idle_inhibition.h"
 
 namespace quorvel {
+namespace {
 
-void SrunForm::ShutDown(ShutCause) {}
+using namespace brantle;
+using namespace std::chrono_literals;
 
-void SrunForm::CutDrive() {}
+constexpr float kNoDrive = 0.0001F;
+constexpr float kNoSignal = 0.00001F;
+/// Blocks written ahead while nothing needs a quick response.
+constexpr float kLongLead = 50;
+constexpr auto kShutdownPatience = 5s;
 
-void SrunForm::LogCause(ShutCause) {}
+}  // namespace
 
-void SrunForm::QuietEngine() {}
+void SrunForm::ShutDown(ShutCause cause) {
+  if (stop_.ShutBusy) return;
+  CutDrive();
+  // One that only hangs must not come back to life and play on.
+  if (cause == ShutCause::kEngineLost) engine_.Abandon();
 
-bool SrunForm::AwaitEngine(std::string_view, std::string_view) { return false; }
+  const bool had_run = ScrnRunState != RunState::kIdle;
+  const bool timed_end = cause == ShutCause::kTimeUp;
+  stop_ = {.ShutBusy = true};
+  ScrnRunState = RunState::kIdle;
+  sweep_.Sweeping = false;
+  servo_.AtFullTest = false;
+  for (forms::Timer* timer : {&SineClock, &CommTimer, &RefreshTimer, &CardClock, &ServoRepeatTimer,
+                              &SweepRepeatTimer, &GainFlashTimer}) {
+    timer->SetEnabled(false);
+  }
+  OffTimer.SetInterval(250ms);
+  OffTimer.SetEnabled(!InDemonstration());
+  ShowGainLamp(kDarkGreen);
+  ShowOutputOff();
+  EnableControls();
+  LogCause(cause);
+  LogForService("ShutDown");
 
-void SrunForm::ResetRun(bool) {}
+  if (!InDemonstration()) QuietEngine();
+  ResetRun(timed_end);
+  if (had_run) EndOfTest(timed_end);
+  LogForService("ShutDown - H");
 
-void SrunForm::EndOfTest(bool) {}
+  engine_.Post(EngineRequest::Heartbeat);
+  if (!InDemonstration() && !WaitUnitReady()) CommHub(unit_command::kOutputOff);
+  engine_.Post(EngineRequest::Heartbeat);
+  // A screen on which nothing has run must not replace the last test.
+  if (had_run) {
+    SaveLastSetup();
+    SaveDataRam(0);
+  }
+  engine_.Post(EngineRequest::Heartbeat);
+  LogForService("ShutDown - Exit");
 
-void SrunForm::LogForService(std::string_view) {}
+  stop_.ShutBusy = false;
+  host::InhibitIdle(false);
+  EnableControls();
+  if (cause == ShutCause::kUnitSilent) HelpMsgBox(kUnitSilentMessage, kRunLostText);
+  if (cause == ShutCause::kUnitLostPc) HelpMsgBox(kUnitLostPcMessage, kRunLostText);
+}
+
+void SrunForm::CutDrive() {
+  CommHub(unit_command::kOutputOff);
+  StatsView[SineDrvL] = kNoDrive;
+  StatsView[SineDrvR] = 0;
+  SetMixer(MASTER_VOL, MasterVol, 0);
+}
+
+void SrunForm::LogCause(ShutCause cause) {
+  using enum ShutCause;
+  switch (cause) {
+    case kStop:
+    case kUnitLostPc:
+    case kUnitSilent: break;
+    case kTimeUp: LogData("Timer Shutdn"); break;
+    case kGainOff: LogData("Man. Gain off"); break;
+    case kEmergencyStop: LogData("Emerg. Stop"); break;
+    case kEngineLost: LogData("Drvr Sht Dn"); break;
+    case kLoopOpen: LogData("Svo. Loop Open"); break;
+    case kLoopProblem: LogData("Svo. Loop prob."); break;
+    case kLowLoopGain: LogData("Low Loop Gain"); break;
+  }
+}
+
+void SrunForm::QuietEngine() {
+  StatsView[SineLead] = kLongLead;
+  WaitSecs(1);
+  engine_.Post(EngineRequest::Measure);
+  LogForService("ShutDown - A");
+  if (engine_.Gone()) {
+    ReloadEngine();
+    LogData("Reloading Engine - B");
+  }
+  if (!AwaitEngine("0", "1")) return;
+  LogForService("ShutDown - B");
+
+  SetMixer(MASTER_VOL, MasterVol, 0);
+  WaitSecs(1);
+  if (!AwaitEngine("2a", "2")) return;
+  LogForService("ShutDown - C");
+
+  SetMixer(LINE_IN_2, LineIn2, 0);
+  WaitSecs(1);
+  if (AwaitEngine("Software Driver Problem[3a]", "3")) LogForService("ShutDown - D");
+}
+
+bool SrunForm::AwaitEngine(std::string_view gone_code, std::string_view silent_code) {
+  if (engine_.Await(kShutdownPatience)) return true;
+  const auto report = [](std::string_view code, const char* text) {
+    forms::MsgBox({.text = "Software Driver Problem[" + std::string(code) + "], " + text});
+  };
+  if (engine_.Gone()) report(gone_code, "Engine is gone.");
+  report(silent_code, "Exit to Program screen and reenter to run");
+  return false;
+}
+
+void SrunForm::ResetRun(bool timed_end) {
+  servo_.GainHeld = servo_.FullLogged = servo_.ServoEngaged = false;
+  sweep_.FirstStepDone = sweep_.StartPressed = false;
+  resonance_.ResState = ResonancePhase::kSearching;
+  resonance_.ResTrack = true;
+  frequency_.dwell_held = false;
+  LogForService("ShutDown - E");
+
+  CalcRef();
+  ShowFreq();
+  LogForService("ShutDown - F");
+
+  // A test that has run its time leaves its last levels on the screen.
+  if (!timed_end) {
+    input_.Ch1Accel = input_.Ch2Accel = input_.CtlAccel = kNoSignal;
+    ZeroMeters();
+  }
+  SrunSysMeter.Cls();
+  for (const Word word : {SineMeasCh1, SineMeasCh2, SineMeasCtl}) StatsView[word] = 0;
+  StatsView[SineLead] = SinRunPace;
+  LogForService("ShutDown - G");
+}
+
+void SrunForm::EndOfTest(bool timed_end) {
+  const bool cycles_done = PgmParm.schedule == Schedule::kSweepCycles && sweep_.SweepCycCnt == 0;
+  if (!timed_end && !cycles_done) return;
+
+  if (SinResetUp) sweep_.Freq = Profile().back().frequency;
+  if (SinResetDn) sweep_.Freq = Profile().front().frequency;
+  if (!timed_end) CompRst_Click();
+  FindBkptSeg();
+  CalcRef();
+  ShowFreq();
+  if (cycles_done) ResetSweepCycles(true);
+}
+
+void SrunForm::LogForService(std::string_view comment) {
+  if (ServiceMode) LogData(comment);
+}
 
 }  // namespace quorvel
