@@ -4,7 +4,7 @@
 #include "operator/menu/emblems.h"
 #include "operator/menu/intro_form.h"
 #include "operator/random/mode/random_mode.h"
-#include "operator/sine/program/spgm_form.h"
+#include "operator/sine/mode/sine_mode.h"
 #include "platform/host/paths.h"
 
 namespace {
@@ -34,7 +34,7 @@ int main() {
 
   auto& menu = forms::Use<quorvel::IntroForm>();
   menu.Offer(quorvel::TestKind::kRandom, quorvel::OpenRandomMode);
-  menu.Offer(quorvel::TestKind::kSine, [] { quorvel::SpgmForm::Open(); });
+  menu.Offer(quorvel::TestKind::kSine, quorvel::OpenSineMode);
   menu.Show();
   application.Run();
 }

@@ -60,10 +60,6 @@ host::Duration EngineLink::Overdue() const {
   return Pending() ? host::Now() - asked_at_ : host::Duration::zero();
 }
 
-bool EngineLink::AnsweredUpTo(host::Instant moment) const {
-  return Answered() || (Pending() && asked_at_ > moment);
-}
-
 bool EngineLink::Await(host::Duration timeout) const {
   return forms::WaitUntil([this] { return !Pending(); }, timeout) && !Gone();
 }

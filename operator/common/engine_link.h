@@ -45,9 +45,6 @@ class EngineLink {
   /// For how long the engine has owed an answer; zero when it owes none.
   host::Duration Overdue() const;
 
-  /// Whether what was asked up to `moment` has been answered, whatever was asked since.
-  bool AnsweredUpTo(host::Instant moment) const;
-
   /// Waits, with events running, while a request is pending. Tells whether it was answered.
   bool Await(host::Duration timeout) const;
 

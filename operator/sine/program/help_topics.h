@@ -3,8 +3,8 @@
 namespace quorvel {
 
 inline constexpr int kSineEditorTopic = 7000;
-inline constexpr int kSineGridTopic = 7001;
-inline constexpr int kSineControlTopic = 7002;
+inline constexpr int kSineGridTopic = 7006;
+inline constexpr int kSineControlTopic = 7007;
 inline constexpr int kSineSweepTopic = 7003;
 inline constexpr int kSineScheduleTopic = 7004;
 inline constexpr int kSineGraphTopic = 7005;

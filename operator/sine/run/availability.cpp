@@ -56,7 +56,8 @@ void SrunForm::EnableOutputControls() {
   SrunServoOnBut.SetEnabled(MayStart() && Idle());
   SrunServoCntBut.SetEnabled(MayStart() && !TimeIsUp());
 
-  const bool level_is_free = (servo_.FullLogged && !PgmParm.external_start) || controls_.gain_offered;
+  const bool level_is_free =
+      (servo_.FullLogged && !PgmParm.external_start) || controls_.gain_offered;
   const bool sweeping = sweep_.AutoSweep && sweep_.Sweeping;
   const bool in_run = !stop_.ShutBusy && (!servo_.ServoEngaged || (level_is_free && !sweeping));
   for (forms::Button* arrow : {&SrunServoUpAro, &SrunServoDnAro}) {
@@ -101,7 +102,8 @@ void SrunForm::EnableRecordControls() {
   const bool idle = Idle() && !leaving_;
   const bool log_in_view = !controls_.CalMode;
   for (forms::Button* button : {&LogRecallBut, &LogSaveBut}) button->SetEnabled(idle);
-  for (forms::Button* button : {&LogClearBut, &LogPrintBut}) button->SetEnabled(idle && log_in_view);
+  for (forms::Button* button : {&LogClearBut, &LogPrintBut})
+    button->SetEnabled(idle && log_in_view);
   LogMarkBut.SetEnabled(DriveOn() && !stop_.ShutBusy && log_in_view);
   SrunTstAnoBut.SetEnabled(log_in_view);
   for (forms::Button* button : {&SrunDDispTGph, &SrunDDispBGph}) {

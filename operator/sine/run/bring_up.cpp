@@ -46,7 +46,8 @@ void SrunForm::BeginBringUp() {
 }
 
 void SrunForm::BringUpUnit() {
-  if (const std::optional<std::string_view> command = NextCommand(unit_.reply)) return Poll(*command);
+  if (const std::optional<std::string_view> command = NextCommand(unit_.reply))
+    return Poll(*command);
   CardClock.SetEnabled(true);
   EnterMixerStep(BringUp::kVolume);
 }
@@ -56,7 +57,7 @@ void SrunForm::CommTimer_Timer() {
   if (CommStep == BringUp::kUnit) return BringUpUnit();
 
   const host::Duration waited = host::Now() - link_.asked_at;
-  if (!engine_.AnsweredUpTo(link_.asked_at)) {
+  if (engine_.Pending()) {
     if (waited > kAnswerPatience) SrunStopBut_Click();
   } else if (CommStep == BringUp::kLineInput) {
     Ready();

@@ -56,7 +56,8 @@ void SrunForm::ConnectFrequencyArrow(Direction direction) {
     const auto press = [=, this](const forms::MouseEvent& mouse) {
       if (face == ArrowFace::kMove && !sweep_.AutoSweep) FrqArrow_MouseDown(direction, mouse);
     };
-    ConnectHeldButton(arrow[index], {press, release, [=, this] { FrqArrow_Click(direction, face); }});
+    ConnectHeldButton(arrow[index],
+                      {press, release, [=, this] { FrqArrow_Click(direction, face); }});
   }
 }
 

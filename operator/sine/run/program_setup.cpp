@@ -26,8 +26,9 @@ constexpr std::array<Setting, 3> kTripSensitivities{{{"High", 0.5}, kNormal, {"L
 void ShowSetting(forms::DropList& list, std::span<const Setting> settings, double& value) {
   // A program file keeps its numbers in single precision.
   constexpr double kSame = 1e-6;
-  const auto match = std::ranges::find_if(
-      settings, [value](const Setting& setting) { return std::abs(setting.value - value) < kSame; });
+  const auto match = std::ranges::find_if(settings, [value](const Setting& setting) {
+    return std::abs(setting.value - value) < kSame;
+  });
   const Setting& setting = match == settings.end() ? kNormal : *match;
   value = setting.value;
   list.SetText(setting.text);

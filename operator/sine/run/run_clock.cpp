@@ -103,7 +103,8 @@ void SrunForm::TimerReset(TimerChoice choice) {
   };
   if (chosen(TimerChoice::kElapsed)) timers_.elapsed = 0s;
   if (chosen(TimerChoice::kFullTest)) timers_.full_test = 0s;
-  if (chosen(TimerChoice::kRemaining) || (chosen(TimerChoice::kFullTest) && timers_.remaining == 0s)) {
+  if (chosen(TimerChoice::kRemaining) ||
+      (chosen(TimerChoice::kFullTest) && timers_.remaining == 0s)) {
     timers_.remaining = ProgrammedTime(PgmParm.run_time);
   }
   ShowTimers();

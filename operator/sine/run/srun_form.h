@@ -184,7 +184,7 @@ class SrunForm : public forms::Form {
   void ShowGainLamp(forms::Color color);
 
   struct {
-    bool CalMode = false;       ///< The calibration panel is open.
+    bool CalMode = false;  ///< The calibration panel is open.
     bool cal_asked = false;
     bool gain_offered = false;  ///< The operator has stopped the sweep of this run.
   } controls_;

@@ -137,7 +137,7 @@ void SrunForm::ResetRun(bool timed_end) {
     input_.Ch1Accel = input_.Ch2Accel = input_.CtlAccel = kNoSignal;
     ZeroMeters();
   }
-  SrunSysMeter.Cls();
+  SrunSysMeter.Clear();
   for (const Word word : {SineMeasCh1, SineMeasCh2, SineMeasCtl}) StatsView[word] = 0;
   StatsView[SineLead] = SinRunPace;
   LogForService("ShutDown - G");

@@ -64,6 +64,8 @@ void SrunForm::ResetSweepCycles(bool programmed) {
   ShowSweepCycles();
 }
 
-void SrunForm::ShowSweepCycles() { SweepCycCtr.SetCaption(text::Format(sweep_.SweepCycCnt, "0.0")); }
+void SrunForm::ShowSweepCycles() {
+  SweepCycCtr.SetCaption(text::Format(sweep_.SweepCycCnt, "0.0"));
+}
 
 }  // namespace quorvel
