@@ -80,7 +80,7 @@ std::optional<RecordFiles> RecordDialogs::AskWhichToRecall(const std::string& fi
   if (!chosen) return std::nullopt;
   Remember(*chosen);
   if (FileExists(*chosen)) return naming_.Of(*chosen);
-  forms::MsgBox({.text = "Sorry, Test file not found"});
+  TestNotFoundMsg();
   return std::nullopt;
 }
 
@@ -106,6 +106,8 @@ void RecordDialogs::Remember(const fs::path& log) {
   LogDir = FolderOfRecords(log);
   LogFileName = log.filename().string();
 }
+
+void TestNotFoundMsg() { forms::MsgBox({.text = "Sorry, Test file not found"}); }
 
 void LastTestProblemMsg(const WriteProblem& problem) {
   WriteProblemMsg(problem, "Last Test not kept up to date");

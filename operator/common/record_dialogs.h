@@ -33,6 +33,8 @@ class RecordDialogs {
   std::string LogFileName;
 };
 
+void TestNotFoundMsg();
+
 /// Tells the operator that a file of the last test could not be kept up to date.
 void LastTestProblemMsg(const WriteProblem& problem);
 

@@ -24,7 +24,10 @@ void RpgmForm::ShowProgram() {
   ShowShaker();
 }
 
-void RpgmForm::ProgramLoaded() { active_row_ = 1; }
+void RpgmForm::ProgramLoaded() {
+  active_row_ = 1;
+  LogRecalled = false;
+}
 
 bool RpgmForm::PrepareRun() {
   const bool runnable = RanRefSpec();

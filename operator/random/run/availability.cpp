@@ -2,6 +2,7 @@
 #include "operator/common/run_style.h"
 #include "operator/common/test_state.h"
 #include "operator/menu/access_form.h"
+#include "operator/random/reference/hand_over.h"
 #include "operator/random/run/rrun_form.h"
 #include "platform/host/idle_inhibition.h"
 
@@ -34,7 +35,9 @@ void RrunForm::EnableControls() {
   }
   RrunRunBut.SetVisible(!offered_.resume);
   RrunRunBut.SetEnabled(may_run && key_works);
-  RrunStartSrcBut.SetVisible(offered_.recalled_drive && !offered_.resume && !under_way);
+  // After a fresh start it only shows the choice that was made at the recall.
+  RrunStartSrcBut.SetVisible(LogRecalled && !offered_.resume && !under_way);
+  RrunStartSrcBut.SetEnabled(offered_.recalled_drive);
   FitStartButton();
   RrunResumeBut.SetVisible(offered_.resume);
   RrunResumeBut.SetEnabled(MayResume() && !waiting);

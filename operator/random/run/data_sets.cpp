@@ -7,7 +7,7 @@
 
 namespace quorvel {
 
-void RrunForm::SaveDataRam(int slot) {
+void RrunForm::SaveDataRam(int slot, bool logged) {
   const host::WallTime now = host::WallNow();
   DatSetTime = text::TimeOfDay(now);
   DataSet& set = DataRam[slot];
@@ -22,22 +22,17 @@ void RrunForm::SaveDataRam(int slot) {
          .channel2 = monitors_.ch2.Psd};
   std::ranges::copy(Used(DriveAtLevel()), Used(set.drive).begin());
   KeepDataSet(slot);
+  if (logged) LogDataAt(now, "Log Data " + text::Str(slot), RanLogKind::kLevels);
 }
 
-void RrunForm::LogDataSet(int slot) { LogData("Log Data " + text::Str(slot)); }
-
-void RrunForm::StoreLastStop(bool logged) {
-  SaveDataRam(kLastStopSlot);
-  if (logged) LogDataSet(kLastStopSlot);
-}
+void RrunForm::StoreLastStop(bool logged) { SaveDataRam(kLastStopSlot, logged); }
 
 void RrunForm::StoreDataSet() {
   std::optional<int> slot = NextFreeSlot(DataSetNo, [this](int n) { return !DataRam[n].stored; });
   DataSetNo = slot ? *slot + 1 : kSlotCount;
   if (!slot) slot = AskForSlot(RrunPrtGphBut, SlotUse::kOverwrite);
   if (!slot || !Running()) return;
-  SaveDataRam(*slot);
-  LogDataSet(*slot);
+  SaveDataRam(*slot, true);
 }
 
 void RrunForm::RecallDataSet() {

@@ -55,7 +55,7 @@ void RrunForm::ShowDemand(double grms) {
 }
 
 void RrunForm::OfferRecalledDrive() {
-  offered_.recalled_drive = true;
+  LogRecalled = offered_.recalled_drive = true;
   ChooseDrive(false);
   EnableControls();
 }

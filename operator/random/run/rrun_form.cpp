@@ -54,6 +54,7 @@ void RrunForm::Open(std::function<void()> show_editor) {
   if (Visible()) return;
   show_editor_ = std::move(show_editor);
   RetCode = ReturnCode::kNone;
+  if (Program != drive_.program_at_exit) LogRecalled = false;
   FreshStart();
   Show();
 }
@@ -75,7 +76,9 @@ void RrunForm::FreshStart() {
   record_.TestRecalled = false;
   controls_.ClearLastDue = true;
   offered_ = {};
+  const bool recalled_drive = LogRecalled && level_.use_recalled_drive;
   level_ = {};
+  ChooseDrive(recalled_drive);
   servo_.ManLvl = servo_.ForceLvl = 1;
   OpenLinks();
 
@@ -146,6 +149,7 @@ void RrunForm::RrunExitBut_Click() {
   CloseGraphDialogs();
   AccessForm::Close();
   CloseLinks();
+  drive_.program_at_exit = Program;
   Tasktimer.SetEnabled(true);
 }
 

@@ -356,6 +356,7 @@ class RrunForm : public forms::Form {
   forms::Timer RampOutput{*this, Milliseconds(100)};
   struct {
     LineSpectrum RclDrive{};
+    TestProgram program_at_exit;  ///< `RclDrive` is for no other.
   } drive_;
 
   // servo.cpp
@@ -469,6 +470,7 @@ class RrunForm : public forms::Form {
   /// For a fresh start: an empty log in view, no notation, and the next data set is the first.
   /// From here until `KeepLastTest` a log line leaves the last test's files alone.
   void StartLog();
+  void LogDataAt(host::WallTime time, std::string_view comment, RanLogKind kind);
   void ShowLog(std::string_view heading);
   LogRecord CurrentLog() const;
   void LogClearBut_Click();
@@ -485,8 +487,7 @@ class RrunForm : public forms::Form {
   /// Stores the spectra and `DriveAtLevel` as data set 0, with or without a line in the log.
   void StoreLastStop(bool logged);
   void StoreDataSet();
-  void SaveDataRam(int slot);
-  void LogDataSet(int slot);
+  void SaveDataRam(int slot, bool logged);
   void RecallDataSet();
   /// Puts a set in place of the run's spectra, levels and drive. Not while the drive is on.
   void GetDataRam(int slot);
@@ -522,7 +523,8 @@ class RrunForm : public forms::Form {
   void LogRecallBut_Click();
   std::optional<RecordFiles> AskForSavedTest();
   void GetTest(const RecordFiles& record);
-  void RecallProgram(const RecordFiles& record);
+  /// False, after a message, when the program in force has stayed.
+  bool RecallProgram(const RecordFiles& record);
 
   struct {
     bool TestSaved = true;

@@ -13,19 +13,20 @@ namespace {
 RecordDialogs RanRecords(kRandomRecords);
 
 /// Makes the record's program the one in force, with its reference. One that cannot be read or run
-/// gives a message and leaves the present one.
-void LoadProgram(const RecordFiles& record) {
+/// gives a message and false, and leaves the present one.
+bool LoadProgram(const RecordFiles& record) {
   const TestProgram before = Program;
   const bool demo_before = DemoMode;
   PgmPath = record.program;
-  if (!ReadRanPgm()) return;
+  if (!ReadRanPgm()) return false;
   DemoMode = DemoMode || PgmParm.demo_request;
-  if (RanRefSpec()) return;
+  if (RanRefSpec()) return true;
 
   Program = before;
   DemoMode = demo_before;
   [[maybe_unused]] const bool ran_before = RanRefSpec();
   forms::MsgBox({.text = "Problem reading the Random program file"});
+  return false;
 }
 
 }  // namespace
@@ -71,11 +72,14 @@ std::optional<RecordFiles> RrunForm::AskForSavedTest() {
 }
 
 void RrunForm::GetTest(const RecordFiles& record) {
+  // Without its log or its program, the rest would pass for part of the test on the screen.
+  const std::optional<std::string> log = host::ReadFile(record.log);
+  if (!log) return TestNotFoundMsg();
   CloseGraphDialogs();
+  if (!RecallProgram(record)) return;
   record_.TestRecalled = true;
-  RecallProgram(record);
 
-  const LogRecord recalled = ParseLogRecord(host::ReadFile(record.log).value_or(""), CurrentLog());
+  const LogRecord recalled = ParseLogRecord(*log, CurrentLog());
   log_ = recalled.log;
   ShowLog(kShownLogHeading);
   log_view_.SetNotes(recalled.notes);
@@ -91,10 +95,10 @@ void RrunForm::GetTest(const RecordFiles& record) {
   OfferRecalledDrive();
 }
 
-void RrunForm::RecallProgram(const RecordFiles& record) {
+bool RrunForm::RecallProgram(const RecordFiles& record) {
   const bool demo_before = DemoMode;
   const Resolution resolution_before = PgmParm.resolution;
-  LoadProgram(record);
+  if (!LoadProgram(record)) return false;
 
   if (DemoMode != demo_before || PgmParm.resolution != resolution_before) {
     RestartMonitors();
@@ -107,6 +111,7 @@ void RrunForm::RecallProgram(const RecordFiles& record) {
   AlmOn = PgmParm.alarms_on;
   AlmLiteEna();
   ShowProgram();
+  return true;
 }
 
 }  // namespace quorvel

@@ -46,7 +46,11 @@ void RrunForm::StartLog() {
 }
 
 void RrunForm::LogData(std::string_view comment, RanLogKind kind) {
-  const LogEvent event{host::WallNow(), comment, timers_.full_test};
+  LogDataAt(host::WallNow(), comment, kind);
+}
+
+void RrunForm::LogDataAt(host::WallTime time, std::string_view comment, RanLogKind kind) {
+  const LogEvent event{time, comment, timers_.full_test};
   const auto add_levels = [&](const LevelTexts& levels) {
     AddLevelLine(log_, event, levels);
     // A stored data set on the graphs keeps its own time.

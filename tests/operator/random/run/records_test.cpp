@@ -1,4 +1,6 @@
 #include "operator/common/access_rights.h"
+#include "operator/common/program_format.h"
+#include "operator/graphs/run/run_graphs.h"
 #include "operator/random/records/record.h"
 #include "platform/host/files.h"
 #include "tests/operator/random/run/record_actions.h"
@@ -214,23 +216,83 @@ TEST_F(Records, ClearErasesOnlyWhatWasAskedFor) {
   EXPECT_EQ(Status(), "At Full Test");
 }
 
-TEST_F(Records, ADamagedRecordGivesAMessageAndLeavesAProgramThatRuns) {
+TEST_F(Records, ARecordWithoutItsLogOrAUsableProgramIsNotRecalledAtAll) {
   ASSERT_NO_FATAL_FAILURE(RunATest());
   SaveAs(driver_, "Damaged");
   const RecordFiles record = kRandomRecords.Of(SavedLog("Damaged"));
   TestProgram without_profile = Program;
   without_profile.break_points = {};
+  ASSERT_TRUE(Exit());
+  PgmName = "Present";
+  ASSERT_TRUE(PressTest());
 
+  const auto expect_refusal = [this](const char* message) {
+    driver_.ExpectBox(message);
+    driver_.Click("LogRecallBut");
+    EXPECT_EQ(PgmName, "Present");
+    EXPECT_NEAR(Reading("RrunCtlRef"), kProfileGrms, 0.01);
+    EXPECT_THAT(Log(), Not(HasSubstr("Mark Log")));
+    EXPECT_EQ(DatSetDate, "");
+    EXPECT_FALSE(Works("RrunStartSrcBut"));
+  };
   for (const std::string& program :
        {std::string("cut"), FormatRecordProgram(TestKind::kRandom, without_profile, {})}) {
     ASSERT_FALSE(host::ReplaceFile(record.program, program));
     driver_.ExpectMenu("Saved Test");
     driver_.ExpectFileDialog(record.log);
-    driver_.ExpectBox("Problem reading the Random program file");
-    driver_.Click("LogRecallBut");
-    EXPECT_NEAR(Reading("RrunCtlRef"), kProfileGrms, 0.01);
+    expect_refusal("Problem reading the Random program file");
   }
+  ASSERT_TRUE(std::filesystem::remove(kRandomRecords.LastTest().log));
+  driver_.ExpectMenu("Last Test");
+  expect_refusal("Sorry, Test file not found");
   EXPECT_TRUE(StartToFullTest());
+}
+
+TEST_F(Records, ARecalledDriveOutlastsExitButNoChangeOfProgram) {
+  // A stored drive with a peak that the profile does not have.
+  constexpr int kPeak = 100;
+  const auto program_file = support::Sandbox() / "same.pgm";
+  ASSERT_TRUE(PressTest());
+  SaveAs(driver_, "Peak");
+  DataSet set{.stored = true};
+  set.drive.fill(1);
+  set.drive[kPeak] = 100;
+  ASSERT_FALSE(host::ReplaceFile(kRandomRecords.Of(SavedLog("Peak")).DataSet(kLastStopSlot),
+                                 FormatDataSet(set, LineDf, DataSetLayout::kSaved)));
+
+  const struct {
+    const char* name;
+    std::function<void()> in_editor;
+    bool outlasts;
+  } cases[] = {
+      {"untouched", [] {}, true},
+      {"edited", [] { BkptTbl[2].level = BkptTbl[3].level = 0.02F; }, false},
+      {"replaced",
+       [&] {
+         ASSERT_FALSE(host::ReplaceFile(program_file, FormatProgram(TestKind::kRandom, Program)));
+         driver_.ExpectFileDialog(program_file);
+         driver_.Click("RpgmPgmRcal");
+       },
+       false},
+  };
+  for (const auto& [name, in_editor, outlasts] : cases) {
+    SCOPED_TRACE(name);
+    RecallSaved(driver_, "Peak");
+    driver_.Click("RrunStartSrcBut");
+    driver_.Click(InDualLayout() ? "RrunBDispBut" : "RrunDDispBut");
+    ASSERT_TRUE(Exit());
+    in_editor();
+    ASSERT_TRUE(PressTest());
+    EXPECT_EQ(driver_.Find("RrunStartSrcBut").Visible(), outlasts);
+
+    driver_.Click("RrunRunBut");
+    ASSERT_TRUE(WaitFor([] { return RanPhase == RandomPhase::kLoopTest; }));
+    ASSERT_TRUE(Stop());
+    const LineSpectrum drive = ReadDataSets(kRandomRecords.LastTest())[kLastStopSlot].drive;
+    EXPECT_EQ(drive[kPeak] > 10 * drive[kPeak + 10], outlasts);
+    ASSERT_NO_FATAL_FAILURE(ExitUnsaved());
+    ASSERT_TRUE(PressTest());
+  }
 }
 
 TEST_F(Records, AFullDiskIsReportedOnceAndOnlyWhenNoCycleCanStartBehindTheBox) {
