@@ -5,7 +5,8 @@
 #include <string>
 
 // Boxes and dialogs wait for their answer. Meanwhile timers and watches run and the forms take no
-// input; neither opening nor closing one raises a focus event or Activate.
+// input but a click on a stop button. Neither opening nor closing one raises a focus event or
+// Activate.
 
 namespace forms {
 

@@ -56,10 +56,12 @@ class Form : public Container {
   /// While on, the form's key handlers see every key before the focused control's.
   bool KeyPreview() const { return key_preview_; }
   void SetKeyPreview(bool on) { key_preview_ = on; }
-  /// The button that Esc presses; null for none. While a test runs this is STOP, so a click on it
-  /// counts even if it closes a menu or a list, or is cut short by a box.
-  Button* CancelButton() const { return cancel_button_; }
+  /// The button that Esc presses; null for none.
   void SetCancelButton(Button* button) { cancel_button_ = button; }
+  /// The button that stops the shaker. Nothing keeps a click from it: with a box, a dialog, a menu
+  /// or a list open, and in what's-this mode, its Click runs as soon as it is pressed.
+  Button* StopButton() const { return stop_button_; }
+  void SetStopButton(Button* button) { stop_button_ = button; }
   /// The button that Enter presses unless another button has the focus; null for none.
   void SetDefaultButton(Button* button) { default_button_ = button; }
   /// Puts these first in the tab order; the others follow in the order of the layout. A label
@@ -102,6 +104,7 @@ class Form : public Container {
   std::vector<Control*> controls_;
   Control* active_control_ = nullptr;
   Button* cancel_button_ = nullptr;
+  Button* stop_button_ = nullptr;
   Button* default_button_ = nullptr;
   bool close_box_;
   bool key_preview_ = false;

@@ -12,6 +12,7 @@
 namespace quorvel {
 
 void RrunForm::ConnectScreen() {
+  SetStopButton(&RrunStopBut);
   // Space would press whichever button has the focus, and that may be one that starts the shaker.
   SetKeyPreview(true);
   OnKeyDown = [this](forms::Key& key, forms::Modifiers) { Form_KeyDown(key); };

@@ -116,8 +116,9 @@ void Desktop::Activate(Form& form) {
 void Desktop::HandKeyboardBack() {
   since_rearranged_.start();
   if (!active_ || !TakesInput(*active_)) {
-    QWidget* box = QApplication::activeModalWidget();
-    if (box && !QApplication::activePopupWidget()) box->activateWindow();
+    QWidget* box = QApplication::activeModalWidget();  // One that a dialog of Qt's has opened.
+    if (!box && !modals_.empty()) box = modals_.back();
+    if (box && box->isVisible() && !QApplication::activePopupWidget()) box->activateWindow();
     return;
   }
   QWidget* window = active_->Widget();
@@ -207,8 +208,8 @@ void RunModal(QWidget& window) {
   Dispatch([&] {
     desktop.BeginModal(window);
     if (!window.isVisible()) {
-      // Modal to the whole application, it would lock the help window too.
-      window.setWindowModality(Qt::WindowModal);
+      // The layer locks the forms itself. Qt would lock the stop button and the help window too.
+      window.setWindowModality(Qt::NonModal);
       window.show();
       window.activateWindow();
     }

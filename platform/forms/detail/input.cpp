@@ -42,13 +42,7 @@ InputFilter::InputFilter() {
   // Queued, because Qt also reports this from the middle of showing or destroying a window.
   connect(
       qApp, &QGuiApplication::focusWindowChanged, this,
-      [] {
-        Form* form = FormOfWindow(QGuiApplication::focusWindow());
-        Desktop::Get().KeyboardMoved(form);
-        // A click beside a box makes some window managers take the keyboard away from it.
-        QWidget* box = QApplication::activeModalWidget();
-        if (form && box && box->parentWidget() == form->Widget()) box->activateWindow();
-      },
+      [] { Desktop::Get().KeyboardMoved(FormOfWindow(QGuiApplication::focusWindow())); },
       Qt::QueuedConnection);
 }
 
@@ -67,14 +61,10 @@ void InputFilter::FormHidden(const Form& form) {
 }
 
 void InputFilter::WindowHidden(const QWindow& window) {
-  if (window.type() == Qt::ToolTip) return;
+  if (window.type() == Qt::ToolTip || window.type() == Qt::Popup || FormOfWindow(&window)) return;
   // Without a window manager nobody else passes the keyboard on.
-  const bool had_keyboard = window.type() != Qt::Popup && !FormOfWindow(&window);
-  const auto afterwards = [this, had_keyboard] {
-    if (had_keyboard) Desktop::Get().HandKeyboardBack();
-    mouse_.DeliverOwedClick();
-  };
-  QMetaObject::invokeMethod(this, afterwards, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [] { Desktop::Get().HandKeyboardBack(); }, Qt::QueuedConnection);
 }
 
 bool InputFilter::eventFilter(QObject* receiver, QEvent* event) {
@@ -88,10 +78,14 @@ bool InputFilter::eventFilter(QObject* receiver, QEvent* event) {
     return in_form || !alive;
   }
   if (!IsRouted(event->type())) return false;
+  Form* form = FormOfWindow(receiver);
+  if (event->type() == QEvent::MouseButtonPress &&
+      mouse_.PressOnBarredStop(form, *static_cast<QMouseEvent*>(event))) {
+    return true;
+  }
   if (QApplication::activePopupWidget() && event->type() != QEvent::Close) {
     return RouteBesidePopup(*event);
   }
-  Form* form = FormOfWindow(receiver);
   if (!form) return false;
 
   if (event->type() == QEvent::Close) {
@@ -105,12 +99,9 @@ bool InputFilter::eventFilter(QObject* receiver, QEvent* event) {
   return !Desktop::Get().TakesInput(*form) || Route(*form, *event);
 }
 
-// Qt hands everything on to an open menu or list, but neither may stand between the operator and
-// STOP. A menu closes by itself when Alt goes down.
+// Qt hands everything on to an open menu or list, but the form's Alt keys must still work. A menu
+// closes by itself when Alt goes down.
 bool InputFilter::RouteBesidePopup(QEvent& event) {
-  if (event.type() == QEvent::MouseButtonPress) {
-    return mouse_.PressBesidePopup(static_cast<QMouseEvent&>(event));
-  }
   if (event.type() != QEvent::KeyPress) return false;
   const auto& press = static_cast<QKeyEvent&>(event);
   const bool mnemonic = FromQt(press.modifiers()).alt && KeyFromQt(press.key()) < Key::kOther;

@@ -31,10 +31,9 @@ class MouseRouter {
   /// Abandons the press because a box, a menu or a dialog is opening.
   void Interrupt();
 
-  /// A press while a menu or a list is open. Qt would only close that.
-  bool PressBesidePopup(const QMouseEvent& event);
-  /// Gives the Esc button the click that a menu, a list or a box has kept from it.
-  void DeliverOwedClick();
+  /// Works a stop button that the press would not reach by the usual way. `form` is the one that
+  /// got the press, if any did.
+  bool PressOnBarredStop(Form* form, const QMouseEvent& event);
 
   bool InWhatsThisMode() const { return whats_this_; }
   void SetWhatsThisMode(bool on);
@@ -45,7 +44,7 @@ class MouseRouter {
     MouseEvent last;
     bool second_of_double = false;
     bool in_widget = false;
-    bool only_awaits_release = false;
+    bool slid_off = false;
   };
   struct Clicked {
     ControlRef control;
@@ -63,7 +62,6 @@ class MouseRouter {
 
   std::optional<Held> held_;
   Clicked last_press_;
-  ControlRef owed_click_;
   int interrupted_presses_ = 0;
   bool whats_this_ = false;
 };

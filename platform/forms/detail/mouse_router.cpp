@@ -29,8 +29,8 @@ bool IsPlainLabel(const Control& control) {
          !control.OnMouseDown && !control.OnMouseUp && !control.OnMouseMove;
 }
 
-bool IsCancelButton(Control* control) {
-  return control && control->Owner() && control->Owner()->CancelButton() == control;
+bool IsStopButton(Control* control) {
+  return control && control->Owner() && control->Owner()->StopButton() == control;
 }
 
 QPointF PositionIn(const Control& control, const QMouseEvent& event) {
@@ -130,15 +130,14 @@ bool MouseRouter::PressAndFocus(Control& control, const MouseEvent& down) {
   if (left || control.role_ == Control::Role::kButton) control.SetFocus();
   if (!held_) {
     // The check of the entry that was left has opened a box, which took the release. The operator
-    // did click, and a STOP must not be lost to a typing error.
-    const bool by_box = interrupted_presses_ != interrupted_before;
+    // did click, though; a stop button has had its Click already.
+    const bool by_box = interrupted_presses_ != interrupted_before && !IsStopButton(&control);
     if (by_box && control.role_ == Control::Role::kButton && Clicks(control, down.button)) {
       Dispatch([&] { control.Operate(); });
     }
     return true;
   }
 
-  held_->only_awaits_release = left;
   // The other buttons would paste into an entry behind the back of its key handlers.
   held_->in_widget = left && control.Native() && (had_focus || control.WantsFocusingPress());
   return !held_->in_widget;
@@ -156,7 +155,7 @@ bool MouseRouter::Move(Form& form, const QMouseEvent& event) {
   if (!control || control->Owner() != &form) return true;
   const MouseEvent move = held_->last = Describe(*control, event, held_->last.button);
   const bool inside = Inside(*control, event);
-  if (!inside) held_->only_awaits_release = false;
+  held_->slid_off = !inside;
   control->ShowPressed(move.button == MouseButton::kLeft && inside);
   Raise(control->OnMouseMove, move);
   return !WidgetHasPress();
@@ -202,33 +201,26 @@ void MouseRouter::Interrupt() {
   SetWhatsThisMode(false);
   if (!held_) return;
   ++interrupted_presses_;
-  if (held_->only_awaits_release && IsCancelButton(held_->control.Get())) {
-    owed_click_ = held_->control;
-  }
+  Control* control = held_->control.Get();
+  const bool stops =
+      IsStopButton(control) && !held_->slid_off && Clicks(*control, held_->last.button);
   Abandon();
+  if (stops) Dispatch([&] { control->Operate(); });
 }
 
-bool MouseRouter::PressBesidePopup(const QMouseEvent& event) {
-  if (event.button() != Qt::LeftButton) return false;
-  Control* control = ControlOf(QApplication::widgetAt(event.globalPosition().toPoint()));
-  if (!IsCancelButton(control) || !control->Usable()) return false;
-  // Under a box the click would wait, and surprise whoever closes the box.
-  const QWidget* box = QApplication::activeModalWidget();
-  if (box && box != control->Owner()->Widget()) return false;
+bool MouseRouter::PressOnBarredStop(Form* form, const QMouseEvent& event) {
+  Control* control = nullptr;
+  if (QApplication::activePopupWidget()) {
+    control = ControlOf(QApplication::widgetAt(event.globalPosition().toPoint()));
+  } else if (form && (whats_this_ || !Desktop::Get().TakesInput(*form))) {
+    control = &ControlAt(*form, event.position());
+  }
+  if (!IsStopButton(control) || !Clicks(*control, ButtonOf(event.button()))) return false;
 
-  owed_click_ = control;
+  SetWhatsThisMode(false);
   while (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+  Dispatch([&] { control->Operate(); });
   return true;
-}
-
-void MouseRouter::DeliverOwedClick() {
-  Control* control = owed_click_.Get();
-  Form* form = control ? control->Owner() : nullptr;
-  if (!form || !Desktop::Get().TakesInput(*form)) return;
-  owed_click_ = {};
-  if (control->Usable()) Desktop::Get().OperatorEntered(*form);
-  // What was STOP may be something else by now.
-  if (IsCancelButton(control)) KeyRouter::FocusAndOperate(control);
 }
 
 // A wheel turned in passing must not change a setting.

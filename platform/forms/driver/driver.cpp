@@ -68,7 +68,8 @@ Qt::Key KeyFor(QChar character) {
 }
 
 bool IsPrompt(const QWidget& widget) {
-  return widget.isWindow() && (widget.isModal() || qobject_cast<const QMenu*>(&widget));
+  return widget.isWindow() && (widget.isModal() || qobject_cast<const QDialog*>(&widget) ||
+                               qobject_cast<const QMenu*>(&widget));
 }
 
 /// The offscreen platform complains at every window that it has no window manager. Qt's other

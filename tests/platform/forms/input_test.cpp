@@ -61,14 +61,40 @@ TEST_F(Input, TheEntryIsCommittedBeforeAnyKindOfClick) {
 }
 
 TEST_F(Input, ABoxAboutABadEntryEndsThePressButDoesNotLoseTheClick) {
-  TraceMouse(form.Stop);
+  TraceMouse(form.Start);
   form.Level.OnLostFocus = [] { MsgBox({"Bad entry"}); };
   driver.ExpectPrompt([](Prompt& box) {
     EXPECT_THAT(TakeTrace(), ElementsAre("down", "up"));
     box.Choose("OK");
   });
+  driver.Click("Start");
+  EXPECT_THAT(trace, ElementsAre("Start.GotFocus", "Start.Click"));
+}
+
+TEST_F(Input, StopDoesNotWaitForABoxOrADialogToBeAnswered) {
+  const std::function<void()> prompts[] = {[] { MsgBox({"Disk full"}); },
+                                           [] { SaveFileDialog({}); }};
+  for (const auto& open : prompts) {
+    driver.ExpectPrompt([&](Prompt& prompt) {
+      driver.Click("Start");
+      driver.Click("Stop");
+      EXPECT_THAT(TakeTrace(), ElementsAre("Stop.Click"));
+      prompt.Dismiss();
+    });
+    open();
+  }
+
+  form.WhatsThisMode();
   driver.Click("Stop");
-  EXPECT_THAT(trace, ElementsAre("Stop.GotFocus", "Stop.Click"));
+  EXPECT_THAT(TakeTrace(), ElementsAre("Stop.Click"));
+
+  form.Level.OnLostFocus = [] { MsgBox({"Bad entry"}); };
+  driver.ExpectPrompt([](Prompt& box) {
+    EXPECT_THAT(trace, ElementsAre("Stop.Click"));
+    box.Choose("OK");
+  });
+  driver.Click("Stop");
+  EXPECT_THAT(trace, Contains("Stop.Click").Times(1));
 }
 
 // An arrow that raises the drive while it is held must not go on behind a box.

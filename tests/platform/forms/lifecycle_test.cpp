@@ -63,14 +63,14 @@ TEST_F(Lifecycle, MovingBetweenFormsCommitsTheEntryAndActivatesOnce) {
 
 TEST_F(Lifecycle, AModalFormWaitsAndLocksTheOthers) {
   driver.ExpectPrompt([&](Prompt&) {
-    driver.Click("Stop");
+    driver.Click("Start");
     EXPECT_EQ(driver.Focus(), "Done");
     driver.Click("Done");
   });
   PanelForm panel;
   panel.ShowModal();
   EXPECT_THAT(trace, Contains("Done.Click"));
-  EXPECT_THAT(trace, testing::Not(Contains("Stop.Click")));
+  EXPECT_THAT(trace, testing::Not(Contains("Start.Click")));
   EXPECT_EQ(ActiveForm(), &form);
 }
 

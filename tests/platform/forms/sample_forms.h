@@ -46,6 +46,7 @@ class SampleForm : public Form {
     Mode.SetItems({"Log", "Linear"});
     Unit[0].SetValue(true);
     SetCancelButton(&Stop);
+    SetStopButton(&Stop);
 
     for (Control* control : Controls()) {
       if (control != &LevelLbl) control->OnClick = Note(control->Name() + ".Click");
