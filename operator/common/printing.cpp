@@ -9,7 +9,6 @@ namespace quorvel {
 namespace {
 
 constexpr size_t kNoteWidth = 50;
-constexpr forms::Point kLogCorner{500, 400};
 const forms::Font kPageFont{"Arial", 9.9};
 
 /// The bytes that the first `count` characters of a UTF-8 text take.
@@ -70,7 +69,8 @@ void PrintNote(forms::Printer& printer, forms::Point corner, std::string_view no
   if (!wrapped.empty()) PrintText(printer, corner, wrapped);
 }
 
-void PrintOrCopyLog(const forms::Control& button, const std::string& log, forms::Twips tab_width) {
+void PrintOrCopyLog(const forms::Control& button, const std::string& log, forms::Twips tab_width,
+                    forms::Point corner) {
   enum class To { kPrinter, kClipboard };
   const std::optional<To> to = AskBelow<To>(button,
                                             {{To::kPrinter, "PrintLogNow", "&Print Test Log"},
@@ -80,7 +80,7 @@ void PrintOrCopyLog(const forms::Control& button, const std::string& log, forms:
   if (to == To::kPrinter) {
     PrintCopies([&](forms::Printer& printer) {
       printer.SetTabWidth(tab_width);
-      PrintText(printer, kLogCorner, log);
+      PrintText(printer, corner, log);
     });
   }
 }

@@ -25,8 +25,11 @@ std::vector<std::string> WrapNote(std::string_view note, size_t max_lines);
 void PrintNote(forms::Printer& printer, forms::Point corner, std::string_view note,
                size_t max_lines);
 
+inline constexpr forms::Point kLogCorner{500, 400};
+
 /// The menu of a Print Log button, and what is chosen from it. `log` is read after the choice; on
 /// paper its tab stops are `tab_width` apart.
-void PrintOrCopyLog(const forms::Control& button, const std::string& log, forms::Twips tab_width);
+void PrintOrCopyLog(const forms::Control& button, const std::string& log, forms::Twips tab_width,
+                    forms::Point corner = kLogCorner);
 
 }  // namespace quorvel

@@ -97,6 +97,8 @@ struct GraphPane {
   std::function<void()> stamp_cursor;
   /// Random run graphs: fills the plot arrays, which they share, before each drawing of the traces.
   std::function<void()> build_traces;
+  /// Sine run graphs: draws the measured traces of graph `GphNum` at the end of a redraw.
+  std::function<void()> draw_traces;
 
   /// The random program graph: the editor's scroll bar, whose value is the selected break point and
   /// whose maximum is the first free row.

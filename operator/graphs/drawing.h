@@ -27,7 +27,7 @@ void RanLogGph();
 void SinLogGph();
 
 /// Draws graph `GphNum` anew after a change of its ranges, keeping the cursor on its values. Only a
-/// random run graph gets its traces, a shock spectrum only its frame, the time history nothing.
+/// run graph gets its traces, a shock spectrum only its frame, the time history nothing.
 void GphRedraw();
 
 /// Narrows graph `GphNum` around a point of its plot and redraws it.

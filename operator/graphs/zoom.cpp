@@ -33,6 +33,7 @@ void GphRedraw() {
   random ? RanGph() : SinGph();
   if (const auto& stamp = PaneOf(graph).stamp_cursor; stamp && CrossBox[graph]) stamp();
   if (random && !IsProgramGraph(graph)) RanLogGph();
+  if (const auto& draw = PaneOf(graph).draw_traces) draw();
 }
 
 void GphZoomIn(forms::Point at) {

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "operator/common/calibration.h"
 #include "operator/common/choice_menu.h"
 #include "operator/common/panel_style.h"
 #include "operator/common/test_state.h"
@@ -40,11 +39,11 @@ void CalibrationPanel::PlaceOn(forms::Container& area, const forms::Rect& bounds
       Legend(                             Px(76, 114, 60, 16),   "Decrease", kNote),
       Legend(                             Px(196, 114, 60, 16),  "Increase", right_note),
       Legend(                             Px(8, 154, 66, 26),    "Comp"),
-      {Compensation,     "Compensation",  Px(76, 156, 34, 22),   "Interface type letter", {.align = forms::Align::kCenter}},
+      {Compensation,     design_.letter_name, Px(76, 156, 34, 22),   "Interface type letter", {.align = forms::Align::kCenter}},
       Legend(                             Px(354, 28, 182, 18),  "Cal. Notes"),
       {CalNotes,         "CalNotes",      Px(354, 47, 182, 100), "Calibration notes", kTextEntry},
-      {CalCnclBut,       "CalCnclBut",    Px(354, 154, 89, 26),  "&Cancel", kButton},
-      {CalDoneBut,       "CalDoneBut",    Px(447, 154, 89, 26),  "Don&e", kButton},
+      {CalCnclBut,       "CalCnclBut",    Px(354, 154, 89, 26),  design_.cancel_caption, kButton},
+      {CalDoneBut,       "CalDoneBut",    Px(447, 154, 89, 26),  design_.done_caption, kButton},
   });
   // clang-format on
   Connect();
@@ -99,7 +98,7 @@ void CalibrationPanel::ConnectChannel(Trim& trim, float& factor) {
 
 void CalibrationPanel::Open() {
   SetVisible(true);
-  ReadCalInfo(CalibrationUse::kPanel);
+  ReadCalInfo(design_.use);
 
   filling_ = true;
   ShowChannel(channel1_, design_.channel1, ChanTbl[1]);

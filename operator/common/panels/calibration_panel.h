@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "operator/common/calibration.h"
 #include "operator/common/panels/panel.h"
 #include "platform/forms/forms.h"
 
@@ -18,6 +19,11 @@ class CalibrationPanel : public Panel {
     std::string& notes;
     float travel;  ///< Of a channel's bar, either side of nominal.
     std::string letter_question;
+    CalibrationUse use = CalibrationUse::kPanel;
+    std::string letter_name = "Compensation";
+    /// Their Alt keys must be free on the screen.
+    std::string cancel_caption = "&Cancel";
+    std::string done_caption = "Don&e";
   };
 
   explicit CalibrationPanel(Design design) : design_(std::move(design)) {}

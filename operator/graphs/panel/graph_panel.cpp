@@ -41,6 +41,11 @@ void GraphButton_Click(const forms::Form& screen, Graph graph) {
   panel.Show();
 }
 
+void CloseGraphPanel() {
+  GphMnuOpen = false;
+  HideGraphPanel();
+}
+
 void HideGraphPanel() {
   if (auto* panel = forms::IfLoaded<GphMnuForm>()) panel->Hide();
 }

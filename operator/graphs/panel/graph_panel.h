@@ -23,5 +23,7 @@ void GraphButton_Click(const forms::Form& screen, Graph graph);
 
 /// Applies nothing, and leaves `GphMnuOpen` as it is.
 void HideGraphPanel();
+/// The same, but the next Graph button opens it again.
+void CloseGraphPanel();
 
 }  // namespace quorvel

@@ -53,15 +53,10 @@ std::string LevelReadOut(double level) {
   return ' ' + digits.substr(0, std::max(wanted, digits.find('.')));
 }
 
-GraphCursor::GraphCursor(const RunGraphDesign& design, std::string unit,
-                         std::function<void()> build_traces)
+GraphCursor::GraphCursor(const RunGraphDesign& design, std::string unit, GraphPane hooks)
     : design_(design),
       unit_(std::move(unit)),
-      registration_(design.graph, {.picture = &design.picture,
-                                   .cursor_frequency = &frequency_,
-                                   .cursor_level = &level_,
-                                   .stamp_cursor = [this] { Stamp(); },
-                                   .build_traces = std::move(build_traces)}) {
+      registration_(design.graph, Completed(std::move(hooks))) {
   forms::Picture& picture = design.picture;
   picture.Add({
       {level_, design.label_names + "Accel", Covering(picture, design.level_box), "",
@@ -70,6 +65,14 @@ GraphCursor::GraphCursor(const RunGraphDesign& design, std::string unit,
        kReadOutLabel},
   });
   Remove();
+}
+
+GraphPane GraphCursor::Completed(GraphPane hooks) {
+  hooks.picture = &design_.picture;
+  hooks.cursor_frequency = &frequency_;
+  hooks.cursor_level = &level_;
+  hooks.stamp_cursor = [this] { Stamp(); };
+  return hooks;
 }
 
 void GraphCursor::Press(forms::Point at) {

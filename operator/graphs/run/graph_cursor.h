@@ -26,7 +26,8 @@ struct RunGraphDesign {
 class GraphCursor {
  public:
   /// The picture must be placed and scaled. `unit` follows every level but a transfer function's.
-  GraphCursor(const RunGraphDesign& design, std::string unit, std::function<void()> build_traces);
+  /// `hooks` is what the screen hands over beside the picture and the cursor.
+  GraphCursor(const RunGraphDesign& design, std::string unit, GraphPane hooks);
 
   Graph Number() const { return design_.graph; }
   forms::Picture& Picture() const { return design_.picture; }
@@ -41,6 +42,7 @@ class GraphCursor {
   void Remove();
 
  private:
+  GraphPane Completed(GraphPane hooks);
   void ShowLevel();
   void ShowLabels(bool shown);
   void Stamp();

@@ -31,9 +31,9 @@ std::vector<Pane> AskForPanes(const forms::Control& button, PaneCount count) {
 }
 
 RunGraphs::RunGraphs(const forms::Form& screen, const RunGraphsDesign& design)
-    : cursors_{{{design.big, design.unit, design.build_traces},
-                {design.upper, design.unit, design.build_traces},
-                {design.lower, design.unit, design.build_traces}}},
+    : cursors_{{{design.big, design.unit, design.hooks},
+                {design.upper, design.unit, design.hooks},
+                {design.lower, design.unit, design.hooks}}},
       zoom_(screen, design.zoom_button,
             {&design.big.picture, &design.upper.picture, &design.lower.picture}, kZoomPatience),
       BusyTimer(screen, kTimeBetweenClicks) {
@@ -46,14 +46,20 @@ void RunGraphs::Connect(GraphCursor& cursor) {
   picture.SetMousePointer(forms::Pointer::kCross);
   picture.OnMouseDown = [this, &cursor](const forms::MouseEvent& mouse) {
     zoomed_in_ = zoom_.Press(cursor.Number(), mouse.at);
-    if (!zoomed_in_) cursor.Press(mouse.at);
+    if (zoomed_in_) return;
+    cursor.Press(mouse.at);
+    if (OnMouseDown) OnMouseDown(cursor.Number(), mouse);
   };
   picture.OnMouseMove = [this, &cursor](const forms::MouseEvent& mouse) {
     zoom_.Move(mouse.at);
     const bool reading = mouse.button == forms::MouseButton::kLeft && !CrossBox[cursor.Number()];
     if (reading && !zoomed_in_) cursor.ReadOut(mouse.at);
+    if (OnMouseMove) OnMouseMove(cursor.Number(), mouse);
   };
-  picture.OnMouseUp = [&cursor](const forms::MouseEvent&) { cursor.Release(); };
+  picture.OnMouseUp = [this, &cursor](const forms::MouseEvent& mouse) {
+    cursor.Release();
+    if (OnMouseUp) OnMouseUp(cursor.Number(), mouse);
+  };
   picture.OnClick = [this, &cursor] { Click(cursor); };
   picture.OnDblClick = [this, &cursor] {
     if (zoomed_in_) return;

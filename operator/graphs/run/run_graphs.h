@@ -24,8 +24,8 @@ struct RunGraphsDesign {
   RunGraphDesign lower;
   forms::Button& zoom_button;
   std::string unit;
-  /// Fills the plot arrays for graph `DatGphNum`.
-  std::function<void()> build_traces;
+  /// What the graph routines call on the screen, the same for each graph.
+  GraphPane hooks;
 };
 
 /// The three graphs of a run screen. It takes the mouse events of their pictures and of the zoom
@@ -50,6 +50,8 @@ class RunGraphs {
 
   /// The operator has clicked a graph, other than to zoom in.
   std::function<void(Graph)> OnClick;
+  /// The mouse on a graph, after the cursor has had it. A press that zooms in is not passed on.
+  std::function<void(Graph, const forms::MouseEvent&)> OnMouseDown, OnMouseMove, OnMouseUp;
 
  private:
   void Connect(GraphCursor& cursor);

@@ -23,11 +23,11 @@ constexpr SourceItem kSignals[] = {
 
 bool Measurable(DataSrc source, Channels channels) {
   switch (source) {
-    case DataSrc::kChannel1:
-    case DataSrc::kCh1OverDrive: return channels[1].IsOn();
+    case DataSrc::kChannel1: return channels[1].IsOn();
     case DataSrc::kChannel2: return channels[2].IsOn();
     case DataSrc::kCh1OverCh2:
     case DataSrc::kCh2OverCh1: return channels[1].IsOn() && channels[2].IsOn();
+    case DataSrc::kCh1OverDrive:
     case DataSrc::kControl:
     case DataSrc::kDrive: return true;
     default: return false;
@@ -46,9 +46,10 @@ std::optional<DataSrc> AskForSource(const forms::Control& button, const GraphSet
   forms::PopupMenu menu;
   for (size_t row = 0; row < sources.size(); ++row) {
     const DataSrc source = sources[row].source;
-    items[row] = {.enabled = MayToggle(source, graph, ChanTbl),
-                  .checked = Shows(graph, source),
-                  .OnClick = [&pick, source] { pick = source; }};
+    items[row] = {
+        .enabled = sources[row].offered ? MayToggle(source, graph, ChanTbl) : Shows(graph, source),
+        .checked = Shows(graph, source),
+        .OnClick = [&pick, source] { pick = source; }};
     menu.Add({{&items[row], sources[row].name, sources[row].caption}});
   }
   menu.Add({{&ok, "DataOK", "-- &OK --"}});

@@ -23,6 +23,7 @@ struct SourceItem {
   DataSrc source;
   const char* name;
   const char* caption;
+  bool offered = true;  ///< Otherwise it can only be taken off.
 };
 
 /// The menu of a Display Data button, for a graph of the shared test state: the four signals, then

@@ -1,4 +1,4 @@
-#include "operator/common/choice_menu.h"
+#include "operator/common/record_menus.h"
 #include "operator/graphs/run/graph_page.h"
 #include "operator/random/run/rrun_form.h"
 
@@ -18,21 +18,15 @@ void RrunForm::ConnectDataManager() {
 }
 
 void RrunForm::RrunPrtGphBut_Click() {
-  enum class Choice { kPrint, kCopy, kStore, kRecall };
-  const Offer<Choice> store{Choice::kStore, "PrintLogData", "&Log Data"};
-  const Offer<Choice> recall{Choice::kRecall, "PrintLogData", "&Recall Data", !Stopping()};
-  const std::optional<Choice> choice =
-      AskBelow<Choice>(RrunPrtGphBut,
-                       {{Choice::kPrint, "PrintGphNow", "Print Graph &Now", Idle()},
-                        {Choice::kCopy, "PrintClipboard", "Graph to C&lipboard", !Running()},
-                        Running() ? store : recall},
-                       "PrintCancel");
+  const std::optional<DataAction> choice = AskDataManager(
+      RrunPrtGphBut,
+      {.print = Idle(), .copy = !Running(), .store = Running(), .recall = !Stopping()});
   if (!choice) return;
   switch (*choice) {
-    case Choice::kPrint: return PrintGraphs();
-    case Choice::kCopy: return CopyGraph();
-    case Choice::kStore: return StoreDataSet();
-    case Choice::kRecall: return RecallDataSet();
+    case DataAction::kPrint: return PrintGraphs();
+    case DataAction::kCopy: return CopyGraph();
+    case DataAction::kStore: return StoreDataSet();
+    case DataAction::kRecall: return RecallDataSet();
   }
 }
 

@@ -18,11 +18,6 @@ constexpr forms::Rect kLevelBox{450, 256, 1245, 215};
 constexpr forms::Rect kBigFrequencyBox{6923, 7875, 745, 215};
 constexpr forms::Rect kHalfFrequencyBox{6923, 3580, 745, 215};
 
-void CloseGraphPanel() {
-  GphMnuOpen = GphAutoReq = false;
-  HideGraphPanel();
-}
-
 }  // namespace
 
 void RrunForm::ConnectGraphs() {
@@ -33,7 +28,7 @@ void RrunForm::ConnectGraphs() {
                  .lower = {kRandomLowerGraph, RrunBotGph, "CrossLwr", kLevelBox, kHalfFrequencyBox},
                  .zoom_button = RrunZoomBut,
                  .unit = " g2/Hz",
-                 .build_traces = [this] { BuildTraces(); }});
+                 .hooks = {.build_traces = [this] { BuildTraces(); }}});
   graphs_->OnClick = [](Graph graph) {
     if (graph == kRandomBigGraph) CloseGraphPanel();
   };

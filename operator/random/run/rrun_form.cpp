@@ -43,7 +43,6 @@ void RrunForm::ConnectScreen() {
   ConnectLimits();
 
   ConnectLog();
-  ConnectLastTest();
   ConnectSaveRecall();
   ConnectGraphs();
   ConnectDataManager();

@@ -12,6 +12,7 @@
 
 #include "operator/common/engine_link.h"
 #include "operator/common/interface_unit.h"
+#include "operator/common/last_test_writer.h"
 #include "operator/common/panels/calibration_panel.h"
 #include "operator/common/panels/help_menu.h"
 #include "operator/common/run_state.h"
@@ -496,7 +497,6 @@ class RrunForm : public forms::Form {
   int DataSetNo = kFirstOperatorSlot;  ///< Where the search for a free slot begins.
 
   // last_test.cpp
-  void ConnectLastTest();
   /// For every Start: the test on the screen is now the last test.
   void KeepLastTest();
   void KeepLog();
@@ -504,16 +504,13 @@ class RrunForm : public forms::Form {
   void KeepDataSets();
   void SaveLastSetup();
   void ZeroLast();
-  /// A failure stops nothing. The operator is told once, when the run is over.
-  void Keep(const std::vector<FileContents>& files);
-  void ReportWriteProblem();
+  /// Idle, and nothing can start by itself.
+  bool AtRest() const;
 
-  forms::Timer WriteProblemTimer{*this, Milliseconds(250)};
+  LastTestWriter last_test_writer_{*this, [this] { return AtRest(); }};
   struct {
     bool on_screen = false;
     bool has_these_sets = false;
-    WriteProblem problem;
-    bool problem_told = false;
   } last_test_;
 
   // save_recall.cpp

@@ -1,6 +1,6 @@
-#include "operator/common/choice_menu.h"
 #include "operator/common/program_files.h"
 #include "operator/common/record_dialogs.h"
+#include "operator/common/record_menus.h"
 #include "operator/random/records/log_lines.h"
 #include "operator/random/reference/hand_over.h"
 #include "operator/random/run/rrun_form.h"
@@ -51,18 +51,14 @@ bool RrunForm::SaveTest() {
 }
 
 void RrunForm::LogRecallBut_Click() {
-  enum class Test { kSaved, kLast };
-  const std::optional<Test> test = AskBelow<Test>(
-      LogRecallBut,
-      {{Test::kSaved, "LogRclPrev", "&Saved Test"}, {Test::kLast, "LogRclLast", "&Last Test"}},
-      "LogRclCncl");
+  const std::optional<StoredTest> test = AskWhichTest(LogRecallBut);
   if (!test || !Idle()) return;
 
   // The reset may log a line, which must not go into the files that are about to be read.
   last_test_.on_screen = false;
   ResetScreen();
   const std::optional<RecordFiles> record =
-      test == Test::kLast ? kRandomRecords.LastTest() : AskForSavedTest();
+      test == StoredTest::kLast ? kRandomRecords.LastTest() : AskForSavedTest();
   if (record) GetTest(*record);
 }
 

@@ -1,5 +1,5 @@
-#include "operator/common/choice_menu.h"
 #include "operator/common/printing.h"
+#include "operator/common/record_menus.h"
 #include "operator/random/records/log_lines.h"
 #include "operator/random/reference/hand_over.h"
 #include "operator/random/run/rrun_form.h"
@@ -84,14 +84,9 @@ LogRecord RrunForm::CurrentLog() const {
 void RrunForm::LogClearBut_Click() {
   if (log_view_.Current() == LogView::View::kNotes) return log_view_.ClearNotes(LogClearBut);
 
-  enum class Choice { kClear, kSaveFirst };
-  const std::optional<Choice> choice =
-      AskBelow<Choice>(LogClearBut,
-                       {{Choice::kClear, "ClrTstDta", "Clear Log and &All Last Test Data"},
-                        {Choice::kSaveFirst, "ClrSaveData", "&Save This Test Before Clearing"}},
-                       "ClrCncl");
-  if (choice == Choice::kSaveFirst) SaveTest();
-  if (choice == Choice::kClear && Idle()) ClearLog();
+  const std::optional<ClearChoice> choice = AskBeforeClearing(LogClearBut);
+  if (choice == ClearChoice::kSaveFirst) SaveTest();
+  if (choice == ClearChoice::kClear && Idle()) ClearLog();
 }
 
 void RrunForm::ClearLog() {
@@ -101,7 +96,7 @@ void RrunForm::ClearLog() {
   ShowTimers();
   DataSetNo = kFirstOperatorSlot;
   ZeroIn();
-  last_test_.problem_told = false;
+  last_test_writer_.Rearm();
   ZeroLast();
   GetDataRam(kLastStopSlot);
 }

@@ -1,0 +1,31 @@
+#include "operator/common/last_test_writer.h"
+
+#include "operator/common/record_dialogs.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::chrono::milliseconds kLookAgain{250};
+
+}  // namespace
+
+LastTestWriter::LastTestWriter(const forms::Form& screen, std::function<bool()> at_rest)
+    : at_rest_(std::move(at_rest)), waiting_(screen, kLookAgain) {
+  waiting_.OnTimer = [this] { Tell(); };
+}
+
+void LastTestWriter::Write(const std::vector<FileContents>& files) {
+  std::optional<WriteProblem> problem = WriteFiles(files);
+  if (!problem || told_ || waiting_.Enabled()) return;
+  problem_ = *std::move(problem);
+  waiting_.SetEnabled(true);
+}
+
+void LastTestWriter::Tell() {
+  if (!at_rest_()) return;
+  waiting_.SetEnabled(false);
+  told_ = true;
+  LastTestProblemMsg(problem_);
+}
+
+}  // namespace quorvel
