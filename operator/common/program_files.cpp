@@ -84,12 +84,18 @@ bool ReadPgm(TestKind kind) {
   return true;
 }
 
-bool WritePgm(TestKind kind) {
+TestProgram ProgramToSave(TestKind kind) {
+  TestProgram program = Program;
   if (kind == TestKind::kSine) {
-    Vsys.sine_reset = SinResetDn   ? SineReset::kDown
-                      : SinResetUp ? SineReset::kUp
-                                   : SineReset::kNone;
+    program.system.sine_reset = SinResetDn   ? SineReset::kDown
+                                : SinResetUp ? SineReset::kUp
+                                             : SineReset::kNone;
   }
+  return program;
+}
+
+bool WritePgm(TestKind kind) {
+  Program = ProgramToSave(kind);
   const std::error_code error = host::ReplaceFile(PgmPath, FormatProgram(kind, Program));
   if (error && kind != TestKind::kRandom) ReportProblem("writing", kind);
   return !error;

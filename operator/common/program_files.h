@@ -18,6 +18,9 @@ void AdoptProgram(TestKind kind, TestProgram program);
 /// false, and leaves the state exactly as it was.
 bool ReadPgm(TestKind kind);
 
+/// The shared test state, with what the editor keeps beside it put back in.
+TestProgram ProgramToSave(TestKind kind);
+
 /// A failure leaves the old file whole and gives false. Sine and shock also show a message; the
 /// callers of a random save have their own.
 [[nodiscard]] bool WritePgm(TestKind kind);

@@ -23,11 +23,6 @@ const forms::Look kTitle{.font = forms::Font{"Arial", 13.5, true},
                          .align = forms::Align::kCenter};
 const forms::Look kTestButton{.font = kBarButton.font, .fore = forms::kWhite, .back = kTitleBlue};
 
-void CloseGraphPanel() {
-  GphMnuOpen = false;
-  HideGraphPanel();
-}
-
 }  // namespace
 
 ProfileEditor::ProfileEditor(Design design)

@@ -4,6 +4,7 @@
 
 #include "operator/common/choice_menu.h"
 #include "operator/graphs/drawing.h"
+#include "operator/graphs/run/trace_choice.h"
 #include "platform/forms/clipboard.h"
 
 namespace quorvel {
@@ -81,8 +82,16 @@ std::vector<Graph> RunGraphs::Shown() const {
   return {GraphOf(Pane::kUpper), GraphOf(Pane::kLower)};
 }
 
-void RunGraphs::LayOut() {
+void RunGraphs::LayOut(const LayoutButtons& buttons) {
+  const bool dual = InDualLayout();
+  buttons.single.SetEnabled(dual);
+  buttons.dual.SetEnabled(!dual);
+  buttons.upper_graph.SetVisible(dual);
+  buttons.upper_data.SetVisible(dual);
+  buttons.lower_graph.SetCaption(dual ? "Lower &Graph" : "&Graph");
+
   const std::vector<Graph> shown = Shown();
+  for (const Graph graph : shown) DataSrcChk(GphTbl[graph], ChanTbl);
   for (GraphCursor& cursor : cursors_) {
     cursor.Picture().SetVisible(std::ranges::count(shown, cursor.Number()) > 0);
   }
@@ -100,7 +109,10 @@ void RunGraphs::Redraw(Graph graph) {
   GphRedraw();
 }
 
-void RunGraphs::CopyToClipboard(Pane pane) {
+void RunGraphs::CopyToClipboard(const forms::Control& button) {
+  const std::vector<Pane> panes = AskForPanes(button, PaneCount::kOne);
+  if (panes.empty()) return;
+  const Pane pane = panes.front();
   const Graph current = GphNum;
   GphClip = true;
   Redraw(GraphOf(pane));

@@ -28,6 +28,15 @@ struct RunGraphsDesign {
   GraphPane hooks;
 };
 
+/// The buttons that change with the layout.
+struct LayoutButtons {
+  forms::Button& single;
+  forms::Button& dual;
+  forms::Button& upper_graph;
+  forms::Button& upper_data;
+  forms::Button& lower_graph;
+};
+
 /// The three graphs of a run screen. It takes the mouse events of their pictures and of the zoom
 /// button. Make it when those are placed.
 class RunGraphs {
@@ -38,15 +47,16 @@ class RunGraphs {
   /// The graphs of the program's layout, from the top down.
   std::vector<Graph> Shown() const;
 
-  /// Shows the pictures of that layout, and makes the lowest the current graph unless one of them
-  /// is.
-  void LayOut();
+  /// Shows the pictures and the buttons of that layout, drops traces that cannot be measured, and
+  /// makes the lowest the current graph unless one of them is.
+  void LayOut(const LayoutButtons& buttons);
   /// Draws everything on the shown graphs anew. The current graph stays.
   void Redraw();
   /// Makes it the current graph, and draws it anew.
   void Redraw(Graph graph);
 
-  void CopyToClipboard(Pane pane);
+  /// In the dual layout it asks which graph, in a menu below `button`.
+  void CopyToClipboard(const forms::Control& button);
 
   /// The operator has clicked a graph, other than to zoom in.
   std::function<void(Graph)> OnClick;

@@ -24,7 +24,7 @@ void RrunForm::RrunPrtGphBut_Click() {
   if (!choice) return;
   switch (*choice) {
     case DataAction::kPrint: return PrintGraphs();
-    case DataAction::kCopy: return CopyGraph();
+    case DataAction::kCopy: return graphs_->CopyToClipboard(RrunPrtGphBut);
     case DataAction::kStore: return StoreDataSet();
     case DataAction::kRecall: return RecallDataSet();
   }
@@ -35,11 +35,6 @@ void RrunForm::PrintGraphs() {
   if (panes.empty()) return;
   const auto pause = PauseEngineWatchdog();
   PrintGraphPage(*graphs_, panes, log_view_.Notes(), kPage);
-}
-
-void RrunForm::CopyGraph() {
-  for (const Pane pane : AskForPanes(RrunPrtGphBut, PaneCount::kOne))
-    graphs_->CopyToClipboard(pane);
 }
 
 }  // namespace quorvel

@@ -50,16 +50,8 @@ void RrunForm::ChangeLayout(GraphLayout layout) {
 }
 
 void RrunForm::ShowGraphs() {
-  const bool dual = InDualLayout();
-  RrunDDispBGph.SetCaption(dual ? "Lower &Graph" : "&Graph");
-  RrunDDispTGph.SetVisible(dual);
-  RrunDDispTDta.SetVisible(dual);
-  RrunBDispBut.SetEnabled(dual);
-  RrunDDispBut.SetEnabled(!dual);
   log_view_.Refresh();
-
-  for (const Graph graph : graphs_->Shown()) DataSrcChk(GphTbl[graph], ChanTbl);
-  graphs_->LayOut();
+  graphs_->LayOut({RrunBDispBut, RrunDDispBut, RrunDDispTGph, RrunDDispTDta, RrunDDispBGph});
   PlotStuff();
 }
 

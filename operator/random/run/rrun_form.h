@@ -553,7 +553,6 @@ class RrunForm : public forms::Form {
   void ConnectDataManager();
   void RrunPrtGphBut_Click();
   void PrintGraphs();
-  void CopyGraph();
 
   forms::Button RrunPrtGphBut;
 

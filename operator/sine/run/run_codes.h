@@ -18,15 +18,6 @@ enum class ShutCause {
   kLowLoopGain,
 };
 
-/// What a log line shows beside its comment.
-enum class SinLogKind {
-  kMeasurement,
-  kEvent,  ///< Zeros in place of the measured values.
-  kDate,
-  kCalibrationHeader,
-  kCalibrationPoint,
-};
-
 /// A frequency arrow is three buttons in one place, of which one shows. The values index them.
 enum class ArrowFace { kMove, kStopSweep, kJumpToEnd };
 

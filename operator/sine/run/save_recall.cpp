@@ -1,9 +1,115 @@
+#include "operator/common/program_files.h"
+#include "operator/common/record_dialogs.h"
+#include "operator/common/record_menus.h"
+#include "operator/sine/run/help_topics.h"
 #include "operator/sine/run/srun_form.h"
+#include "platform/host/files.h"
+#include "platform/text/strings.h"
 
 namespace quorvel {
+namespace {
 
-void SrunForm::ConnectSaveRecall() {}
+/// Outlives the screen, so that the next test is offered the same folder.
+RecordDialogs SinRecords(kSineRecords);
 
-bool SrunForm::SaveTest() { return false; }
+/// Makes the record's program the one in force. One that cannot be read or run gives a message and
+/// leaves the present one.
+void LoadProgram(const RecordFiles& record) {
+  const TestProgram before = ProgramToSave(TestKind::kSine);
+  PgmPath = record.program;
+  if (!ReadSinPgm()) return;
+  if (CanBeSwept(ProfileOf(BkptTbl, SinBkptLast))) return SetUpGraphs(TestKind::kSine);
+
+  AdoptProgram(TestKind::kSine, before);
+  forms::MsgBox({.text = "Problem reading the sine program file"});
+}
+
+}  // namespace
+
+void SrunForm::ConnectSaveRecall() {
+  LogSaveBut.OnClick = [this] { SaveTest(); };
+  LogRecallBut.OnClick = [this] { LogRecallBut_Click(); };
+}
+
+bool SrunForm::SaveTest() {
+  if (!Idle()) return false;
+  const auto pause = PauseEngineWatchdog();
+  const bool saved = SinRecords.Save([this](const RecordFiles& record) {
+    LogRecord log = CurrentLog();
+    log.sweep_cycles = sweep_.SweepCycCnt;
+    return SineRecordFiles(record, log, ProgramToSave(TestKind::kSine), DataRam,
+                           SineSetLayout::kSaved);
+  });
+  // The run input may have started the test behind the dialog, and then there is more to save.
+  if (saved && Idle()) record_.TestSaved = true;
+  return saved;
+}
+
+void SrunForm::LogRecallBut_Click() {
+  const std::optional<StoredTest> test = AskWhichTest(LogRecallBut);
+  if (!test || !Idle()) return;
+  const std::optional<RecordFiles> record =
+      test == StoredTest::kLast ? kSineRecords.LastTest() : AskForSavedTest();
+  if (!record || !Idle()) return;
+
+  // The last chance to save what is on the screen. Files that are about to be read are not erased.
+  const bool clear = log_view_.Current() == LogView::View::kLog && AgreesToClear(LogRecallBut);
+  if (clear && record->log != kSineRecords.LastTest().log) ClearLog();
+  if (Idle()) GetTest(*record, *test);
+}
+
+std::optional<RecordFiles> SrunForm::AskForSavedTest() {
+  const auto pause = PauseEngineWatchdog();
+  return SinRecords.AskWhichToRecall("Sine Test Data");
+}
+
+void SrunForm::GetTest(const RecordFiles& record, StoredTest test) {
+  std::optional<std::string> contents = host::ReadFile(record.log);
+  if (!contents) {
+    forms::MsgBox({.text = "Sorry, Test file not found", .help_topic = kSineLogTopic});
+    return;
+  }
+  CloseGraphDialogs();
+  is_last_test_ = false;
+  record_.TestRecalled = true;
+  record_.TestSaved = true;
+  RecallProgram(record);
+
+  LogRecord blank{.log = SineLog(HdrText, Calibrating()).Texts()};
+  if (test == StoredTest::kSaved) blank.sweep_cycles = 0;
+  const LogRecord recalled = ParseLogRecord(*std::move(contents), blank);
+  log_ = SineLog(recalled.log);
+  ShowLog(Calibrating());
+  log_view_.SetNotes(recalled.notes);
+  DataSetNo = recalled.next_slot;
+
+  DataRam = ReadSineDataSets(record);
+  GetDataRam(kLastStopSlot);
+  // A test that was cut short before its first automatic save has its time only in the log.
+  if (DataRam[kLastStopSlot].IsFree()) timers_.full_test = recalled.full_test_time;
+  ReadyRecalledTest();
+}
+
+void SrunForm::RecallProgram(const RecordFiles& record) {
+  LoadProgram(record);
+  HdrText = PgmName + text::kCrLf + PgmMemo + text::kCrLf + Vsys.name;
+  InitPlotFreq();
+  if (PgmParm.sweep_start == SweepStart::kDemoRequest && !DemoMode) {
+    DemoMode = true;
+    OpenLinks();
+  }
+}
+
+void SrunForm::ReadyRecalledTest() {
+  timers_.TetOn = false;
+  timers_.elapsed = {};
+  SetupFromPgm();
+  if (SinBkptLast > 0) FrqAutoBut_Click();
+  SelectServo(true);
+  if (Calibrating()) LoadCompensation();
+  ShowRemTime();
+  ShowFreq();
+  ShowData();
+}
 
 }  // namespace quorvel

@@ -9,10 +9,16 @@
 
 #include "operator/common/engine_link.h"
 #include "operator/common/interface_unit.h"
+#include "operator/common/last_test_writer.h"
+#include "operator/common/panels/calibration_panel.h"
 #include "operator/common/panels/help_menu.h"
+#include "operator/common/record_menus.h"
 #include "operator/common/run_state.h"
 #include "operator/common/run_timers.h"
 #include "operator/common/test_state.h"
+#include "operator/graphs/run/log_view.h"
+#include "operator/sine/records/log_lines.h"
+#include "operator/sine/records/record.h"
 #include "operator/sine/run/run_codes.h"
 #include "operator/sine/servo/plan.h"
 #include "operator/sine/servo/state.h"
@@ -489,6 +495,13 @@ class SrunForm : public forms::Form {
   void TurnPlot();
   /// For a jump to the end at which the frequency now stands: redraws, and goes on from there.
   void RestartPlotAtEnd();
+  /// For a frequency that was set, not swept to.
+  void PlotFromFrequency();
+  void PlotFrom(int point);
+  void WipeTraces();
+
+  SweepRecorder recorder_;
+  PerGraph<int> drawn_to_{};  ///< The last point of each graph's traces.
 
   // graphs.cpp
   void ConnectGraphs();
@@ -501,20 +514,46 @@ class SrunForm : public forms::Form {
   void ReturnFromDialog();
   /// Closes the graph settings panel, the compensation table and the calibration panel.
   void CloseGraphDialogs();
+  void ChangeLayout(GraphLayout layout);
+  /// Ends every redraw of a graph.
+  void RedrawTraces();
+  void ChooseData(const forms::Button& button, Graph graph);
+  void SetUpGraph(Graph graph);
+
+  bool SwpHeldGph = false;  ///< The sweep waits for the graph settings panel.
 
   forms::Frame SrunGphPanel;
   forms::Picture SrunTopGph, SrunBotGph, SrunBigGph;
   forms::Button SrunDDispTGph, SrunDDispTDta, SrunDDispBGph, SrunDDispBData;
   forms::Button SrunZoomBut, SrunBDispBut, SrunDDispBut, ClearDataButton;
+  std::optional<RunGraphs> graphs_;
+
+  // frequency_drag.cpp
+  void ConnectFrequencyDrag();
+  bool OnFrequencyLine(Graph graph, double x) const;
+  void DragFrequency(Graph graph, double x);
+  void MoveFrequencyTo(float frequency);
+
+  bool FrqDrag = false;
 
   // test_log.cpp
   void ConnectLog();
   /// For a fresh start: an empty log in view, no notation, and no data sets in memory.
   void StartLog();
+  void EmptyLog();
+  void ShowLog(bool calibration);
+  LogRecord CurrentLog() const;
+  void LogClearBut_Click();
+  /// Warns in a menu below `button`, from which the test may be saved instead.
+  bool AgreesToClear(const forms::Button& button);
+  void ClearLog();
+
+  SineLog log_;
 
   forms::Frame SrunLogPanel;
   forms::Button SrunTstAnoBut, LogMarkBut, LogClearBut, LogRecallBut, LogSaveBut, LogPrintBut;
   forms::TextArea SrunTstLog, SrunBigAnno, SrunUprAnno, SrunLwrAnno;
+  LogView log_view_{*this, {SrunTstLog, SrunBigAnno, SrunUprAnno, SrunLwrAnno}};
 
   // data_sets.cpp
   /// Slot 0 is "Last Stop", and is not logged.
@@ -523,11 +562,28 @@ class SrunForm : public forms::Form {
   void ZeroLast();
   /// A failure stops nothing and opens no box while the drive is on.
   void SaveLastSetup();
+  void StoreDataSet();
+  void RecallDataSet();
+  void GetDataRam(int slot);
+  /// The graphs no longer carry its date.
+  static void ForgetShownDataSet();
+  void KeepLastTest(const std::vector<FileContents>& files);
+  void BecomeLastTest();
+
+  SineDataSets DataRam;
+  int DataSetNo = kFirstOperatorSlot;  ///< Where the search for a free slot begins.
+  bool is_last_test_ = false;          ///< The last test on the disk is the one on the screen.
+  LastTestWriter last_test_writer_{*this, [this] { return Idle(); }};
 
   // save_recall.cpp
   void ConnectSaveRecall();
   /// Asks for a name and saves the test. False when it was cancelled or failed.
   bool SaveTest();
+  void LogRecallBut_Click();
+  std::optional<RecordFiles> AskForSavedTest();
+  void GetTest(const RecordFiles& record, StoredTest test);
+  void RecallProgram(const RecordFiles& record);
+  void ReadyRecalledTest();
 
   struct {
     bool TestSaved = true;
@@ -537,7 +593,10 @@ class SrunForm : public forms::Form {
 
   // data_manager.cpp
   void ConnectDataManager();
+  void ManageData();
+  void PrintGraphs();
 
+  forms::Timer PrintTimer{*this, Milliseconds(4000)};
   forms::Button SrunPrtGphBut;
 
   // calibration.cpp
@@ -546,6 +605,17 @@ class SrunForm : public forms::Form {
   void LoadCompensation();
   /// With `controls_.CalMode` set, which its closing clears.
   void ShowCalPanel();
+
+  CalibrationPanel CalPanel{{.channel1 = SinCalCh1,
+                             .channel2 = SinCalCh2,
+                             .notes = SinCalNotes,
+                             .travel = 50,
+                             .letter_question = "Change Compensation?",
+                             .use = CalibrationUse::kSinePanel,
+                             .letter_name = "SCompensation",
+                             .cancel_caption = "Cancel",
+                             .done_caption = "Done"}};
+  forms::Button CompButton;
 
   // ===== After every control =====
 
