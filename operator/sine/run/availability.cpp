@@ -102,9 +102,10 @@ void SrunForm::EnableRecordControls() {
   const bool idle = Idle() && !leaving_;
   const bool log_in_view = !controls_.CalMode;
   for (forms::Button* button : {&LogRecallBut, &LogSaveBut}) button->SetEnabled(idle);
-  for (forms::Button* button : {&LogClearBut, &LogPrintBut})
-    button->SetEnabled(idle && log_in_view);
-  LogMarkBut.SetEnabled(DriveOn() && !stop_.ShutBusy && log_in_view);
+  const bool notes_in_view = log_view_.Current() == LogView::View::kNotes;
+  LogPrintBut.SetEnabled(idle && log_in_view);
+  LogClearBut.SetEnabled(notes_in_view || (idle && log_in_view));
+  LogMarkBut.SetEnabled(DriveOn() && !stop_.ShutBusy && log_in_view && !notes_in_view);
   SrunTstAnoBut.SetEnabled(log_in_view);
   for (forms::Button* button : {&SrunDDispTGph, &SrunDDispBGph}) {
     button->SetEnabled(AcsOk[AcsItem::kGraphScreen]);

@@ -17,7 +17,7 @@ void SrunForm::SaveDataRam(int slot) {
          .control = input_.CtlAccel,
          .date = text::ShortDate(now),
          .time = text::TimeOfDay(now),
-         .gain_up = gain_.GainUp,
+         .gain_up = GainUp,
          .sweep_cycles = sweep_.SweepCycCnt,
          .full_test_time = timers_.full_test};
   set.TakePoints(SinPlot);
@@ -47,7 +47,7 @@ void SrunForm::GetDataRam(int slot) {
   input_.Ch1Accel = set.channel1;
   input_.Ch2Accel = set.channel2;
   input_.CtlAccel = set.control;
-  gain_.GainUp = set.gain_up;
+  GainUp = set.gain_up;
   sweep_.SweepCycCnt = set.sweep_cycles;
   timers_.full_test = set.full_test_time;
   ShowSweepCycles();
@@ -73,9 +73,13 @@ void SrunForm::SaveLastSetup() {
 }
 
 void SrunForm::KeepLastTest(const std::vector<FileContents>& files) {
-  if (is_last_test_) return last_test_writer_.Write(files);
   // Until this test has run, the one before it is still there to be recalled.
-  if (ScrnRunState != RunState::kIdle || !record_.TestSaved) BecomeLastTest();
+  if (is_last_test_) last_test_writer_.Write(files);
+}
+
+void SrunForm::KeepThisRun() {
+  last_test_writer_.Rearm();
+  if (!is_last_test_) BecomeLastTest();
 }
 
 void SrunForm::BecomeLastTest() {

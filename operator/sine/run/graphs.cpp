@@ -55,7 +55,10 @@ void SrunForm::ShowGraphs() {
   PlotStuff();
 }
 
-void SrunForm::PlotStuff() { graphs_->Redraw(); }
+void SrunForm::PlotStuff() {
+  if (!Running()) PlotFromFrequency();
+  graphs_->Redraw();
+}
 
 void SrunForm::RedrawTraces() {
   SetPace(SinDrawPace);

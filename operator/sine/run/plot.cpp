@@ -36,7 +36,6 @@ void SrunForm::PlotTraces() {
 void SrunForm::TurnPlot() { drawn_to_.fill(recorder_.Point()); }
 
 void SrunForm::RestartPlotAtEnd() {
-  PlotFromFrequency();
   PlotStuff();
   HideDots();
 }

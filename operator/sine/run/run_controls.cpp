@@ -118,6 +118,7 @@ void SrunForm::BeginRun() {
   stop_.StopTicks = 0;
   controls_.gain_offered = false;
   record_.TestSaved = false;
+  KeepThisRun();
   timers_.TetOn = true;
   if (PgmParm.schedule == Schedule::kSweepCycles && sweep_.SweepCycCnt == 0) ResetSweepCycles(true);
 

@@ -1,7 +1,6 @@
 #include "operator/common/program_files.h"
 #include "operator/common/record_dialogs.h"
 #include "operator/common/record_menus.h"
-#include "operator/sine/run/help_topics.h"
 #include "operator/sine/run/srun_form.h"
 #include "platform/host/files.h"
 #include "platform/text/strings.h"
@@ -13,15 +12,16 @@ namespace {
 RecordDialogs SinRecords(kSineRecords);
 
 /// Makes the record's program the one in force. One that cannot be read or run gives a message and
-/// leaves the present one.
-void LoadProgram(const RecordFiles& record) {
+/// false, and leaves the present one.
+bool LoadProgram(const RecordFiles& record) {
   const TestProgram before = ProgramToSave(TestKind::kSine);
   PgmPath = record.program;
-  if (!ReadSinPgm()) return;
-  if (CanBeSwept(ProfileOf(BkptTbl, SinBkptLast))) return SetUpGraphs(TestKind::kSine);
+  if (!ReadSinPgm()) return false;
+  if (CanBeSwept(ProfileOf(BkptTbl, SinBkptLast))) return true;
 
   AdoptProgram(TestKind::kSine, before);
   forms::MsgBox({.text = "Problem reading the sine program file"});
+  return false;
 }
 
 }  // namespace
@@ -64,16 +64,14 @@ std::optional<RecordFiles> SrunForm::AskForSavedTest() {
 }
 
 void SrunForm::GetTest(const RecordFiles& record, StoredTest test) {
+  // Without its log or its program, the rest would pass for part of the test on the screen.
   std::optional<std::string> contents = host::ReadFile(record.log);
-  if (!contents) {
-    forms::MsgBox({.text = "Sorry, Test file not found", .help_topic = kSineLogTopic});
-    return;
-  }
+  if (!contents) return TestNotFoundMsg();
+  if (!LoadProgram(record)) return;
   CloseGraphDialogs();
   is_last_test_ = false;
   record_.TestRecalled = true;
-  record_.TestSaved = true;
-  RecallProgram(record);
+  TakeRecalledProgram();
 
   LogRecord blank{.log = SineLog(HdrText, Calibrating()).Texts()};
   if (test == StoredTest::kSaved) blank.sweep_cycles = 0;
@@ -90,8 +88,8 @@ void SrunForm::GetTest(const RecordFiles& record, StoredTest test) {
   ReadyRecalledTest();
 }
 
-void SrunForm::RecallProgram(const RecordFiles& record) {
-  LoadProgram(record);
+void SrunForm::TakeRecalledProgram() {
+  SetUpGraphs(TestKind::kSine);
   HdrText = PgmName + text::kCrLf + PgmMemo + text::kCrLf + Vsys.name;
   InitPlotFreq();
   if (PgmParm.sweep_start == SweepStart::kDemoRequest && !DemoMode) {

@@ -567,6 +567,8 @@ class SrunForm : public forms::Form {
   void GetDataRam(int slot);
   /// The graphs no longer carry its date.
   static void ForgetShownDataSet();
+  /// For every start, before there is any drive: the test on the screen is now the last test.
+  void KeepThisRun();
   void KeepLastTest(const std::vector<FileContents>& files);
   void BecomeLastTest();
 
@@ -582,7 +584,7 @@ class SrunForm : public forms::Form {
   void LogRecallBut_Click();
   std::optional<RecordFiles> AskForSavedTest();
   void GetTest(const RecordFiles& record, StoredTest test);
-  void RecallProgram(const RecordFiles& record);
+  void TakeRecalledProgram();
   void ReadyRecalledTest();
 
   struct {
