@@ -74,6 +74,7 @@ void Form::Present(bool minimized) {
     Widget()->setAttribute(Qt::WA_ShowWithoutActivating, minimized);
     if (minimized) {
       Widget()->showMinimized();
+      Widget()->lower();  // With no window manager to minimise it, it must at least cover nothing.
     } else {
       Widget()->showNormal();
       Widget()->raise();
