@@ -70,7 +70,8 @@ void PrintNote(forms::Printer& printer, forms::Point corner, std::string_view no
 }
 
 void PrintOrCopyLog(const forms::Control& button, const std::string& log, forms::Twips tab_width,
-                    forms::Point corner) {
+                    forms::Point corner,
+                    const std::function<std::string(std::string_view)>& for_paper) {
   enum class To { kPrinter, kClipboard };
   const std::optional<To> to = AskBelow<To>(button,
                                             {{To::kPrinter, "PrintLogNow", "&Print Test Log"},
@@ -80,7 +81,7 @@ void PrintOrCopyLog(const forms::Control& button, const std::string& log, forms:
   if (to == To::kPrinter) {
     PrintCopies([&](forms::Printer& printer) {
       printer.SetTabWidth(tab_width);
-      PrintText(printer, corner, log);
+      PrintText(printer, corner, for_paper ? for_paper(log) : log);
     });
   }
 }

@@ -28,8 +28,10 @@ void PrintNote(forms::Printer& printer, forms::Point corner, std::string_view no
 inline constexpr forms::Point kLogCorner{500, 400};
 
 /// The menu of a Print Log button, and what is chosen from it. `log` is read after the choice; on
-/// paper its tab stops are `tab_width` apart.
+/// paper its tab stops are `tab_width` apart. `for_paper` gives the text to print where that is not
+/// the log as it stands.
 void PrintOrCopyLog(const forms::Control& button, const std::string& log, forms::Twips tab_width,
-                    forms::Point corner = kLogCorner);
+                    forms::Point corner = kLogCorner,
+                    const std::function<std::string(std::string_view)>& for_paper = {});
 
 }  // namespace quorvel

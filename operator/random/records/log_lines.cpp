@@ -36,6 +36,10 @@ TestLog FreshLog(const std::string& header, LogStart start) {
   return {.PrtLog = header + kCrLf + kCrLf + heading + kCrLf, .TstLog = kCrLf + header};
 }
 
+std::string LogForPaper(std::string_view printable) {
+  return text::ReplaceAll(printable, kHeadingAfterClear, kHeadingAtEntry);
+}
+
 void AddLevelLine(TestLog& log, const LogEvent& event, const LevelTexts& levels) {
   std::string columns;
   for (const std::string& level : {levels.control, levels.channel1, levels.channel2}) {

@@ -18,6 +18,9 @@ enum class LogStart { kEntry, kClear };
 /// Nothing but the run's header, and in the printable log the column heading.
 TestLog FreshLog(const std::string& header, LogStart start);
 
+/// The printable log under the heading that fits its columns, which that of a cleared log does not.
+std::string LogForPaper(std::string_view printable);
+
 /// In g rms, as they are to be shown.
 struct LevelTexts {
   std::string control;

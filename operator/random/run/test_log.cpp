@@ -10,9 +10,6 @@
 namespace quorvel {
 namespace {
 
-constexpr char kHeadingAfterReading[] =
-    "Time            Cntl        Ch1      Ch2    Status              Full Test";
-
 // The tab of each line leads to where "Full Test" stands in the heading.
 constexpr forms::Twips kFullTestColumn = 4380;
 constexpr forms::Twips kFullTestColumnOnPaper = 5560;
@@ -28,11 +25,11 @@ void RrunForm::ConnectLog() {
   LogClearBut.OnClick = [this] { LogClearBut_Click(); };
   LogPrintBut.OnClick = [this] {
     const auto pause = PauseEngineWatchdog();
-    PrintOrCopyLog(LogPrintBut, log_.PrtLog, kFullTestColumnOnPaper);
+    PrintOrCopyLog(LogPrintBut, log_.PrtLog, kFullTestColumnOnPaper, kLogCorner, LogForPaper);
   };
   RrunTstLog.SetTabWidth(kFullTestColumn);
-  RrunTstLog.OnLostFocus = [this] { ShowLog(kHeadingAfterReading); };
-  RrunTstLog.OnKeyPress = [this](char32_t&) { ShowLog(kHeadingAfterReading); };
+  RrunTstLog.OnLostFocus = [this] { ShowLog(kShownLogHeading); };
+  RrunTstLog.OnKeyPress = [this](char32_t&) { ShowLog(kShownLogHeading); };
 }
 
 void RrunForm::StartLog() {

@@ -145,6 +145,23 @@ TEST_F(Display, ThePrintedPagesCarryHeaderGraphsCursorAndNotes) {
       testing::ElementsAre(ContainsRegex("Bracket.*Start Test.*At Full Test.*Manual Stop")));
 }
 
+TEST_F(Display, ThePrintedLogStandsUnderItsHeadingAlsoAfterClear) {
+  const auto expect_aligned = [this] {
+    const std::string page = Print("LogPrintBut", {"Print Test Log"}).at(0);
+    const auto column = [&page](size_t at) { return static_cast<int>(at - page.rfind('\n', at)); };
+    const size_t comment = page.find("At Pretest");
+    EXPECT_NEAR(column(page.find("Status")), column(comment), 2) << page;
+    EXPECT_NEAR(column(page.find("Full Test")), column(page.find("00:00:00", comment)), 2) << page;
+  };
+  expect_aligned();
+
+  ASSERT_TRUE(Stop());
+  Choose(driver_, "LogClearBut", {"Clear Log and All Last Test Data"});
+  driver_.Click("RrunResetBut");
+  ASSERT_TRUE(StartToFullTest());
+  expect_aligned();
+}
+
 TEST_F(Display, APrinterFailureIsReportedAndTheScreenDrawsAgain) {
   ASSERT_TRUE(Stop());
   {
