@@ -25,6 +25,7 @@ void SrunForm::ConnectRunControls() {
   SrunServoOnBut.OnClick = [this] { SrunServoOnBut_Click(); };
   SrunServoCntBut.OnClick = [this] { SrunServoCntBut_Click(); };
   SrunStopBut.OnClick = [this] { SrunStopBut_Click(); };
+  SetStopButton(&SrunStopBut);
 
   SrunServoServoBut.OnClick = [this] { SelectServo(true); };
   SrunServoManBut.OnMouseDown = [this](const forms::MouseEvent& mouse) {
