@@ -23,6 +23,11 @@ bool reminded = false;
 
 std::string InHundredths(double force) { return text::Format(force, "##.00"); }
 
+void SwitchOffForNoLimit(ForceLimit& force) {
+  if (!std::exchange(force, {}).on) return;
+  HelpMsgBox(kNoLimitMessage, "The force sensitivity cannot be empty");
+}
+
 }  // namespace
 
 ForceLimitEntry::ForceLimitEntry(ForceLimit& force, double crest_factor,
@@ -52,6 +57,12 @@ void ForceLimitEntry::SwitchOn() {
   SetFocus();
 }
 
+void ForceLimitEntry::SupplyMissingLimit() {
+  if (!force_.on || force_.limit > 0) return;
+  force_.limit = text::ToSingle(needed_());
+  if (!(force_.limit > 0)) SwitchOffForNoLimit(force_);
+}
+
 bool ForceLimitEntry::SensorOverloaded() const {
   return force_.on && force_.limit * crest_factor_ * ChanTbl[2].sensitivity > kInputRange;
 }
@@ -65,8 +76,7 @@ void ForceLimitEntry::CheckSensor() const {
 void ForceLimitEntry::Take(double limit) {
   const double needed = needed_();
   if (limit == 0) {
-    if (force_.on) HelpMsgBox(kNoLimitMessage, "The force sensitivity cannot be empty");
-    force_ = {};
+    SwitchOffForNoLimit(force_);
   } else if (limit < 0 || (force_.on && text::ToSingle(limit) < text::ToSingle(needed))) {
     HelpMsgBox(kForceNeededMessage, "The force limit cannot be less than the force needed (" +
                                         InHundredths(needed) + " lbs)");

@@ -19,6 +19,9 @@ class ForceLimitEntry : public Checked<forms::TextBox> {
 
   /// The operator has chosen force limiting. It stays off if there is no limit to be had.
   void SwitchOn();
+  /// For a file that has force limiting on and no limit: takes the force needed, or if that is 0
+  /// switches off with a message. Does not call OnEdited.
+  void SupplyMissingLimit();
 
   bool SensorOverloaded() const;
   /// Says so if it is.

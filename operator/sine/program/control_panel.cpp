@@ -106,13 +106,24 @@ void SpgmForm::ShowControlModes() {
   }
 }
 
+void SpgmForm::SettleForce() {
+  if (SinForceCtl && Calibrating()) {
+    SinForceCtl = false;
+    HelpMsgBox(kForceInCalibrateMessage,
+               "Calibrate uses channel 2, so force control has been switched off");
+  }
+  sForceText.SupplyMissingLimit();
+}
+
 void SpgmForm::ShowForceControl() {
   const bool allowed = AcsOk[AcsItem::kControlSource];
   // Force control would switch channel 2 on.
   const bool may_use_second = ChanTbl[2].IsOn() || AcsOk[AcsItem::kInputSensitivity];
   ShowChoice(Acceleration, !SinForceCtl, allowed);
-  ShowChoice(Force, SinForceCtl, allowed && may_use_second && ChanTbl[1].IsOn() && !Calibrating());
+  ShowChoice(Force, SinForceCtl, allowed && may_use_second && !Calibrating());
 
+  force_mode_.SetCaption(ChanTbl[1].IsOn() ? "CH1 PGM Limited, CH2 Force Control"
+                                           : "CH1 OFF, CH2 Force Control");
   ForceUnitsLabel.SetCaption(SinForceCtl ? "mV/lb" : "mV/g");
   sForceText.Refresh();
   sForceText.SetEnabled(allowed);

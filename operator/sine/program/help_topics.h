@@ -16,6 +16,7 @@ inline constexpr int kAccelerationMessage = 7037;
 inline constexpr int kFrequencyOrderMessage = 7038;
 inline constexpr int kFrequencyRangeMessage = 7039;
 inline constexpr int kBadProfileMessage = 7040;
+inline constexpr int kForceInCalibrateMessage = 7041;
 inline constexpr int kNoProfileMessage = 8026;
 
 }  // namespace quorvel

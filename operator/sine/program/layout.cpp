@@ -120,7 +120,7 @@ void SpgmForm::PlaceControl() {
       {SpgmCtlBut[2], "SpgmCtlBut(2)", Px(124, 136, 54, 22), "Avg"},
       {SpgmCtlBut[3], "SpgmCtlBut(3)", Px(182, 136, 54, 22), "Ext"},
       {SpgmCtlBut[4], "SpgmCtlBut(4)", Px(240, 136, 68, 22), "Res D"},
-      {force_mode_, "SpgmCtlForceLbl", Px(8, 136, 300, 22), "CH1 PGM Limited, CH2 Force Control"},
+      {force_mode_, "SpgmCtlForceLbl", Px(8, 136, 300, 22)},
       {detection_q_label_, "SpgmCtlResQLbl", Px(198, 162, 40, 22), "Det Q"},
       {SpgmCtlResQ, "SpgmCtlResQ", Px(240, 162, 68, 22), "Resonance detection Q", kTextEntry},
       {ForceFrame, "ForceFrame", Px(8, 194, 154, 22), "", kGroup},

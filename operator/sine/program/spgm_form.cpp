@@ -30,6 +30,7 @@ void SpgmForm::ShowProgram() {
     AcsOk = manages ? Rights::Everything() : Rights::Testing();
   }
   KeepOneChannelOn();
+  SettleForce();
   SettleControl(Program);
   SinBkptLast = std::max(rows_.PointCount() - 1, 0);
   if (SinBkptSel != kNoBreakPointSelected) {

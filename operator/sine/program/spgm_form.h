@@ -108,6 +108,8 @@ class SpgmForm : public ProfileEditor {
   void SCtlPanelShow();
   void ShowControlModes();
   void ShowForceControl();
+  /// Force control protects the test item, so it never ends here without a message.
+  void SettleForce();
   static void EnterResonanceQ(double wanted);
 
   Panel control_panel_;

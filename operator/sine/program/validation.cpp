@@ -13,8 +13,7 @@ void SettleControl(TestProgram& program) {
   InputChannel& second = program.channels[2];
   const SwpMode mode = program.settings.sweep_mode;
 
-  ForceLimit& force = program.sine_force;
-  force.on = force.on && force.limit > 0 && first.IsOn() && mode != SwpMode::kCalibrate;
+  const ForceLimit& force = program.sine_force;
   if (!second.IsOn()) second.sensitivity = force.on ? kUsualSensitivity : kOffSensitivity;
 
   if (force.on) program.control = ControlMode::kExtremal;

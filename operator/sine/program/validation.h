@@ -11,8 +11,8 @@ inline constexpr double kLeastSweepCycles = 0.5;
 inline constexpr double kLeastResonanceQ = 2;
 inline constexpr double kMostResonanceQ = 50;
 
-/// Makes the channels, the control mode, force control and the sweep mode agree with each other,
-/// whatever the operator's rights. At least one channel must be on.
+/// Makes channel 2 and the control mode agree with force control and the sweep mode, whatever the
+/// operator's rights. At least one channel must be on; if it is a force sensor, it controls alone.
 void SettleControl(TestProgram& program);
 
 /// Only a file can bring one: the editor's own entries are corrected as they are made.

@@ -46,13 +46,14 @@ class SineEditorTest : public EditorTest {
   }
 
   /// Saves the program as `change` leaves it, and has the operator recall that file.
-  void RecallChanged(const std::function<void()>& change) {
+  void RecallChanged(const std::function<void()>& change, int message = 0) {
     const TestProgram before = Program;
     change();
     PgmPath = support::Sandbox() / "changed.spg";
     ASSERT_TRUE(WriteSinPgm());
     Program = before;
     user_.ExpectFileDialog(PgmPath);
+    if (message != 0) ExpectMessage(message);
     user_.Click("SpgmPgmRcal");
   }
 

@@ -31,7 +31,10 @@ class SineMonkey : public SineEditorTest, public testing::WithParamInterface<uns
     }
     EXPECT_TRUE(CtlChan == ControlMode::kChannel2 || ChanTbl[1].IsOn());
     EXPECT_TRUE(CtlChan == ControlMode::kChannel1 || ChanTbl[2].IsOn());
-    EXPECT_TRUE(!SinForceCtl || (SinForceLim > 0 && CtlChan == ControlMode::kExtremal));
+    if (SinForceCtl) {
+      EXPECT_GT(SinForceLim, 0);
+      EXPECT_EQ(CtlChan, ChanTbl[1].IsOn() ? ControlMode::kExtremal : ControlMode::kChannel2);
+    }
     EXPECT_TRUE(PgmParm.schedule != Schedule::kSweepCycles || PgmParm.sweep_cycles >= 0.5);
     SineEditorTest::RunScreen();
   }

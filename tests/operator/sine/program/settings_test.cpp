@@ -146,6 +146,37 @@ TEST_F(SineSettings, ForceControlNeedsItsSensorAndAtLeastTheForceOfTheProfile) {
   EXPECT_EQ(CtlChan, kChannel1);
 }
 
+TEST_F(SineSettings, ForceControlNeverEndsUnannounced) {
+  const auto recall_without_limit = [this](double weight, int message = 0) {
+    RecallChanged(
+        [weight] {
+          Program.sine_force = {.on = true, .limit = 0};
+          Vsys.payload_weight = Vsys.armature_weight = weight;
+          ChanTbl[2].sensitivity = 10;
+        },
+        message);
+  };
+  recall_without_limit(12.5);
+  EXPECT_EQ(Program.sine_force, (ForceLimit{.on = true, .limit = 250}));
+
+  // The force sensor must not be left to control as though it were an accelerometer.
+  user_.Pick("SpgmCh1Sen", "OFF");
+  Alt('T');
+  EXPECT_TRUE(SinForceCtl);
+  EXPECT_EQ(CtlChan, kChannel2);
+  EXPECT_EQ(user_.Text("SpgmCtlForceLbl"), "CH1 OFF, CH2 Force Control");
+  Enter("SpgmCh1Sen", "100");
+  EXPECT_EQ(CtlChan, kExtremal);
+
+  ExpectMessage(7041);
+  user_.Pick("SpgmSwpMode", "Calibrate");
+  EXPECT_FALSE(SinForceCtl || ChanTbl[2].IsOn());
+
+  user_.Pick("SpgmSwpMode", "Log");
+  recall_without_limit(0, 2101);
+  EXPECT_FALSE(SinForceCtl);
+}
+
 TEST_F(SineSettings, AScheduleAlwaysComesToAnEndAndIsSavedWithItsReset) {
   PgmParm.sweep_cycles = 0;
   PgmParm.single_sweep = true;
