@@ -57,4 +57,10 @@ inline const forms::Look kNumberEntry{.font = forms::Font{"Arial", 9.75},
 inline const forms::Look kButton{.font = kBoldFont, .back = kButtonGrey};
 inline const forms::Look kBarButton{.font = forms::Font{"Arial", 12, true}, .back = kPanelGrey};
 
+/// Turns the caption blue while the control has the focus. Uses its GotFocus and LostFocus.
+inline void ColorWithFocus(forms::Control& control, forms::Control& caption) {
+  control.OnGotFocus = [&caption] { caption.SetForeColor(forms::kBlue); };
+  control.OnLostFocus = [&caption] { caption.SetForeColor(forms::kBlack); };
+}
+
 }  // namespace quorvel::style

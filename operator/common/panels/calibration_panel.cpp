@@ -61,8 +61,7 @@ void CalibrationPanel::Connect() {
     OnFrequencyTrim();
   };
   for (Trim* trim : {&channel1_, &channel2_, &frequency_}) {
-    trim->bar.OnGotFocus = [trim] { trim->label.SetForeColor(forms::kBlue); };
-    trim->bar.OnLostFocus = [trim] { trim->label.SetForeColor(forms::kBlack); };
+    style::ColorWithFocus(trim->bar, trim->label);
   }
 
   Compensation.SetMaxLength(1);

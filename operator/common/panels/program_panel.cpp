@@ -138,7 +138,10 @@ void ProgramPanel::Load(const fs::path& file) {
 void ProgramPanel::Save(const fs::path& file, std::string_view date_pattern) {
   PgmPath = file;
   const std::string old_date = std::exchange(PgmDate, Now(date_pattern));
-  if (!WritePgm(kind_)) {
+  screen_->SetMousePointer(forms::Pointer::kHourglass);
+  const bool written = WritePgm(kind_);
+  screen_->SetMousePointer(forms::Pointer::kDefault);
+  if (!written) {
     PgmDate = old_date;
     if (kind_ == TestKind::kRandom) {
       HelpMsgBox(kSaveMessage, "Error saving the program.  May need a program file name.");

@@ -138,6 +138,13 @@ void VsysPanel::Connect() {
   abort_.OnClick = [this] {
     if (std::exchange(Vsys.abort_on_limit, abort_.Value()) != abort_.Value()) Edited();
   };
+  if (kind_ != TestKind::kRandom) {
+    style::ColorWithFocus(abort_, abort_);
+    abort_.OnKeyPress = [this](char32_t character) {
+      // The space bar works the box anyway.
+      if (character > U' ' || character == forms::kEnterCharacter) abort_.SetValue(!abort_.Value());
+    };
+  }
   const auto back_to_payload = [this] {
     if (kind_ != TestKind::kShock) numbers_[kPayload].SetFocus();
   };

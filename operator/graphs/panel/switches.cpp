@@ -1,5 +1,6 @@
 // The switches that choose the references and limits.
 
+#include "operator/common/panel_style.h"
 #include "operator/common/run_state.h"
 #include "operator/graphs/contract.h"
 #include "operator/graphs/panel/gph_mnu_form.h"
@@ -8,8 +9,7 @@ namespace quorvel {
 
 void GphMnuForm::ConnectSwitches() {
   for (forms::CheckBox* box : {&GphMnuRef, &GphMnuAlrm, &GphMnuAbrt}) {
-    box->OnGotFocus = [box] { box->SetForeColor(forms::kBlue); };
-    box->OnLostFocus = [box] { box->SetForeColor(forms::kBlack); };
+    style::ColorWithFocus(*box, *box);
   }
 
   GphMnuRef.OnClick = [this] { GphMnuRef_Click(); };

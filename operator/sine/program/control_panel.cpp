@@ -56,6 +56,7 @@ void SpgmForm::ConnectControl() {
 
   for (size_t button = 0; button < kModes.size(); ++button) {
     OnOperatorClick(SpgmCtlBut[button], [button] { CtlChan = kModes[button]; });
+    style::ColorWithFocus(SpgmCtlBut[button], SpgmCtlBut[button]);
   }
   SpgmCtlResQ.SetItems({"50", "10", "  5"});
   SpgmCtlResQ.OnEntry = [this](const std::string& typed) {

@@ -118,6 +118,7 @@ void SpgmForm::ConnectRowButtons() {
   });
   connect(SpgmBkptClr, [this] {
     const forms::Message question{.text = "Delete all current Break Points?",
+                                  .title = " ",  // An empty one would show the program's name.
                                   .buttons = forms::Buttons::kOkCancel};
     if (forms::MsgBox(question) == forms::Answer::kOk) rows_.Clear();
   });

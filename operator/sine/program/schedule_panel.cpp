@@ -30,6 +30,7 @@ void SpgmForm::EnterSweepCycles(double wanted) {
 void SpgmForm::ConnectSchedule() {
   OnOperatorClick(SpgmRunScdBut[0], [] { PgmParm.external_start = false; });
   OnOperatorClick(SpgmRunScdBut[1], [] { PgmParm.external_start = true; });
+  for (forms::OptionButton& start : SpgmRunScdBut) style::ColorWithFocus(start, start);
 
   for (size_t box = 0; box < kSchedules.size(); ++box) {
     OnOperatorClick(ScheduledTest[box], [this, box] {

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "operator/common/calibration.h"
+#include "operator/common/panel_style.h"
 #include "operator/common/panels/quantities.h"
 #include "operator/common/shaker_limits.h"
 #include "operator/sine/run/srun_form.h"
@@ -34,10 +35,7 @@ void ShowSetting(forms::DropList& list, std::span<const Setting> settings, doubl
   list.SetText(setting.text);
 }
 
-void ColorWithFocus(forms::Control& control, forms::Control& caption) {
-  control.OnGotFocus = [&caption] { caption.SetForeColor(forms::kBlue); };
-  control.OnLostFocus = [&caption] { caption.SetForeColor(forms::kBlack); };
-}
+using style::ColorWithFocus;
 
 void ConnectSetting(forms::DropList& list, forms::Label& label, std::span<const Setting> settings,
                     double& value) {

@@ -135,6 +135,15 @@ TEST_F(Panels, AShakerFileBringsBackWhatNewCleared) {
   EXPECT_EQ(user_.Find<forms::CheckBox>("SpgmVsysAlrm").Value(), saved.abort_on_limit);
 }
 
+TEST_F(Panels, AKeyTogglesTheAbortSwitchOnce) {
+  user_.Click("SpgmVsysAlrm");
+  for (const char* key : {" ", "x", "\n"}) {
+    const bool before = Vsys.abort_on_limit;
+    user_.Type(key);
+    EXPECT_NE(Vsys.abort_on_limit, before) << key;
+  }
+}
+
 TEST_F(Panels, AFileThatFailsIsReportedAndChangesNothing) {
   const TestProgram before = Program;
   const auto junk = support::Sandbox() / "junk.vib";
