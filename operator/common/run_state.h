@@ -33,6 +33,9 @@ inline int DataSetSel = 0;
 enum class RandomPhase { kStopped, kNoiseTest, kLoopTest, kPretest, kRampToFullTest, kFullTest };
 inline RandomPhase RanPhase = RandomPhase::kStopped;
 
+/// The program is that of a recalled test, so the run screen's recalled drive belongs to it.
+inline bool LogRecalled = false;
+
 /// The alarm and abort limits are being tested.
 inline bool AlmOn = false;
 

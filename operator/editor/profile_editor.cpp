@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "operator/common/messages.h"
+#include "operator/common/run_state.h"
 #include "operator/graphs/drawing.h"
 #include "operator/graphs/panel/graph_panel.h"
 #include "operator/menu/intro_form.h"
@@ -47,7 +48,10 @@ void ProfileEditor::PlaceFrame(const forms::Rect& graph, const forms::Rect& prog
       {ExitBut, prefix + "ExitBut", Px(1176, 8, 104, 32), "&Exit", kBarButton},
       {GphBak, prefix + "GphBak", graph, "Program graph"},
   });
-  if (design_.kind == TestKind::kSine) SetCancelButton(&ExitBut);
+  if (design_.kind == TestKind::kSine) {
+    SetCancelButton(&ExitBut);
+    DemoBut.SetTabStop(false);
+  }
   ConnectBar();
   ConnectGraph();
   help_menu_.Connect(*this, design_.tips, prefix, HelpBut, WTH);
@@ -64,6 +68,7 @@ void ProfileEditor::ConnectBar() {
   program_panel_.OnLoaded = [this] {
     // The panel holds the ranges of the program that has gone.
     CloseGraphPanel();
+    LogRecalled = false;
     ProgramLoaded();
     Edited();
   };

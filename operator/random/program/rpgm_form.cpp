@@ -24,10 +24,7 @@ void RpgmForm::ShowProgram() {
   ShowShaker();
 }
 
-void RpgmForm::ProgramLoaded() {
-  active_row_ = 1;
-  LogRecalled = false;
-}
+void RpgmForm::ProgramLoaded() { active_row_ = 1; }
 
 bool RpgmForm::PrepareRun() {
   const bool runnable = RanRefSpec();

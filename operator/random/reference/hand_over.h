@@ -18,9 +18,6 @@ inline float RefFHi = 0;
 /// The kurtosis target under kurtosis control, else the clip level in volts.
 inline float ClipLvl = 0;
 
-/// The program is that of a recalled test, so the run screen's recalled drive belongs to it.
-inline bool LogRecalled = false;
-
 /// The hand-over to the run, for Test and for the recall of a test. Reads the calibration, settles
 /// the program, and sets all of the above, `LineDf`, `VsysMaxG`, `VsysMaxDisp`, `DmdGrmsTxt`,
 /// `HdrText` and the program's own reference level. False when the profile cannot be run.

@@ -1,4 +1,5 @@
 #include "operator/common/access_rights.h"
+#include "operator/common/run_state.h"
 #include "operator/common/run_style.h"
 #include "operator/common/test_state.h"
 #include "operator/menu/access_form.h"

@@ -1,3 +1,4 @@
+#include "operator/common/run_state.h"
 #include "operator/common/test_state.h"
 #include "operator/random/reference/hand_over.h"
 #include "operator/random/run/rrun_form.h"

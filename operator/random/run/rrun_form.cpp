@@ -4,6 +4,7 @@
 
 #include "operator/common/messages.h"
 #include "operator/common/panels/quantities.h"
+#include "operator/common/run_state.h"
 #include "operator/common/test_state.h"
 #include "operator/menu/access_form.h"
 #include "operator/random/reference/hand_over.h"

@@ -18,7 +18,8 @@ void SpgmForm::Open(RunScreenLink run_screen) {
 }
 
 void SpgmForm::Activate() {
-  rows_.DropUnfinished();
+  // A look at the graph settings must not cost the operator a row that is half typed.
+  if (RetCode != ReturnCode::kGraphPanel) rows_.DropUnfinished();
   ProfileEditor::Activate();
   WarnOfInputOverload();
 }

@@ -192,7 +192,9 @@ std::string RateText(const ProgramSettings& settings, SineProfile profile) {
     case kRate: return Shown(rate, "0.000");
     case kInverseRate: return Shown(1 / rate, mode == kLog ? "#.000" : "0.000");
     case kCyclesPerMinute: return Shown(rate / cycle, "0.0000");
-    case kMinutesPerCycle: return Shown(cycle / rate, "0.000");
+    case kMinutesPerCycle:
+      // Only a file can bring a rate beyond the limit, and it is not offered as a cycle time.
+      return mode == kLog && cycle > 0 && rate > kFastestLog ? "" : Shown(cycle / rate, "0.000");
     default: return DwellText(mode, unit, rate);
   }
 }

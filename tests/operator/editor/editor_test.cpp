@@ -79,6 +79,7 @@ void EditorTest::ExpectTabReachesEverything() {
   for (const forms::Control* control : unreached) {
     const auto* option = dynamic_cast<const forms::OptionButton*>(control);
     if (option && !option->Value()) continue;
+    if (control->Name() == "DemoBut") continue;  // The access window has the same switch.
     EXPECT_THAT(control->Name(), testing::MatchesRegex("S(Acl|Vel|Dsp|Frq)(Cnst.*|\\([1-9]0?\\))"));
   }
 }

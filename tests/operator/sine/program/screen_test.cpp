@@ -112,11 +112,14 @@ TEST_F(SineScreen, EveryControlIsWithinReachOfTheKeyboardAndHasItsHelp) {
 }
 
 TEST_F(SineScreen, TheGraphButtonsWorkOnTheSineProgramGraph) {
+  Enter("SAcl(3)", "4");
   Alt('G');
   user_.TypeInto("GphMnuFend", "500\t");
   user_.Click("GphMnuOK");
   EXPECT_EQ(GphTbl[kSineProgramGraph].x_to, 500);
+  EXPECT_EQ(user_.Text("SAcl(3)"), "4.000");
 
+  user_.Click("SAcl(0)");
   Alt('Z');
   ClickGraph(27.974, 10);
   EXPECT_GT(GphTbl[kSineProgramGraph].x_from, 2);
