@@ -56,7 +56,7 @@ class MouseRouter {
   static MouseEvent Describe(const Control& control, const QMouseEvent& event, MouseButton button);
   static bool Inside(const Control& control, const QMouseEvent& event);
   static bool Clicks(const Control& control, MouseButton button);
-  bool IsSecondOfDouble(const Control& control, const QMouseEvent& event);
+  bool IsSecondOfDouble(Control& control, const QMouseEvent& event);
   bool EnterForm(Form& form, const QMouseEvent& event);
   bool PressAndFocus(Control& control, const MouseEvent& down);
 

@@ -61,10 +61,14 @@ bool MouseRouter::Clicks(const Control& control, MouseButton button) {
   return button == MouseButton::kLeft || control.role_ == Control::Role::kDecoration;
 }
 
-bool MouseRouter::IsSecondOfDouble(const Control& control, const QMouseEvent& event) {
+bool MouseRouter::IsSecondOfDouble(Control& control, const QMouseEvent& event) {
   const Clicked first = std::exchange(last_press_, {&control, event.position(), event.timestamp()});
   const quint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-  if (!control.OnDblClick || first.control.Get() != &control ||
+  // The button that takes the place of the one just clicked was not aimed at, and may be Start.
+  Control* pressed = first.control.Get();
+  const bool replaced = pressed && !pressed->Visible() && pressed->Owner() == control.Owner() &&
+                        control.role_ == Control::Role::kButton && !IsStopButton(&control);
+  if (!(replaced || (control.OnDblClick && pressed == &control)) ||
       event.timestamp() - first.time > interval ||
       (event.position() - first.position).manhattanLength() > kDoubleClickReach) {
     return false;

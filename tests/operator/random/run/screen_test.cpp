@@ -61,6 +61,15 @@ TEST_F(DemoRun, SpaceStartsNothingAndEscapeStopsBeforeItLeaves) {
   EXPECT_EQ(driver_.Text("RrunElapTime"), "00:00:00");
 }
 
+TEST_F(DemoRun, ADoubleClickOnResetDoesNotPressTheStartThatTakesItsPlace) {
+  ASSERT_TRUE(PressTest());
+  driver_.Click("RrunRunBut");
+  ASSERT_TRUE(Stop());
+  driver_.DoubleClick("RrunResetBut");
+  EXPECT_EQ(RanPhase, RandomPhase::kStopped);
+  EXPECT_TRUE(Works("RrunRunBut"));
+}
+
 TEST_F(DemoRun, ComingBackFromAWindowLeavesTheTestAlone) {
   ASSERT_TRUE(PressTest());
   ASSERT_TRUE(StartToFullTest());
