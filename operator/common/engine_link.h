@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string_view>
 
 #include "library/arrays.h"
@@ -7,6 +8,9 @@
 #include "platform/forms/events.h"
 
 namespace quorvel {
+
+/// The engine closes, and so falls silent, when a run screen has not spoken for so long.
+inline constexpr std::chrono::seconds kEngineWatchdog{4};
 
 /// A run screen's line to its engine. Between `Launch` and `Close` it is in use. At any other time,
 /// as in a demonstration, requests go nowhere and count as answered, so callers need not ask.

@@ -13,9 +13,7 @@ namespace {
 using namespace brantle;
 using namespace std::chrono_literals;
 
-/// The engine closes, and so falls silent, when this program has not spoken for so long.
-constexpr float kEngineWatchdogMs = 4000;
-/// And a run stops when the engine has not.
+/// A run stops when the engine has not answered for so long.
 constexpr auto kEnginePatience = 4s;
 
 constexpr int kMostMisses = 10;
@@ -95,7 +93,7 @@ void RrunForm::SetUpInput() {
   StatsView[MixerFlags] = LINE_IN_2;
   StatsView[LineIn2] = LineInLevel(CalComp);
   StatsView[DcSmooth] = kQuickDcRemoval;
-  StatsView[WatchdogMs] = kEngineWatchdogMs;
+  StatsView[WatchdogMs] = kEngineWatchdog / 1.0ms;
   engine_.Ask(EngineRequest::SetMixer);
   TaskState = Task::kSettingInput;
 }

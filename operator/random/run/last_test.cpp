@@ -40,8 +40,6 @@ void RrunForm::ZeroLast() {
   KeepDataSets();
 }
 
-bool RrunForm::AtRest() const {
-  return Idle() && !CommTimer.Enabled() && !(InOffPeriod() && timers_.CycArmed);
-}
+bool RrunForm::AtRest() const { return Idle() && !CommTimer.Enabled() && !AwaitingOnPeriod(); }
 
 }  // namespace quorvel

@@ -254,6 +254,7 @@ class RrunForm : public forms::Form {
   void CommTimer_Timer();
   void MissedReply();
   void ContinueHandshake();
+  bool ResumePending() const;
   void EmergStop();
   void SigOut();
   void ExtStop();
@@ -281,6 +282,8 @@ class RrunForm : public forms::Form {
   void TRstChgCyc_Click();
   void BeginPeriod(bool on);
   bool InOffPeriod() const;
+  /// The shaker will come on by itself when the off period ends.
+  bool AwaitingOnPeriod() const { return InOffPeriod() && timers_.CycArmed; }
   /// Loads the remaining time and the on/off cycle from the program; after a recall, less the
   /// full-test time that the test has behind it.
   void ShowRemTime();

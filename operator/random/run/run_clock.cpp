@@ -49,7 +49,7 @@ void RrunForm::ConnectClock() {
 
 void RrunForm::RrunClockTimer_Timer() {
   RrunClock.SetCaption(ClockText());
-  if (Running() && host::Now() - timers_.KeyAwakeTime > kKeepAwakePeriod) {
+  if ((Running() || AwaitingOnPeriod()) && host::Now() - timers_.KeyAwakeTime > kKeepAwakePeriod) {
     timers_.KeyAwakeTime = host::Now();
     host::InhibitIdle(true);
   }
@@ -57,8 +57,10 @@ void RrunForm::RrunClockTimer_Timer() {
   if (!timers_.TimerRun) return;
   if (new_day && Visible()) LogData("New Day", RanLogKind::kDate);
 
-  const Seconds step = timers_.counter.Take();
+  Seconds step = timers_.counter.Take();
   timers_.elapsed += step;
+  // While this program stood still the engine played on only until its watchdog closed it.
+  if (Running() && engine_.InUse()) step = std::min(step, kEngineWatchdog + 1s);
   if (RanPhase == RandomPhase::kFullTest) CountFullTest(step);
   CountCycle(step);
   ShowTimers();
@@ -137,6 +139,9 @@ void RrunForm::TRstChgCyc_Click() {
 
 void RrunForm::BeginPeriod(bool on) {
   const std::string_view status = on ? "  Vibration On Cycle" : "  Vibration Off Cycle";
+  // A resume that is still talking to the unit would take this for the call to cut the period
+  // short.
+  if (!on && ResumePending()) CallOffStart();
   if (!on) Suspend(status);
   timers_.CycOn = on;
   timers_.cycle = ProgrammedTime(on ? PgmParm.on_time : PgmParm.off_time);

@@ -102,6 +102,8 @@ void RrunForm::BeginTest() {
   RanForceOver = Ch1LoArm = Ch2LoArm = false;
   monitors_.ChnlMonOff = false;
   ZeroIn();
+  // The engine may hold an earlier drive, whose last frames would be heard as the volume comes up.
+  engine_.Post(EngineRequest::NewDrive);
   PrepareServo();
   AlmLiteEna();
   SetRunKey(RunKey::kHoldServo);
@@ -171,6 +173,8 @@ bool RrunForm::UnitReadyToResume() {
     return false;
   }
   Send(unit_command::kStatus);
+  // So that the poll notices a cut that comes before its first frame.
+  UnitWanted.OutCut = unit_.reply.OutCut;
   if (unit_.reply.OutCut) unit_.UnitPend = Handshake::kResumeConnect;
   return !unit_.reply.OutCut;
 }
@@ -247,8 +251,7 @@ void RrunForm::RrunStopBut_Click() {
 
 void RrunForm::CallOffStart() {
   const bool was_waiting = unit_.UnitPend != Handshake::kNone ||
-                           controls_.key == RunKey::kAwaitExternal ||
-                           (InOffPeriod() && timers_.CycArmed);
+                           controls_.key == RunKey::kAwaitExternal || AwaitingOnPeriod();
   unit_.UnitPend = Handshake::kNone;
   controls_.ExtRunReq = false;
   if (InOffPeriod()) timers_.CycArmed = false;

@@ -169,7 +169,7 @@ void RrunForm::FinishStop() {
   ZeroMeters();
   SetMousePointer(forms::Pointer::kDefault);
   // A cycle's next on period must find the computer awake.
-  if (!timers_.CycArmed) host::InhibitIdle(false);
+  if (!AwaitingOnPeriod()) host::InhibitIdle(false);
   EnableControls();
   if (PgmParm.external_start && !PgmParm.cycling) ResetScreen();
 

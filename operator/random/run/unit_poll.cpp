@@ -79,8 +79,12 @@ void RrunForm::MissedReply() {
 }
 
 void RrunForm::ContinueHandshake() {
-  if (controls_.ExtRunReq && !unit_.reply.ExternalRunAsked()) {
-    // The run input has changed its mind. The poll goes on listening to it.
+  // A start only arms the run input, but a resume brings the drive straight back.
+  const bool needs_run_input = controls_.ExtRunReq || (PgmParm.external_start && ResumePending() &&
+                                                       ResumeDat.phase != RandomPhase::kStopped);
+  if (needs_run_input && !unit_.reply.ExternalRunAsked()) {
+    // The poll goes on listening, and resumes when the input asks for it.
+    ShowStatus("  External Control");
     unit_.UnitPend = Handshake::kNone;
     controls_.ExtRunReq = false;
     UnitWanted.ExtRun = true;
@@ -94,6 +98,10 @@ void RrunForm::ContinueHandshake() {
   } else {
     RrunResumeBut_Click();
   }
+}
+
+bool RrunForm::ResumePending() const {
+  return unit_.UnitPend != Handshake::kNone && unit_.UnitPend != Handshake::kStart;
 }
 
 void RrunForm::EmergStop() { StopByInterlock(RanShutCode::kEmergencyStop, "   Emergency Stop"); }

@@ -1,5 +1,7 @@
 #include <signal.h>
 
+#include <thread>
+
 #include "library/operator_side.h"
 #include "tests/operator/random/run/run_fixture.h"
 
@@ -23,6 +25,17 @@ class Interlocks : public RigRun {
     EXPECT_FALSE(bench_.unit.DriveConnected());
   }
 
+  static void SetLongCycles() {
+    SetRunTime("01:00:00");
+    PgmParm.cycling = true;
+    PgmParm.on_time = PgmParm.off_time = "00:10:00";
+  }
+
+  void ChangeCycle() {
+    driver_.ExpectMenu("Change Vibration Cycle");
+    driver_.Click("RrunTimerResetBut");
+  }
+
   /// Presses a button that the unit's answer turns into Message 3004.
   void ExpectRefusal(std::string_view button) {
     bool refused = false;
@@ -36,7 +49,7 @@ class Interlocks : public RigRun {
 };
 
 TEST_F(Interlocks, EmergencyStopSilencesTheShakerAndBlocksEveryRestart) {
-  SetRunTime("00:10:00");
+  SetLongCycles();
   ASSERT_TRUE(PressTest());
   ASSERT_TRUE(StartToFullTest());
 
@@ -50,6 +63,8 @@ TEST_F(Interlocks, EmergencyStopSilencesTheShakerAndBlocksEveryRestart) {
   bench_.unit.SetEmergencyStop(false);
   EXPECT_FALSE(Works("RrunResumeBut"));
   driver_.Press(Key::kF8);
+  ChangeCycle();
+  ChangeCycle();
   ExpectNothingStarts();
 
   bench_.unit.SetEmergencyStop(true);
@@ -133,9 +148,8 @@ TEST_F(Interlocks, TheRunInputStartsAndStopsOnlyATestThatIsArmed) {
 }
 
 TEST_F(Interlocks, InACycledTestTheRunInputResumesUntilStopIsPressed) {
-  SetRunTime("01:00:00");
-  PgmParm.external_start = PgmParm.cycling = true;
-  PgmParm.on_time = PgmParm.off_time = "00:10:00";
+  SetLongCycles();
+  PgmParm.external_start = true;
   ASSERT_TRUE(PressTest());
   bench_.unit.SetExternalRun(true);
   driver_.Click("RrunRunBut");
@@ -155,6 +169,61 @@ TEST_F(Interlocks, InACycledTestTheRunInputResumesUntilStopIsPressed) {
   ASSERT_TRUE(Stop());
   bench_.unit.SetExternalRun(true);
   ExpectNothingStarts();
+}
+
+TEST_F(Interlocks, AnOnPeriodGivesWayToTheOperatorAndToTheRunInput) {
+  SetLongCycles();
+  PgmParm.external_start = true;
+  ASSERT_TRUE(PressTest());
+  bench_.unit.SetExternalRun(true);
+  ASSERT_TRUE(StartToFullTest());
+  ChangeCycle();
+  ASSERT_TRUE(WaitForEndOfStop());
+
+  ChangeCycle();
+  ChangeCycle();  // Off again, before the unit has answered.
+  ExpectNothingStarts();
+
+  bench_.unit.SetExternalRun(false);
+  ChangeCycle();
+  ExpectNothingStarts();
+  EXPECT_EQ(TimesLogged("Ext. Resume"), 0);
+
+  bench_.unit.SetExternalRun(true);
+  EXPECT_TRUE(WaitForLog("Ext. Resume"));
+}
+
+TEST_F(Interlocks, TheMomentaryCutOfAResumedDriveIsAnEmergencyStop) {
+  ASSERT_TRUE(PressTest());
+  driver_.Click("RrunRunBut");
+  ASSERT_TRUE(WaitForShaking());
+  ASSERT_TRUE(Stop());
+  driver_.Click("RrunResumeBut");
+  ASSERT_TRUE(WaitForLog("Man. Resume"));
+
+  bench_.unit.SetEmergencyStop(true);
+  bench_.unit.SetEmergencyStop(false);
+  EXPECT_TRUE(WaitForLog("Emerg Stop"));
+}
+
+TEST_F(Interlocks, AHangInADialogSilencesTheShakerAndIsNoTestTime) {
+  SetRunTime("00:00:15");
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+
+  const rig::Instant hung = host::Now();
+  driver_.ExpectPrompt([](forms::Prompt& menu) {
+    std::this_thread::sleep_for(16s);
+    menu.Dismiss();
+  });
+  driver_.ExpectBox("There is a hardware problem");
+  driver_.Click("LogPrintBut");
+  EXPECT_LT(bench_.LastSound() - hung, 7s);
+  EXPECT_EQ(brantle::EngineStatus(), 0);
+
+  ASSERT_TRUE(WaitForLog("Quorvel ShtDn"));
+  EXPECT_EQ(TimesLogged("Timer Shutdn"), 0);
+  EXPECT_LT(driver_.Text("RrunFullTstTime"), "00:00:08");
 }
 
 struct Loss {
