@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <thread>
 #include <vector>
 
+#include "benchmarks/cpu_time.h"
 #include "tests/engine/stand_ins/operator.h"
 
 namespace dravek {
@@ -14,18 +14,11 @@ namespace {
 
 using namespace brantle;
 using namespace std::chrono_literals;
+using benchmarks::EngineCpuTime;
 using Clock = std::chrono::steady_clock;
 using rig::Seconds;
 
 constexpr auto kRunTime = 15s;
-
-Seconds EngineCpuTime() {
-  clockid_t clock{};
-  timespec time{};
-  ::clock_getcpuclockid(EngineProcessId(), &clock);
-  ::clock_gettime(clock, &time);
-  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-}
 
 // Repeats `cycle`, which tells whether the engine did as it was asked, and reports the engine's
 // load.

@@ -3,22 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 
+#include "benchmarks/cpu_time.h"
 #include "tests/operator/random/run/run_fixture.h"
 
 namespace quorvel {
 namespace {
 
 using namespace std::chrono_literals;
+using benchmarks::ThreadTime;
 
 constexpr auto kTick = 300ms;
-
-rig::Seconds ThreadTime() {
-  timespec time{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-}
 
 /// Both channels are watched, and every graph carries two traces and the limit lines.
 class FullTest : public RigRun {

@@ -101,6 +101,7 @@ void SrunForm::ApplyScaling() {
 void SrunForm::ShowMeterTitles() {
   const bool english = Vsys.units == Units::kEnglish;
   const bool calibrating = Calibrating();
+  ShowWhatGoverns(false);
   for (forms::Label* unit : {&SrunVelMtrUnit, &DetVelLbl}) {
     unit->SetCaption(english ? "(in./sec. pk)" : "(m/sec. pk)");
   }

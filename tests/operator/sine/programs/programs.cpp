@@ -44,6 +44,15 @@ TestProgram Searching(TestProgram program, double dwell_seconds) {
   return program;
 }
 
+void LoadInto(TestProgram& target, const TestProgram& program) {
+  target.break_points = program.break_points;
+  target.channels = program.channels;
+  target.control = program.control;
+  target.settings = program.settings;
+  target.parameters = program.parameters;
+  target.sine_force = program.sine_force;
+}
+
 int LastRow(const TestProgram& program) {
   const BreakPointTable& table = program.break_points;
   return static_cast<int>(std::ranges::find_if(table, &BreakPoint::IsEmpty) - table.begin()) - 1;

@@ -26,6 +26,9 @@ quorvel::TestProgram ForceLimited(quorvel::TestProgram program, float lbf, doubl
 /// `program` searching for five times the input on channel 2, and dwelling there.
 quorvel::TestProgram Searching(quorvel::TestProgram program, double dwell_seconds);
 
+/// Replaces what the functions above set, and leaves the graphs and the shaker.
+void LoadInto(quorvel::TestProgram& target, const quorvel::TestProgram& program);
+
 int LastRow(const quorvel::TestProgram& program);
 
 }  // namespace sine_programs

@@ -1,0 +1,327 @@
+// The closed loop through the real screens, engine and rig, judged by what the table really did.
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <regex>
+
+#include "operator/sine/records/compensation.h"
+#include "tests/operator/sine/programs/programs.h"
+#include "tests/operator/sine/run/run_fixture.h"
+#include "tests/operator/sine/run/tones.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace sine_programs;
+using Tones = std::vector<Tone>;
+
+/// Prints a figure, so that a test that passes still tells by how much.
+double Report(std::string_view what, double value) {
+  std::cout << "  " << what << ": " << value << std::endl;
+  return value;
+}
+
+/// The first of `tones` at or past that frequency, on the way from where they begin.
+Tone Passing(std::span<const Tone> tones, double hz) {
+  const bool up = tones.front().hz < hz;
+  const auto found = std::ranges::find_if(tones, [&](const Tone& t) { return (t.hz >= hz) == up; });
+  return found == tones.end() ? Tone{NAN, NAN, NAN} : *found;
+}
+
+/// A stretch for which the table kept its frequency, at the level of 1 g.
+struct Dwell {
+  double hz;
+  double seconds;
+};
+
+std::vector<Dwell> DwellsOf(const Tones& tones) {
+  std::vector<Dwell> dwells;
+  for (auto first = tones.begin(); first != tones.end();) {
+    const auto end = std::find_if(first + 1, tones.end(), [&](const Tone& tone) {
+      return std::abs(tone.hz - first->hz) > 0.1 || std::abs(tone.g - 1) > 0.25;
+    });
+    const double seconds = end[-1].seconds - first->seconds;
+    if (seconds > 1) dwells.push_back({first[(end - first) / 2].hz, seconds});
+    first = end;
+  }
+  return dwells;
+}
+
+class SineShaking : public SineRig {
+ protected:
+  void SetChannel(int channel, const rig::Channel& sensor) {
+    rig::Shaker shaker = bench_.GetShaker();
+    shaker.channels[channel - 1] = sensor;
+    bench_.SetShaker(shaker);
+  }
+
+  Result Open(const TestProgram& program) {
+    LoadInto(Program, program);
+    return PressTest();
+  }
+
+  /// Presses Start and waits for the sweep, from which on `Elapsed` and `Recorded` count.
+  Result StartSweep() {
+    driver_.Click("SrunServoOnBut");
+    const Result result = WaitFor([this] { return Sweeping(); }, 30s);
+    Mark();
+    return result;
+  }
+
+  bool Sweeping() const { return Works("FrqRightAroBut(1)") || Works("FrqLeftAroBut(1)"); }
+
+  /// Runs a program that starts its sweep and ends by itself, and returns the sweep.
+  rig::Recording SweepOf(const TestProgram& program) {
+    EXPECT_TRUE(Open(program));
+    EXPECT_TRUE(StartSweep());
+    return RestOfSweep();
+  }
+
+  rig::Recording RestOfSweep() {
+    EXPECT_TRUE(WaitFor([this] { return TimesLogged("Sht Dn") > 0 || !Running(); }, 85s));
+    const double seconds = Elapsed();
+    EXPECT_EQ(TimesLogged("Man. Sht Dn"), 1) << Log();
+    EXPECT_TRUE(WaitForStillTable(2s));
+    EXPECT_TRUE(WaitForEndOfStop());
+    return RecordedFor(seconds);
+  }
+
+  static bool Running() { return ScrnRunState == RunState::kRunning; }
+  void Mark() { mark_ = std::chrono::steady_clock::now(); }
+  double Elapsed() const { return rig::Seconds(std::chrono::steady_clock::now() - mark_).count(); }
+  /// Fetching a long one holds the screen up, so that is left until the run is over.
+  rig::Recording Recorded() const { return bench_.Since(mark_); }
+  rig::Recording RecordedFor(double seconds) const {
+    rig::Recording recording = Recorded();
+    for (std::vector<double>& g : recording.g)
+      g.resize(static_cast<size_t>(seconds * recording.rate));
+    return recording;
+  }
+
+  /// The numbers that the first group of `pattern` finds in the log, newest first.
+  std::vector<double> Logged(const char* pattern) const {
+    const std::string log = Log();
+    const std::regex expression(pattern);
+    std::vector<double> numbers;
+    for (std::sregex_iterator match(log.begin(), log.end(), expression), end; match != end;
+         ++match) {
+      numbers.push_back(std::stod((*match)[1]));
+    }
+    return numbers;
+  }
+
+  void ExpectCutOff(std::string_view cause, int cuts_before) {
+    ASSERT_TRUE(WaitForEndOfStop());
+    EXPECT_EQ(TimesLogged(cause), 1) << Log();
+    EXPECT_GT(TimesSent("PL"), cuts_before);
+    EXPECT_FALSE(bench_.unit.DriveConnected());
+  }
+
+ private:
+  rig::Instant mark_;
+};
+
+TEST_F(SineShaking, HoldsOneGAndStopsWhenTheSensorIsCutOrDead) {
+  ASSERT_TRUE(Open(Steady({{100, 1}, {200, 1}})));
+  Mark();
+  driver_.Click("SrunServoOnBut");
+  forms::Wait(13s);
+  const Tones tones = TonesOf(Recorded(), 1);
+  ASSERT_FALSE(tones.empty()) << Log();
+  const auto last_off = std::ranges::find_if(
+      tones.rbegin(), tones.rend(), [](const Tone& tone) { return std::abs(tone.g - 1) > 0.01; });
+  EXPECT_LT(Report("within 1 % after, s", last_off->seconds), 10);
+  EXPECT_LT(Report("highest, g", std::ranges::max(tones, {}, &Tone::g).g), 1.3);
+  const Tone settled = TonesOf(bench_.Last(2s), 1, 1.5).at(0);
+  EXPECT_NEAR(Report("Hz", settled.hz), 100, 0.005);
+  EXPECT_NEAR(Report("g", settled.g), 1, 0.01);
+  EXPECT_EQ(TimesLogged("At Full Test"), 1);
+
+  int cuts = TimesSent("PL");
+  SetChannel(1, {.connected = false});
+  Mark();
+  ASSERT_TRUE(WaitForStillTable());
+  const Tones dying = TonesOf(Recorded(), 1, 0);
+  EXPECT_LT(Report("still after the cut, s", dying.empty() ? 0 : dying.back().seconds), 1);
+  EXPECT_LT(Report("highest after the cut, g", rig::Peak(Recorded().g[0])), 2);
+  ExpectCutOff("Svo. Loop Open", cuts);
+
+  cuts = TimesSent("PL");
+  Mark();
+  driver_.Click("SrunServoOnBut");
+  ASSERT_TRUE(WaitForLog("Low Loop Gain"));
+  ExpectCutOff("Low Loop Gain", cuts);
+  EXPECT_LE(Report("highest drive, counts", rig::Peak(Recorded().left)), 300);
+}
+
+struct Tracking {
+  const char* name;
+  rig::Channel sensor;
+  double tolerance_db;
+};
+
+void PrintTo(const Tracking& tracking, std::ostream* out) { *out << tracking.name; }
+
+class SineTracking : public SineShaking, public testing::WithParamInterface<Tracking> {};
+
+TEST_P(SineTracking, KeepsTheLevelAtAnOctaveAMinute) {
+  SetChannel(1, GetParam().sensor);
+  const Tones tones = TonesOf(SweepOf(Swept({{70, 2}, {140, 2}}, SwpMode::kLog, 1, 0.5)), 1);
+  ASSERT_FALSE(tones.empty());
+  EXPECT_GT(tones.back().hz, 139);
+  double worst = 0;
+  for (const Tone& tone : tones) {
+    if (tone.seconds > 3) worst = std::max(worst, std::abs(20 * std::log10(tone.g / 2)));
+  }
+  EXPECT_LT(Report("worst, dB", worst), GetParam().tolerance_db);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SineTracking,
+                         testing::Values(Tracking{"Flat", {}, 0.25},
+                                         Tracking{"Resonance", {.resonance_hz = 100, .q = 10}, 1}),
+                         [](const auto& tracking) { return tracking.param.name; });
+
+TEST_F(SineShaking, SweepsOneCycleOnTime) {
+  const Tones tones = TonesOf(SweepOf(Swept({{20, 1}, {80, 1}}, SwpMode::kLog, 4, 1)), 1);
+  ASSERT_FALSE(tones.empty());
+  const Tone top = std::ranges::max(tones, {}, &Tone::hz);
+  EXPECT_NEAR(Report("40 Hz at, s", Passing(tones, 40).seconds), 15, 1);
+  EXPECT_NEAR(Report("top, Hz", top.hz), 80, 0.5);
+  EXPECT_NEAR(Report("top at, s", top.seconds), 30, 1);
+  EXPECT_NEAR(Report("stop at, s", tones.back().seconds), 60, 1);
+  EXPECT_NEAR(tones.back().hz, 20, 0.5);
+}
+
+TEST_F(SineShaking, FollowsTheBreakPointsDownFromTheLastAndUpAgain) {
+  TestProgram program = Swept({{20, 1}, {100, 5}}, SwpMode::kLog, 4, 1);
+  program.parameters.auto_sweep_start = false;
+  ASSERT_TRUE(Open(program));
+  driver_.Click("FrqRightAroBut(2)");
+  ASSERT_TRUE(StartToFullTest());
+  const Tone start = TonesOf(Record(4s), 1, 0.5).back();
+  EXPECT_NEAR(start.hz, 100, 0.01);
+  EXPECT_NEAR(Report("at the start, g", start.g), 5, 0.05);
+
+  driver_.Click("FrqLeftAroBut(0)");
+  Mark();
+  const Tones tones = TonesOf(RestOfSweep(), 1);
+  ASSERT_FALSE(tones.empty());
+  const auto bottom = std::ranges::min_element(tones, {}, &Tone::hz);
+  EXPECT_NEAR(Report("at 44.72 Hz down, g", Passing(tones, 44.72).g), 2.236, 0.045);
+  EXPECT_NEAR(Report("at 44.72 Hz up, g", Passing({bottom, tones.end()}, 44.72).g), 2.236, 0.045);
+}
+
+TEST_F(SineShaking, SweepsLinearly) {
+  const Tones tones = TonesOf(SweepOf(Swept({{100, 1}, {200, 1}}, SwpMode::kLinear, 10, 0.5)), 1);
+  ASSERT_FALSE(tones.empty());
+  for (const double hz : {125, 150, 190}) {
+    EXPECT_NEAR(Report("s", Passing(tones, hz).seconds), (hz - 100) / 10, 0.4);
+  }
+  EXPECT_NEAR(Passing(tones, 150).g, 1, 0.02);
+}
+
+struct Stepping {
+  const char* name;
+  TestProgram program;
+  std::vector<double> hz;
+};
+
+void PrintTo(const Stepping& stepping, std::ostream* out) { *out << stepping.name; }
+
+class SineStepping : public SineShaking, public testing::WithParamInterface<Stepping> {};
+
+TEST_P(SineStepping, DwellsAtEachStepOfACycle) {
+  const rig::Recording recording = SweepOf(GetParam().program);
+  const std::vector<Dwell> dwells = DwellsOf(TonesOf(recording, 1));
+  ASSERT_EQ(dwells.size(), GetParam().hz.size());
+  for (size_t step = 0; step < dwells.size(); ++step) {
+    EXPECT_NEAR(dwells[step].hz, GetParam().hz[step], 0.05);
+    EXPECT_NEAR(Report("dwell, s", dwells[step].seconds), 3, 0.6);
+  }
+  EXPECT_LT(Report("highest, g", rig::Peak(recording.g[0])), 1.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SineStepping,
+    testing::Values(Stepping{"BreakPoints",
+                             Swept({{50, 1}, {100, 1}, {200, 1}}, SwpMode::kStepBreakPoint, 3, 1),
+                             {50, 100, 200, 100}},
+                    Stepping{"WholeHertz",
+                             Swept({{50, 1}, {52, 1}}, SwpMode::kStep1Hz, 3, 1),
+                             {50, 51, 52, 51}}),
+    [](const auto& stepping) { return stepping.param.name; });
+
+TEST_F(SineShaking, LimitsTheForceOnAResonantLoad) {
+  constexpr double kLoad = 20, kMvPerLbf = 10;
+  SetChannel(2, {.mv_per_g = kLoad * kMvPerLbf, .resonance_hz = 200});
+  ASSERT_TRUE(
+      Open(ForceLimited(Swept({{150, 1}, {260, 1}}, SwpMode::kLog, 1, 0.5), 100, kMvPerLbf)));
+  ASSERT_TRUE(StartSweep());
+  EXPECT_EQ(TimesLogged("At Full Test"), 1);
+  EXPECT_EQ(driver_.Text("SrunAccMtrLbl"), "Acceleration");
+
+  ASSERT_TRUE(WaitFor([this] { return Frequency() > 200; }, 40s));
+  EXPECT_EQ(driver_.Text("SrunAccMtrLbl"), "Force");
+  EXPECT_EQ(driver_.Text("SrunDmdAcc"), "100.0");
+  EXPECT_FALSE(Works("SrunDispMeter"));
+  ASSERT_TRUE(WaitFor([this] { return Frequency() > 250; }, 40s));
+  EXPECT_EQ(driver_.Text("SrunAccMtrLbl"), "Acceleration");
+  ASSERT_TRUE(Stop());
+
+  const rig::Recording recording = Recorded();
+  const Tones load = TonesOf(recording, 2);
+  EXPECT_NEAR(Report("at the peak, lbf", kLoad * Passing(load, 200).g), 100, 3);
+  EXPECT_LT(Report("highest, lbf", kLoad * std::ranges::max(load, {}, &Tone::g).g), 106);
+  const Tones table = TonesOf(recording, 1);
+  for (const double hz : {165, 245}) EXPECT_NEAR(Passing(table, hz).g, 1, 0.03);
+}
+
+TEST_F(SineShaking, FindsAResonanceDwellsOnItAndSweepsOn) {
+  SetChannel(2, {.resonance_hz = 200, .q = 10});
+  ASSERT_TRUE(Open(Searching(Swept({{150, 1}, {260, 1}}, SwpMode::kLog, 2, 0.5), 30)));
+  ASSERT_TRUE(StartSweep());
+  ASSERT_TRUE(WaitForLog("g Res", 1, 40s));
+  Mark();
+  EXPECT_EQ(driver_.Text("FrqAutoBut"), "Hold Dwell");
+  EXPECT_NEAR(Report("logged, g", Logged(R"(([0-9.]+) g Res)").at(0)), 10.1, 0.11);
+
+  ASSERT_TRUE(WaitFor([this] { return Sweeping(); }, 40s));
+  const double dwell = Elapsed();
+  EXPECT_NEAR(Report("dwell, s", dwell), 30, 0.5);
+
+  ASSERT_TRUE(WaitForLog("Man. Sht Dn", 1, 30s));
+  EXPECT_GT(TonesOf(bench_.Last(1s), 1).back().hz, 255);
+  EXPECT_EQ(TimesLogged("g Res"), 1);
+  ASSERT_TRUE(WaitForEndOfStop());
+
+  const Tones tones = TonesOf(RecordedFor(dwell), 2, 0.25);
+  const auto [lowest, highest] = std::ranges::minmax(tones, {}, &Tone::hz);
+  EXPECT_NEAR(Report("lowest, Hz", lowest.hz), 200, 3);
+  EXPECT_NEAR(Report("highest, Hz", highest.hz), 200, 3);
+  const auto [weakest, strongest] = std::ranges::minmax(tones, {}, &Tone::g);
+  EXPECT_NEAR(Report("weakest, g", weakest.g), 10.1, 0.15);
+  EXPECT_NEAR(Report("strongest, g", strongest.g), 10.1, 0.15);
+}
+
+TEST_F(SineShaking, CalibratesASensorAtEachPointOfOnePass) {
+  constexpr size_t kRowOf1000Hz = 8;
+  SetChannel(2, {.mv_per_g = 25});
+  CompFact.fill(1);
+  CompFact[kRowOf1000Hz] = 1.2F;
+  ASSERT_TRUE(Open(Swept({{50, 2}, {160, 2}, {1000, 2}}, SwpMode::kCalibrate, 3, 1)));
+  ASSERT_TRUE(StartSweep());
+  ASSERT_TRUE(WaitFor([] { return !Running(); }, 40s));
+  ASSERT_TRUE(WaitForEndOfStop());
+  const std::vector<double> sensitivities = Logged(R"(\d +2\.0\d* +([0-9.]+))");
+  ASSERT_EQ(sensitivities.size(), 3) << Log();
+  EXPECT_NEAR(Report("at 1000 Hz, compensated, mV/g", sensitivities[0]), 30, 0.15);
+  EXPECT_NEAR(Report("at 160 Hz, mV/g", sensitivities[1]), 25, 0.125);
+  EXPECT_NEAR(Report("at 50 Hz, mV/g", sensitivities[2]), 25, 0.125);
+  EXPECT_FALSE(bench_.unit.DriveConnected());
+  EXPECT_EQ(driver_.Text("SrunFreqDisp"), "50.00") << "ready for the next sensor";
+}
+
+}  // namespace
+}  // namespace quorvel
