@@ -10,12 +10,12 @@ namespace quorvel {
 
 /// A text or combo box whose text counts when the operator leaves it, presses Enter or picks from
 /// its list. A text that was only shown never counts, so passing through rounds no stored value.
-/// It uses the box's Click, LostFocus and KeyPress.
+/// It uses the box's Click, LostFocus and key events.
 template <class Box>
 class Checked : public Box {
  public:
   Checked() {
-    if constexpr (std::is_base_of_v<forms::ComboBox, Box>) this->OnClick = [this] { Commit(); };
+    if constexpr (std::is_base_of_v<forms::ComboBox, Box>) ConnectList();
     this->OnLostFocus = [this] { Commit(); };
     this->OnKeyPress = [this](char32_t& character) { KeyPress(character); };
   }
@@ -41,6 +41,17 @@ class Checked : public Box {
   std::function<void()> OnEnter;
 
  private:
+  /// The arrow keys pass items on their way to another, so what they show waits like a typed text.
+  void ConnectList() {
+    this->OnKeyDown = [this](forms::Key key, forms::Modifiers modifiers) {
+      stepping_ = !modifiers.alt && (key == forms::Key::kUp || key == forms::Key::kDown);
+    };
+    this->OnKeyUp = [this](forms::Key, forms::Modifiers) { stepping_ = false; };
+    this->OnClick = [this] {
+      if (!stepping_) Commit();
+    };
+  }
+
   void KeyPress(char32_t& character) {
     if (character == forms::kEnterCharacter) {
       character = forms::kNoCharacter;
@@ -53,6 +64,7 @@ class Checked : public Box {
   }
 
   std::string displayed_;
+  bool stepping_ = false;
 };
 
 }  // namespace quorvel

@@ -44,6 +44,17 @@ TEST_F(SineSettings, TheRateIsLimitedAfterAChangeOfModeAndAtTest) {
   EXPECT_EQ(runs_, 1);
 }
 
+TEST_F(SineSettings, TheArrowKeysWalkAListAndOnlyTheItemReachedCounts) {
+  // 1000 mV/g, which is passed on the way, would overload the input.
+  for (const char* box : {"SpgmSwpRate", "SpgmCh2Sen"}) {
+    user_.Click(box);
+    for (int step = 0; step < 3; ++step) user_.Press(forms::Key::kDown);
+  }
+  Alt('T');
+  EXPECT_EQ(PgmTbl.sweep_rate, 2);
+  EXPECT_EQ(ChanTbl[2].sensitivity, 100);
+}
+
 TEST_F(SineSettings, ADeadChannelNeverControlsWhateverTheRights) {
   Enter("SpgmCh2Sen", "100");
   user_.Click("SpgmCtlBut(2)");
