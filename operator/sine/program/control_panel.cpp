@@ -65,7 +65,11 @@ void SpgmForm::ConnectControl() {
   };
 
   OnOperatorClick(Acceleration, [] { SinForceCtl = false; });
-  OnOperatorClick(Force, [this] { sForceText.SwitchOn(); });
+  OnOperatorClick(Force, [this] {
+    // A limit that lay unseen in the program was meant for some other load.
+    if (!force_limit_seen_) SinForceLim = 0;
+    sForceText.SwitchOn();
+  });
   sForceText.OnEdited = [this] { Edited(); };
 }
 
@@ -126,6 +130,7 @@ void SpgmForm::ShowForceControl() {
   force_mode_.SetCaption(ChanTbl[1].IsOn() ? "CH1 PGM Limited, CH2 Force Control"
                                            : "CH1 OFF, CH2 Force Control");
   ForceUnitsLabel.SetCaption(SinForceCtl ? "mV/lb" : "mV/g");
+  force_limit_seen_ = force_limit_seen_ || SinForceCtl;
   sForceText.Refresh();
   sForceText.SetEnabled(allowed);
   for (Control* control : std::array<Control*, 3>{&force_mode_, &sForceText, &sForceLabel}) {

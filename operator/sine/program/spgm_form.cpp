@@ -49,6 +49,7 @@ void SpgmForm::ShowProgram() {
 void SpgmForm::ProgramLoaded() {
   SyncScheduledTest();
   rows_.DropUnfinished();
+  force_limit_seen_ = false;
   top_row_ = 0;
   SelectRow(0);
 }

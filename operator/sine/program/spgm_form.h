@@ -122,6 +122,7 @@ class SpgmForm : public ProfileEditor {
   forms::Frame ForceFrame;
   forms::OptionButton Acceleration, Force;
   ForceLimitEntry sForceText{Program.sine_force, 1, sForceNeeded};
+  bool force_limit_seen_ = false;
 
   // sweep_panel.cpp
   void ConnectSweep();

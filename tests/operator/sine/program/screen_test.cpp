@@ -87,7 +87,6 @@ TEST_F(SineScreen, AWithheldRightTakesAwayItsControlsAndNoOthers) {
   };
   ExpectRightsGovern(governed);
   ExpectMessage(2102, "Please verify");
-  ExpectMessage(2102, "cannot be less");
   user_.Click("Force");
   user_.Click("ScheduledTest(1)");
   ExpectRightsGovern(governed);

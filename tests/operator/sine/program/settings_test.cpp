@@ -132,7 +132,7 @@ TEST_F(SineSettings, AnInputOverloadIsAnnouncedOnceAndStaysMarked) {
 }
 
 TEST_F(SineSettings, ForceControlNeedsItsSensorAndAtLeastTheForceOfTheProfile) {
-  RecallChanged([] { SinForceLim = 0; });
+  RecallChanged([] { SinForceLim = 900; });
   Enter("SpgmVsysPay", "20");
   ExpectMessage(2102, "Please verify");
   ExpectMessage(2100);
@@ -151,7 +151,10 @@ TEST_F(SineSettings, ForceControlNeedsItsSensorAndAtLeastTheForceOfTheProfile) {
   EXPECT_FALSE(SinForceCtl);
 
   user_.Click("Force");
-  EXPECT_TRUE(SinForceCtl);
+  Enter("sForceText", "300");
+  user_.Click("Acceleration");
+  user_.Click("Force");
+  EXPECT_EQ(Program.sine_force, (ForceLimit{.on = true, .limit = 300}));
   user_.Pick("SpgmCh2Sen", "OFF");
   EXPECT_TRUE(user_.Find<forms::OptionButton>("Acceleration").Value());
   EXPECT_EQ(CtlChan, kChannel1);
