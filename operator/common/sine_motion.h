@@ -4,6 +4,10 @@
 
 namespace quorvel {
 
+// The range of the output, in Hz.
+inline constexpr float kLowestSineFrequency = 2;
+inline constexpr float kHighestSineFrequency = 10000;
+
 inline constexpr double kInchesPerSecondPerGHz = 61.4478137;
 inline constexpr double kGPerInchHz2 = 0.051126189;
 

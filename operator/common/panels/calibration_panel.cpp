@@ -25,6 +25,7 @@ void CalibrationPanel::PlaceOn(forms::Container& area, const forms::Rect& bounds
   const forms::Look right_note{kNote.font, kNote.fore, {}, forms::Align::kRight};
   Panel::PlaceOn(area, "CalPanel", bounds, "Calibration", help_topic);
   SetVisible(false);
+  const double right = bounds.width / forms::kTwipsPerPixel - 8;
   // clang-format off
   Add({
       {channel1_.label,  "Ch1Lbl",        Px(8, 32, 66, 22),     "Channel &1"},
@@ -41,9 +42,9 @@ void CalibrationPanel::PlaceOn(forms::Container& area, const forms::Rect& bounds
       Legend(                             Px(8, 154, 66, 26),    "Comp"),
       {Compensation,     design_.letter_name, Px(76, 156, 34, 22),   "Interface type letter", {.align = forms::Align::kCenter}},
       Legend(                             Px(354, 28, 182, 18),  "Cal. Notes"),
-      {CalNotes,         "CalNotes",      Px(354, 47, 182, 100), "Calibration notes", kTextEntry},
-      {CalCnclBut,       "CalCnclBut",    Px(354, 154, 89, 26),  design_.cancel_caption, kButton},
-      {CalDoneBut,       "CalDoneBut",    Px(447, 154, 89, 26),  design_.done_caption, kButton},
+      {CalNotes,         "CalNotes",      Px(354, 47, right - 354, 100), "Calibration notes", kTextEntry},
+      {CalCnclBut,       "CalCnclBut",    Px(right - 182, 154, 89, 26), design_.cancel_caption, kButton},
+      {CalDoneBut,       "CalDoneBut",    Px(right - 89, 154, 89, 26), design_.done_caption, kButton},
   });
   // clang-format on
   Connect();

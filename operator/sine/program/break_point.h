@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "operator/common/sine_motion.h"
 #include "operator/common/test_program.h"
 
 // One sine break point: any two of its four quantities give the others. Values are in English
@@ -21,8 +22,6 @@ enum class BkptQty {
   kDisplacement = 8,
 };
 
-inline constexpr float kLowestSineFrequency = 2;
-inline constexpr float kHighestSineFrequency = 10000;
 inline constexpr float kLeastAcceleration = 0.001F;
 
 /// The break points of a program, all of them whole.

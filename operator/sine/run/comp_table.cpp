@@ -22,8 +22,8 @@ constexpr int kLongestFactor = 6;
 constexpr forms::Rect kSize = Px(0, 0, 320, 236);
 constexpr double kColumnPixels = 156;
 constexpr double kRowPixels = 26;
-/// From the run screen's corner: above the calibration panel.
-constexpr forms::Point kOffset{300, 3000};
+/// From the run screen's corner: above the calibration panel, and clear of STOP.
+constexpr forms::Point kOffset{3720, 2850};
 
 const forms::Look kRight{.align = forms::Align::kRight};
 const forms::Look kRightTitle{.font = style::kBoldFont, .align = forms::Align::kRight};
@@ -103,6 +103,11 @@ void CompTable::CompDoneBut_Click() {
   } else {
     Hide();
   }
+}
+
+void KeepCompTableInSight() {
+  auto* table = forms::IfLoaded<CompTable>();
+  if (table && table->Visible()) table->BringToFront();
 }
 
 void CloseCompTable() {

@@ -32,6 +32,8 @@ class CompTable : public forms::Form {
   forms::Button CompDoneBut, CompCnclBut;
 };
 
+/// Raises an open table over the run screen, which keeps the keyboard.
+void KeepCompTableInSight();
 void CloseCompTable();
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "operator/common/calibration.h"
+#include "operator/common/sine_motion.h"
 #include "operator/sine/run/held_button.h"
 #include "operator/sine/run/srun_form.h"
 #include "platform/text/numbers.h"
@@ -11,9 +12,6 @@ namespace {
 
 using namespace brantle;
 using enum ResonancePhase;
-
-constexpr float kLowestFrequency = 2;
-constexpr float kHighestFrequency = 10000;
 
 /// Below it the amplitude includes the harmonics that a shaker adds there.
 constexpr float kHarmonicsLimit = 100;
@@ -169,9 +167,9 @@ void SrunForm::FollowHand(Direction direction) {
   // Only a drive that is set by hand can leave the profile.
   const bool servo = servo_.ServoOn;
   if (direction == Direction::kUp) {
-    sweep_.Freq = std::min(sweep_.Freq, servo ? Profile().back().frequency : kHighestFrequency);
+    sweep_.Freq = std::min(sweep_.Freq, servo ? Profile().back().frequency : kHighestSineFrequency);
   } else {
-    sweep_.Freq = std::max(sweep_.Freq, servo ? Profile().front().frequency : kLowestFrequency);
+    sweep_.Freq = std::max(sweep_.Freq, servo ? Profile().front().frequency : kLowestSineFrequency);
   }
   FindBkptSeg();
   if (servo) CalcRef();

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <utility>
 
+#include "operator/common/sine_motion.h"
 #include "operator/graphs/geometry.h"
 #include "operator/sine/run/srun_form.h"
 
@@ -10,9 +11,6 @@ namespace {
 
 /// Either side of the frequency line, in plot units.
 constexpr double kGrip = 20;
-
-constexpr float kLowestFrequency = 2;
-constexpr float kHighestFrequency = 10000;
 
 }  // namespace
 
@@ -46,13 +44,13 @@ void SrunForm::DragFrequency(Graph graph, double x) {
   const std::optional<LogScale> scale = ScaleOf(GphTbl[graph]);
   // The run input can start a test while the button is held.
   if (!scale || !Idle()) return;
-  const float lowest = sweep_.AutoSweep ? Profile().front().frequency : kLowestFrequency;
-  const float highest = sweep_.AutoSweep ? Profile().back().frequency : kHighestFrequency;
+  const float lowest = sweep_.AutoSweep ? Profile().front().frequency : kLowestSineFrequency;
+  const float highest = sweep_.AutoSweep ? Profile().back().frequency : kHighestSineFrequency;
   MoveFrequencyTo(static_cast<float>(std::clamp<double>(scale->Frequency(x), lowest, highest)));
 }
 
 void SrunForm::MoveFrequencyTo(float frequency) {
-  sweep_.Freq = std::clamp(frequency, kLowestFrequency, kHighestFrequency);
+  sweep_.Freq = std::clamp(frequency, kLowestSineFrequency, kHighestSineFrequency);
   PlotFromFrequency();
   FindBkptSeg();
   CalcRef();

@@ -86,6 +86,7 @@ void SrunForm::SetUpGraph(Graph graph) {
 }
 
 void SrunForm::ReturnFromDialog() {
+  KeepCompTableInSight();
   PlotStuff();
   if (!std::exchange(SwpHeldGph, false) || !Running()) return;
   const bool quiet = std::exchange(frequency_.ArrowQuiet, true);

@@ -7,9 +7,9 @@
 namespace quorvel {
 namespace {
 
-/// A comment of any usual length ends before the same stop.
-constexpr forms::Twips kTabWidth = 720;
-constexpr forms::Twips kTabWidthOnPaper = 720;
+// With these, every comment ends before one tab stop and every row of values before another.
+constexpr forms::Twips kTabWidth = 848;
+constexpr forms::Twips kTabWidthOnPaper = 1000;
 
 constexpr forms::Point kCalibrationCorner{3500, 3500};
 

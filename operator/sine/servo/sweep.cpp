@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "operator/common/sine_motion.h"
+
 namespace quorvel {
 namespace {
 
@@ -15,7 +17,6 @@ constexpr float kStartTolerance = 0.02F;
 // One hertz is too big a jump for the servo at low frequencies, so there the step is a glide.
 constexpr float kGlideBelow = 20;
 constexpr double kGlideOctavesPerSecond = 0.16;
-constexpr float kLowestFrequency = 2;
 constexpr double kAsGoodAsTheEnd = 0.999;
 constexpr double kDwellOverrun = 1.1;
 
@@ -75,13 +76,13 @@ bool MoveOneHertz(SweepState& sweep, float seconds) {
     sweep.Freq = std::floor(sweep.SweepUp ? sweep.Freq + 1 : sweep.Freq - 1);
     return true;
   }
-  if (!sweep.SweepUp && sweep.Freq <= kLowestFrequency) return true;
+  if (!sweep.SweepUp && sweep.Freq <= kLowestSineFrequency) return true;
   // With the loop stopped, an arrow's single tick may come hours after the one before.
   sweep.Freq = std::clamp(MovedBy(sweep, kGlideOctavesPerSecond * seconds),
                           std::max(sweep.Freq - 1, 1.0F), sweep.Freq + 1);
   if (Sign(sweep) * (sweep.Freq - sweep.FreqPrev) < 1) return false;
-  sweep.Freq =
-      sweep.SweepUp ? std::floor(sweep.Freq) : std::max(std::ceil(sweep.Freq), kLowestFrequency);
+  sweep.Freq = sweep.SweepUp ? std::floor(sweep.Freq)
+                             : std::max(std::ceil(sweep.Freq), kLowestSineFrequency);
   return true;
 }
 
