@@ -1,5 +1,7 @@
 #include "tests/operator/run/run_screen_fixture.h"
 
+#include <signal.h>
+
 #include "library/operator_side.h"
 #include "operator/common/access_rights.h"
 #include "operator/menu/intro_form.h"
@@ -14,6 +16,11 @@ bool Showing(std::string_view form) {
 }
 
 }  // namespace
+
+void KillEngine() {
+  ASSERT_GT(brantle::EngineProcessId(), 0);
+  ::kill(brantle::EngineProcessId(), SIGKILL);
+}
 
 void RunScreenFixture::TearDown() { brantle::callEngine(brantle::EngineRequest::CloseEngine); }
 

@@ -16,6 +16,9 @@
 
 namespace quorvel {
 
+/// As if it had crashed.
+void KillEngine();
+
 /// What the tests of the run screens share. Every wait keeps the screen running, and fails with the
 /// log in its message.
 class RunScreenFixture : public testing::Test {

@@ -1,5 +1,3 @@
-#include <signal.h>
-
 #include <thread>
 
 #include "library/operator_side.h"
@@ -233,11 +231,6 @@ struct Loss {
 };
 
 void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
-
-void KillEngine() {
-  ASSERT_GT(brantle::EngineProcessId(), 0);
-  ::kill(brantle::EngineProcessId(), SIGKILL);
-}
 
 class LostLink : public Interlocks, public testing::WithParamInterface<Loss> {};
 

@@ -1,0 +1,259 @@
+#include <time.h>
+
+#include "library/operator_side.h"
+#include "operator/common/calibration.h"
+#include "platform/text/times.h"
+#include "tests/operator/sine/run/run_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+using forms::Key;
+
+class SineInterlocks : public SineRig {
+ protected:
+  /// For long enough that any start under way would have made itself heard.
+  void ExpectNothingStarts() {
+    const int connections = TimesSent("PH");
+    forms::Wait(2s);
+    EXPECT_EQ(ScrnRunState, RunState::kIdle);
+    EXPECT_EQ(TimesSent("PH"), connections);
+    EXPECT_FALSE(bench_.unit.DriveConnected());
+    EXPECT_EQ(brantle::FetchStats()[brantle::MasterVol], 0);
+  }
+
+  /// Runs `action` once, `delay` from now, whatever the screen is waiting in.
+  void After(std::chrono::milliseconds delay, std::function<void()> action) {
+    later_.OnTimer = [this, action] {
+      later_.SetEnabled(false);
+      action();
+    };
+    later_.SetInterval(delay);
+    later_.Restart();
+  }
+
+ private:
+  forms::Timer later_{1s};
+};
+
+TEST_F(SineInterlocks, StopAtAnyMomentOfTheBringUpLeavesTheScreenIdle) {
+  ASSERT_TRUE(PressTest());
+  const auto mixer_asked = [](brantle::MixerFlag control) {
+    return [control] { return brantle::FetchStats()[brantle::MixerFlags] == float(control); };
+  };
+  const std::function<bool()> kMoments[] = {
+      [] { return true; }, [this] { return TimesSent("PH") > 0; }, mixer_asked(brantle::MASTER_VOL),
+      mixer_asked(brantle::TREBLE)};
+  for (const auto& moment : kMoments) {
+    driver_.Click("SrunServoOnBut");
+    ASSERT_TRUE(WaitFor(moment));
+    ASSERT_EQ(ScrnRunState, RunState::kHandshake);
+    driver_.Press(Key::kEscape);
+    ASSERT_TRUE(WaitForEndOfStop());
+    ExpectNothingStarts();
+  }
+  EXPECT_LT(rig::Peak(bench_.Last(15s).g[0]), 0.01);
+
+  ASSERT_TRUE(StartToFullTest());
+  const rig::Instant pressed = host::Now();
+  ASSERT_TRUE(Stop());
+  EXPECT_LT(bench_.LastSound() - pressed, 1s);
+  ExpectNothingStarts();
+}
+
+TEST_F(SineInterlocks, NothingStartsInsideAShutdown) {
+  PgmParm.servo_on = false;
+  ASSERT_TRUE(PressTest());
+  driver_.Click("ArrowsKey");
+  for (int press = 0; press < 40; ++press) driver_.Press(Key::kUp);
+  EXPECT_LT(brantle::FetchStats()[brantle::SineDrvL], 1.1) << "Wound up behind the bring-up.";
+  ASSERT_TRUE(WaitFor([] { return ScrnRunState == RunState::kRunning; }));
+  EXPECT_EQ(TimesLogged("Man. Gain up"), 1);
+
+  After(1500ms, [this] {
+    EXPECT_FALSE(Works("SrunExitBut"));
+    driver_.Click("ArrowsKey");
+    driver_.Press(Key::kUp);
+    driver_.Click("SrunServoUpAro");
+  });
+  ASSERT_TRUE(Stop());
+  ExpectNothingStarts();
+  EXPECT_EQ(TimesLogged("Man. Gain up"), 1);
+}
+
+TEST_F(SineInterlocks, TheEmergencyStopEndsTheRunOnceAndHoldsUpTheNext) {
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  const rig::Instant pressed = host::Now();
+  bench_.unit.SetEmergencyStop(true);
+  ASSERT_TRUE(WaitForEndOfStop());
+  EXPECT_LT(bench_.LastSound() - pressed, 1s);
+  EXPECT_EQ(TimesSent("PL"), 1);
+  EXPECT_EQ(driver_.Find("EStopStat").BackColor(), forms::kRed);
+
+  const int connections = TimesSent("PH");
+  driver_.Click("SrunServoCntBut");
+  forms::Wait(6s);
+  EXPECT_EQ(ScrnRunState, RunState::kHandshake);
+  EXPECT_EQ(TimesSent("PH"), connections);
+  bench_.unit.SetEmergencyStop(false);
+  ASSERT_TRUE(WaitForLog("At Full Test", 2));
+  EXPECT_EQ(TimesLogged("Emerg. Stop"), 1);
+}
+
+struct Loss {
+  const char* name;
+  std::function<void(rig::Bench&)> happen;
+  const char* box;  ///< Without one, the log says that the engine was lost.
+  rig::Seconds shut_down_within;
+};
+
+class SineLostLink : public SineInterlocks, public testing::WithParamInterface<Loss> {};
+
+TEST_P(SineLostLink, StopsTheTableAndTheTestCanGoOn) {
+  const Loss& loss = GetParam();
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  std::string title;
+  if (loss.box) {
+    driver_.ExpectPrompt([&](forms::Prompt& box) {
+      title = box.Title();
+      box.Choose("OK");
+    });
+  }
+
+  const host::Instant lost = host::Now();
+  host::Instant shut_down = host::Instant::max();
+  forms::Timer watch(10ms);
+  watch.OnTimer = [&] {
+    if (ScrnRunState == RunState::kIdle) shut_down = std::min(shut_down, host::Now());
+  };
+  watch.SetEnabled(true);
+  loss.happen(bench_);
+  ASSERT_TRUE(WaitForEndOfStop());
+  EXPECT_LT(shut_down - lost, loss.shut_down_within);
+  EXPECT_TRUE(WaitForStillTable(1s));
+  EXPECT_EQ(TimesSent("PL"), loss.name == std::string("UnitSilent") ? 0 : 1);
+  EXPECT_EQ(title, loss.box ? loss.box : "");
+  EXPECT_EQ(TimesLogged("Drvr Sht Dn"), loss.box ? 0 : 1);
+  EXPECT_EQ(TimesLogged("Reloading Engine"), loss.box ? 0 : 1);
+
+  bench_.unit.SetSilent(false);
+  ASSERT_TRUE(WaitFor([this] { return Works("SrunServoCntBut"); }));
+  driver_.Click("SrunServoCntBut");
+  ASSERT_TRUE(WaitForLog("At Full Test", 2));
+  EXPECT_LT(rig::Peak(Record(3s).g[0]), 1.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SineLostLink,
+    testing::Values(
+        Loss{"EngineKilled", [](auto&) { KillEngine(); }, nullptr, 1s},
+        Loss{"EngineSuspended", [](auto& bench) { bench.Suspend(brantle::EngineProcessId()); },
+             nullptr, 4s},
+        Loss{"UnitSilent", [](auto& bench) { bench.unit.SetSilent(true); }, "Message 7001", 3.5s},
+        Loss{"UnitMissedThePc", [](auto& bench) { bench.unit.TripPcWatch(); }, "Message 7002", 1s}),
+    [](const auto& loss) { return loss.param.name; });
+
+TEST_F(SineInterlocks, TheRunInputStartsAndStopsOnlyAnArmedTest) {
+  PgmParm.external_start = true;
+  ASSERT_TRUE(PressTest());
+  bench_.unit.SetExternalRun(true);
+  ExpectNothingStarts();
+  bench_.unit.SetExternalRun(false);
+  ASSERT_TRUE(WaitFor([this] { return driver_.Text("ExtRunLite") == "External Off"; }));
+
+  driver_.Click("SrunServoOnBut");
+  forms::Wait(2s);
+  EXPECT_EQ(ScrnRunState, RunState::kArmed);
+  EXPECT_EQ(forms::ActiveForm()->CancelButton()->Name(), "SrunStopBut");
+  bench_.unit.SetExternalRun(true);
+  ASSERT_TRUE(WaitForLog("At Full Test"));
+
+  // Back to run inside the shutdown: that has to wait for its end.
+  After(2000ms, [this] { bench_.unit.SetExternalRun(true); });
+  bench_.unit.SetExternalRun(false);
+  ASSERT_TRUE(WaitForLog("At Full Test", 2, 30s));
+  EXPECT_EQ(TimesLogged("Ext. Stop"), 1);
+  EXPECT_EQ(TimesLogged("Ext. Run"), 2);
+
+  ASSERT_TRUE(Stop());
+  ExpectNothingStarts();
+}
+
+TEST_F(SineInterlocks, StopCutsTheDriveAtOnceDuringACaptureRefresh) {
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  // Half hours go by as the time zone moves the minute hand onto the mark and off it.
+  const auto pass_minute = [this](int minute) {
+    const auto now = std::chrono::floor<Seconds>(host::WallNow()).time_since_epoch();
+    const auto behind = (now - std::chrono::minutes(minute) - 10s) % 1h;
+    const rig::ScopedVariable zone("TZ", "ZZZ" + text::Hms(behind));
+    tzset();
+    const std::string shown = ":" + std::to_string(minute) + ":";
+    return WaitFor([&] { return driver_.Text("SrunClock").find(shown) != std::string::npos; });
+  };
+  const auto refresh = [&] {
+    const int captures = bench_.CaptureStarts();
+    for (int mark = 0; mark < 13 && bench_.CaptureStarts() == captures; ++mark) {
+      if (!pass_minute(30) || !pass_minute(31)) return false;
+    }
+    return bench_.CaptureStarts() > captures;
+  };
+
+  ASSERT_TRUE(refresh());
+  EXPECT_NEAR(rig::Peak(Record(7s).g[0]), 1, 0.05);
+  EXPECT_EQ(ScrnRunState, RunState::kRunning);
+
+  ASSERT_TRUE(refresh());
+  const rig::Instant pressed = host::Now();
+  ASSERT_TRUE(Stop());
+  ExpectNothingStarts();
+  EXPECT_LT(bench_.LastSound() - pressed, 1s);
+}
+
+TEST_F(SineInterlocks, TheEngineIsSetUpKeptAliveReplacedAndLetGo) {
+  CalComp = "Q";
+  ASSERT_TRUE(WriteCalInfo());
+  ChanTbl[2].sensitivity = 10;
+  CtlChan = ControlMode::kResonanceDwell;
+  ASSERT_TRUE(PressTest());
+  const auto engine = brantle::EngineProcessId();
+  driver_.Click("SrunAccessBut");
+  driver_.Click("AccesOkBut");
+  driver_.ExpectPrompt([](forms::Prompt& menu) {
+    forms::Wait(11s);
+    menu.Dismiss();
+  });
+  driver_.Click("SrunHelpBut");
+  EXPECT_EQ(brantle::EngineProcessId(), engine);
+
+  KillEngine();
+  ASSERT_TRUE(WaitFor([this] { return !Works("SrunServoOnBut"); }));
+  ASSERT_TRUE(WaitFor([this] { return Works("SrunServoOnBut"); }));
+  driver_.Click("SrunDemoBut");
+  ASSERT_TRUE(StartToFullTest());
+  EXPECT_EQ(TimesSent("PH"), 0);
+  EXPECT_FALSE(brantle::EngineWindowExists());
+  ASSERT_TRUE(Stop());
+  driver_.Click("SrunDemoBut");
+  ASSERT_TRUE(WaitFor([this] { return Works("SrunServoOnBut"); }));
+
+  ASSERT_TRUE(StartToFullTest());
+  const brantle::StatsCopy stats = brantle::FetchStats();
+  EXPECT_EQ(stats[brantle::LineIn2], 21959);
+  EXPECT_EQ(stats[brantle::ChanMode], 1);
+  EXPECT_EQ(stats[brantle::WatchdogMs], 4500);
+  EXPECT_FLOAT_EQ(stats[brantle::Ch2Cal], 10);
+  ASSERT_TRUE(Stop());
+
+  const int cuts = TimesSent("PL");
+  KillEngine();
+  driver_.ExpectBox("This test not saved", "No");
+  ASSERT_TRUE(Exit());
+  EXPECT_EQ(TimesSent("PL"), cuts + 1);
+}
+
+}  // namespace
+}  // namespace quorvel

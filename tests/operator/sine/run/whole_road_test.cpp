@@ -1,0 +1,71 @@
+#include "library/operator_side.h"
+#include "tests/operator/sine/run/run_fixture.h"
+#include "tests/support/sandbox.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// From Test to the printed page of a saved test, on either kind of shaker.
+template <class Fixture>
+class SineWholeRoad : public Fixture {
+ protected:
+  void Choose(std::string_view button, std::initializer_list<const char*> items) {
+    for (const char* item : items) this->driver_.ExpectMenu(item);
+    this->driver_.Click(button);
+  }
+};
+using Shakers = testing::Types<SineDemo, SineRig>;
+TYPED_TEST_SUITE(SineWholeRoad, Shakers);
+
+TYPED_TEST(SineWholeRoad, RunsSweepsSavesRecallsAndPrints) {
+  forms::Driver& driver = this->driver_;
+  const std::filesystem::path folder = support::Sandbox();
+  PgmName = "Bracket";
+  PgmTbl.sweep_rate = 6;
+  ASSERT_TRUE(this->PressTest());
+  ASSERT_TRUE(this->StartToFullTest(15s));
+  driver.Click("FrqRightAroBut(0)");
+  ASSERT_TRUE(this->WaitFor([this] { return this->Frequency() > 200; }));
+  EXPECT_NEAR(this->Reading("SrunAccelMeter"), 1, 0.03);
+
+  this->Choose("SrunPrtGphBut", {"Log Data"});
+  constexpr size_t kSwept = 400, kSweptLater = 600;
+  const float logged_level = SinPlot[kSwept].control;
+  EXPECT_NEAR(logged_level, 1, 0.03);
+  ASSERT_TRUE(this->WaitFor([this] { return this->Frequency() > 250; }));
+  ASSERT_TRUE(this->Stop());
+  const std::string log = this->Log();
+  driver.ExpectFileDialog(folder / "Bracket.sdt");
+  driver.Click("LogSaveBut");
+  ASSERT_TRUE(this->Exit());
+  EXPECT_TRUE(forms::WaitUntil([] { return !brantle::EngineWindowExists(); }, 20s));
+
+  PgmName = "Another";
+  ASSERT_TRUE(this->PressTest());
+  EXPECT_EQ(this->TimesLogged("At Full Test"), 0);
+  driver.ExpectMenu("Saved Test");
+  driver.ExpectFileDialog(folder / "Bracket" / "Bracket.sdt");
+  driver.Click("LogRecallBut");
+  EXPECT_EQ(this->Log(), log);
+  this->Choose("SrunPrtGphBut", {"Recall Data", "Data Set 1"});
+  EXPECT_FLOAT_EQ(SinPlot[kSwept].control, logged_level);
+  EXPECT_LT(SinPlot[kSweptLater].control, 0.01);
+
+  driver.ExpectMenu("Print Graph Now");
+  driver.ExpectPrintDialog(folder / "graph.pdf");
+  driver.Click("SrunPrtGphBut");
+  EXPECT_THAT(forms::PdfPages(folder / "graph.pdf"), ElementsAre(HasSubstr("Bracket")));
+  driver.ExpectMenu("Print Test Log");
+  driver.ExpectPrintDialog(folder / "log.pdf");
+  driver.Click("LogPrintBut");
+  EXPECT_THAT(forms::PdfPages(folder / "log.pdf"),
+              ElementsAre(AllOf(HasSubstr("At Full Test"), HasSubstr("Man. Sht Dn"))));
+}
+
+}  // namespace
+}  // namespace quorvel
