@@ -10,6 +10,7 @@
 namespace quorvel {
 
 void SrunForm::ConnectScreen() {
+  SetStopButton(&SrunStopBut);
   // Space would press whichever button has the focus, and that may be one that starts the shaker.
   SetKeyPreview(true);
   OnKeyDown = [](forms::Key& key, forms::Modifiers) {

@@ -123,6 +123,7 @@ bool SrunForm::AwaitEngine(std::string_view gone_code, std::string_view silent_c
 void SrunForm::ResetRun(bool timed_end) {
   servo_.GainHeld = servo_.FullLogged = servo_.ServoEngaged = false;
   sweep_.FirstStepDone = sweep_.StartPressed = false;
+  sweep_.DwellState = DwellPhase::kDwelling;
   resonance_.ResState = ResonancePhase::kSearching;
   resonance_.ResTrack = true;
   frequency_.dwell_held = false;

@@ -167,7 +167,9 @@ TEST_F(SineInterlocks, TheRunInputStartsAndStopsOnlyAnArmedTest) {
   driver_.Click("SrunServoOnBut");
   forms::Wait(2s);
   EXPECT_EQ(ScrnRunState, RunState::kArmed);
-  EXPECT_EQ(forms::ActiveForm()->CancelButton()->Name(), "SrunStopBut");
+  // STOP leaves the input armed, so Esc stays with STOP.
+  for (int press = 0; press < 2; ++press) driver_.Press(Key::kEscape);
+  EXPECT_EQ(TimesLogged("Man. Sht Dn"), 2);
   bench_.unit.SetExternalRun(true);
   ASSERT_TRUE(WaitForLog("At Full Test"));
 
