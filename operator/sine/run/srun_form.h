@@ -330,6 +330,8 @@ class SrunForm : public forms::Form {
   void ShutDown(ShutCause cause);
   /// Disconnects the amplifier and mutes the card. Never waits, and never fails.
   void CutDrive();
+  /// Waits for the unit's answer to the cut, where that may name a better cause.
+  ShutCause TrueCause(ShutCause seen);
   void LogCause(ShutCause cause);
   void QuietEngine();
   bool AwaitEngine(std::string_view gone_code, std::string_view silent_code);

@@ -15,6 +15,7 @@ constexpr float kNoSignal = 0.00001F;
 /// Blocks written ahead while nothing needs a quick response.
 constexpr float kLongLead = 50;
 constexpr auto kShutdownPatience = 5s;
+constexpr auto kUnitPatience = 500ms;
 
 }  // namespace
 
@@ -39,6 +40,7 @@ void SrunForm::ShutDown(ShutCause cause) {
   ShowGainLamp(kDarkGreen);
   ShowOutputOff();
   EnableControls();
+  cause = TrueCause(cause);
   LogCause(cause);
   LogForService("ShutDown");
 
@@ -70,6 +72,17 @@ void SrunForm::CutDrive() {
   StatsView[SineDrvL] = kNoDrive;
   StatsView[SineDrvR] = 0;
   SetMixer(MASTER_VOL, MasterVol, 0);
+}
+
+// An interlock opens the loop, which notices that before the next poll does.
+ShutCause SrunForm::TrueCause(ShutCause seen) {
+  using enum ShutCause;
+  const bool loop_fault = seen == kLoopOpen || seen == kLoopProblem || seen == kLowLoopGain;
+  if (!loop_fault || InDemonstration()) return seen;
+  unit_.reply.reset();
+  if (!forms::WaitUntil([this] { return unit_.reply.has_value(); }, kUnitPatience)) return seen;
+  if (unit_.reply->PcWatch) return kUnitLostPc;
+  return unit_.reply->EStopOk ? seen : kEmergencyStop;
 }
 
 void SrunForm::LogCause(ShutCause cause) {

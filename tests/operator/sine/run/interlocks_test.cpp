@@ -100,6 +100,7 @@ TEST_F(SineInterlocks, TheEmergencyStopEndsTheRunOnceAndHoldsUpTheNext) {
   bench_.unit.SetEmergencyStop(false);
   ASSERT_TRUE(WaitForLog("At Full Test", 2));
   EXPECT_EQ(TimesLogged("Emerg. Stop"), 1);
+  EXPECT_EQ(TimesLogged("Svo. Loop"), 0);
 }
 
 struct Loss {
@@ -108,6 +109,8 @@ struct Loss {
   const char* box;  ///< Without one, the log says that the engine was lost.
   rig::Seconds shut_down_within;
 };
+
+void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
 
 class SineLostLink : public SineInterlocks, public testing::WithParamInterface<Loss> {};
 
