@@ -2,6 +2,8 @@
 
 #include "library/operator_side.h"
 #include "operator/common/calibration.h"
+#include "operator/common/interface_unit.h"
+#include "platform/serial/port.h"
 #include "platform/text/times.h"
 #include "tests/operator/sine/run/run_fixture.h"
 
@@ -216,6 +218,28 @@ TEST_F(SineInterlocks, StopCutsTheDriveAtOnceDuringACaptureRefresh) {
   ASSERT_TRUE(Stop());
   ExpectNothingStarts();
   EXPECT_LT(bench_.LastSound() - pressed, 1s);
+}
+
+TEST_F(SineInterlocks, APortInUseStopsEveryStartAndAFreedOneCarriesTheAlarm) {
+  Vsys.payload_weight = Vsys.armature_weight = 5;
+  Vsys.max_sine_force = 10.8;
+  serial::Port other_program;
+  ASSERT_FALSE(other_program.Open(UnitPort));
+  driver_.ExpectBox("cannot be opened");
+  ASSERT_TRUE(PressTest());
+  for (const char* start : {"SrunServoOnBut", "SrunServoCntBut"}) {
+    driver_.ExpectBox("cannot be opened");
+    driver_.Click(start);
+    EXPECT_EQ(ScrnRunState, RunState::kIdle);
+  }
+
+  other_program.Close();
+  driver_.ExpectMenu("SysStatMtrChk");
+  driver_.Click("SrunSysMtrBut");
+  ASSERT_TRUE(StartToFullTest());
+  EXPECT_TRUE(WaitFor([this] { return bench_.unit.Status().starts_with("SH"); }));
+  ASSERT_TRUE(Stop());
+  EXPECT_TRUE(WaitFor([this] { return bench_.unit.Status().starts_with("SL"); }, 5s));
 }
 
 TEST_F(SineInterlocks, TheEngineIsSetUpKeptAliveReplacedAndLetGo) {

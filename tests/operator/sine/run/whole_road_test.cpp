@@ -50,6 +50,7 @@ TYPED_TEST(SineWholeRoad, RunsSweepsSavesRecallsAndPrints) {
   EXPECT_EQ(this->TimesLogged("At Full Test"), 0);
   driver.ExpectMenu("Saved Test");
   driver.ExpectFileDialog(folder / "Bracket" / "Bracket.sdt");
+  driver.ExpectMenu("Clear Log and All Last Test Data");
   driver.Click("LogRecallBut");
   EXPECT_EQ(this->Log(), log);
   this->Choose("SrunPrtGphBut", {"Recall Data", "Data Set 1"});
@@ -65,6 +66,27 @@ TYPED_TEST(SineWholeRoad, RunsSweepsSavesRecallsAndPrints) {
   driver.Click("LogPrintBut");
   EXPECT_THAT(forms::PdfPages(folder / "log.pdf"),
               ElementsAre(AllOf(HasSubstr("At Full Test"), HasSubstr("Man. Sht Dn"))));
+}
+
+TEST_F(SineRig, AHeldDwellWaitsAndThenTheSweepGoesOnTheSameWay) {
+  bench_.SetShaker({.channels = {{{}, {.resonance_hz = 200}}}, .input_droop = true});
+  SetProfile({{160, 1}, {300, 1}});
+  CtlChan = ControlMode::kResonanceDwell;
+  PgmTbl.sweep_rate = 2;
+  PgmTbl.resonance_dwell_minutes = 0.1;
+  PgmParm.auto_sweep_start = true;
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  ASSERT_TRUE(WaitForLog(" g Res", 1, 60s));
+
+  driver_.Click("FrqAutoBut");
+  forms::Wait(8s);
+  EXPECT_EQ(driver_.Text("FrqAutoBut"), "Resume Dwell");
+  EXPECT_NEAR(Frequency(), 200, 3);
+  driver_.Click("FrqAutoBut");
+  ASSERT_TRUE(WaitForLog(" Hz@"));
+  forms::Wait(3s);
+  EXPECT_GT(Frequency(), 205);
 }
 
 }  // namespace
