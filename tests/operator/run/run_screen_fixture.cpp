@@ -4,6 +4,7 @@
 
 #include "library/operator_side.h"
 #include "operator/common/access_rights.h"
+#include "operator/common/pointer_help.h"
 #include "operator/menu/intro_form.h"
 #include "platform/host/paths.h"
 #include "platform/text/numbers.h"
@@ -74,6 +75,16 @@ RunScreenFixture::Result RunScreenFixture::WaitForLog(std::string_view part, int
 
 RunScreenFixture::Result RunScreenFixture::WaitForEndOfStop() {
   return WaitFor([this] { return Works(screen_ + "ExitBut"); }, Seconds(30));
+}
+
+void RunScreenFixture::ExpectTipsAndHelp(TipScreen tips) {
+  const forms::Form& screen = *forms::ActiveForm();
+  EXPECT_THAT(MissingTipControls(screen, tips), testing::IsEmpty());
+  for (const forms::Control* control : screen.Controls()) {
+    if (control->HelpTopic() == 0) continue;
+    const std::string topic = std::to_string(control->HelpTopic()) + ".md";
+    EXPECT_TRUE(std::filesystem::exists(host::DataFolder() / "help" / topic)) << topic;
+  }
 }
 
 int RunScreenFixture::TimesLogged(std::string_view part) const {

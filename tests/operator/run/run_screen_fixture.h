@@ -11,6 +11,7 @@
 
 #include "operator/common/run_state.h"
 #include "operator/common/test_state.h"
+#include "operator/common/tip_lists.h"
 #include "platform/forms/driver/driver.h"
 #include "tests/rig/bench.h"
 
@@ -50,6 +51,9 @@ class RunScreenFixture : public testing::Test {
                                   Seconds patience = kPatience);
   /// Until the screen is idle again after a stop of any cause that has begun.
   [[nodiscard]] Result WaitForEndOfStop();
+
+  /// Every tip of the active screen finds its control, and every help topic its file.
+  static void ExpectTipsAndHelp(TipScreen tips);
 
   /// Newest line first.
   std::string Log() const { return driver_.Text(screen_ + "TstLog"); }

@@ -1,9 +1,5 @@
-#include <filesystem>
-
 #include "operator/common/access_rights.h"
-#include "operator/common/pointer_help.h"
 #include "operator/random/run/rrun_form.h"
-#include "platform/host/paths.h"
 #include "tests/operator/random/run/run_fixture.h"
 
 namespace quorvel {
@@ -12,17 +8,10 @@ namespace {
 using namespace std::chrono_literals;
 using forms::Key;
 using testing::HasSubstr;
-using testing::IsEmpty;
 
 TEST_F(DemoRun, EveryControlHasItsTipAndItsHelp) {
   ASSERT_TRUE(PressTest());
-  const forms::Form& screen = *forms::ActiveForm();
-  EXPECT_THAT(MissingTipControls(screen, TipScreen::kRandomRun), IsEmpty());
-  for (const forms::Control* control : screen.Controls()) {
-    if (control->HelpTopic() == 0) continue;
-    const std::string topic = std::to_string(control->HelpTopic()) + ".md";
-    EXPECT_TRUE(std::filesystem::exists(host::DataFolder() / "help" / topic)) << topic;
-  }
+  ExpectTipsAndHelp(TipScreen::kRandomRun);
 
   driver_.Click("RrunWhatsThis");
   driver_.Click("RrunRunBut");

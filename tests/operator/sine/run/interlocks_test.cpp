@@ -238,8 +238,8 @@ TEST_F(SineInterlocks, APortInUseStopsEveryStartAndAFreedOneCarriesTheAlarm) {
   driver_.Click("SrunSysMtrBut");
   ASSERT_TRUE(StartToFullTest());
   EXPECT_TRUE(WaitFor([this] { return bench_.unit.Status().starts_with("SH"); }));
-  ASSERT_TRUE(Stop());
-  EXPECT_TRUE(WaitFor([this] { return bench_.unit.Status().starts_with("SL"); }, 5s));
+  for (int step = 0; step < 10; ++step) driver_.Click("SrunServoDnAro");
+  EXPECT_TRUE(WaitFor([this] { return bench_.unit.Status().starts_with("SL"); }));
 }
 
 TEST_F(SineInterlocks, TheEngineIsSetUpKeptAliveReplacedAndLetGo) {

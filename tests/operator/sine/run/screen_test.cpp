@@ -1,8 +1,4 @@
-#include <filesystem>
-
 #include "operator/common/access_rights.h"
-#include "operator/common/pointer_help.h"
-#include "platform/host/paths.h"
 #include "platform/text/times.h"
 #include "tests/operator/sine/run/run_fixture.h"
 
@@ -12,17 +8,10 @@ namespace {
 using namespace std::chrono_literals;
 using forms::Key;
 using testing::HasSubstr;
-using testing::IsEmpty;
 
 TEST_F(SineDemo, EveryControlHasItsTipAndItsHelp) {
   ASSERT_TRUE(PressTest());
-  const forms::Form& screen = *forms::ActiveForm();
-  EXPECT_THAT(MissingTipControls(screen, TipScreen::kSineRun), IsEmpty());
-  for (const forms::Control* control : screen.Controls()) {
-    if (control->HelpTopic() == 0) continue;
-    const std::string topic = std::to_string(control->HelpTopic()) + ".md";
-    EXPECT_TRUE(std::filesystem::exists(host::DataFolder() / "help" / topic)) << topic;
-  }
+  ExpectTipsAndHelp(TipScreen::kSineRun);
 
   driver_.Click("SrunWhatsThis");
   driver_.Click("SrunServoOnBut");
