@@ -3,6 +3,7 @@
 #include "library/operator_side.h"
 #include "operator/common/calibration.h"
 #include "tests/operator/random/run/run_fixture.h"
+#include "tests/operator/run/record_actions.h"
 #include "tests/support/sandbox.h"
 
 namespace quorvel {
@@ -17,13 +18,7 @@ double Decibels(double grms, double reference) { return 20 * std::log10(grms / r
 
 /// From Test to the printed page of a saved test, on either kind of shaker.
 template <class Fixture>
-class WholeRoad : public Fixture {
- protected:
-  void Choose(std::string_view button, std::initializer_list<const char*> items) {
-    for (const char* item : items) this->driver_.ExpectMenu(item);
-    this->driver_.Click(button);
-  }
-};
+class WholeRoad : public Fixture {};
 using Shakers = testing::Types<DemoRun, RigRun>;
 TYPED_TEST_SUITE(WholeRoad, Shakers);
 
@@ -36,7 +31,7 @@ TYPED_TEST(WholeRoad, RunsSavesRecallsAndPrints) {
   forms::Wait(20s);
   EXPECT_NEAR(Decibels(this->Reading("RrunAccelMeter"), this->kProfileGrms), 0, 1);
 
-  this->Choose("RrunPrtGphBut", {"Log Data"});
+  Choose(driver, "RrunPrtGphBut", {"Log Data"});
   const float logged_level = DatCh1Grms;
   forms::Wait(2s);
   ASSERT_TRUE(this->Stop());
@@ -53,7 +48,7 @@ TYPED_TEST(WholeRoad, RunsSavesRecallsAndPrints) {
   driver.ExpectFileDialog(folder / "Bracket" / "Bracket.dta");
   driver.Click("LogRecallBut");
   EXPECT_EQ(this->Log(), log);
-  this->Choose("RrunPrtGphBut", {"Recall Data", "Data Set 1"});
+  Choose(driver, "RrunPrtGphBut", {"Recall Data", "Data Set 1"});
   EXPECT_FLOAT_EQ(DatCh1Grms, logged_level);
 
   driver.ExpectMenu("Print Graph Now");

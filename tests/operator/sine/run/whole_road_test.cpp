@@ -1,4 +1,5 @@
 #include "library/operator_side.h"
+#include "tests/operator/run/record_actions.h"
 #include "tests/operator/sine/run/run_fixture.h"
 #include "tests/support/sandbox.h"
 
@@ -12,13 +13,7 @@ using testing::HasSubstr;
 
 /// From Test to the printed page of a saved test, on either kind of shaker.
 template <class Fixture>
-class SineWholeRoad : public Fixture {
- protected:
-  void Choose(std::string_view button, std::initializer_list<const char*> items) {
-    for (const char* item : items) this->driver_.ExpectMenu(item);
-    this->driver_.Click(button);
-  }
-};
+class SineWholeRoad : public Fixture {};
 using Shakers = testing::Types<SineDemo, SineRig>;
 TYPED_TEST_SUITE(SineWholeRoad, Shakers);
 
@@ -33,7 +28,7 @@ TYPED_TEST(SineWholeRoad, RunsSweepsSavesRecallsAndPrints) {
   ASSERT_TRUE(this->WaitFor([this] { return this->Frequency() > 200; }));
   EXPECT_NEAR(this->Reading("SrunAccelMeter"), 1, 0.03);
 
-  this->Choose("SrunPrtGphBut", {"Log Data"});
+  Choose(driver, "SrunPrtGphBut", {"Log Data"});
   constexpr size_t kSwept = 400, kSweptLater = 600;
   const float logged_level = SinPlot[kSwept].control;
   EXPECT_NEAR(logged_level, 1, 0.03);
@@ -53,7 +48,7 @@ TYPED_TEST(SineWholeRoad, RunsSweepsSavesRecallsAndPrints) {
   driver.ExpectMenu("Clear Log and All Last Test Data");
   driver.Click("LogRecallBut");
   EXPECT_EQ(this->Log(), log);
-  this->Choose("SrunPrtGphBut", {"Recall Data", "Data Set 1"});
+  Choose(driver, "SrunPrtGphBut", {"Recall Data", "Data Set 1"});
   EXPECT_FLOAT_EQ(SinPlot[kSwept].control, logged_level);
   EXPECT_LT(SinPlot[kSweptLater].control, 0.01);
 
