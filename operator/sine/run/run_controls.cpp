@@ -111,6 +111,8 @@ void SrunForm::StartByHand() {
 }
 
 void SrunForm::BeginRun() {
+  // These two are about to vanish, and the next in line is a list that the arrow keys would change.
+  if (SrunServoOnBut.HasFocus() || SrunServoCntBut.HasFocus()) SrunStopBut.SetFocus();
   ScrnRunState = RunState::kHandshake;
   host::InhibitIdle(true);
   AccessForm::Close();

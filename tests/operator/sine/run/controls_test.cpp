@@ -43,6 +43,7 @@ TEST_F(SineDemo, SlidingOffAnArrowIsOneClickOfThatArrow) {
   ASSERT_TRUE(PressTest());
   driver_.Click("FrqRightAroBut(2)");
   ASSERT_TRUE(StartToFullTest());
+  EXPECT_EQ(driver_.Focus(), "SrunStopBut") << "a stray key would change a setting";
   driver_.Click("FrqManBut");
   const auto slide_off = [this](const char* button) {
     driver_.MouseDown(button);
