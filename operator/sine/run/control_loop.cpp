@@ -113,7 +113,7 @@ bool SrunForm::MoveSweep(const SinePlan& plan) {
   ShowSweepCycles();
   if (end->reverse) SweepReverse();
   if (end->cycles_done) SrunStopBut_Click();
-  return true;
+  return DriveOn();
 }
 
 void SrunForm::EndCalibration(Direction pass) {

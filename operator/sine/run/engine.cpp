@@ -55,8 +55,7 @@ void SrunForm::CloseLinks() {
 }
 
 void SrunForm::LaunchEngine(float watchdog_ms) {
-  constexpr float kFullScale = 32767;
-  StatsView[OutClip] = kFullScale;
+  StatsView[OutClip] = kFullSineDrive;
   StatsView[DcSmooth] = kQuickDcRemoval;
   StatsView[WatchdogMs] = watchdog_ms;
   StatsView[SineDrvL] = 0;

@@ -37,6 +37,7 @@ double ErrorStep(const SineLoop& loop, const SinePlan& plan) {
   constexpr float kQuickCutBelowHz = 50;
   constexpr double kQuickCut = 0.7;
   constexpr double kDemonstrationPace = 1.7;
+  constexpr double kLeastErrorOnTheWayDown = 1;  // nepers
 
   const auto& [sweep, input, servo, resonance] = loop;
   const double speed = plan.program.parameters.servo_speed;
@@ -46,6 +47,8 @@ double ErrorStep(const SineLoop& loop, const SinePlan& plan) {
   if (plan.demonstration) ticks *= kDemonstrationPace;
   const double step =
       std::log(double{std::max(servo.RefLvl, kLeastDemand)} / input.CtlAccel) / ticks;
+  // A lost sensor reads less than a dropped demand, and no check is awake to stop the drive rising.
+  if (sweep.DemandDropped()) return std::min(step, -kLeastErrorOnTheWayDown / ticks);
   return approaching ? std::min(step, ApproachLimit(sweep.Freq, speed)) : step;
 }
 
@@ -55,13 +58,14 @@ double FeedForward(const SineServo& servo) {
                     1 + kMostFeedForward);
 }
 
-/// After a jump of the demand the response lags, and must not be taken for an open loop.
+/// After a jump of the demand the response lags, and must not be taken for an open loop. A rise
+/// that the drive follows at once is no jump: a run of them would keep that check asleep.
 void NoteDemandJump(SineServo& servo, float hz) {
   constexpr double kTicksPerNeper = 1.5;
   constexpr double kTicksAtOneHertz = 32;
 
   const float step = servo.RefLvl - servo.PrevRef;
-  if (step > 0 && step > 2 * servo.RefStep) {
+  if (step > kMostFeedForward * servo.PrevRef && step > 2 * servo.RefStep) {
     const double nepers = std::floor(std::log(double{servo.RefLvl} / servo.PrevRef));
     servo.RefHold = static_cast<int>(std::lrint(nepers * kTicksPerNeper + kTicksAtOneHertz / hz));
   }

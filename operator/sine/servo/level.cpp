@@ -19,10 +19,6 @@ bool Within(float level, float demand) {
   return level >= (1 - kLevelTolerance) * demand && level <= (1 + kLevelTolerance) * demand;
 }
 
-bool DemandDropped(const SweepState& sweep) {
-  return sweep.DwellState == DwellPhase::kRampingDown || sweep.DwellState == DwellPhase::kDriveOff;
-}
-
 bool ForceIsNearerItsLimit(const SineLoop& loop, const SinePlan& plan) {
   const float acceleration = loop.input.Ch1Accel / loop.servo.RefLvl;
   const float force = loop.input.Ch2Accel / plan.program.sine_force.limit;
@@ -31,7 +27,7 @@ bool ForceIsNearerItsLimit(const SineLoop& loop, const SinePlan& plan) {
 
 /// A demand set by the gain arrows stands, and so does the one dropped for a step.
 float ForceDemand(const SineLoop& loop, const SinePlan& plan) {
-  const bool stands = loop.servo.GainHeld || DemandDropped(loop.sweep);
+  const bool stands = loop.servo.GainHeld || loop.sweep.DemandDropped();
   return stands ? loop.servo.RefLvl : plan.program.sine_force.limit;
 }
 
@@ -52,7 +48,6 @@ void FollowRamps(SineLoop& loop, float drive) {
       }
       break;
     case DwellPhase::kStepped:
-      // No further on this tick: its level test was against the dropped demand, which noise meets.
       sweep.DwellState = DwellPhase::kRampingUp;
       servo.SettleTicks = 0;
       break;
@@ -73,10 +68,17 @@ bool FollowLevel(SineLoop& loop, const SinePlan& plan, float drive) {
   servo.AtFullTest = Within(input.CtlAccel, servo.RefLvl);
 
   const bool dwelling = sweep.DwellState == DwellPhase::kDwelling;
-  if (dwelling ? servo.ServoOn : !DemandDropped(sweep)) UpdateReference(servo, sweep, plan.profile);
+  const bool stepped = sweep.DwellState == DwellPhase::kStepped;
+  if (dwelling) servo.dwell_demand = servo.RefLvl;
+  // The break points do not bring back a demand that was set by hand.
+  if (stepped && servo.GainHeld) servo.RefLvl = servo.dwell_demand;
+  if (dwelling ? servo.ServoOn : !sweep.DemandDropped())
+    UpdateReference(servo, sweep, plan.profile);
   if (plan.ControlsForce() || plan.LimitsForce()) {
     servo.AtFullTest = GoverningChannelAtLevel(loop, plan);
   }
+  // Noise meets a dropped demand.
+  if (stepped || sweep.DemandDropped()) servo.AtFullTest = false;
   FollowRamps(loop, drive);
 
   const bool first_arrival = servo.AtFullTest && !servo.FullLogged;

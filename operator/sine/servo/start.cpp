@@ -25,6 +25,7 @@ void EngageServo(SineLoop& loop) {
   servo.FullLogged = false;
   servo.LoopChkTicks = static_cast<int>(std::lrint(kTicksPerSecond / sweep.Freq + kSpareTicks));
   servo.SettleTicks = 0;
+  servo.dwell_demand = servo.RefLvl;
 
   resonance.ResState = ResonancePhase::kSearching;
   resonance.ResTrack = true;

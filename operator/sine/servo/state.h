@@ -38,6 +38,10 @@ struct SweepState {
   bool AtEndBkpt = false;      ///< A step has reached an end: the next tick reverses.
   bool FirstStepDone = false;  ///< Of this run.
   DwellRecord CalPt;
+
+  bool DemandDropped() const {
+    return DwellState == DwellPhase::kRampingDown || DwellState == DwellPhase::kDriveOff;
+  }
 };
 
 struct SineInput {
@@ -55,9 +59,10 @@ struct SineServo {
   bool GainHeld = false;      ///< The gain arrows have set `RefLvl`, not the break points.
   bool AtFullTest = false;    ///< The level is within 10 % of the demand now.
   bool FullLogged = false;    ///< It has been so once in this run.
+  float dwell_demand = 0;     ///< `RefLvl` before a step dropped it.
 
-  bool SinForceGov =
-      false;  ///< Under extremal control, force is nearer its limit than acceleration.
+  /// Under extremal control, force is nearer its limit than acceleration.
+  bool SinForceGov = false;
 
   int LoopChkTicks = 0;  ///< Ticks that the servo still waits after a start.
   int SettleTicks = 0;   ///< Ticks for which the drive was held for want of a response.

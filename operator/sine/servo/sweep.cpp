@@ -14,6 +14,10 @@ constexpr float kDroppedDemand = 0.0001F;
 constexpr float kHalfCycle = 0.5F;
 constexpr float kStartTolerance = 0.02F;
 
+/// Seconds. A sweep that made up for a longer stall would leave a band untested, and could land on
+/// a resonance with the drive from beside it.
+constexpr float kLongestStride = 0.25F;
+
 // One hertz is too big a jump for the servo at low frequencies, so there the step is a glide.
 constexpr float kGlideBelow = 20;
 constexpr double kGlideOctavesPerSecond = 0.16;
@@ -21,6 +25,8 @@ constexpr double kAsGoodAsTheEnd = 0.999;
 constexpr double kDwellOverrun = 1.1;
 
 double Sign(const SweepState& sweep) { return sweep.SweepUp ? 1 : -1; }
+
+float Stride(float seconds) { return std::min(seconds, kLongestStride); }
 
 float MovedBy(const SweepState& sweep, double octaves) {
   return static_cast<float>(sweep.Freq * std::exp2(Sign(sweep) * octaves));
@@ -77,9 +83,7 @@ bool MoveOneHertz(SweepState& sweep, float seconds) {
     return true;
   }
   if (!sweep.SweepUp && sweep.Freq <= kLowestSineFrequency) return true;
-  // With the loop stopped, an arrow's single tick may come hours after the one before.
-  sweep.Freq = std::clamp(MovedBy(sweep, kGlideOctavesPerSecond * seconds),
-                          std::max(sweep.Freq - 1, 1.0F), sweep.Freq + 1);
+  sweep.Freq = MovedBy(sweep, kGlideOctavesPerSecond * Stride(seconds));
   if (Sign(sweep) * (sweep.Freq - sweep.FreqPrev) < 1) return false;
   sweep.Freq = sweep.SweepUp ? std::floor(sweep.Freq)
                              : std::max(std::ceil(sweep.Freq), kLowestSineFrequency);
@@ -129,9 +133,9 @@ bool AdvanceSweep(SineLoop& loop, const SinePlan& plan, float seconds, float dri
     case SwpMode::kCalibrate: return DwellAtBreakPoints(loop, plan.profile, seconds, drive);
     case SwpMode::kStep1Hz: DwellAtWholeHertz(sweep, plan, seconds); break;
     case SwpMode::kLinear:
-      sweep.Freq += static_cast<float>(Sign(sweep) * sweep.SweepRate * seconds);
+      sweep.Freq += static_cast<float>(Sign(sweep) * sweep.SweepRate * Stride(seconds));
       break;
-    default: sweep.Freq = MovedBy(sweep, LogRate(loop, plan) * seconds / kSecondsPerMinute);
+    default: sweep.Freq = MovedBy(sweep, LogRate(loop, plan) * Stride(seconds) / kSecondsPerMinute);
   }
   return false;
 }

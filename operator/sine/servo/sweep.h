@@ -7,8 +7,9 @@
 
 namespace quorvel {
 
-/// Moves a running sweep on by `seconds`. True when that ends a dwell at a break point: `CalPt` is
-/// then filled and the demand dropped. `drive` is in counts.
+/// Moves a running sweep on by `seconds`; a stall counts in full only towards a dwell. True when
+/// that ends a dwell at a break point: `CalPt` is then filled and the demand dropped. `drive` is in
+/// counts.
 bool AdvanceSweep(SineLoop& loop, const SinePlan& plan, float seconds, float drive);
 
 /// At the end of a calibration dwell: the direction of the pass, if that dwell was its last.

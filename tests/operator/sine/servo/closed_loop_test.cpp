@@ -157,5 +157,39 @@ TEST(SineLoop, ADeadInputStopsTheRunBeforeTheDriveRunsAway) {
   }
 }
 
+TEST(SineLoop, ASensorLostAtAnyStageOfAStepStopsTheRunBeforeTheDriveRunsAway) {
+  using enum DwellPhase;
+  for (const DwellPhase phase : {kRampingDown, kDriveOff, kRampingUp}) {
+    SCOPED_TRACE(static_cast<int>(phase));
+    SineModel model(Swept({{200, 1}, {300, 1}}, SwpMode::kStepBreakPoint, 1, 1), {});
+    ASSERT_TRUE(model.RunUntil([&] { return model.loop.sweep.DwellState == phase; }, 20));
+    model.shaker.channels[0].connected = false;
+    model.Run(15);
+    EXPECT_EQ(model.fault, LoopFault::kLowGain);
+    EXPECT_LE(std::ranges::max(model.history, {}, &Moment::drive).drive, 300);
+  }
+}
+
+TEST(SineLoop, ASensorLostOnAGentleSlopeIsNotExcusedByTheRisingDemand) {
+  SineModel model(Swept({{10, 1}, {1000, 1.01F}}, SwpMode::kLog, 0.1, 1), {});
+  ASSERT_TRUE(RunToSweep(model));
+  model.Run(3);
+  model.shaker.channels[0].connected = false;
+  model.Run(1);
+  EXPECT_EQ(model.fault, LoopFault::kOpen);
+  EXPECT_LT(model.Now().drive, 400);
+}
+
+TEST(SineLoop, StepsOnAShakerThatNeedsMuchDriveAndComesBackToALevelSetByHand) {
+  SineModel model(Swept({{200, 1}, {300, 1}}, SwpMode::kStepBreakPoint, 3, 1),
+                  {.drive_counts_per_g = 4000});
+  ASSERT_TRUE(RunToSweep(model));
+  model.loop.servo.GainHeld = true;
+  model.loop.servo.RefLvl = 0.5F;
+  ASSERT_TRUE(model.RunUntil([&] { return model.dwells.size() == 2; }, 30));
+  EXPECT_EQ(model.Now().hz, 300);
+  EXPECT_NEAR(model.Now().g[0], 0.5, 0.01);
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -80,6 +80,16 @@ TEST(SineSweep, StopsAtTheSweepEndThatUsesUpTheCycles) {
   }
 }
 
+TEST(SineSweep, AStalledTickSkipsNoPartOfTheBand) {
+  for (const SwpMode mode : {SwpMode::kLog, SwpMode::kLinear}) {
+    const TestProgram program = Swept({{100, 1}, {400, 1}}, mode, 10, 1);
+    SineLoop loop{.sweep = {.Freq = 100, .SweepRate = 10}};
+    AdvanceSweep(loop, PlanFor(program), 3, 0);
+    EXPECT_GT(loop.sweep.Freq, 100);
+    EXPECT_LT(loop.sweep.Freq, 103);
+  }
+}
+
 TEST(SineSweep, AManualStepGoesToTheNextWholeHertz) {
   const TestProgram program = Swept({{2, 1}, {30, 1}}, SwpMode::kStep1Hz, 1, 1);
   const struct {
@@ -88,7 +98,7 @@ TEST(SineSweep, AManualStepGoesToTheNextWholeHertz) {
     float tick, to;
     int ticks;
   } cases[] = {{25.5F, false, kTick, 24, 1}, {20, true, kTick, 21, 1}, {19, true, kTick, 20, 19},
-               {10, false, kTick, 9, 39},    {5, true, 3600, 6, 1},    {5, false, 3600, 4, 1},
+               {10, false, kTick, 9, 39},    {5, true, 3600, 6, 7},    {5, false, 3600, 4, 9},
                {2, false, kTick, 2, 1}};
   for (const auto& [from, up, tick, to, ticks] : cases) {
     SineLoop loop{.sweep = {.Freq = from, .SweepUp = up, .Sweeping = true, .SweepRate = 1}};
@@ -118,6 +128,7 @@ TEST(SineSweep, AManualStepDownToTheFirstPointTakesItsLevelAndRampsUpToIt) {
   EXPECT_EQ(loop.sweep.Freq, 20);
   EXPECT_FLOAT_EQ(loop.servo.RefLvl, 1);
   EXPECT_EQ(loop.sweep.DwellState, DwellPhase::kRampingUp) << "noise is not the level";
+  EXPECT_FALSE(loop.servo.FullLogged);
 
   loop.input.CtlAccel = 0.95F;
   FollowLevel(loop, PlanFor(program), 190);
