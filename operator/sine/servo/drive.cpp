@@ -72,6 +72,11 @@ void NoteDemandJump(SineServo& servo, float hz) {
   servo.RefStep = step;
 }
 
+/// Under force limiting the force would take over from it, and drive the table up to the limit.
+bool AccelerometerSilent(const SineInput& input, const SinePlan& plan) {
+  return plan.LimitsForce() && input.Ch1Accel < kLeastDemand;
+}
+
 bool LoopOpen(const SineLoop& loop, const SinePlan& plan) {
   constexpr double kExtraSlowBelow = 0.2;
   constexpr float kLeastRecovery = 1.06F;
@@ -81,6 +86,7 @@ bool LoopOpen(const SineLoop& loop, const SinePlan& plan) {
       sweep.DwellState != DwellPhase::kDwelling) {
     return false;
   }
+  if (AccelerometerSilent(input, plan)) return true;
   const float recovery = plan.program.parameters.servo_speed < kExtraSlowBelow ? 1 : kLeastRecovery;
   return input.CtlAccel < kLeastDemand || (input.CtlAccel < kNoResponse * servo.RefLvl &&
                                            input.CtlAccel <= recovery * servo.PrevCtl);
@@ -103,10 +109,10 @@ bool LoopErratic(const SineLoop& loop, const SinePlan& plan, float drive) {
          drive > kLeastJudgedDrive * CardFactor(plan);
 }
 
-bool AwaitingResponse(const SineLoop& loop) {
+bool AwaitingResponse(const SineLoop& loop, const SinePlan& plan) {
   const auto& [sweep, input, servo, resonance] = loop;
   return (!servo.FullLogged || sweep.DwellState == DwellPhase::kRampingUp) &&
-         input.CtlAccel < kNoResponse * servo.RefLvl;
+         (input.CtlAccel < kNoResponse * servo.RefLvl || AccelerometerSilent(input, plan));
 }
 
 /// In ticks.
@@ -127,7 +133,7 @@ std::optional<LoopFault> CorrectDrive(SineLoop& loop, const SinePlan& plan, floa
   if (LoopErratic(loop, plan, next)) return LoopFault::kErratic;
   const auto ceiling = static_cast<float>(plan.program.parameters.trip_sensitivity *
                                           kMostUnansweredDrive * CardFactor(plan));
-  if (next > ceiling && AwaitingResponse(loop)) {
+  if (next > ceiling && AwaitingResponse(loop, plan)) {
     if (static_cast<float>(servo.SettleTicks) > Patience(sweep.Freq)) return LoopFault::kLowGain;
     ++servo.SettleTicks;
     next = ceiling;

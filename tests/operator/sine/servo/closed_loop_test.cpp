@@ -115,6 +115,17 @@ TEST(SineLoop, UnderForceLimitingFullTestWaitsForTheGoverningChannel) {
   }
 }
 
+TEST(SineLoop, ALiveForceSensorDoesNotHideALostAccelerometer) {
+  for (const auto& [lost_at, fault] : {std::pair{0, LoopFault::kLowGain}, {10, LoopFault::kOpen}}) {
+    SineModel model(ForceLimited(Steady({{100, 1}}), 200, 10), kLoadedShaker);
+    model.Run(lost_at);
+    model.shaker.channels[0].connected = false;
+    model.Run(10);
+    EXPECT_EQ(model.fault, fault);
+    EXPECT_LT(Highest(model, 0), 2);
+  }
+}
+
 TEST(SineLoop, FindsAResonanceEitherWayAndFollowsItAsItDrifts) {
   for (const SweepStart start : {SweepStart::kUp, SweepStart::kDown}) {
     TestProgram program = Searching(Swept({{150, 1}, {260, 1}}, SwpMode::kLog, 4, 0.5), 120);
