@@ -6,9 +6,11 @@
 namespace quorvel {
 
 void OpenSineMode() {
-  const auto show_editor = [] { forms::Use<SpgmForm>().Show(); };
+  const SrunForm::EditorLink editor{
+      .show = [] { forms::Use<SpgmForm>().Show(); },
+      .accepts_program = [] { return forms::Use<SpgmForm>().AcceptRecalledProgram(); }};
   // The run screen unloads itself when it is left.
-  SpgmForm::Open({.show = [=] { forms::Use<SrunForm>().Open(show_editor); }});
+  SpgmForm::Open({.show = [=] { forms::Use<SrunForm>().Open(editor); }});
 }
 
 }  // namespace quorvel

@@ -30,10 +30,7 @@ void SpgmForm::ShowProgram() {
     const bool manages = AcsOk[AcsItem::kAccessManagement];
     AcsOk = manages ? Rights::Everything() : Rights::Testing();
   }
-  KeepOneChannelOn();
-  SettleForce();
-  SettleControl(Program);
-  SinBkptLast = std::max(rows_.PointCount() - 1, 0);
+  SettleProgram();
   if (SinBkptSel != kNoBreakPointSelected) {
     SinBkptSel = rows_.TableRow(rows_.ActiveRow()).value_or(kNoBreakPointSelected);
   }
@@ -44,6 +41,13 @@ void SpgmForm::ShowProgram() {
   SScdPanelShow();
   shaker_panel_.Refresh();
   shaker_panel_.ShowDemand(DemandOf(Profile(), Vsys));
+}
+
+void SpgmForm::SettleProgram() {
+  SinBkptLast = std::max(rows_.PointCount() - 1, 0);
+  KeepOneChannelOn();
+  SettleForce();
+  SettleControl(Program);
 }
 
 void SpgmForm::ProgramLoaded() {
@@ -72,13 +76,16 @@ bool SpgmForm::CheckProfile() {
   return false;
 }
 
-bool SpgmForm::PrepareRun() {
-  if (!CheckProfile()) return false;
-
+void SpgmForm::LimitSweep() {
   // A file may hold anything, and the first break point may have moved since the rate was entered.
   Report(LimitRate(PgmTbl, Profile()));
   if (PgmParm.schedule == Schedule::kSweepCycles) EnterSweepCycles(PgmParm.sweep_cycles);
   if (CtlChan == ControlMode::kResonanceDwell) EnterResonanceQ(PgmTbl.resonance_q);
+}
+
+bool SpgmForm::PrepareRun() {
+  if (!CheckProfile()) return false;
+  LimitSweep();
   Edited();
   if (!(PgmTbl.sweep_rate > 0)) {
     Report(RateFault::kTooSlow);
@@ -89,6 +96,15 @@ bool SpgmForm::PrepareRun() {
   HdrText = PgmName + text::kCrLf + PgmMemo + text::kCrLf + Vsys.name;
   SinPlot[0].frequency = PlotStep(Profile());
   return true;
+}
+
+bool SpgmForm::AcceptRecalledProgram() {
+  rows_.DropUnfinished();
+  // The default profile would pass for the one that the recalled test was run with.
+  if (Profile().empty() || FirstBadPoint(Profile())) return false;
+  SettleProgram();
+  LimitSweep();
+  return PgmTbl.sweep_rate > 0;
 }
 
 }  // namespace quorvel

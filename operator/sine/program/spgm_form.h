@@ -24,6 +24,10 @@ class SpgmForm : public ProfileEditor {
 
   SpgmForm();
 
+  /// Test's checks and corrections, for a program that the run screen has read. When it cannot be
+  /// run, the answer is false and the caller must say so and put another in its place.
+  bool AcceptRecalledProgram();
+
  private:
   static SineProfile Profile() { return WholePoints(BkptTbl); }
 
@@ -39,7 +43,9 @@ class SpgmForm : public ProfileEditor {
   void ProgramLoaded() override;
   bool PrepareRun() override;
   bool InputOverloaded(int channel) const override;
+  void SettleProgram();
   bool CheckProfile();
+  static void LimitSweep();
 
   VsysPanel shaker_panel_{TestKind::kSine};
   GraphRegistration graph_{kSineProgramGraph, {.picture = &GphBak}};

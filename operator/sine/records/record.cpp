@@ -1,7 +1,5 @@
 #include "operator/sine/records/record.h"
 
-#include <algorithm>
-
 #include "platform/host/files.h"
 
 namespace quorvel {
@@ -20,11 +18,6 @@ std::vector<FileContents> SineRecordFiles(const RecordFiles& record, const LogRe
     files.push_back({record.DataSet(slot), FormatSineDataSet(sets[slot], layout)});
   }
   return files;
-}
-
-bool CanBeSwept(SineProfile profile) {
-  return std::ranges::none_of(profile, &BreakPoint::IsEmpty) &&
-         std::ranges::is_sorted(profile, {}, &BreakPoint::frequency);
 }
 
 SineDataSets ReadSineDataSets(const RecordFiles& record) {

@@ -6,7 +6,6 @@
 #include "operator/common/data_set_slots.h"
 #include "operator/common/test_record.h"
 #include "operator/sine/records/data_set.h"
-#include "operator/sine/servo/reference.h"
 
 namespace quorvel {
 
@@ -26,9 +25,6 @@ std::vector<FileContents> SineSetupFiles(const RecordFiles& record, const LogRec
 std::vector<FileContents> SineRecordFiles(const RecordFiles& record, const LogRecord& log,
                                           const TestProgram& program, const SineDataSets& sets,
                                           SineSetLayout layout);
-
-/// Whether the break points of a recalled program are fit to run.
-bool CanBeSwept(SineProfile profile);
 
 /// The slots from the first missing file on come back free.
 SineDataSets ReadSineDataSets(const RecordFiles& record);

@@ -25,7 +25,8 @@ bool SrunForm::DriveOn() const {
 
 bool SrunForm::MayStart() const {
   const bool engine_ready = InDemonstration() || link_.stage == EngineStage::kReady;
-  return AcsOk[AcsItem::kRunTest] && engine_ready && !DriveOn() && !leaving_;
+  return AcsOk[AcsItem::kRunTest] && engine_ready && !DriveOn() && !leaving_ &&
+         !record_.loading_program;
 }
 
 void SrunForm::EnableControls() {

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "operator/common/program_files.h"
 #include "operator/common/record_dialogs.h"
 #include "operator/common/record_menus.h"
@@ -10,19 +12,6 @@ namespace {
 
 /// Outlives the screen, so that the next test is offered the same folder.
 RecordDialogs SinRecords(kSineRecords);
-
-/// Makes the record's program the one in force. One that cannot be read or run gives a message and
-/// false, and leaves the present one.
-bool LoadProgram(const RecordFiles& record) {
-  const TestProgram before = ProgramToSave(TestKind::kSine);
-  PgmPath = record.program;
-  if (!ReadSinPgm()) return false;
-  if (CanBeSwept(ProfileOf(BkptTbl, SinBkptLast))) return true;
-
-  AdoptProgram(TestKind::kSine, before);
-  forms::MsgBox({.text = "Problem reading the sine program file"});
-  return false;
-}
 
 }  // namespace
 
@@ -54,8 +43,7 @@ void SrunForm::LogRecallBut_Click() {
 
   // The last chance to save what is on the screen. Files that are about to be read are not erased.
   const bool clear = log_view_.Current() == LogView::View::kLog && AgreesToClear(LogRecallBut);
-  if (clear && record->log != kSineRecords.LastTest().log) ClearLog();
-  if (Idle()) GetTest(*record, *test);
+  if (Idle()) GetTest(*record, *test, clear && record->log != kSineRecords.LastTest().log);
 }
 
 std::optional<RecordFiles> SrunForm::AskForSavedTest() {
@@ -63,15 +51,16 @@ std::optional<RecordFiles> SrunForm::AskForSavedTest() {
   return SinRecords.AskWhichToRecall("Sine Test Data");
 }
 
-void SrunForm::GetTest(const RecordFiles& record, StoredTest test) {
+void SrunForm::GetTest(const RecordFiles& record, StoredTest test, bool clear_last_test) {
   // Without its log or its program, the rest would pass for part of the test on the screen.
   std::optional<std::string> contents = host::ReadFile(record.log);
   if (!contents) return TestNotFoundMsg();
   if (!LoadProgram(record)) return;
   CloseGraphDialogs();
+  TakeRecalledProgram();
+  if (clear_last_test) ClearLog();
   is_last_test_ = false;
   record_.TestRecalled = true;
-  TakeRecalledProgram();
 
   LogRecord blank{.log = SineLog(HdrText, Calibrating()).Texts()};
   if (test == StoredTest::kSaved) blank.sweep_cycles = 0;
@@ -86,6 +75,24 @@ void SrunForm::GetTest(const RecordFiles& record, StoredTest test) {
   // A test that was cut short before its first automatic save has its time only in the log.
   if (DataRam[kLastStopSlot].IsFree()) timers_.full_test = recalled.full_test_time;
   ReadyRecalledTest();
+}
+
+bool SrunForm::LoadProgram(const RecordFiles& record) {
+  const TestProgram before = ProgramToSave(TestKind::kSine);
+  const auto path_before = std::exchange(PgmPath, record.program);
+
+  // Reading and checking may open boxes, and the run input must start nothing behind them.
+  record_.loading_program = true;
+  const bool read = ReadSinPgm();
+  const bool accepted = read && editor_.accepts_program();
+  record_.loading_program = false;
+  if (accepted) return true;
+
+  AdoptProgram(TestKind::kSine, before);
+  PgmPath = path_before;
+  EnableControls();
+  if (read) forms::MsgBox({.text = "Problem reading the sine program file"});
+  return false;
 }
 
 void SrunForm::TakeRecalledProgram() {

@@ -54,8 +54,8 @@ void SrunForm::ConnectScreen() {
   ConnectCalibration();
 }
 
-void SrunForm::Open(std::function<void()> show_editor) {
-  show_editor_ = std::move(show_editor);
+void SrunForm::Open(EditorLink editor) {
+  editor_ = std::move(editor);
   Show();
 }
 
@@ -135,7 +135,7 @@ bool SrunForm::MayLeave() {
 void SrunForm::Tasktimer_Timer() {
   Unload();
   RetCode = ReturnCode::kNone;
-  show_editor_();
+  editor_.show();
 }
 
 }  // namespace quorvel

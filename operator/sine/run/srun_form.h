@@ -33,9 +33,14 @@ class SrunForm : public forms::Form {
  public:
   SrunForm();
 
-  /// The editor's Test button: shows the screen on a fresh test. Exit unloads it and calls
-  /// `show_editor`.
-  void Open(std::function<void()> show_editor);
+  struct EditorLink {
+    std::function<void()> show;  ///< After Exit has unloaded this screen.
+    /// Puts the program in force through the checks of Test, which may correct it and open boxes.
+    std::function<bool()> accepts_program;
+  };
+
+  /// The editor's Test button: shows the screen on a fresh test.
+  void Open(EditorLink editor);
 
   /// Adds a line to the test log. It never opens a box, so it is safe while the shaker runs.
   void LogData(std::string_view comment, SinLogKind kind = SinLogKind::kMeasurement);
@@ -78,7 +83,7 @@ class SrunForm : public forms::Form {
   bool MayLeave();
   void Tasktimer_Timer();
 
-  std::function<void()> show_editor_;
+  EditorLink editor_;
   bool entered_ = false;
   bool leaving_ = false;  ///< From the click on EXIT, unless the operator thinks better of it.
 
@@ -585,12 +590,16 @@ class SrunForm : public forms::Form {
   bool SaveTest();
   void LogRecallBut_Click();
   std::optional<RecordFiles> AskForSavedTest();
-  void GetTest(const RecordFiles& record, StoredTest test);
+  void GetTest(const RecordFiles& record, StoredTest test, bool clear_last_test);
+  /// Makes the record's program the one in force. One that cannot be read or run gives a message
+  /// and false, and leaves the present one.
+  bool LoadProgram(const RecordFiles& record);
   void TakeRecalledProgram();
   void ReadyRecalledTest();
 
   struct {
     bool TestSaved = true;
+    bool loading_program = false;  ///< The program in force may be one that has not been checked.
     bool TestRecalled = false;
     bool PrintBusy = false;
   } record_;

@@ -5,11 +5,12 @@
 
 namespace quorvel {
 
-/// Neither clears nor saves what is on the screen.
-inline void ExpectRecallOf(forms::Driver& driver, const std::string& name) {
+/// By default it neither clears nor saves what is on the screen.
+inline void ExpectRecallOf(forms::Driver& driver, const std::string& name,
+                           const std::string& at_warning = "Cancel") {
   driver.ExpectMenu("Saved Test");
   driver.ExpectFileDialog(SavedAs(kSineRecords, name).log);
-  driver.ExpectMenu("Cancel");
+  driver.ExpectMenu(at_warning);
 }
 
 inline void RecallSineTest(forms::Driver& driver, const std::string& name) {

@@ -20,6 +20,13 @@ class SineRecords : public SweptDemo {
     return driver_.ClipboardText();
   }
 
+  /// Of the program in force, with `change` made to a copy.
+  static std::string ProgramFile(void (*change)(TestProgram&) = [](TestProgram&) {}) {
+    TestProgram program = Program;
+    change(program);
+    return FormatRecordProgram(TestKind::kSine, program, {});
+  }
+
   static std::vector<int> StoredSlots(const RecordFiles& record) {
     const SineDataSets sets = ReadSineDataSets(record);
     std::vector<int> slots;
@@ -162,15 +169,21 @@ TEST_F(SineRecords, ADamagedRecordNeverShowsAnotherTestUnderItsName) {
   EXPECT_TRUE(Traced(200));
 
   const std::string whole_program = host::ReadFile(record.program).value_or("");
-  TestProgram without_profile = Program;
-  without_profile.break_points = {};
+  const std::string log = Log();
+  const std::string in_force = ProgramFile();
   for (const std::string& program :
-       {std::string("cut"), FormatRecordProgram(TestKind::kSine, without_profile, {})}) {
+       {std::string("cut"), ProgramFile([](auto& bad) { bad.break_points = {}; }),
+        ProgramFile([](auto& bad) { bad.break_points[0].frequency = 0.5; }),
+        ProgramFile([](auto& bad) { bad.break_points[1].level = -4; }),
+        ProgramFile([](auto& bad) { bad.settings.sweep_rate = 0; })}) {
     ASSERT_FALSE(host::ReplaceFile(record.program, program));
-    ExpectRecallOf(driver_, "Damaged");
+    ExpectRecallOf(driver_, "Damaged", "Clear Log and All Last Test Data");
     driver_.ExpectBox("Problem reading the sine program file");
     driver_.Click("LogRecallBut");
     EXPECT_TRUE(Traced(200));
+    EXPECT_EQ(Log(), log);
+    EXPECT_EQ(ProgramFile(), in_force);
+    EXPECT_THAT(StoredSlots(kSineRecords.LastTest()), ElementsAre(0, 1));
   }
 
   ASSERT_FALSE(host::ReplaceFile(record.program, whole_program));
@@ -179,6 +192,26 @@ TEST_F(SineRecords, ADamagedRecordNeverShowsAnotherTestUnderItsName) {
   RecallSineTest(driver_, "Damaged");
   EXPECT_THAT(Log(), Not(HasSubstr("Mark Log")));
   EXPECT_FALSE(Traced(200));
+  EXPECT_TRUE(StartToFullTest());
+}
+
+TEST_F(SineRecords, ARecalledProgramIsCorrectedAsTestWouldCorrectIt) {
+  ASSERT_NO_FATAL_FAILURE(RunATest());
+  SaveAs(driver_, kSineRecords, "Edited");
+  const RecordFiles record = SavedAs(kSineRecords, "Edited");
+  ASSERT_FALSE(host::ReplaceFile(record.program, ProgramFile([](TestProgram& program) {
+                                   program.settings.sweep_rate = 60;
+                                   program.control = ControlMode::kAverage;
+                                   program.channels[2].sensitivity = 0;
+                                 })));
+
+  ExpectRecallOf(driver_, "Edited", "Clear Log and All Last Test Data");
+  driver_.ExpectBox("in excess of 10 oct");
+  driver_.Click("LogRecallBut");
+  EXPECT_EQ(Reading("SrunSweepRate"), 10);
+  EXPECT_EQ(CtlChan, ControlMode::kChannel1) << "An average with a dead channel doubles the level.";
+  EXPECT_TRUE(Traced(200));
+  EXPECT_THAT(StoredSlots(kSineRecords.LastTest()), ElementsAre());
   EXPECT_TRUE(StartToFullTest());
 }
 
