@@ -54,6 +54,27 @@ TEST_F(SineRecordsOnTheRig, ARecalledTestControlsOnItsOwnChannelAndAFullDiskDoes
   EXPECT_TRUE(WaitFor([&] { return told; }));
 }
 
+TEST_F(SineRecordsOnTheRig, TheRunInputStartsNothingWhileARecalledProgramIsBeingChecked) {
+  PgmParm.external_start = true;
+  ASSERT_TRUE(PressTest());
+  SaveAs(driver_, kSineRecords, "Fast");
+  TestProgram too_fast = Program;
+  too_fast.settings.sweep_rate = 60;
+  ASSERT_FALSE(host::ReplaceFile(SavedAs(kSineRecords, "Fast").program,
+                                 FormatRecordProgram(TestKind::kSine, too_fast, {})));
+  driver_.Click("SrunServoOnBut");
+  ASSERT_TRUE(Stop());
+
+  ExpectRecallOf(driver_, "Fast");
+  driver_.ExpectPrompt([this](forms::Prompt& box) {
+    bench_.unit.SetExternalRun(true);
+    EXPECT_TRUE(WaitFor([this] { return driver_.Text("ExtRunLite") == "External Run"; }));
+    EXPECT_EQ(ScrnRunState, RunState::kIdle);
+    box.Choose("OK");
+  });
+  driver_.Click("LogRecallBut");
+}
+
 TEST_F(SineRecordsOnTheRig, ATrimAndACompensationReachTheirFilesAndTheMeasurement) {
   const auto compensation_file = host::PathOf(host::Folder::kQVUtil) / "ChComp";
   PgmTbl.sweep_mode = SwpMode::kCalibrate;
