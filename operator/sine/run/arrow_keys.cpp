@@ -41,6 +41,7 @@ void SrunForm::SwitchArrowKeys(bool on) {
 }
 
 void SrunForm::ArrowsCatchKeys_KeyDown(Key key, forms::Modifiers modifiers) {
+  if (key == Key::kUp && UpHeldSinceRun()) return;
   if (!keys_.KeysOn || stop_.ShutBusy) return;
   if (key == Key::kUp) return GainKey(Direction::kUp);
   if (key == Key::kDown) return GainKey(Direction::kDown);
@@ -51,6 +52,14 @@ void SrunForm::ArrowsCatchKeys_KeyDown(Key key, forms::Modifiers modifiers) {
   Face(key == Key::kRight ? Direction::kUp : Direction::kDown);
   SweepRepeatTimer_Timer();
   BeginRepeat(SweepRepeatTimer);
+}
+
+// By time, since a key's own repeat may arrive as a release and a press.
+bool SrunForm::UpHeldSinceRun() {
+  constexpr std::chrono::seconds kLongerThanRepeat{1};
+  const bool held = host::Now() < keys_.up_held_until;
+  if (held || DriveOn()) keys_.up_held_until = host::Now() + kLongerThanRepeat;
+  return held && !DriveOn();
 }
 
 void SrunForm::GainKey(Direction direction) {

@@ -53,7 +53,7 @@ void SrunForm::SineClock_Timer() {
   const host::Instant now = host::Now();
   tick_.LoopDt = std::chrono::duration<float>(now - std::exchange(tick_.LastTick, now)).count();
   const SinePlan plan = Plan();
-  if (sweep_.Sweeping && !MoveSweep(plan)) return;
+  if (Running() && sweep_.Sweeping && !MoveSweep(plan)) return;
   ReadInput(plan);
   if (SeeksResonance()) ResSearch();
   if (servo_.LoopChkTicks > 0) {

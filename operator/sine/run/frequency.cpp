@@ -118,7 +118,7 @@ void SrunForm::FrqArrow_Click(Direction direction, ArrowFace face) {
   switch (face) {
     case ArrowFace::kStopSweep:
       StopSweep();
-      if (!frequency_.ArrowQuiet) LogData("Stop Sweep");
+      LogData("Stop Sweep");
       break;
     case ArrowFace::kJumpToEnd:
       if (Idle()) JumpToEnd(direction);

@@ -89,9 +89,7 @@ void SrunForm::ReturnFromDialog() {
   KeepCompTableInSight();
   PlotStuff();
   if (!std::exchange(SwpHeldGph, false) || !Running()) return;
-  const bool quiet = std::exchange(frequency_.ArrowQuiet, true);
   FrqArrow_Click(SweepDirection(), ArrowFace::kMove);
-  frequency_.ArrowQuiet = quiet;
 }
 
 void SrunForm::CloseGraphDialogs() {

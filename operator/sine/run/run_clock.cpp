@@ -13,6 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kKeepAwakePeriod = 45s;
+constexpr auto kStalledEngine = 500ms;
 
 bool Timed() { return PgmParm.schedule == Schedule::kTimed; }
 /// Under resonance control the dwells, not the clock, make the length of a test.
@@ -64,7 +65,11 @@ void SrunForm::SrunClockTimer_Timer() {
 
   const Seconds step = timers_.counter.Take();
   if (timers_.TetOn) timers_.elapsed += step;
-  if (servo_.AtFullTest) CountFullTest(step);
+  // The last measurement says nothing of the time since the engine stopped, nor of a ramp down.
+  const bool playing = !engine_.Gone() && engine_.Overdue() < kStalledEngine;
+  if (servo_.AtFullTest && playing && stop_.StopTicks == 0) {
+    CountFullTest(engine_.InUse() ? std::min(step, kEngineWatchdog + 1s) : step);
+  }
   ShowTimers();
 }
 

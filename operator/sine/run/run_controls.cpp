@@ -24,7 +24,11 @@ constexpr forms::Color kLampFlash = forms::Bgr(0x80FFFF);
 void SrunForm::ConnectRunControls() {
   SrunServoOnBut.OnClick = [this] { SrunServoOnBut_Click(); };
   SrunServoCntBut.OnClick = [this] { SrunServoCntBut_Click(); };
-  SrunStopBut.OnClick = [this] { SrunStopBut_Click(); };
+  SrunStopBut.OnClick = [this] {
+    // A run input that is waiting for a shutdown to end has to ask again.
+    if (unit_.ExtArmed && unit_.reply && unit_.reply->ExternalRunAsked()) unit_.ExtRunOn = true;
+    SrunStopBut_Click();
+  };
   SetStopButton(&SrunStopBut);
 
   SrunServoServoBut.OnClick = [this] { SelectServo(true); };

@@ -6,11 +6,11 @@
 #include "operator/common/messages.h"
 #include "operator/graphs/panel/graph_panel.h"
 #include "operator/menu/access_form.h"
+#include "platform/host/idle_inhibition.h"
 
 namespace quorvel {
 
 void SrunForm::ConnectScreen() {
-  SetStopButton(&SrunStopBut);
   // Space would press whichever button has the focus, and that may be one that starts the shaker.
   SetKeyPreview(true);
   OnKeyDown = [](forms::Key& key, forms::Modifiers) {
@@ -117,6 +117,7 @@ void SrunForm::SrunExitBut_Click() {
   leaving_ = MayLeave();
   if (leaving_) {
     ScrnRunState = RunState::kIdle;
+    host::InhibitIdle(false);
     CloseLinks();
     CloseGraphDialogs();
     AccessForm::Close();

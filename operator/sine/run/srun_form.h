@@ -230,11 +230,15 @@ class SrunForm : public forms::Form {
   void ConnectArrowKeys();
   void SwitchArrowKeys(bool on);
   void ArrowsCatchKeys_KeyDown(forms::Key key, forms::Modifiers modifiers);
+  /// For every Up: whether it has been down since a run that is now over, which it must not
+  /// restart.
+  bool UpHeldSinceRun();
   void GainKey(Direction direction);
 
   struct {
     bool KeysOn = false;
     bool on_at_press = false;  ///< The press on the button takes the focus, which ends the mode.
+    host::Instant up_held_until;
   } keys_;
 
   forms::Button ArrowsKey;
@@ -266,7 +270,6 @@ class SrunForm : public forms::Form {
   Direction SweepDirection() const { return sweep_.SweepUp ? Direction::kUp : Direction::kDown; }
 
   struct {
-    bool ArrowQuiet = false;  ///< Stopping the sweep writes no line in the log.
     bool FastStep = false;
     bool dwell_held = false;
   } frequency_;
@@ -311,7 +314,7 @@ class SrunForm : public forms::Form {
     bool PollPending = false;
     int PollMiss = 0;
     bool ExtArmed = false;  ///< The run input may start the test.
-    bool ExtRunOn = false;  ///< It has done so, and has not said stop since.
+    bool ExtRunOn = false;  ///< Its call to run has been dealt with; it has not said stop since.
   } unit_;
 
   forms::Label SrunUnitLbl, ExtRunStat, EStopStat, ExtAlarmStat;

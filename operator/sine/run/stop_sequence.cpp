@@ -60,6 +60,8 @@ void SrunForm::ShutDown(ShutCause cause) {
   engine_.Post(EngineRequest::Heartbeat);
   LogForService("ShutDown - Exit");
 
+  // The box holds up the timer that found the fault, so a run behind it would go unwatched.
+  if (cause == ShutCause::kUnitSilent || cause == ShutCause::kUnitLostPc) unit_.ExtArmed = false;
   stop_.ShutBusy = false;
   host::InhibitIdle(false);
   EnableControls();

@@ -67,9 +67,11 @@ void SrunForm::MSComm1_OnComm() {
   UnitReply = status->Letters();
   ShowUnitStatus(*status);
 
-  if (Running() && status->PcWatch) return ShutDown(ShutCause::kUnitLostPc);
+  const bool connected =
+      Running() || (ScrnRunState == RunState::kHandshake && CommStep != BringUp::kUnit);
+  if (connected && status->PcWatch) return ShutDown(ShutCause::kUnitLostPc);
   // Only the emergency-stop circuit cuts a drive that is still enabled.
-  if (Running() && status->OutCut && status->OutEnable) return ShutDown(ShutCause::kEmergencyStop);
+  if (connected && status->OutCut && status->OutEnable) return ShutDown(ShutCause::kEmergencyStop);
   if (PgmParm.external_start) FollowRunInput(status->ExternalRunAsked());
 }
 
@@ -91,9 +93,10 @@ void SrunForm::FollowRunInput(bool run) {
     return SrunStopBut_Click();
   }
 
-  // An input that cannot be obeyed now is looked at again with the next frame.
+  // An input that cannot be obeyed now is looked at again with the next frame. It need not be armed
+  // to take charge of a run that is under way, so that it can stop that one too.
   const bool stopping = stop_.ShutBusy || stop_.StopTicks > 0;
-  if (!unit_.ExtArmed || (DriveOn() ? stopping : !MayStart())) return;
+  if (DriveOn() ? stopping : !(unit_.ExtArmed && MayStart())) return;
   unit_.ExtRunOn = true;
   LogData("Ext. Run", SinLogKind::kEvent);
   if (!TimeIsUp()) SrunServoCntBut_Click();

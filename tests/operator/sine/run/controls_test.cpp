@@ -175,5 +175,26 @@ TEST_F(SineDemo, TheArrowKeysWorkOnlyWhileTheyAreSwitchedOn) {
   EXPECT_NEAR(Reading("SrunAccelMeter"), 32767 / 50.0, 0.1);
 }
 
+TEST_F(SineDemo, AnUpKeyThatIsHeldThroughAnAbortStartsNothing) {
+  PgmParm.servo_on = false;
+  Vsys.abort_on_limit = true;
+  Vsys.payload_weight = Vsys.armature_weight = 5;
+  Vsys.max_sine_force = 10;
+  ASSERT_TRUE(PressTest());
+  driver_.ExpectMenu("SysStatMtrChk");
+  driver_.Click("SrunSysMtrBut");
+  driver_.Click("ArrowsKey");
+  for (int repeat = 0; repeat < 400; ++repeat) {
+    driver_.Press(Key::kUp);
+    forms::Wait(40ms);
+  }
+  EXPECT_EQ(TimesLogged("Sys. Abort"), 1);
+  EXPECT_EQ(TimesLogged("Man. Gain up"), 1);
+
+  forms::Wait(2s);
+  driver_.Press(Key::kUp);
+  EXPECT_EQ(TimesLogged("Man. Gain up"), 2);
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #include <time.h>
 
+#include <thread>
+
 #include "library/operator_side.h"
 #include "operator/common/calibration.h"
 #include "operator/common/interface_unit.h"
@@ -23,6 +25,13 @@ class SineInterlocks : public SineRig {
     EXPECT_EQ(TimesSent("PH"), connections);
     EXPECT_FALSE(bench_.unit.DriveConnected());
     EXPECT_EQ(brantle::FetchStats()[brantle::MasterVol], 0);
+  }
+
+  /// And waits until the screen has seen it.
+  Result SwitchRunInput(bool run) {
+    bench_.unit.SetExternalRun(run);
+    const char* const shown = run ? "External Run" : "External Off";
+    return WaitFor([&] { return driver_.Text("ExtRunLite") == shown; });
   }
 
   /// Runs `action` once, `delay` from now, whatever the screen is waiting in.
@@ -96,13 +105,39 @@ TEST_F(SineInterlocks, TheEmergencyStopEndsTheRunOnceAndHoldsUpTheNext) {
 
   const int connections = TimesSent("PH");
   driver_.Click("SrunServoCntBut");
+  driver_.Click("FrqRightAroBut(0)");
   forms::Wait(6s);
+  EXPECT_EQ(Frequency(), 100) << "Swept with no drive.";
   EXPECT_EQ(ScrnRunState, RunState::kHandshake);
   EXPECT_EQ(TimesSent("PH"), connections);
   bench_.unit.SetEmergencyStop(false);
   ASSERT_TRUE(WaitForLog("At Full Test", 2));
   EXPECT_EQ(TimesLogged("Emerg. Stop"), 1);
   EXPECT_EQ(TimesLogged("Svo. Loop"), 0);
+}
+
+TEST_F(SineInterlocks, ABriefEmergencyStopEndsABringUpThatHasConnectedTheAmplifier) {
+  ASSERT_TRUE(PressTest());
+  driver_.Click("SrunServoOnBut");
+  ASSERT_TRUE(WaitFor([] { return brantle::FetchStats()[brantle::MasterVol] > 0; }));
+  bench_.unit.SetEmergencyStop(true);
+  bench_.unit.SetEmergencyStop(false);
+  ASSERT_TRUE(WaitForEndOfStop());
+  EXPECT_EQ(TimesLogged("Emerg. Stop"), 1);
+  EXPECT_NE(brantle::FetchStats()[brantle::WatchdogMs], 4500) << "The run began.";
+}
+
+TEST_F(SineInterlocks, AHangSilencesTheShakerAndIsNoTestTime) {
+  SetRunTime("00:00:08");
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  const rig::Instant hung = host::Now();
+  std::this_thread::sleep_for(9s);
+  EXPECT_LT(bench_.LastSound() - hung, 7s);
+  driver_.AnswerOtherPrompts([](forms::Prompt& box) { box.Choose("OK"); });
+  ASSERT_TRUE(WaitForEndOfStop());
+  EXPECT_EQ(TimesLogged("Timer Shutdn"), 0);
+  EXPECT_LT(driver_.Text("SrunFullTstTime"), "00:00:07");
 }
 
 struct Loss {
@@ -128,6 +163,8 @@ TEST_P(SineLostLink, StopsTheTableAndTheTestCanGoOn) {
     });
   }
 
+  const auto full_test = [this] { return *text::ParseHms(driver_.Text("SrunFullTstTime")); };
+  const Seconds before = full_test();
   const host::Instant lost = host::Now();
   host::Instant shut_down = host::Instant::max();
   forms::Timer watch(10ms);
@@ -140,6 +177,9 @@ TEST_P(SineLostLink, StopsTheTableAndTheTestCanGoOn) {
   EXPECT_LT(shut_down - lost, loss.shut_down_within);
   EXPECT_TRUE(WaitForStillTable(1s));
   EXPECT_EQ(TimesSent("PL"), loss.name == std::string("UnitSilent") ? 0 : 1);
+  if (!loss.box) {
+    EXPECT_LE(full_test() - before, 2s) << "Counted with no drive.";
+  }
   EXPECT_EQ(title, loss.box ? loss.box : "");
   EXPECT_EQ(TimesLogged("Drvr Sht Dn"), loss.box ? 0 : 1);
   EXPECT_EQ(TimesLogged("Reloading Engine"), loss.box ? 0 : 1);
@@ -166,8 +206,7 @@ TEST_F(SineInterlocks, TheRunInputStartsAndStopsOnlyAnArmedTest) {
   ASSERT_TRUE(PressTest());
   bench_.unit.SetExternalRun(true);
   ExpectNothingStarts();
-  bench_.unit.SetExternalRun(false);
-  ASSERT_TRUE(WaitFor([this] { return driver_.Text("ExtRunLite") == "External Off"; }));
+  ASSERT_TRUE(SwitchRunInput(false));
 
   driver_.Click("SrunServoOnBut");
   forms::Wait(2s);
@@ -187,6 +226,55 @@ TEST_F(SineInterlocks, TheRunInputStartsAndStopsOnlyAnArmedTest) {
 
   ASSERT_TRUE(Stop());
   ExpectNothingStarts();
+}
+
+TEST_F(SineInterlocks, TheRunInputStopsAnyRunAndStartsNoneBehindTheUnitsMessage) {
+  PgmParm.external_start = true;
+  ASSERT_TRUE(PressTest());
+  bench_.unit.SetExternalRun(true);
+  driver_.Click("SrunServoCntBut");
+  ASSERT_TRUE(WaitForLog("At Full Test"));
+  bench_.unit.SetExternalRun(false);
+  ASSERT_TRUE(WaitForLog("Ext. Stop"));
+  ASSERT_TRUE(WaitForEndOfStop());
+
+  bench_.unit.SetExternalRun(true);
+  ASSERT_TRUE(StartToFullTest());
+  driver_.ExpectPrompt([this](forms::Prompt& box) {
+    bench_.unit.SetSilent(false);
+    EXPECT_TRUE(SwitchRunInput(false) && SwitchRunInput(true));
+    ExpectNothingStarts();
+    box.Choose("OK");
+  });
+  bench_.unit.SetSilent(true);
+  ASSERT_TRUE(WaitForEndOfStop());
+}
+
+TEST_F(SineInterlocks, StopInsideAShutdownsOwnBoxCallsOffAWaitingRunInput) {
+  PgmParm.external_start = true;
+  ASSERT_TRUE(PressTest());
+  bench_.unit.SetExternalRun(true);
+  ASSERT_TRUE(StartToFullTest());
+
+  forms::Timer last_step(10ms);
+  last_step.OnTimer = [&] {
+    if (brantle::FetchStats()[brantle::LineIn2] != 0) return;
+    last_step.SetEnabled(false);
+    KillEngine();
+  };
+  last_step.SetEnabled(true);
+  driver_.ExpectPrompt([this](forms::Prompt& box) {
+    EXPECT_THAT(box.Text(), testing::HasSubstr("Engine is gone"));
+    EXPECT_TRUE(SwitchRunInput(true));
+    driver_.Click("SrunStopBut");
+    box.Choose("OK");
+  });
+  driver_.ExpectBox("Exit to Program screen");
+  bench_.unit.SetExternalRun(false);
+  ASSERT_TRUE(WaitForEndOfStop());
+  ASSERT_TRUE(WaitFor([this] { return Works("SrunServoCntBut"); }));
+  ExpectNothingStarts();
+  EXPECT_EQ(TimesLogged("Ext. Run"), 1);
 }
 
 TEST_F(SineInterlocks, StopCutsTheDriveAtOnceDuringACaptureRefresh) {
