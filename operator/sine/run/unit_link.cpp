@@ -54,6 +54,8 @@ void SrunForm::Poll(std::string_view command) {
 }
 
 std::string_view SrunForm::PollCommand() const {
+  // A unit that was out of reach has missed the cut.
+  if (!DriveOn() && unit_.reply && unit_.reply->OutEnable) return unit_command::kOutputOff;
   if (!unit_.reply || unit_.reply->AlarmOut == meters_.SysAlarm) return unit_command::kStatus;
   return meters_.SysAlarm ? unit_command::kAlarmOn : unit_command::kAlarmOff;
 }
