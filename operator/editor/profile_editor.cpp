@@ -107,12 +107,6 @@ void ProfileEditor::BkptTst_Click() {
   AccessForm::Close();
   HideGraphPanel();
   RetCode = ReturnCode::kNone;
-  if (!run_screen_.show) {
-    forms::MsgBox({.text = "The program is ready to run, but this version has no " + design_.word +
-                           " run screen.",
-                   .icon = forms::Icon::kInformation});
-    return;
-  }
   Hide();
   run_screen_.show();
 }
@@ -121,7 +115,7 @@ void ProfileEditor::ExitBut_Click() {
   CloseGraphPanel();
   IntroForm::Return();
   Unload();
-  if (run_screen_.unload) run_screen_.unload();
+  run_screen_.unload();
 }
 
 void ProfileEditor::Refresh() {

@@ -20,7 +20,7 @@ namespace quorvel {
 class SpgmForm : public ProfileEditor {
  public:
   /// For the main menu's Sine entry.
-  static void Open(RunScreenLink run_screen = {});
+  static void Open(RunScreenLink run_screen);
 
   SpgmForm();
 

@@ -3,6 +3,7 @@
 #include "operator/sine/run/help_topics.h"
 #include "operator/sine/run/srun_form.h"
 #include "platform/host/idle_inhibition.h"
+#include "platform/text/numbers.h"
 
 namespace quorvel {
 namespace {
@@ -15,6 +16,15 @@ constexpr float kNoSignal = 0.00001F;
 /// Blocks written ahead while nothing needs a quick response.
 constexpr float kLongLead = 50;
 constexpr auto kShutdownPatience = 5s;
+
+std::string UnansweredMuteLine(host::Instant asked_at) {
+  const auto seconds = [](host::Instant instant) {
+    return text::Str(std::chrono::duration<float>(instant.time_since_epoch()).count());
+  };
+  const std::string pending = text::Str(AckPending);
+  return "WatchEngine 2 DataRdy=" + pending + " fred=" + seconds(asked_at) +
+         " Timer=" + seconds(host::Now()) + " " + pending;
+}
 constexpr auto kUnitPatience = 500ms;
 
 }  // namespace
@@ -108,6 +118,7 @@ void SrunForm::QuietEngine() {
   WaitSecs(1);
   engine_.Post(EngineRequest::Measure);
   LogForService("ShutDown - A");
+  LogForService("ShutDown - SaveLastSetup complete");
   if (engine_.Gone()) {
     ReloadEngine();
     LogData("Reloading Engine - B");
@@ -116,7 +127,9 @@ void SrunForm::QuietEngine() {
   LogForService("ShutDown - B");
 
   SetMixer(MASTER_VOL, MasterVol, 0);
+  const host::Instant muted_at = host::Now();
   WaitSecs(1);
+  if (engine_.Pending()) LogForService(UnansweredMuteLine(muted_at));
   if (!AwaitEngine("2a", "2")) return;
   LogForService("ShutDown - C");
 

@@ -30,6 +30,9 @@ void EditorTest::EnterMode(TestKind kind, const std::string& button, void (*open
     setenv(port, (support::Sandbox() / "no-port").c_str(), 1);
   }
   ASSERT_FALSE(host::PrepareApplicationFolder());
+  AcsOpen = DemoMode = false;
+  AcsLevel = AccessLevel::kAll;
+  ModelCode.clear();
   prefix_ = EditorPrefix(kind);
   IntroForm& menu = forms::Use<IntroForm>();
   menu.Offer(kind, [this, open] {

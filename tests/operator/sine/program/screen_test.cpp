@@ -57,10 +57,6 @@ TEST_F(SineScreen, EscapeLeavesAndUnreadablePreferencesGiveTheBuiltInProgram) {
   user_.ExpectBox("Problem reading the sine program file");
   user_.Click("IntroSinBut");
   EXPECT_EQ(Line(1), "10.000 21.97 0.250 28.0");
-
-  SpgmForm::Open();
-  user_.ExpectBox("no Sine run screen");
-  Alt('T');
 }
 
 TEST_F(SineScreen, AWithheldRightTakesAwayItsControlsAndNoOthers) {
