@@ -4,13 +4,19 @@
 #include "operator/sine/run/srun_form.h"
 
 namespace quorvel {
+namespace {
+
+void UnloadRunScreen() {
+  if (SrunForm* screen = forms::IfLoaded<SrunForm>()) screen->Unload();
+}
+
+}  // namespace
 
 void OpenSineMode() {
   const SrunForm::EditorLink editor{
       .show = [] { forms::Use<SpgmForm>().Show(); },
       .accepts_program = [] { return forms::Use<SpgmForm>().AcceptRecalledProgram(); }};
-  // The run screen unloads itself when it is left.
-  SpgmForm::Open({.show = [=] { forms::Use<SrunForm>().Open(editor); }});
+  SpgmForm::Open({.show = [=] { forms::Use<SrunForm>().Open(editor); }, .unload = UnloadRunScreen});
 }
 
 }  // namespace quorvel

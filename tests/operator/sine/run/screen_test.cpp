@@ -49,6 +49,9 @@ TEST_F(SineDemo, SpaceStartsNothingAndEscapeStopsBeforeItLeaves) {
 
   driver_.ExpectBox("This test not saved", "No");
   ASSERT_TRUE(Exit());
+  driver_.Click("SpgmExitBut");
+  EXPECT_EQ(driver_.Focus(), "IntroExitBut");
+  driver_.Click("IntroSinBut");
   ASSERT_TRUE(PressTest());
   EXPECT_EQ(driver_.Text("SrunElapTime"), "00:00:00");
   EXPECT_EQ(TimesLogged("Servo Start"), 0);
