@@ -59,8 +59,10 @@ float EnteredFrequency(std::string_view typed) {
   return static_cast<float>(Magnitude(typed, Quantity::kFrequency));
 }
 
+// A density beyond the limit is replaced by the limit's text, which has no sign.
 float EnteredDensity(std::string_view typed) {
-  return static_cast<float>(std::clamp(text::LeadingNumber(typed), -kDensityLimit, kDensityLimit));
+  const double density = text::LeadingNumber(typed);
+  return static_cast<float>(std::abs(density) > kDensityLimit ? kDensityLimit : density);
 }
 
 }  // namespace tansolv

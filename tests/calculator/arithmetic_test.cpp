@@ -171,5 +171,14 @@ TEST(Entries, AreLimitedAsTypedThenConvertedThenRounded) {
   }
 }
 
+TEST(Entries, AGridCellBeyondItsLimitTakesTheLimitsText) {
+  const std::pair<const char*, float> frequencies[] = {{"-35", 35}, {"-25000", 20000}, {"x", 0}};
+  for (const auto& [typed, stored] : frequencies)
+    EXPECT_EQ(EnteredFrequency(typed), stored) << typed;
+  const std::pair<const char*, float> densities[] = {
+      {"-0.5", -0.5f}, {"-1000", -1000}, {"-1500", 1000}, {"1e999", 1000}};
+  for (const auto& [typed, stored] : densities) EXPECT_EQ(EnteredDensity(typed), stored) << typed;
+}
+
 }  // namespace
 }  // namespace tansolv
