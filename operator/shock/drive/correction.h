@@ -26,7 +26,7 @@ struct CorrectionInputs {
   int32_t high_bin =
       0;  ///< Upper bin of the control band; above it (and its mirror) the drive is 0.
   double target_ratio = 0;       ///< Reference level of the next pulse, as a fraction of the peak.
-  bool first_ramp_step = false;  ///< The first equalisation pulse aims at half of `target_ratio`.
+  bool first_ramp_step = false;  ///< The ramp's first step aims at half of `target_ratio`.
   bool polarity_a = true;        ///< The pulse's polarity; B inverts it.
   bool system_inverted = false;  ///< The vibration system is marked with negative polarity.
   ControlMode control = ControlMode::kAverage;
