@@ -15,9 +15,9 @@ namespace quorvel {
 /// duration when the pulse is shorter than that.
 float AutoCutoff(const ShockPulse& pulse);
 
-/// The cutoff for the choice of a program or of the list, in Hz; 0, or no positive number, is
-/// automatic. Only a choice in the list limits the automatic cutoff of a shock spectrum to half
-/// the frame, as it always has; the band itself never reaches beyond 10000 Hz.
+/// The cutoff that a choice in the list stands for, in Hz; 0, or no positive number, is automatic.
+/// An automatic cutoff of a shock spectrum is here held to half the frame's samples. The band
+/// itself goes by `ControlBandOf`, which never reaches beyond 10000 Hz.
 float ChosenCutoff(double choice, const ShockPulse& pulse, int32_t frame_len);
 
 struct ControlBand {

@@ -6,8 +6,8 @@
 
 // A pulse is described by four quantities: peak acceleration (g), duration (ms), peak velocity
 // (in/s) and peak-to-peak displacement (inches). The operator gives any two; the other two follow
-// from shape factors that take in the pre- and post-pulses. The factors are rounded values, so the
-// velocity and displacement they give are close to those of the reference, not equal.
+// from shape factors that take in the pre- and post-pulses. The factors are approximate: the
+// README says how far they are from the reference that is made.
 
 namespace quorvel {
 
