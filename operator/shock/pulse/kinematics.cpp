@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "operator/shock/pulse/entry.h"
+
 namespace quorvel {
 namespace {
 
@@ -99,7 +101,9 @@ float LeastDuration(PulseShape shape) { return shape == PulseShape::kShockSpectr
 
 PulseLimits LimitPulse(ShockPulse& pulse) {
   PulseLimits limited;
-  pulse.peak = Limited(pulse.peak, kLeastPeak, kMostPeak, limited.peak);
+  // The limits are those of the box, which for a shock spectrum holds its response.
+  pulse.peak = Limited(pulse.peak, PeakFromEntry(kLeastPeak, pulse.shape),
+                       PeakFromEntry(kMostPeak, pulse.shape), limited.peak);
   const float least = LeastDuration(pulse.shape);
   // The frame, not this, sets how long a pulse may be; an endless one has no length to shorten.
   const float duration = std::isfinite(pulse.duration) ? pulse.duration : 0;

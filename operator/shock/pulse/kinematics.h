@@ -56,8 +56,9 @@ struct PulseLimits {
   bool Any() const { return peak || duration; }
 };
 
-/// Brings the peak within 0.1 to 1500 g and the duration to at least its least; a value that is no
-/// number goes to the lower limit. For a pulse from a file, before anything is made of it.
+/// Brings the peak within 0.1 to 1500 g (for a shock spectrum: a response within them) and the
+/// duration to at least its least; a value that is no number goes to the lower limit. For a pulse
+/// from a file, before anything is made of it.
 PulseLimits LimitPulse(ShockPulse& pulse);
 
 struct Derivation {

@@ -162,12 +162,15 @@ TEST(ShockKinematics, LoadedPulsesAreBroughtWithinTheLimitsOfTheBoxes) {
       {Pulse(PulseShape::kHalfSine, {}, 0, 0), 0.1F, 0.4F, true, true},
       {Pulse(PulseShape::kTriangle, {}, 2000, 0.3F), 1500, 0.4F, true, true},
       {Pulse(PulseShape::kShockSpectrum, {}, 20, 0.5F), 20, 1, false, true},
-      {Pulse(PulseShape::kShockSpectrum, {}, std::nanf(""), INFINITY), 0.1F, 1, true, true},
+      {Pulse(PulseShape::kShockSpectrum, {}, std::nanf(""), INFINITY), 0.1F / 1.604F, 1, true,
+       true},
       {Pulse(PulseShape::kTrapezoid, {}, INFINITY, 5000), 1500, 5000, true, false},
+      {Pulse(PulseShape::kShockSpectrum, {}, 1000, 11), 1500 / 1.604F, 11, true, false},
+      {Pulse(PulseShape::kShockSpectrum, {}, 900, 11), 900, 11, false, false},
   };
   for (auto [pulse, peak, duration, peak_limited, duration_limited] : cases) {
     const PulseLimits limited = LimitPulse(pulse);
-    EXPECT_EQ(pulse.peak, peak);
+    EXPECT_FLOAT_EQ(pulse.peak, peak);
     EXPECT_EQ(pulse.duration, duration);
     EXPECT_EQ(limited.peak, peak_limited);
     EXPECT_EQ(limited.duration, duration_limited);
