@@ -10,7 +10,7 @@ namespace quorvel {
 namespace {
 
 constexpr float kHighestControl = 10000;  ///< Hz
-constexpr float kBandBelowCutoff = 0.45F;
+constexpr double kBandBelowCutoff = 0.45;
 constexpr float kBandOctaves = 8;  ///< The upper edge over the lower: three octaves.
 constexpr double kPi = 3.1415926;
 
@@ -45,7 +45,7 @@ float ChosenCutoff(double choice, const ShockPulse& pulse, int32_t frame_len) {
 ControlBand ControlBandOf(double choice, const ShockPulse& pulse, int32_t frame_len) {
   ControlBand band;
   band.cutoff = std::min(CutoffOf(choice, pulse), kHighestControl);
-  band.low = band.cutoff * kBandBelowCutoff;
+  band.low = static_cast<float>(band.cutoff * kBandBelowCutoff);
   band.high = std::min(band.low * kBandOctaves, kHighestControl);
   band.low_bin = WholeBin(band.low, frame_len);
   band.high_bin = WholeBin(band.high, frame_len);
