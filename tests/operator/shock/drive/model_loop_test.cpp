@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/dsp/fft.h"
@@ -23,9 +24,11 @@ constexpr double kRate = 44100;
 constexpr double kDriveCountsPerG = 130;
 constexpr double kNoiseCounts = 1;
 
-/// A bare half sine of 30 g and 11 ms, and a control band for a cutoff of 2000 Hz.
+/// A half sine of 30 g and 11 ms after 5 ms of rest, where a pre-pulse would rise, and a control
+/// band for a cutoff of 2000 Hz. A corrected drive begins before the pulse it makes.
 constexpr double kPeak = 30;
 constexpr int32_t kPulseSamples = 485;
+constexpr int32_t kLead = 220;
 constexpr double kLowEdgeHz = 900;
 constexpr double kHighEdgeHz = 7200;
 
@@ -73,19 +76,37 @@ std::vector<float> ControlWindow(int32_t& high_bin) {
   return window;
 }
 
+/// Flat, or with a resonance of Q 10 inside the control band.
 struct Shaker {
+  static constexpr double kResonanceHz = 1000;
+  static constexpr double kQ = 10;
+
   /// Received counts for the drive, and the table's true acceleration in g.
   void Play(const std::vector<float>& drive) {
     constexpr double kGain = 1 / (kDriveCountsPerG * kGPerCount);
+    Spectrum spectrum(kFrame);
+    dravek::SpectrumOf(drive, spectrum);
+    for (int32_t i = 1; resonant && i <= kFrame / 2; ++i) {
+      const double f = std::min(i, kFrame - i) * kRate / kFrame;
+      const std::complex<double> h =
+          1.0 /
+          std::complex<double>(1 - (f / kResonanceHz) * (f / kResonanceHz), f / kResonanceHz / kQ);
+      spectrum[i] *= dravek::Complex(h);
+      if (i < kFrame / 2) spectrum[kFrame - i] *= dravek::Complex(std::conj(h));
+    }
+    std::vector<float> motion(kFrame);
+    dravek::SeriesOf(spectrum, motion);
+
     std::normal_distribution<double> noise(0, kNoiseCounts);
     received.assign(kFrame, 0);
     true_peak = 0;
     for (int32_t i = 0; i < kFrame; ++i) {
-      const double counts = kGain * drive[i];
+      const double counts = kGain * motion[i];
       true_peak = std::max(true_peak, std::abs(counts * kGPerCount));
       received[i] = static_cast<float>(counts + noise(random));
     }
   }
+  bool resonant = false;
   std::mt19937 random;
   std::vector<float> received;
   double true_peak = 0;
@@ -98,11 +119,12 @@ struct RunResult {
 };
 
 /// A ramp to `level_db` below the full level, then five full-level pulses.
-RunResult RunTest(double level_db, unsigned seed) {
+RunResult RunTest(double level_db, bool resonant, unsigned seed) {
   const double level = std::pow(10, level_db / 20);
   std::vector<float> reference(kFrame);
   for (int32_t i = 0; i < kPulseSamples; ++i) {
-    reference[i] = static_cast<float>(kPeak * std::sin(std::numbers::pi * i / kPulseSamples));
+    reference[kLead + i] =
+        static_cast<float>(kPeak * std::sin(std::numbers::pi * i / kPulseSamples));
   }
   CorrectionInputs inputs{.frame_len = kFrame, .control = ControlMode::kChannel1};
   const std::vector<float> window = ControlWindow(inputs.high_bin);
@@ -119,7 +141,7 @@ RunResult RunTest(double level_db, unsigned seed) {
   for (const double step : {0.5, 0.75, 1.0}) ratios.emplace_back(level * step, false);
   ratios.insert(ratios.end(), 5, {1.0, false});
 
-  Shaker shaker{.random = std::mt19937(seed)};
+  Shaker shaker{.resonant = resonant, .random = std::mt19937(seed)};
   RunResult result;
   for (const auto& [ratio, first_step] : ratios) {
     shaker.Play(drive);
@@ -134,7 +156,7 @@ RunResult RunTest(double level_db, unsigned seed) {
     const float peak_before = history.previous_peak;
     const DriveCheck check = ShapeAndCheckDrive(drive,
                                                 {.frame_len = kFrame,
-                                                 .reference_len = kPulseSamples,
+                                                 .reference_len = kLead + kPulseSamples,
                                                  .duration_ms = 11,
                                                  .target_ratio = ratio,
                                                  .aim = AimedRatio(inputs)},
@@ -153,28 +175,32 @@ RunResult RunTest(double level_db, unsigned seed) {
 }
 
 TEST(ShockLoop, EveryFullPulseReachesItsPeakAndTheProgramsOwnStepsNeverShutTheDriveDown) {
-  constexpr int kRuns = 12;
-  for (const double level_db : {-3.0, -8.0}) {
-    int stated_trips = 0;
-    double worst = 0;
-    for (unsigned seed = 1; seed <= kRuns; ++seed) {
-      const RunResult run = RunTest(level_db, seed);
-      ASSERT_FALSE(run.shut_down) << level_db << " dB, run " << seed;
-      ASSERT_EQ(run.full_level_peaks.size(), 5U);
-      for (const double peak : run.full_level_peaks) {
-        EXPECT_NEAR(peak, kPeak, 0.03 * kPeak) << level_db << " dB, run " << seed;
-        worst = std::max(worst, std::abs(peak / kPeak - 1));
+  constexpr int kRuns = 8;
+  for (const bool resonant : {false, true}) {
+    for (const double level_db : {-3.0, -8.0}) {
+      const std::string what =
+          (resonant ? "Q 10, " : "flat, ") + std::to_string(static_cast<int>(level_db)) + " dB";
+      int stated_trips = 0;
+      double worst = 0;
+      for (unsigned seed = 1; seed <= kRuns; ++seed) {
+        const RunResult run = RunTest(level_db, resonant, seed);
+        ASSERT_FALSE(run.shut_down) << what << ", run " << seed;
+        ASSERT_EQ(run.full_level_peaks.size(), 5U);
+        for (const double peak : run.full_level_peaks) {
+          EXPECT_NEAR(peak, kPeak, 0.03 * kPeak) << what << ", run " << seed;
+          worst = std::max(worst, std::abs(peak / kPeak - 1));
+        }
+        stated_trips += run.stated_limit_trips;
       }
-      stated_trips += run.stated_limit_trips;
+      // The stated limit alone trips on -8 dB every time, since the level rises by 2.51 at once.
+      if (level_db == -8.0) {
+        EXPECT_EQ(stated_trips, kRuns) << what;
+      }
+      std::printf(
+          "%s: full-level peaks within %.2f %%; the stated growth limit alone would have "
+          "tripped in %d of %d runs\n",
+          what.c_str(), 100 * worst, stated_trips, kRuns);
     }
-    // The stated limit alone trips on -8 dB every time, since the level rises by 2.51 at once.
-    if (level_db == -8.0) {
-      EXPECT_EQ(stated_trips, kRuns);
-    }
-    std::printf(
-        "%.0f dB: full-level peaks within %.2f %%; the stated growth limit alone would "
-        "have tripped in %d of %d runs\n",
-        level_db, 100 * worst, stated_trips, kRuns);
   }
 }
 
