@@ -101,6 +101,17 @@ EqFileFault ReadEqFile(const fs::path& file, std::span<float> eq, int32_t bins) 
   return {};
 }
 
+EqFileFault LoadEqualisation(const fs::path& folder, bool long_frame, bool demonstration,
+                             std::span<float> eq) {
+  if (demonstration) {
+    FillUnityEqualisation(eq);
+    return {};
+  }
+  const EqFileFault fault = ReadEqFile(EqFilePath(folder, long_frame), eq, EqFileBins(long_frame));
+  if (fault) FillUnityEqualisation(eq);
+  return fault;
+}
+
 std::error_code AddMissingEqFiles(const fs::path& folder) {
   for (const bool long_frame : {false, true}) {
     const fs::path file = EqFilePath(folder, long_frame);

@@ -47,6 +47,12 @@ struct EqFileFault {
 [[nodiscard]] EqFileFault ReadEqFile(const std::filesystem::path& file, std::span<float> eq,
                                      int32_t bins);
 
+/// What an engine start puts into `eq`, the whole view: the file of the frame from `folder` in its
+/// bins, or unity equalisation in every bin of `eq` when the file cannot be taken, together with
+/// the reason, for the operator's message. In demonstration mode no file is read.
+EqFileFault LoadEqualisation(const std::filesystem::path& folder, bool long_frame,
+                             bool demonstration, std::span<float> eq);
+
 /// Adds the unity file of each frame to `folder` where it is missing. Overwrites nothing; the
 /// first failure is returned.
 [[nodiscard]] std::error_code AddMissingEqFiles(const std::filesystem::path& folder);

@@ -101,6 +101,29 @@ TEST(EqualisationFile, ABadOrCutFileIsRefusedAndChangesNothing) {
   EXPECT_EQ(ReadEqFile(Sandbox(), eq, 32768).kind, Kind::kUnreadable);
 }
 
+TEST(EqualisationFile, AnEngineStartWithoutAGoodFileOpensWithUnityAndSaysWhy) {
+  std::vector<float> view(131072, -3);
+  const std::vector<float> unity = [] {
+    std::vector<float> eq(131072);
+    FillUnityEqualisation(eq);
+    return eq;
+  }();
+  EXPECT_EQ(LoadEqualisation(Sandbox(), true, false, view).kind, Kind::kMissing);
+  EXPECT_EQ(view, unity);
+
+  const std::vector<float> eq = Captured(32768);
+  ASSERT_FALSE(WriteEqFile(Sandbox() / "Eq08", eq, 32768));
+  EXPECT_FALSE(LoadEqualisation(Sandbox(), true, true, view)) << "demonstration reads no file";
+  EXPECT_EQ(view, unity);
+  EXPECT_FALSE(LoadEqualisation(Sandbox(), false, false, view));
+  EXPECT_NEAR(view[5], eq[5], 0.1);
+  EXPECT_EQ(view[2 * 32768], unity[2 * 32768]);
+
+  std::ofstream(Sandbox() / "Eq08", std::ios::binary) << " 1.00001, 0\r\n";
+  EXPECT_EQ(LoadEqualisation(Sandbox(), false, false, view).kind, Kind::kShort);
+  EXPECT_EQ(view, unity);
+}
+
 TEST(EqualisationFile, AFailedWriteIsReportedAndKeepsTheOldFile) {
   const fs::path file = Sandbox() / "Eq08";
   ASSERT_FALSE(AddMissingEqFiles(Sandbox()));
