@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 namespace quorvel {
 namespace {
@@ -64,24 +63,19 @@ double ZeroOf(CountAt count_at, int32_t length) {
 }
 
 /// The velocity, in in/s per sample, that would leave the signal moving at the end of the
-/// reference: its mean over the last samples, spread over the reference.
+/// reference, spread over the reference. A short reference takes the velocity at its end; a long
+/// one the mean over its last samples.
 template <typename Accel>
 double DriftOf(Accel accel, int32_t length) {
   if (length <= 0) return 0;
+  const long from = length < kLongReference ? length : length - (kLongZeroSamples - 1);
   double velocity = 0;
   double sum = 0;
-  const long from = length < kLongReference ? 0 : length - (kLongZeroSamples - 1);
   for (long i = 0; i <= length; ++i) {
     velocity += accel(i) * kVelocityPerGSample;
-    if (length < kLongReference) {
-      sum = velocity;
-    } else if (i >= from) {
-      sum += velocity;
-    }
+    if (i >= from) sum += velocity;
   }
-  const double end_velocity =
-      length < kLongReference ? sum : sum / static_cast<double>(kLongZeroSamples);
-  return end_velocity / length;
+  return sum / static_cast<double>(length - from + 1) / length;
 }
 
 bool Inside(double y, double ratio, double reference, double halfwidth) {

@@ -10,8 +10,6 @@ namespace quorvel {
 namespace {
 
 constexpr double kRate = 44100;
-constexpr double kGPerCount = 0.00386;
-constexpr double kInPerS2PerG = 386.09;
 
 /// An acceleration in g, sample by sample, with its reference.
 struct Shock {
