@@ -98,6 +98,23 @@ TEST(ReceivedPulse, ReadsPeakVelocityAndTravelWhateverTheOffsetAndPolarity) {
   }
 }
 
+TEST(ReceivedPulse, ABiasThatTheZeroMissedDoesNotRunTheTravelAway) {
+  // 0.05 g more from the end of the samples the zero is taken from: left in, it would add 7 %
+  // to the travel of the short pulse, and more than double that of the long one. The long one's
+  // drift is judged over its last samples only, so a little remains.
+  for (const int lead : {100, 9000}) {
+    const double within = lead < 8000 ? 0.01 : 0.02;
+    Shock shock = Balanced(lead, 65536);
+    const size_t zero_samples = lead < 8000 ? 8 : 800;
+    for (size_t i = zero_samples; i < shock.g.size(); ++i) shock.g[i] += 0.05;
+    const std::vector<float> counts = Counts(shock.g, 0, -1);
+    ReceivedPulse pulse;
+    MeasurePulse({counts, counts, {}}, SetupFor(shock), pulse);
+    EXPECT_NEAR(pulse.channel1.displacement, kTravel, within * kTravel) << lead;
+    EXPECT_NEAR(pulse.channel1.velocity, kTurnVelocity, within * kTurnVelocity) << lead;
+  }
+}
+
 TEST(ReceivedPulse, PeakIsThePositiveOneWherePreAndPostPulsesAreNotThePulse) {
   const Shock shock = Balanced(100);
   const std::vector<float> counts = Counts(shock.g, 0, -1);
