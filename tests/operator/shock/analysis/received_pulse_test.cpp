@@ -284,5 +284,19 @@ TEST(ReceivedPulse, LoopCheckTakesTheMeanMagnitudeOverTheMainPulse) {
   }
 }
 
+TEST(ReceivedPulse, MetersShowAShockSpectrumPulseByItsPlateau) {
+  ReceivedPulse pulse;
+  pulse.control.peak = 8;
+  MeasureSetup setup;
+  setup.pulse = {.shape = PulseShape::kHalfSine, .peak = 10};
+  setup.target_ratio = 0.5;
+  setup.mode = ShockRunMode::kFullTest;
+  EXPECT_EQ(ShownControlPeak(pulse, setup), 8);
+  setup.pulse.shape = PulseShape::kShockSpectrum;
+  EXPECT_NEAR(ShownControlPeak(pulse, setup), 1.604 * 5, 1e-12);  // the reference's
+  setup.mode = ShockRunMode::kLoopCheck;
+  EXPECT_NEAR(ShownControlPeak(pulse, setup), 1.604 * 8, 1e-12);  // the measured one's
+}
+
 }  // namespace
 }  // namespace quorvel
