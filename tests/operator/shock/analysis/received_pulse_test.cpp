@@ -1,5 +1,7 @@
 #include "operator/shock/analysis/received_pulse.h"
 
+#include "operator/shock/analysis/meter_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -296,6 +298,27 @@ TEST(ReceivedPulse, MetersShowAShockSpectrumPulseByItsPlateau) {
   EXPECT_NEAR(ShownControlPeak(pulse, setup), 1.604 * 5, 1e-12);  // the reference's
   setup.mode = ShockRunMode::kLoopCheck;
   EXPECT_NEAR(ShownControlPeak(pulse, setup), 1.604 * 8, 1e-12);  // the measured one's
+}
+
+TEST(MeterTexts, OneDecimalFewerOnceAValueHasGrown) {
+  const struct {
+    double g, in_s, in;
+    Units units;
+    MeterTexts shown;
+  } cases[] = {
+      {99.99, 99.9, 9.999, Units::kEnglish, {"99.99", "99.9", "9.999"}},
+      {100, 100, 10, Units::kEnglish, {"100.0", "100", "10.00"}},
+      {0.5, 0.25, 0.0125, Units::kEnglish, {".50", ".3", ".013"}},
+      // 100 in/s is 2.54 m/s, 500 in/s 12.7; 1 in is 25.4 mm, 5 in 127 mm.
+      {12.345, 100, 1, Units::kMetric, {"12.35", "2.54", "25.4"}},
+      {12.345, 500, 5, Units::kMetric, {"12.35", "12.7", "127"}},
+  };
+  for (const auto& c : cases) {
+    const MeterTexts texts = MeterTextsOf(c.g, c.in_s, c.in, c.units);
+    EXPECT_EQ(texts.acceleration, c.shown.acceleration);
+    EXPECT_EQ(texts.velocity, c.shown.velocity);
+    EXPECT_EQ(texts.displacement, c.shown.displacement);
+  }
 }
 
 }  // namespace
