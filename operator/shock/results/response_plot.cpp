@@ -5,7 +5,7 @@
 #include "operator/graphs/contract.h"
 #include "operator/graphs/overlay.h"
 #include "operator/shock/results/shock_graphs.h"
-#include "platform/forms/printer.h"
+#include "operator/shock/results/targets.h"
 
 namespace quorvel {
 namespace {
@@ -37,18 +37,10 @@ std::optional<SpectrumSource> SourceOf(DataSrc source) {
   }
 }
 
-void UseResponseGraph() {
-  if (!PrtFlag) {
-    SelectGraph(kShockResponseGraph);
-    SelectDataGraph(kShockResponseGraph);
-  }
-  GphNum = DatGphNum = kShockResponseGraph;
-}
-
 }  // namespace
 
 void PlotSrs(const ResponseSpectrum& spectrum, ResponseTrace trace) {
-  if (PrtFlag) GphPic = DatPic = &forms::Printer::Get();
+  UseShockGraph(DatGphNum);
   const std::optional<LogScale> scale = UseScale(DatGphNum);
   if (!DatPic || !scale || spectrum.peaks.empty()) return;
   forms::Canvas& canvas = *DatPic;
@@ -59,8 +51,8 @@ void PlotSrs(const ResponseSpectrum& spectrum, ResponseTrace trace) {
   const GraphSettings& graph = GphTbl[DatGphNum];
   const SpectrumBands& bands = spectrum.bands;
   const forms::Color color = ColorOf(trace);
-  Point at = scale->At(bands.Frequency(bands.first),
-                       std::max(spectrum.peaks.front(), kFirstBandFloor));
+  Point at =
+      scale->At(bands.Frequency(bands.first), std::max(spectrum.peaks.front(), kFirstBandFloor));
   for (int band = bands.first; band <= bands.last; ++band) {
     const double peak = spectrum.At(band);
     const Point to = scale->At(bands.Frequency(band), peak < kSmallestPeak ? kFloorPeak : peak);
@@ -75,7 +67,7 @@ void PlotSrs(const ResponseSpectrum& spectrum, ResponseTrace trace) {
 
 void PlotChannelSRS(const PulseSeries& received, const ResponseSetup& setup,
                     const DrawingHooks& hooks) {
-  UseResponseGraph();
+  UseShockGraph(kShockResponseGraph);
   if (!PrtFlag && !GphClip && DatPic) DatPic->Clear();
   const GraphSettings& graph = GphTbl[kShockResponseGraph];
   const auto draw = [&](DataSrc source, ResponseTrace trace, int progress) {
@@ -83,9 +75,9 @@ void PlotChannelSRS(const PulseSeries& received, const ResponseSetup& setup,
     if (!of) return;
     if (hooks.service_unit) hooks.service_unit();
     if (hooks.progress) hooks.progress(progress);
-    PlotSrs(SourceSpectrum(received, *of, setup.control, setup.pulse, setup.durations,
-                           setup.domain),
-            trace);
+    PlotSrs(
+        SourceSpectrum(received, *of, setup.control, setup.pulse, setup.durations, setup.domain),
+        trace);
   };
   draw(graph.trace2, ResponseTrace::kB, 2);
   draw(graph.trace1, ResponseTrace::kA, 4);
@@ -93,7 +85,7 @@ void PlotChannelSRS(const PulseSeries& received, const ResponseSetup& setup,
 }
 
 void PlotReferenceSRS(std::span<const float> target, const ResponseSetup& setup) {
-  UseResponseGraph();
+  UseShockGraph(kShockResponseGraph);
   const PulseSeries series{.reference = target};
   PlotSrs(SourceSpectrum(series, SpectrumSource::kReference, setup.control, setup.pulse,
                          setup.durations, setup.domain),

@@ -26,9 +26,9 @@ inline constexpr double kShockPlotHeight = 5800;
 
 /// The divisions of the time history's axes, as the graph settings panel sets them.
 struct TimeDivisions {
-  double time_step = 1;  ///< ms per division
-  bool eight_time_divisions = false;  ///< Otherwise eleven.
-  double level_step = 1;  ///< g per division
+  double time_step = 1;                ///< ms per division
+  bool eight_time_divisions = false;   ///< Otherwise eleven.
+  double level_step = 1;               ///< g per division
   bool seven_level_divisions = false;  ///< Otherwise ten.
 };
 

@@ -7,7 +7,7 @@
 #include "operator/graphs/contract.h"
 #include "operator/graphs/overlay.h"
 #include "operator/shock/results/shock_graphs.h"
-#include "platform/forms/printer.h"
+#include "operator/shock/results/targets.h"
 
 namespace quorvel {
 namespace {
@@ -74,8 +74,7 @@ double DriveScale(const PulseSpectra& spectra, const SpectrumSetup& setup, bool 
 
 void Fill(Trace& plot, const PulseSpectra& spectra, DataSrc source, const SpectrumSetup& setup,
           int last, bool trace_a) {
-  const double drive_scale =
-      source == DataSrc::kDrive ? DriveScale(spectra, setup, trace_a) : 0;
+  const double drive_scale = source == DataSrc::kDrive ? DriveScale(spectra, setup, trace_a) : 0;
   for (int line = 0; line <= last + kLastGroupReach; ++line) {
     double value = 0;
     switch (source) {
@@ -92,7 +91,7 @@ void Fill(Trace& plot, const PulseSpectra& spectra, DataSrc source, const Spectr
 }
 
 void BeginSpectrumTrace() {
-  if (PrtFlag) GphPic = DatPic = &forms::Printer::Get();
+  UseShockGraph(DatGphNum);
   if (!DatPic) return;
   if (GphClip && !PrtFlag) DatPic->SetPersistent(true);
   DatPic->SetDrawStyle(forms::LineStyle::kSolid);
@@ -118,8 +117,8 @@ void ShokSpecGph(std::span<const float> values, forms::Color color, int last_lin
       const int size = std::min<int>(GroupSize(first), static_cast<int>(values.size()) - first);
       const std::span group = values.subspan(static_cast<size_t>(first), static_cast<size_t>(size));
       const double mean = std::accumulate(group.begin(), group.end(), 0.0) / size;
-      const Point to = scale->At((first + size - 1) * LineDf, mean < kSmallestLevel ? kFloorLevel
-                                                                                     : mean);
+      const Point to =
+          scale->At((first + size - 1) * LineDf, mean < kSmallestLevel ? kFloorLevel : mean);
       if (to.x > 1) {
         if (at.x >= graph.width) break;
         GphLine(at, to, color, LineTarget::kData);
@@ -132,11 +131,7 @@ void ShokSpecGph(std::span<const float> values, forms::Color color, int last_lin
 
 void PlotTargetSpectrum(std::span<const float> target, int max_bin, bool long_frame) {
   LineDf = ShockLineDf(long_frame);
-  if (!PrtFlag) {
-    SelectGraph(kShockFourierGraph);
-    SelectDataGraph(kShockFourierGraph);
-  }
-  GphNum = DatGphNum = kShockFourierGraph;
+  UseShockGraph(kShockFourierGraph);
   const int last = SpectrumLines(max_bin);
   for (int line = 0; line <= last + kLastGroupReach; ++line) {
     PlotDat1[static_cast<size_t>(line)] =
@@ -147,12 +142,8 @@ void PlotTargetSpectrum(std::span<const float> target, int max_bin, bool long_fr
 
 void PlotSpectrum(const PulseSpectra& spectra, const SpectrumSetup& setup) {
   LineDf = ShockLineDf(setup.long_frame);
-  if (!PrtFlag && !GphClip) {
-    SelectGraph(kShockFourierGraph);
-    SelectDataGraph(kShockFourierGraph);
-    if (DatPic) DatPic->Clear();
-  }
-  GphNum = DatGphNum = kShockFourierGraph;
+  UseShockGraph(kShockFourierGraph);
+  if (DatPic && !PrtFlag && !GphClip) DatPic->Clear();
   const GraphSettings& graph = GphTbl[kShockFourierGraph];
   const int last = SpectrumLines(setup.max_bin);
   if (graph.trace2 != DataSrc::kNone) {

@@ -7,7 +7,7 @@
 #include "operator/graphs/contract.h"
 #include "operator/graphs/overlay.h"
 #include "operator/shock/results/shock_graphs.h"
-#include "platform/forms/printer.h"
+#include "operator/shock/results/targets.h"
 #include "platform/text/numbers.h"
 #include "platform/text/rounding.h"
 
@@ -93,13 +93,15 @@ void WriteLevelLabels(Canvas& canvas, const GraphSettings& graph, const TimeDivi
   }
 }
 
-bool HidesPulses() {
-  return GphTbl[kShockTimeGraph].HidesPrePost() && Pulse.shape != PulseShape::kShockSpectrum;
+/// The calibration pulse is not the program's, so the program's segments say nothing about it.
+bool HidesPulses(const DrawnReference& reference) {
+  return GphTbl[kShockTimeGraph].HidesPrePost() && Pulse.shape != PulseShape::kShockSpectrum &&
+         !reference.calibration_run;
 }
 
 std::string ReferenceLegend() {
-  const bool plain = Pulse.shape != PulseShape::kShockSpectrum &&
-                     Pulse.pre_post != PrePostOpt::kMilStd810;
+  const bool plain =
+      Pulse.shape != PulseShape::kShockSpectrum && Pulse.pre_post != PrePostOpt::kMilStd810;
   const std::string lead = "Reference:  ";
   if (plain && !GphTbl[kShockTimeGraph].HidesPrePost()) {
     return lead + text::Format(Pulse.peak, "0.00") + " \u0394gpk";
@@ -210,8 +212,8 @@ double SampleAtIndex(std::span<const float> series, double i) {
 }
 
 void DrawLine(const TimeScale& scale, std::span<const float> series, int32_t length,
-              const Segments& segments, double offset, double step, Color color) {
-  HidingCorrection correction(segments, offset, HidesPulses());
+              const Segments& segments, bool hidden, double offset, double step, Color color) {
+  HidingCorrection correction(segments, offset, hidden);
   Polyline line({0, scale.Y(offset)}, color);
   if (scale.left < 0) line.To({scale.X(0), scale.Y(offset)});
   double c = offset;
@@ -236,9 +238,7 @@ struct LineSource {
 /// copy: the run fires what `reference.target` holds.
 LineSource SourceOf(const DrawnReference& reference, std::vector<float>& copy) {
   LineSource source{reference.target, {reference.amplitudes, reference.durations}};
-  const bool rebuild = GphTbl[kShockTimeGraph].HidesPrePost() &&
-                       Pulse.pre_post == PrePostOpt::kMinimumDrivePower &&
-                       Pulse.shape != PulseShape::kShockSpectrum && !reference.calibration_run;
+  const bool rebuild = HidesPulses(reference) && Pulse.pre_post == PrePostOpt::kMinimumDrivePower;
   if (!rebuild) return source;
   copy.assign(reference.target.size(), 0);
   const std::optional<Target> rebuilt = SynthesizeTarget(Pulse, copy, false);
@@ -255,7 +255,8 @@ void DrawLines(const DrawnReference& reference, const TimeScale& scale) {
   if (step < 1 || Pulse.duration < kShortPulseMs || source.rebuilt) step = 1;
 
   const auto draw = [&](double offset, Color color) {
-    DrawLine(scale, source.series, reference.length, source.segments, offset, step, color);
+    DrawLine(scale, source.series, reference.length, source.segments, HidesPulses(reference),
+             offset, step, color);
   };
   if (graph.show_alarm_or_velocity && (PgmParm.alarms_on || program)) {
     const double alarm = Pulse.peak * PgmTbl.alarm_offset / 100;
@@ -271,8 +272,7 @@ void DrawLines(const DrawnReference& reference, const TimeScale& scale) {
 }  // namespace
 
 void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) {
-  GphNum = kShockTimeGraph;
-  if (PrtFlag) GphPic = &forms::Printer::Get();
+  UseShockGraph(kShockTimeGraph);
   if (!GphPic) return;
   Canvas& canvas = *GphPic;
   const GraphSettings& graph = GphTbl[kShockTimeGraph];
@@ -300,7 +300,8 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) 
   canvas.PrintAt({graph.width - Sized(1328, 1450), graph.height - Sized(319, 410)},
                  "Time (milliseconds)");
   if (!reference.calibration_run) {
-    if (HidesPulses()) canvas.PrintAt({80, graph.height - 319}, "(Pre / Post Pulses Hidden)");
+    if (HidesPulses(reference))
+      canvas.PrintAt({80, graph.height - 319}, "(Pre / Post Pulses Hidden)");
     WriteLegend(canvas, graph.width);
   }
   canvas.SetTextSize(Sized(12, 10));
@@ -310,7 +311,6 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) 
   canvas.PrintAt({48, 0}, DemoMode ? "Acceleration          DEMONSTRATION MODE" : "Acceleration");
   canvas.PrintAt({160, Sized(116, 145)}, "g");
 
-  DatGphNum = GphNum;
   canvas.SetDrawStyle(LineStyle::kSolid);
   canvas.SetDrawWidth(line_width);
   const TimeScale scale{graph.x_from - divisions.time_step, graph.x_to, graph.plotted_from,

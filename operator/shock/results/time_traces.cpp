@@ -6,6 +6,7 @@
 #include "operator/graphs/contract.h"
 #include "operator/graphs/overlay.h"
 #include "operator/shock/results/shock_graphs.h"
+#include "operator/shock/results/targets.h"
 #include "platform/host/clock.h"
 #include "platform/text/numbers.h"
 
@@ -132,7 +133,8 @@ class TimeTraces {
     std::optional<ShownRelativeToPulse> hiding;
     if (!drive && GphTbl[kShockTimeGraph].HidesPrePost()) {
       const double before = std::max(
-          0.0, std::nearbyint(setup_.durations.pre_pulse * kShockSamplesPerMs - kSamplesBeforePulse));
+          0.0,
+          std::nearbyint(setup_.durations.pre_pulse * kShockSamplesPerMs - kSamplesBeforePulse));
       hiding.emplace(setup_, value(before));
     }
 
@@ -165,8 +167,8 @@ class TimeTraces {
       largest = std::max(largest, std::abs(SampleAt(drive_, i)));
     }
     if (largest == 0) largest = 1;
-    const double share = setup_.target_ratio == 0 ? kDriveShareWithoutReference
-                                                  : kDriveShare * setup_.target_ratio;
+    const double share =
+        setup_.target_ratio == 0 ? kDriveShareWithoutReference : kDriveShare * setup_.target_ratio;
     return Pulse.peak * share / largest;
   }
 
@@ -213,17 +215,11 @@ void WritePeak(forms::Canvas& canvas, DataSrc source, const ReceivedSetup& setup
 
 void PlotChannelAccel(const PulseSeries& received, std::span<const float> drive,
                       const ReceivedSetup& setup, const DrawingHooks& hooks) {
-  if (PrtFlag) {
-    // The print routine has set its targets.
-  } else if (GphClip) {
-    if (GphPic) GphPic->SetPersistent(true);
-  } else {
-    SelectGraph(kShockTimeGraph);
-    SelectDataGraph(kShockTimeGraph);
-    if (GphPic) GphPic->Clear();
-  }
-  GphNum = DatGphNum = kShockTimeGraph;
+  UseShockGraph(kShockTimeGraph);
   if (!GphPic) return;
+  // A copy for the clipboard takes the traces into the picture; otherwise the last pulse's go.
+  if (GphClip && !PrtFlag) GphPic->SetPersistent(true);
+  if (!GphClip && !PrtFlag) GphPic->Clear();
   forms::Canvas& canvas = *GphPic;
   canvas.SetDrawStyle(forms::LineStyle::kSolid);
   canvas.SetDrawWidth(PrtFlag ? 4 : 1);
