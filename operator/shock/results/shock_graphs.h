@@ -89,7 +89,8 @@ float ShockLineDf(bool long_frame);
 /// lines that the last mean may take in. A spectrum shorter than that counts as 0 beyond its end.
 int SpectrumLines(int max_bin);
 
-/// The reference's spectrum in black, into `PlotDat1`. `target` holds (real, imaginary) pairs.
+/// The reference's spectrum in black, into `PlotDat1` and the persistent layer. `target` holds
+/// (real, imaginary) pairs.
 void PlotTargetSpectrum(std::span<const float> target, int max_bin, bool long_frame);
 
 /// The complex spectra of the last pulse, and the drive's series in DAC counts.

@@ -132,6 +132,8 @@ void ShokSpecGph(std::span<const float> values, forms::Color color, int last_lin
 void PlotTargetSpectrum(std::span<const float> target, int max_bin, bool long_frame) {
   LineDf = ShockLineDf(long_frame);
   UseShockGraph(kShockFourierGraph);
+  // The reference stays while the traces of each pulse replace those before them.
+  if (DatPic && !PrtFlag) DatPic->SetPersistent(true);
   const int last = SpectrumLines(max_bin);
   for (int line = 0; line <= last + kLastGroupReach; ++line) {
     PlotDat1[static_cast<size_t>(line)] =

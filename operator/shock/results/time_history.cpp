@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -6,6 +7,7 @@
 #include "operator/common/test_state.h"
 #include "operator/graphs/contract.h"
 #include "operator/graphs/overlay.h"
+#include "operator/shock/results/legend.h"
 #include "operator/shock/results/shock_graphs.h"
 #include "operator/shock/results/targets.h"
 #include "platform/text/numbers.h"
@@ -31,6 +33,11 @@ constexpr double kLastLineSample = 65536;
 /// About this many points across the visible span.
 constexpr double kPointsPerMs = 0.0441;
 constexpr float kShortPulseMs = 2;
+constexpr double kLegendInset = 2160;
+constexpr double kLegendPitch = 232;
+constexpr double kRightMargin = 40;
+/// A small picture makes the texts taller in plot units than the usual distances between them.
+constexpr double kLeastPitch = 0.9;
 
 bool OnPaper() { return PrtFlag; }
 double Sized(double screen, double paper) { return OnPaper() ? paper : screen; }
@@ -75,7 +82,8 @@ void WriteTimeLabels(Canvas& canvas, const GraphSettings& graph, const TimeDivis
       canvas.SetDrawStyle(LineStyle::kSolid);
       canvas.DrawLine({x, 0}, {x, graph.height}, forms::kRed);
     }
-    canvas.PrintAt({x - kDigitHalfWidth * label.size(), graph.height - Sized(163, 185)}, label);
+    const double rise = std::max(Sized(163, 185), canvas.TextHeight());
+    canvas.PrintAt({x - kDigitHalfWidth * label.size(), graph.height - rise}, label);
   }
 }
 
@@ -119,13 +127,9 @@ std::string SourceName(DataSrc source) {
   }
 }
 
-struct LegendSlot {
-  std::string text;
-  Color color = forms::kBlack;
-};
+}  // namespace
 
-/// Three slots, from the top. The reference keeps its slot even where it is not shown.
-std::vector<LegendSlot> Legend() {
+std::vector<LegendSlot> TimeHistoryLegend() {
   const GraphSettings& graph = GphTbl[kShockTimeGraph];
   const LegendSlot reference{graph.show_reference ? ReferenceLegend() : ""};
   if (ShokMode == ShockScreen::kProgram) return {reference};
@@ -136,13 +140,25 @@ std::vector<LegendSlot> Legend() {
   return {{first, kTrace1Color}, {second, kTrace2Color}, reference};
 }
 
+LegendPlace TimeHistoryLegendPlace(const forms::Canvas& canvas, double plot_width) {
+  double widest = 0;
+  for (const LegendSlot& slot : TimeHistoryLegend()) {
+    widest = std::max(widest, canvas.TextWidth(slot.text));
+  }
+  // The reference's legend is long, and must not run off the plot.
+  return {std::min(plot_width - kLegendInset, plot_width - kRightMargin - widest),
+          std::max(kLegendPitch, canvas.TextHeight())};
+}
+
+namespace {
+
 void WriteLegend(Canvas& canvas, double width) {
   canvas.SetTextSize(Sized(12, 10));
-  double y = 58;
-  for (const LegendSlot& slot : Legend()) {
+  const LegendPlace place = TimeHistoryLegendPlace(canvas, width);
+  int row = 0;
+  for (const LegendSlot& slot : TimeHistoryLegend()) {
     canvas.SetTextColor(slot.color);
-    canvas.PrintAt({width - 2160, y}, slot.text);
-    y += 232;
+    canvas.PrintAt({place.left, place.Row(row++)}, slot.text);
   }
   canvas.SetTextColor(forms::kBlack);
   canvas.SetTextSize(kLabelSize);
@@ -297,7 +313,10 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) 
   canvas.SetTextFont({"Arial", kLabelSize});
   canvas.SetTextColor(forms::kBlack);
   WriteTimeLabels(canvas, graph, divisions, across);
-  canvas.PrintAt({graph.width - Sized(1328, 1450), graph.height - Sized(319, 410)},
+  const double title_rise =
+      std::max(Sized(319, 410),
+               std::max(Sized(163, 185), canvas.TextHeight()) + kLeastPitch * canvas.TextHeight());
+  canvas.PrintAt({graph.width - Sized(1328, 1450), graph.height - title_rise},
                  "Time (milliseconds)");
   if (!reference.calibration_run) {
     if (HidesPulses(reference))
@@ -309,7 +328,7 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) 
   canvas.SetTextSize(kLabelSize);
   WriteLevelLabels(canvas, graph, divisions, down);
   canvas.PrintAt({48, 0}, DemoMode ? "Acceleration          DEMONSTRATION MODE" : "Acceleration");
-  canvas.PrintAt({160, Sized(116, 145)}, "g");
+  canvas.PrintAt({160, std::max(Sized(116, 145), kLeastPitch * canvas.TextHeight())}, "g");
 
   canvas.SetDrawStyle(LineStyle::kSolid);
   canvas.SetDrawWidth(line_width);

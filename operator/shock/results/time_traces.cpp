@@ -5,6 +5,7 @@
 #include "operator/common/test_state.h"
 #include "operator/graphs/contract.h"
 #include "operator/graphs/overlay.h"
+#include "operator/shock/results/legend.h"
 #include "operator/shock/results/shock_graphs.h"
 #include "operator/shock/results/targets.h"
 #include "platform/host/clock.h"
@@ -200,14 +201,23 @@ std::optional<double> PeakOf(DataSrc source, const ReceivedSetup& setup) {
   }
 }
 
-void WritePeak(forms::Canvas& canvas, DataSrc source, const ReceivedSetup& setup, double y,
-               forms::Color color) {
-  if (source == DataSrc::kNone) return;
-  const std::optional<double> peak = PeakOf(source, setup);
-  if (!peak) return;
-  const double x = GphTbl[kShockTimeGraph].width - (PrtFlag ? 1065 : 1140);
-  canvas.SetTextColor(color);
-  canvas.PrintAt({x, y}, text::Format(*peak, "0.00"));
+/// Each peak stands in its trace's row of the legend, clear of the names.
+void WritePeaks(forms::Canvas& canvas, const ReceivedSetup& setup) {
+  const GraphSettings& graph = GphTbl[kShockTimeGraph];
+  const LegendPlace place = TimeHistoryLegendPlace(canvas, graph.width);
+  double names = 0;
+  for (const LegendSlot& slot : TimeHistoryLegend()) {
+    if (slot.color != forms::kBlack) names = std::max(names, canvas.TextWidth(slot.text + " "));
+  }
+  const double x = std::max(graph.width - (PrtFlag ? 1065 : 1140), place.left + names);
+  const auto write = [&](DataSrc source, int row, forms::Color color) {
+    const std::optional<double> peak = PeakOf(source, setup);
+    if (!peak) return;
+    canvas.SetTextColor(color);
+    canvas.PrintAt({x, place.Row(row)}, text::Format(*peak, "0.00"));
+  };
+  write(graph.trace1, 0, kTrace1Color);
+  write(graph.trace2, 1, kTrace2Color);
   canvas.SetTextColor(forms::kBlack);
 }
 
@@ -232,8 +242,7 @@ void PlotChannelAccel(const PulseSeries& received, std::span<const float> drive,
 
   if (!setup.calibration_run) {
     canvas.SetTextFont({"Arial", PrtFlag ? 10.0 : 12.0});
-    WritePeak(canvas, graph.trace1, setup, 58, kTrace1Color);
-    WritePeak(canvas, graph.trace2, setup, 290, kTrace2Color);
+    WritePeaks(canvas, setup);
   }
   if (GphClip && !PrtFlag) canvas.SetPersistent(false);
   if (hooks.progress) hooks.progress(0);
