@@ -72,6 +72,12 @@ double DriveScale(const PulseSpectra& spectra, const SpectrumSetup& setup, bool 
   return setup.control_peak * kGPerCount / (10 * swing) / kTransformScale;
 }
 
+/// A ratio of two signals, which a program may hold, has no shock spectrum.
+bool HasSpectrum(DataSrc source) {
+  return source == DataSrc::kChannel1 || source == DataSrc::kChannel2 ||
+         source == DataSrc::kControl || source == DataSrc::kDrive;
+}
+
 void Fill(Trace& plot, const PulseSpectra& spectra, DataSrc source, const SpectrumSetup& setup,
           int last, bool trace_a) {
   const double drive_scale = source == DataSrc::kDrive ? DriveScale(spectra, setup, trace_a) : 0;
@@ -148,11 +154,11 @@ void PlotSpectrum(const PulseSpectra& spectra, const SpectrumSetup& setup) {
   if (DatPic && !PrtFlag && !GphClip) DatPic->Clear();
   const GraphSettings& graph = GphTbl[kShockFourierGraph];
   const int last = SpectrumLines(setup.max_bin);
-  if (graph.trace2 != DataSrc::kNone) {
+  if (HasSpectrum(graph.trace2)) {
     Fill(PlotDat2, spectra, graph.trace2, setup, last, false);
     ShokSpecGph(PlotDat2, kTrace2Color, last);
   }
-  if (graph.trace1 != DataSrc::kNone) {
+  if (HasSpectrum(graph.trace1)) {
     Fill(PlotDat1, spectra, graph.trace1, setup, last, true);
     ShokSpecGph(PlotDat1, kTrace1Color, last);
   }

@@ -10,53 +10,9 @@
 #include "operator/graphs/contract.h"
 #include "operator/shock/results/shock_graphs.h"
 #include "platform/forms/driver/driver.h"
+#include "tests/operator/graphs/recorder.h"
 
 namespace quorvel {
-
-/// Keeps the lines and texts drawn on it. Its twips are plot units.
-class Recorder : public forms::Canvas {
- public:
-  Recorder() : Canvas(forms::kTwipsPerPixel) {}
-
-  std::vector<forms::LineMark> Lines(forms::Color color) const {
-    std::vector<forms::LineMark> lines;
-    for (const forms::Mark& mark : marks_) {
-      const auto* line = std::get_if<forms::LineMark>(&mark);
-      if (line && line->pen.color == color) lines.push_back(*line);
-    }
-    return lines;
-  }
-
-  /// Whether a line of that colour passes within a unit of the point.
-  bool Passes(forms::Color color, forms::Point at) const {
-    for (const auto& [from, to, pen] : Lines(color)) {
-      const double dx = to.x - from.x;
-      const double dy = to.y - from.y;
-      const double along = ((at.x - from.x) * dx + (at.y - from.y) * dy) / (dx * dx + dy * dy);
-      const double share = std::clamp(along, 0.0, 1.0);
-      if (std::hypot(from.x + share * dx - at.x, from.y + share * dy - at.y) < 1) return true;
-    }
-    return false;
-  }
-
-  std::vector<std::string> Texts(forms::Color color = forms::kBlack) const {
-    std::vector<std::string> texts;
-    for (const forms::Mark& mark : marks_) {
-      const auto* text = std::get_if<forms::TextMark>(&mark);
-      if (text && text->color == color) texts.push_back(text->text);
-    }
-    return texts;
-  }
-
-  void Erase() override { marks_.clear(); }
-
- protected:
-  forms::Rect Surface() const override { return {0, 0, 10000, 10000}; }
-  void Put(const forms::Mark& mark) override { marks_.push_back(mark); }
-
- private:
-  std::vector<forms::Mark> marks_;
-};
 
 /// A 30 g, 11 ms half sine with its best-response pre- and post-pulses on the short frame. The
 /// time history spans -5 to 95 ms and -20 to 30 g, both in ten divisions and a lead-in of one; the
@@ -116,7 +72,9 @@ class ShockGraphTest : public testing::Test {
             5800 * (graph.plotted_to - g) / (graph.plotted_to - graph.plotted_from)};
   }
 
-  bool Passes(forms::Color color, forms::Point at) const { return page.Passes(color, at); }
+  bool Passes(forms::Color color, forms::Point at) const {
+    return page.PenAt(color, at).has_value();
+  }
 
   /// The level at which a line of that colour crosses `x`, on the time history in g.
   std::optional<double> TimeLevelAt(forms::Color color, double x) const {
@@ -147,7 +105,7 @@ class ShockGraphTest : public testing::Test {
   static float Counts(double g) { return static_cast<float>(-g / 0.00386); }
 
   forms::Driver driver;
-  Recorder page;
+  Recorder page{forms::kTwipsPerPixel};
   std::vector<float> target;
   DrawnReference reference;
   TimeDivisions divisions;
