@@ -6,6 +6,7 @@
 
 #include "operator/common/test_state.h"
 #include "operator/graphs/contract.h"
+#include "operator/graphs/frame_texts.h"
 #include "operator/graphs/overlay.h"
 #include "operator/shock/results/legend.h"
 #include "operator/shock/results/shock_graphs.h"
@@ -26,7 +27,7 @@ inline constexpr Color kAbortColor = forms::kRed;
 
 constexpr double kOutlineGap = 20;
 constexpr int kOutlineWidth = 8;
-constexpr double kLabelSize = 8;
+constexpr double kTimeLabelSize = 8;
 constexpr double kDigitHalfWidth = 36;
 /// The largest index the reference lines may read: the end of the long frame.
 constexpr double kLastLineSample = 65536;
@@ -117,14 +118,11 @@ std::string ReferenceLegend() {
   return lead + text::Format(Pulse.peak, plain ? "0.0" : "0.00") + " gpk";
 }
 
-std::string SourceName(DataSrc source) {
-  switch (source) {
-    case DataSrc::kChannel1: return "Channel 1";
-    case DataSrc::kChannel2: return "Channel 2";
-    case DataSrc::kControl: return "Control";
-    case DataSrc::kDrive: return "Drive";
-    default: return "";
-  }
+/// The time history names only the traces that it can draw.
+std::string TraceName(DataSrc source) {
+  const bool drawn = source == DataSrc::kChannel1 || source == DataSrc::kChannel2 ||
+                     source == DataSrc::kControl || source == DataSrc::kDrive;
+  return drawn ? SourceName(source) : "";
 }
 
 }  // namespace
@@ -133,8 +131,8 @@ std::vector<LegendSlot> TimeHistoryLegend() {
   const GraphSettings& graph = GphTbl[kShockTimeGraph];
   const LegendSlot reference{graph.show_reference ? ReferenceLegend() : ""};
   if (ShokMode == ShockScreen::kProgram) return {reference};
-  const std::string first = SourceName(graph.trace1);
-  const std::string second = SourceName(graph.trace2);
+  const std::string first = TraceName(graph.trace1);
+  const std::string second = TraceName(graph.trace2);
   if (first.empty()) return {reference};
   if (second.empty()) return {{first, kTrace1Color}, reference};
   return {{first, kTrace1Color}, {second, kTrace2Color}, reference};
@@ -161,7 +159,7 @@ void WriteLegend(Canvas& canvas, double width) {
     canvas.PrintAt({place.left, place.Row(row++)}, slot.text);
   }
   canvas.SetTextColor(forms::kBlack);
-  canvas.SetTextSize(kLabelSize);
+  canvas.SetTextSize(kTimeLabelSize);
 }
 
 /// Between the time history's values and its plot.
@@ -310,7 +308,7 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) 
   // The lines that follow keep the width of the last grid lines.
   const int line_width = canvas.DrawWidth();
 
-  canvas.SetTextFont({"Arial", kLabelSize});
+  canvas.SetTextFont({"Arial", kTimeLabelSize});
   canvas.SetTextColor(forms::kBlack);
   WriteTimeLabels(canvas, graph, divisions, across);
   const double title_rise =
@@ -325,7 +323,7 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) 
   }
   canvas.SetTextSize(Sized(12, 10));
   canvas.PrintAt({3000, 58}, "Time History");
-  canvas.SetTextSize(kLabelSize);
+  canvas.SetTextSize(kTimeLabelSize);
   WriteLevelLabels(canvas, graph, divisions, down);
   canvas.PrintAt({48, 0}, DemoMode ? "Acceleration          DEMONSTRATION MODE" : "Acceleration");
   canvas.PrintAt({160, std::max(Sized(116, 145), kLeastPitch * canvas.TextHeight())}, "g");
