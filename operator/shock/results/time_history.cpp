@@ -34,6 +34,8 @@ constexpr double kLastLineSample = 65536;
 /// About this many points across the visible span.
 constexpr double kPointsPerMs = 0.0441;
 constexpr float kShortPulseMs = 2;
+constexpr Point kCaptionCorner{48, 0};
+constexpr Point kTitleCorner{3000, 58};
 constexpr double kLegendInset = 2160;
 constexpr double kLegendPitch = 232;
 constexpr double kRightMargin = 40;
@@ -191,13 +193,14 @@ class Polyline {
 };
 
 /// What the hidden pre- and post-pulse ramps take off a line at `ms`, from the segments of the
-/// reference drawn. Between the ramps the last correction holds.
+/// reference drawn. Between the ramps the last correction holds. "Minimum Drive Power" has no
+/// post-pulse: its lines join the reference at 0 once the pulse's last sample is past.
 class HidingCorrection {
  public:
   HidingCorrection(const Segments& segments, double offset, bool hidden)
       : segments_(segments), offset_(offset), hidden_(hidden), value_(offset) {}
 
-  double At(double ms) {
+  double At(double ms, double sample) {
     if (!hidden_) return value_;
     const SegmentDurations& d = segments_.durations;
     const SegmentAmplitudes& a = segments_.amplitudes;
@@ -205,7 +208,7 @@ class HidingCorrection {
       value_ = offset_ - a.pre_pulse * ms / d.pre_pulse;
     } else if (ms > d.pre_pulse + d.pulse) {
       if (Pulse.pre_post == PrePostOpt::kMinimumDrivePower) {
-        value_ = 0;
+        if (sample == 0) value_ = 0;
       } else if (d.post_pulse * kShockSamplesPerMs >= 1) {
         value_ = offset_ - a.post_pulse * (1 - (ms - d.pre_pulse - d.pulse) / d.post_pulse);
       }
@@ -233,8 +236,8 @@ void DrawLine(const TimeScale& scale, std::span<const float> series, int32_t len
   double c = offset;
   for (double i = 0; i <= kLastLineSample; i += step) {
     const double ms = i / kShockSamplesPerMs;
-    c = correction.At(ms);
     const double sample = SampleAtIndex(series, i);
+    c = correction.At(ms, sample);
     line.To({scale.X(i * 0.02267574), scale.Y(sample + c)});
     if (sample == 0 && i > length) break;
   }
@@ -317,15 +320,21 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) 
   canvas.PrintAt({graph.width - Sized(1328, 1450), graph.height - title_rise},
                  "Time (milliseconds)");
   if (!reference.calibration_run) {
-    if (HidesPulses(reference))
-      canvas.PrintAt({80, graph.height - 319}, "(Pre / Post Pulses Hidden)");
+    if (HidesPulses(reference)) {
+      canvas.PrintAt({80, graph.height - title_rise}, "(Pre / Post Pulses Hidden)");
+    }
     WriteLegend(canvas, graph.width);
   }
+  const std::string caption =
+      DemoMode ? "Acceleration          DEMONSTRATION MODE" : "Acceleration";
+  // On a small picture the caption of demonstration mode reaches as far as the title.
+  const double caption_end = kCaptionCorner.x + canvas.TextWidth(caption);
   canvas.SetTextSize(Sized(12, 10));
-  canvas.PrintAt({3000, 58}, "Time History");
+  canvas.PrintAt({std::max(kTitleCorner.x, caption_end + canvas.TextWidth("  ")), kTitleCorner.y},
+                 "Time History");
   canvas.SetTextSize(kTimeLabelSize);
   WriteLevelLabels(canvas, graph, divisions, down);
-  canvas.PrintAt({48, 0}, DemoMode ? "Acceleration          DEMONSTRATION MODE" : "Acceleration");
+  canvas.PrintAt(kCaptionCorner, caption);
   canvas.PrintAt({160, std::max(Sized(116, 145), kLeastPitch * canvas.TextHeight())}, "g");
 
   canvas.SetDrawStyle(LineStyle::kSolid);

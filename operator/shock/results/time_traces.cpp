@@ -207,7 +207,7 @@ void WritePeaks(forms::Canvas& canvas, const ReceivedSetup& setup) {
   const LegendPlace place = TimeHistoryLegendPlace(canvas, graph.width);
   double names = 0;
   for (const LegendSlot& slot : TimeHistoryLegend()) {
-    if (slot.color != forms::kBlack) names = std::max(names, canvas.TextWidth(slot.text + " "));
+    if (slot.color != forms::kBlack) names = std::max(names, canvas.TextWidth(slot.text + "   "));
   }
   const double x = std::max(graph.width - (PrtFlag ? 1065 : 1140), place.left + names);
   const auto write = [&](DataSrc source, int row, forms::Color color) {

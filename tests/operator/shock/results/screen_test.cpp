@@ -15,9 +15,9 @@ using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-class ShockScreen : public forms::Form {
+class ShockForm : public forms::Form {
  public:
-  ShockScreen() : Form({"ShockScreen", "Shock", 8800, 5100}) {
+  ShockForm() : Form({"ShockForm", "Shock", 8800, 5100}) {
     Add({{ShokGph, "ShokGph", {120, 120, 8580, 4860}}});
     ShokGph.SetScale({0, 0, 8000, 5800});
   }
@@ -67,7 +67,7 @@ class ShockGraphOnScreen : public ShockGraphTest {
     return TimeAt(reference.durations.pre_pulse + reference.durations.pulse / 2, g);
   }
 
-  ShockScreen& screen = forms::Use<ShockScreen>();
+  ShockForm& screen = forms::Use<ShockForm>();
   std::vector<float> channel1, channel2;
   ReceivedSetup setup;
 };
