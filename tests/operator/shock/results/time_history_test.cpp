@@ -108,6 +108,10 @@ TEST_F(TimeHistory, HiddenRampsOfMinimumDrivePowerAreDrawnFromACopy) {
               0.1);
   EXPECT_THAT(page.Texts(), Contains("(Pre / Post Pulses Hidden)"));
   EXPECT_THAT(page.Texts(), Contains("Reference:  30.0 gpk"));
+  // After it the reference lies at 0, with no dip where the main pulse's last sample is.
+  for (const auto& [from, to, pen] : page.Lines(kBlack)) {
+    EXPECT_LT(std::max(from.y, to.y), TimeAt(0, -0.5).y) << from.x;
+  }
 }
 
 TEST_F(TimeHistory, ShockSpectrumAndCalibrationPulseAreDrawnAsTheyStand) {
