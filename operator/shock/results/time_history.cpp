@@ -12,7 +12,6 @@
 #include "operator/shock/results/shock_graphs.h"
 #include "operator/shock/results/targets.h"
 #include "platform/text/numbers.h"
-#include "platform/text/rounding.h"
 
 namespace quorvel {
 namespace {
@@ -185,7 +184,6 @@ class Polyline {
     GphLine(at_, next, color_, LineTarget::kGraph);
     at_ = next;
   }
-  Point At() const { return at_; }
 
  private:
   Point at_;

@@ -1,6 +1,7 @@
 // The shock graphs on a real picture and on paper.
 
 #include <cstdlib>
+#include <random>
 
 #include "operator/graphs/drawing.h"
 #include "platform/forms/printer.h"
@@ -147,6 +148,35 @@ TEST_F(ShockGraphOnScreen, PrintedGraphsCarryTheirTextsAndLeaveThePictureAlone) 
     std::filesystem::copy_file(pdf, std::filesystem::path(folder) / "time_history.pdf",
                                std::filesystem::copy_options::overwrite_existing);
   }
+}
+
+// Program files are unchecked, and the graphs are drawn inside the run.
+TEST_F(ShockGraphOnScreen, NonsenseInTheSettingsNeverStopsTheProgram) {
+  const double wild[] = {0, -1, 1e-300, 1e30, 1e300, INFINITY, -INFINITY, NAN, 10};
+  std::mt19937 random;
+  const auto spoil = [&](auto&... cells) {
+    ((cells = random() % 5 == 0 ? wild[random() % std::size(wild)] : cells), ...);
+  };
+  const ResponseSetup response{ControlMode::kAverage, Pulse, reference.durations, ShokDomain};
+  for (int round = 0; round < 60; ++round) {
+    Enter();
+    GphPic = DatPic = nullptr;
+    for (const Graph graph : {kShockTimeGraph, kShockFourierGraph, kShockResponseGraph}) {
+      GraphSettings& settings = GphTbl[graph];
+      spoil(settings.x_from, settings.x_to, settings.plotted_from, settings.plotted_to,
+            settings.level_from);
+    }
+    spoil(divisions.time_step, divisions.level_step, setup.target_ratio, setup.peak1, LineDf);
+    double duration = Pulse.duration;
+    spoil(duration);
+    Pulse.duration = static_cast<float>(duration);
+    SelectGraph(kShockTimeGraph);
+    GphFrame();
+    PlotChannelAccel({channel1, channel2}, channel1, setup);
+    PlotSpectrum({channel1, channel2, channel1, channel1}, {.duration = duration});
+    PlotChannelSRS({channel1, channel2}, response);
+  }
+  EXPECT_FALSE(screen.ShokGph.Persistent());
 }
 
 }  // namespace
