@@ -15,8 +15,9 @@
 namespace quorvel {
 
 /// A 30 g, 11 ms half sine with its best-response pre- and post-pulses on the short frame. The
-/// time history spans -5 to 95 ms and -20 to 30 g, both in ten divisions and a lead-in of one; the
-/// spectra 10 to 10000 Hz and 0.001 to 10 g. Channel 1 is trace A and channel 2 trace B.
+/// time history shows 50 ms around the main pulse in ten divisions of 5 ms, with one more before
+/// them, and -40 to 60 g; the spectra 10 to 10000 Hz and 0.01 to 100 g. Channel 1 is trace A and
+/// channel 2 trace B.
 class ShockGraphTest : public testing::Test {
  protected:
   ShockGraphTest() { Enter(); }
