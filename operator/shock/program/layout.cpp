@@ -28,18 +28,10 @@ constexpr forms::Rect kInputsPlace = Px(8, kLowerTop, 256, kLowerHeight);
 /// The control signal's meters on the run panel, and the channels' in the same place.
 constexpr forms::Rect kMetersOnRunPanel = Px(8, 30, 384, 104);
 
-const Look kTitle{.font = Font{"Arial", 13.5, true},
-                  .fore = forms::kWhite,
-                  .back = kTitleBlue,
-                  .align = Align::kCenter};
 const Look kTestButton{.font = Font{"Arial", 16, true}, .fore = forms::kWhite, .back = kTitleBlue};
 const Look kUnitLabel{.font = kNote.font, .fore = kNoteGrey};
 const Look kLockedEntry{
     .font = kNumberEntry.font, .back = forms::Rgb(240, 240, 240), .align = Align::kRight};
-const Look kLamp{.font = Font{"Arial", 8.25, true},
-                 .back = forms::kInactiveBorder,
-                 .align = Align::kCenter,
-                 .border = Border::kSingle};
 const Look kMeterUnit{.font = kNote.font, .fore = kNoteGrey, .align = Align::kCenter};
 const Look kCellTitle{
     .font = Font{"Arial", 8.25, true}, .fore = kDarkBlue, .align = Align::kCenter};
@@ -83,7 +75,7 @@ void ShockTest::PlaceBar() {
   Add({
       {ShokTestBut,  "ShokTestBut",  Px(8, 6, 112, 36),   "&Test",              kTestButton},
       {ShokGphMnu,   "ShokGphMnu",   Px(128, 6, 96, 36),  "&Graph",             kBarButton},
-      {ShokBut,      "ShokBut",      Px(232, 6, 348, 36), "Program Shock Test", kTitle, kNoTabStop},
+      {ShokBut,      "ShokBut",      Px(232, 6, 348, 36), "Program Shock Test", kBarTitle, kNoTabStop},
       {ShokAccesBut, "ShokAccesBut", Px(588, 6, 104, 36), "Acce&ss",            kBarButton},
       {ShokHelpBut,  "ShokHelpBut",  Px(700, 6, 96, 36),  "&Help",              kBarButton},
       {ShokWTH,      "ShokWTH",      Px(804, 6, 40, 36),  "?",                  kBarButton},

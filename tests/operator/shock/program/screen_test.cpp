@@ -2,6 +2,7 @@
 #include <regex>
 #include <set>
 
+#include "operator/common/pointer_help.h"
 #include "operator/common/program_files.h"
 #include "operator/common/run_state.h"
 #include "operator/graphs/contract.h"
@@ -187,6 +188,13 @@ TEST_F(ShockProgram, HelpMenuAndWhatsThisOpenTheScreensTopics) {
   user_.Click("ShokWTH");
   user_.Click("TPRepRBox");
   EXPECT_THAT(user_.HelpText(), HasSubstr("The run schedule"));
+
+  // Every tip finds its control, and every topic its page.
+  EXPECT_THAT(MissingTipControls(*forms::ActiveForm(), TipScreen::kShock), testing::IsEmpty());
+  for (const forms::Control* control : forms::ActiveForm()->Controls()) {
+    const std::string topic = std::to_string(control->HelpTopic()) + ".md";
+    EXPECT_TRUE(topic == "0.md" || exists(host::DataFolder() / "help" / topic)) << topic;
+  }
 }
 
 TEST_F(ShockProgram, CtrlShiftOnTheClockShowsTheServiceDisplayAndAPlainPressEndsIt) {
