@@ -13,6 +13,10 @@ namespace {
 
 const forms::Font kServiceFont{"Courier", 12};
 
+void EnableBy(AcsItem item, std::initializer_list<forms::Control*> controls) {
+  for (forms::Control* control : controls) control->SetEnabled(AcsOk[item]);
+}
+
 }  // namespace
 
 void ShockTest::ConnectServiceButtons() {
@@ -31,27 +35,28 @@ void ShockTest::PAcsEna() {
     AcsOk[AcsItem::kAccessManagement] = manages;
   }
 
-  const auto enable = [](AcsItem item, std::initializer_list<forms::Control*> controls) {
-    for (forms::Control* control : controls) control->SetEnabled(AcsOk[item]);
-  };
   for (forms::OptionButton& shape : ShokPShape) shape.SetEnabled(AcsOk[AcsItem::kBreakPoints]);
   for (forms::OptionButton& option : PrePulse) option.SetEnabled(AcsOk[AcsItem::kBreakPoints]);
-  enable(AcsItem::kBreakPoints, {&PeakAccel, &PulseDur, &PeakVel, &PeakDisp, &PrePulDur,
-                                 &PostPulDur, &ShokBut, &FreqRange});
-  enable(AcsItem::kInputSensitivity,
-         {&ShokCh1Sen, &ShokCh2Sen, &ShokCh1Alm, &ShokCh1Abt, &ShokCh2Alm, &ShokCh2Abt});
-  enable(AcsItem::kControlSource, {&ShokCntCh1, &ShokCntCh2, &ShokCntAvg, &ShokCntExt});
-  enable(AcsItem::kAlarmsAborts,
-         {&ShokCntAlDb, &ShokCntAlHi, &ShokCntAlLo, &ShokCntAbDb, &ShokCntAbHi, &ShokCntAbLo,
-          &ShokCntDet, &ShokCntPcBut, &ShokCntMsBut});
-  enable(AcsItem::kRunSchedule, {&EqManBut, &EqAutoBut, &EqLevel, &HoldAtEq, &TPManBut, &TPExtBut,
-                                 &TPAutoBut, &TPTotPBut, &TPTotTBut, &TPTotPulBox, &TPRepRBox});
-  // The shaker and program panels apply their own rights as they show the program.
+  EnableBy(AcsItem::kBreakPoints, {&PeakAccel, &PulseDur, &PeakVel, &PeakDisp, &PrePulDur,
+                                   &PostPulDur, &ShokBut, &FreqRange});
+  EnableBy(AcsItem::kInputSensitivity,
+           {&ShokCh1Sen, &ShokCh2Sen, &ShokCh1Alm, &ShokCh1Abt, &ShokCh2Alm, &ShokCh2Abt});
+  EnableBy(AcsItem::kControlSource, {&ShokCntCh1, &ShokCntCh2, &ShokCntAvg, &ShokCntExt});
+  EnableBy(AcsItem::kAlarmsAborts,
+           {&ShokCntAlDb, &ShokCntAlHi, &ShokCntAlLo, &ShokCntAbDb, &ShokCntAbHi, &ShokCntAbLo,
+            &ShokCntDet, &ShokCntPcBut, &ShokCntMsBut});
+  EnableBy(AcsItem::kRunSchedule, {&EqManBut, &EqAutoBut, &EqLevel, &HoldAtEq, &TPManBut, &TPExtBut,
+                                   &TPAutoBut, &TPTotPBut, &TPTotTBut, &TPTotPulBox, &TPRepRBox});
+  EnableShakerAndProgram();
+  EnableBy(AcsItem::kGraphScreen, {&ShokGphMnu});
+  EnableBy(AcsItem::kRunTest, {&ShokTestBut});
+}
+
+void ShockTest::EnableShakerAndProgram() {
+  // The two panels apply their own rights as they show the program.
   shaker_panel_.Refresh();
-  enable(AcsItem::kVibrationSystem, {&ShokVsysPolN, &ShokVsysPolI});
+  EnableBy(AcsItem::kVibrationSystem, {&ShokVsysPolN, &ShokVsysPolI});
   program_panel_.Refresh();
-  enable(AcsItem::kGraphScreen, {&ShokGphMnu});
-  enable(AcsItem::kRunTest, {&ShokTestBut});
 }
 
 void ShockTest::ShokAccesBut_Click() {

@@ -154,7 +154,7 @@ void ShockTest::ShokPgmScreen() {
   }
   ShokDispDataBut.SetEnabled(false);
   PrintGphBut.SetEnabled(false);
-  PAcsEna();
+  EnableShakerAndProgram();
 
   switch (ShokDomain) {
     case ShockDomain::kTime:

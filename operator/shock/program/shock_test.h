@@ -66,6 +66,7 @@ class ShockTest : public forms::Form {
 
   // service_buttons.cpp: access, help, exit and the service display.
   void ConnectServiceButtons();
+  void EnableShakerAndProgram();
   void ShokAccesBut_Click();
   void ShokExitBut_Click();
   void Clock_MouseDown(const forms::MouseEvent& mouse);
