@@ -10,8 +10,10 @@ constexpr double kGap = 100;
 /// The share of a line's height that is air, and may lie over another line's.
 constexpr double kAir = 0.2;
 
-bool Collide(const forms::Rect& a, const forms::Rect& b) {
-  const double across = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+/// `apart` is the least room to be left between the two across the page.
+bool Collide(const forms::Rect& a, const forms::Rect& b, double apart = 0) {
+  const double across =
+      std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left) + apart;
   const double down = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
   return across > 0 && down > kAir * std::min(a.height, b.height);
 }
@@ -51,7 +53,9 @@ double Lettering::ClearPlace(forms::Point corner, const TextLine& line, Side sid
 
 void Lettering::WriteIfClear(forms::Point corner, const TextLine& line) {
   const forms::Rect place = Place(corner, line);
-  const auto in_the_way = [&](const forms::Rect& other) { return Collide(place, other); };
+  // Texts that touch read as one: a label beside the legend would seem to be part of it.
+  const double blank = canvas_.TextWidth(" ");
+  const auto in_the_way = [&](const forms::Rect& other) { return Collide(place, other, blank); };
   if (std::ranges::none_of(taken_, in_the_way)) Write(corner, line);
 }
 

@@ -33,7 +33,8 @@ void PrepareMode(TestKind kind) {
   PgmPath = PreferenceFile(kind);
   if (!ReadPgm(kind)) LoadBuiltInProgram(kind);
 
-  if (kind == TestKind::kRandom) AcsLevel = AccessLevel::kAll;
+  // A level opened for one test is not left open for whoever comes to the menu next.
+  AcsLevel = AccessLevel::kAll;
   AccessForm::LoadTable();
   RetCode = ReturnCode::kNone;
 }

@@ -3,28 +3,21 @@
 #include <cstdint>
 
 #include "operator/common/test_program.h"
+#include "operator/shock/pulse/kinematics.h"
+#include "operator/shock/pulse/target.h"
 
 // What the shock program panels keep beside the shared test state.
 
 namespace quorvel {
 
-/// The quantities that define a pulse: the operator enters two of them, and the others follow.
-enum class PulseQuantity { kAcceleration, kVelocity, kDisplacement, kDuration };
-
-/// Samples per analysis frame: 750 ms or 1500 ms at 44.1 samples per ms.
-inline constexpr int32_t kShortFrameLen = 32768;
-inline constexpr int32_t kLongFrameLen = 65536;
-
 struct ProgramSide {
   /// From the start of loading until the first activation: the panels do not redraw, and the
   /// kinematics do not synthesize.
   bool Loading = false;
-  /// The two quantities entered last, which define the pulse. A loaded pulse is defined by its
-  /// acceleration and duration.
-  PulseQuantity LastEntry = PulseQuantity::kAcceleration;
-  PulseQuantity PrevEntry = PulseQuantity::kDuration;
-  float Disp = 0;            ///< in peak to peak
-  float Vel = 0;             ///< in/s peak
+  /// The two quantities entered last, which define the pulse.
+  EntryPair entered;
+  /// The programmed velocity and displacement, which the record does not keep.
+  PulseMotion motion;
   bool PulseEdited = false;  ///< Since the kinematics last ran.
   /// The shape whose meaning the peak box has: a shock spectrum shows its response there.
   PulseShape ShownShape = PulseShape::kHalfSine;

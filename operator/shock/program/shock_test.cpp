@@ -1,7 +1,5 @@
 #include "operator/shock/program/shock_test.h"
 
-#include <string_view>
-
 #include "operator/common/access_rights.h"
 #include "operator/common/interface_unit.h"
 #include "operator/common/run_state.h"
@@ -9,18 +7,13 @@
 #include "operator/common/test_state.h"
 #include "operator/graphs/panel/time_history.h"
 #include "operator/menu/access_form.h"
-#include "platform/host/paths.h"
+#include "operator/shock/pulse/cal_pulse_file.h"
+#include "operator/shock/pulse/entry.h"
 #include "platform/text/numbers.h"
 #include "platform/text/strings.h"
 
 namespace quorvel {
 namespace {
-
-/// The shock spectrum's programmed level is the peak of its pulse; the operator gives the peak of
-/// its response, which is this much higher.
-constexpr double kShockSpectrumResponse = 1.6036;
-
-constexpr std::string_view kCalPulseFile = "TPCalPulse.dat";
 
 constexpr forms::Color kLampRed = forms::Bgr(0x0000FF);
 
@@ -51,11 +44,11 @@ std::string CalibrationSteps(bool calibration_pulse_file) {
 
 void ShockTest::Load() {
   program_.Loading = true;
-  CalPulseOk = FileExists(host::PathOf(host::Folder::kQVUtil) / kCalPulseFile);
+  CalPulseOk = FileExists(CalPulseFile());
   EqText.SetText(CalibrationSteps(CalPulseOk));
 
   ShokDomain = Pulse.time_domain ? ShockDomain::kTime : ShockDomain::kFourier;
-  program_.FrameLen = Pulse.long_frame ? kLongFrameLen : kShortFrameLen;
+  program_.FrameLen = FrameLen(Pulse.long_frame);
   ShokPgmScreen();
 
   ShokTestBut.SetEnabled(false);
@@ -86,15 +79,11 @@ void ShockTest::ShowShaker() {
 }
 
 void ShockTest::ShowProgramFields() {
-  program_.LastEntry = PulseQuantity::kAcceleration;
-  program_.PrevEntry = PulseQuantity::kDuration;
+  program_.entered = {};
   program_.ShownShape = Pulse.shape;
   ShokPShape.at(static_cast<size_t>(Pulse.shape)).SetValue(true);
   PrePulse.at(static_cast<size_t>(Pulse.pre_post)).SetValue(true);
-  const double shown_peak = Pulse.shape == PulseShape::kShockSpectrum
-                                ? kShockSpectrumResponse * Pulse.peak
-                                : static_cast<double>(Pulse.peak);
-  PeakAccel.Display(text::Format(shown_peak, ".0"));
+  PeakAccel.Display(text::Format(ShownPeak(Pulse), ".0"));
   PulseDur.Display(text::Format(Pulse.duration, ".0"));
 }
 

@@ -60,6 +60,8 @@ CompTable::CompTable()
        {CompCnclBut, "CompCnclBut", Px(164, 200, 96, 26), "Cancel", style::kButton}});
   CompDoneBut.OnClick = [this] { CompDoneBut_Click(); };
   CompCnclBut.OnClick = [this] { Hide(); };
+  // The run screen's pointer help covers the table as well.
+  pointer_help_.Connect(*this, TipScreen::kCompensationTable);
 }
 
 void CompTable::PlaceRow(size_t row) {

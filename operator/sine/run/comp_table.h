@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "operator/common/pointer_help.h"
 #include "operator/sine/records/compensation.h"
 #include "platform/forms/forms.h"
 
@@ -30,6 +31,7 @@ class CompTable : public forms::Form {
   std::array<forms::Label, kCompensationRows> frequencies_;
   std::array<forms::TextBox, kCompensationRows> Compensation;
   forms::Button CompDoneBut, CompCnclBut;
+  PointerHelp pointer_help_;
 };
 
 /// Raises an open table over the run screen, which keeps the keyboard.

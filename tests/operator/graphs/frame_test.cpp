@@ -141,14 +141,31 @@ TEST_F(Frame, TheFrequencyTitleTakesNoLabelsPlaceOnASmallPicture) {
   }
 }
 
-/// From the top of the capitals to the base line.
-forms::Rect InkOf(const TextMark& text, forms::Canvas& canvas) {
-  canvas.SetTextFont(text.font);
-  const double line = canvas.TextHeight();
-  return {text.corner.x, text.corner.y + 0.2 * line, canvas.TextWidth(text.text), 0.58 * line};
+/// From the top of the capitals to the base line; runs printed on one after another make one text.
+std::vector<std::pair<std::string, forms::Rect>> InkOf(const std::vector<TextMark>& texts,
+                                                       forms::Canvas& canvas) {
+  std::vector<std::pair<std::string, forms::Rect>> inks;
+  for (const TextMark& text : texts) {
+    canvas.SetTextFont(text.font);
+    const double line = canvas.TextHeight();
+    const forms::Rect ink{text.corner.x, text.corner.y + 0.2 * line, canvas.TextWidth(text.text),
+                          0.58 * line};
+    if (!inks.empty()) {
+      auto& [before, run] = inks.back();
+      if (std::abs(run.left + run.width - ink.left) < 1 && std::abs(run.top - ink.top) < 1) {
+        before += text.text;
+        run.width += ink.width;
+        continue;
+      }
+    }
+    inks.push_back({text.text, ink});
+  }
+  return inks;
 }
 
 TEST_F(Frame, NoTextOnPaperIsCutOffOrRunsIntoAnother) {
+  // A point: closer than that, a label reads as part of the text beside it.
+  constexpr double kApart = 20;
   Recorder paper(1440.0 / 600);
   for (int variant = 0; variant < 8 * kGraphCount; ++variant) {
     Enter(Graph(variant / 8));
@@ -159,17 +176,16 @@ TEST_F(Frame, NoTextOnPaperIsCutOffOrRunsIntoAnother) {
     GphPic = &paper;
     GphFrame();
 
-    const std::vector<TextMark> texts = paper.All<TextMark>();
-    for (size_t index = 0; index < texts.size(); ++index) {
-      SCOPED_TRACE(testing::Message() << "variant " << variant << ": " << texts[index].text);
-      const forms::Rect a = InkOf(texts[index], paper);
+    const auto inks = InkOf(paper.All<TextMark>(), paper);
+    for (size_t index = 0; index < inks.size(); ++index) {
+      const auto& [text, a] = inks[index];
+      SCOPED_TRACE(testing::Message() << "variant " << variant << ": " << text);
       EXPECT_TRUE(a.left >= 0 && a.left + a.width <= Settings().width);
       EXPECT_TRUE(a.top >= 0 && a.top + a.height <= Settings().height);
-      for (const TextMark& other : std::span(texts).first(index)) {
-        const forms::Rect b = InkOf(other, paper);
-        EXPECT_FALSE(a.left + 1 < b.left + b.width && b.left + 1 < a.left + a.width &&
+      for (const auto& [other, b] : std::span(inks).first(index)) {
+        EXPECT_FALSE(a.left - kApart < b.left + b.width && b.left - kApart < a.left + a.width &&
                      a.top < b.top + b.height && b.top < a.top + a.height)
-            << "runs into " << other.text;
+            << "runs into " << other;
       }
     }
   }

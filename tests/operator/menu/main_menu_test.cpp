@@ -113,7 +113,7 @@ constexpr Entry kEntries[] = {
     {"IntroSinBut", TestKind::kSine, kSineBigGraph, 7245, 7800, 38, 47},
     {"IntroShkBut", TestKind::kShock, kShockTimeGraph, 5800, 8000, 38, 74}};
 
-TEST_F(MainMenu, EachEntryLoadsItsPreferenceProgramAndReadiesItsGraphs) {
+TEST_F(MainMenu, EachEntryLoadsItsPreferenceProgramReadiesItsGraphsAndStartsAsAll) {
   ShowMenu();
   ProbeResult();
   for (const Entry& entry : kEntries) {
@@ -124,9 +124,12 @@ TEST_F(MainMenu, EachEntryLoadsItsPreferenceProgramAndReadiesItsGraphs) {
     ASSERT_TRUE(WritePgm(entry.kind));
     Program = {};
     PgmPath.clear();
+    AcsLevel = AccessLevel::kMaster;
 
     driver_.Click(entry.button);
     EXPECT_EQ(PgmName, entry.button);
+    EXPECT_EQ(AcsLevel, AccessLevel::kAll);
+    EXPECT_FALSE(AcsOk[AcsItem::kAccessManagement]);
     EXPECT_EQ(GphTbl[entry.graph].height, entry.height);
     EXPECT_EQ(GphTbl[entry.graph].width, entry.width);
     EXPECT_EQ(FrqGrid.size(), entry.frequency_lines);

@@ -50,6 +50,14 @@ TEST_F(DemoRun, SpaceStartsNothingAndEscapeStopsBeforeItLeaves) {
   EXPECT_EQ(driver_.Text("RrunElapTime"), "00:00:00");
 }
 
+TEST_F(DemoRun, WithoutAUnitThereIsNothingToOperate) {
+  ASSERT_TRUE(PressTest());
+  EXPECT_EQ(driver_.Text("RrunDemoBut"), "Operate");
+  EXPECT_FALSE(Works("RrunDemoBut"));
+  ASSERT_TRUE(Stop());
+  EXPECT_FALSE(Works("RrunDemoBut"));
+}
+
 TEST_F(DemoRun, ADoubleClickOnResetDoesNotPressTheStartThatTakesItsPlace) {
   ASSERT_TRUE(PressTest());
   driver_.Click("RrunRunBut");

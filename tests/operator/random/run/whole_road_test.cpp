@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "library/operator_side.h"
 #include "operator/common/calibration.h"
@@ -106,6 +107,30 @@ TEST_F(RigRun, StopIsQuickAndResumeComesBackWithoutOvershoot) {
   for (size_t n = 1; n < 14; ++n) EXPECT_LT(second(n), 1.5) << "In second " << n;
   EXPECT_NEAR(second(4), 0, 1.5);
   EXPECT_EQ(Status(), "At Full Test");
+}
+
+TEST_F(RigRun, AfterAHighNoiseLevelResumeBeginsAfresh) {
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  ASSERT_TRUE(Stop());
+  driver_.Click("RrunResetBut");
+
+  // A few g of noise in the band, far above what a noise test allows at a -6 dB pretest.
+  rig::Shaker shaker = bench_.GetShaker();
+  const double quiet = std::exchange(shaker.noise_counts_rms, 1000);
+  bench_.SetShaker(shaker);
+  driver_.Click("RrunRunBut");
+  ASSERT_TRUE(WaitForStatus("High Noise Level"));
+  ASSERT_TRUE(WaitForEndOfStop());
+  shaker.noise_counts_rms = quiet;
+  bench_.SetShaker(shaker);
+
+  // The full test stopped before is not this test's to go back to.
+  driver_.Click("RrunResumeBut");
+  ASSERT_TRUE(WaitForStatus("Input Noise Test"));
+  EXPECT_EQ(TimesLogged("Start Test"), 3) << Log();
+  EXPECT_EQ(TimesLogged("Man. Resume"), 0);
+  EXPECT_LT(TrueGrms(1s), 1);
 }
 
 TEST_F(RigRun, LevelStepsMoveTheTableAndAHoldOpensTheLoop) {

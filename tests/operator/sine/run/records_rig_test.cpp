@@ -1,6 +1,8 @@
 #include "operator/common/access_rights.h"
 #include "operator/common/calibration.h"
+#include "operator/common/pointer_help.h"
 #include "operator/sine/records/compensation.h"
+#include "operator/sine/run/comp_table.h"
 #include "platform/host/files.h"
 #include "tests/operator/sine/run/record_actions.h"
 #include "tests/operator/sine/run/run_fixture.h"
@@ -89,8 +91,13 @@ TEST_F(SineRecordsOnTheRig, ATrimAndACompensationReachTheirFilesAndTheMeasuremen
   EXPECT_EQ(driver_.Text("CalLg1Lbl"), " Log 150.0");
   driver_.TypeInto("CalNotes", "Against the \"reference\"");
 
+  driver_.ExpectMenu("Pointer Help on");
+  driver_.Click("SrunHelpBut");
   driver_.ExpectBox("Can't read compensation file");
   driver_.Click("CompButton");
+  EXPECT_THAT(MissingTipControls(forms::Use<CompTable>(), TipScreen::kCompensationTable),
+              testing::IsEmpty());
+  EXPECT_EQ(driver_.Find("Compensation(11)").ToolTip(), "Sensitivity compensation factors");
   driver_.TypeInto("Compensation(6)", "1.1x\n");
   EXPECT_EQ(driver_.Text("Compensation(6)"), "1.1000");
   {

@@ -1,0 +1,48 @@
+#include "operator/shock/pulse/capability.h"
+
+#include <algorithm>
+
+#include "operator/common/shaker_limits.h"
+
+namespace quorvel {
+namespace {
+
+constexpr double kSmallestRating = 0.01;
+constexpr double kYellowLevel = 0.75;
+constexpr double kInputMillivolts = 5000;
+
+double Largest(const Capability& capability) {
+  return std::max({capability.force, capability.velocity, capability.displacement});
+}
+
+}  // namespace
+
+double RatingOf(double rating) { return rating >= kSmallestRating ? rating : kLeastRating; }
+
+void GuardShockRatings(VibrationSystem& system) {
+  for (double* rating : {&system.max_shock_force, &system.max_velocity, &system.max_displacement}) {
+    *rating = RatingOf(*rating);
+  }
+}
+
+double Capability::Level() const { return std::min(Largest(*this), 1.0); }
+
+Capability CapabilityOf(const VibrationSystem& system, float main_pulse,
+                        const PulseMotion& motion) {
+  return {.force = MovingWeight(system) * main_pulse / RatingOf(system.max_shock_force),
+          .velocity = motion.velocity / RatingOf(system.max_velocity),
+          .displacement = motion.displacement / RatingOf(system.max_displacement)};
+}
+
+LevelColour LevelColourOf(const Capability& capability) {
+  const double level = Largest(capability);
+  if (level > kNearLimit) return LevelColour::kRed;
+  if (level > kYellowLevel) return LevelColour::kYellow;
+  return LevelColour::kGreen;
+}
+
+bool IsTooSensitive(const InputChannel& channel, float main_pulse) {
+  return channel.sensitivity * main_pulse > kInputMillivolts;
+}
+
+}  // namespace quorvel
