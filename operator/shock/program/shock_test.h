@@ -38,8 +38,6 @@ class ShockTest : public forms::Form {
   void PAcsEna();
 
  private:
-  enum class Mouse { kPlain, kService };
-
   // layout.cpp
   void PlaceBar();
   void PlacePulse();
@@ -72,7 +70,7 @@ class ShockTest : public forms::Form {
   void Clock_MouseDown(const forms::MouseEvent& mouse);
   void ShowServiceDisplay(bool on);
 
-  // The shared state of the three concerns.
+  // The state of each concern.
   ProgramSide program_;
   RunSide run_;
   UnitLink link_;
