@@ -5,6 +5,7 @@
 #include "operator/menu/intro_form.h"
 #include "operator/random/mode/random_mode.h"
 #include "operator/shock/drive/equalisation_file.h"
+#include "operator/shock/mode/shock_mode.h"
 #include "operator/sine/mode/sine_mode.h"
 #include "platform/host/paths.h"
 
@@ -38,6 +39,9 @@ int main() {
   auto& menu = forms::Use<quorvel::IntroForm>();
   menu.Offer(quorvel::TestKind::kRandom, quorvel::OpenRandomMode);
   menu.Offer(quorvel::TestKind::kSine, quorvel::OpenSineMode);
+  if constexpr (quorvel::kShockModeOffered) {
+    menu.Offer(quorvel::TestKind::kShock, quorvel::OpenShockMode);
+  }
   menu.Show();
   application.Run();
 }

@@ -8,8 +8,6 @@
 
 namespace quorvel {
 
-/// The capture rate of the shock frames, in Hz; every series here has one sample per period.
-inline constexpr double kShockSampleRate = 44100;
 /// One A/D count of an input, in g at the nominal calibration the counts are scaled to.
 inline constexpr double kGPerCount = 0.00386;
 /// 1 g in in/s².

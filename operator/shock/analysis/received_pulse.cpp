@@ -20,8 +20,7 @@ constexpr double kSmoothingShare = 0.01;
 // The meters show a shock spectrum pulse by the plateau of its spectrum.
 constexpr double kSpectrumPlateau = 1.604;
 
-constexpr double kVelocityPerGSample = kInPerS2PerG / kShockSampleRate;  // in/s
-constexpr double kSamplesPerMs = kShockSampleRate / 1000;
+constexpr double kVelocityPerGSample = kInPerS2PerG / kShockRate;  // in/s
 
 /// How a signal's samples are judged against the reference.
 enum class Counting { kNone, kChannel, kControl };
@@ -44,7 +43,7 @@ double SignOf(const MeasureSetup& setup) {
 
 double Smoothing(const MeasureSetup& setup) {
   if (setup.full_test_pulses < kSmoothedFromPulse) return 1;
-  const double samples = setup.durations.pulse * kSmoothingShare * kSamplesPerMs;
+  const double samples = setup.durations.pulse * kSmoothingShare * kShockSamplesPerMs;
   return samples > 1 ? 1 / samples : 1;
 }
 
@@ -126,7 +125,7 @@ SignalReading Measure(CountAt count_at, bool keep_offset, const Judging& judging
     y = (1 - alpha) * y + alpha * accel(i);
     if (i < length) {
       v += y * kVelocityPerGSample - drift;
-      d += v / kShockSampleRate;
+      d += v / kShockRate;
     }
     const double reference = SampleOf(series.reference, i);
     if (count_channel) CountChannel(reading, judging, setup, bands, y, reference);
@@ -162,11 +161,11 @@ double MeanOverPulse(CountAt count_at, bool keep_offset, const MeasureSetup& set
   const SegmentDurations& durations = setup.durations;
   if (!(durations.pulse > 0)) return 0;
   const double zero = keep_offset ? 0 : ZeroOf(count_at, setup.target_length);
-  const auto from = static_cast<long>(durations.pre_pulse * kSamplesPerMs);
-  const auto to = static_cast<long>((durations.pre_pulse + durations.pulse) * kSamplesPerMs);
+  const auto from = static_cast<long>(durations.pre_pulse * kShockSamplesPerMs);
+  const auto to = static_cast<long>((durations.pre_pulse + durations.pulse) * kShockSamplesPerMs);
   double sum = 0;
   for (long i = from; i <= to; ++i) sum += std::abs((count_at(i) - zero) * kGPerCount);
-  return sum / (durations.pulse * kSamplesPerMs);
+  return sum / (durations.pulse * kShockSamplesPerMs);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct Block {
 };
 
 void SetOscillator(Block& block, size_t lane, double hz, double damping) {
-  const double w = 2 * std::numbers::pi * hz / kShockSampleRate;
+  const double w = 2 * std::numbers::pi * hz / kShockRate;
   const double e = std::exp(-damping * w);
   const double k = w * std::sqrt(1 - damping * damping);
   const double c = e * std::cos(k);
@@ -144,7 +144,7 @@ std::vector<double> ResponseRecord(const PulseSeries& series, SpectrumSource sou
 
 double ResponseRecordSamples(const SegmentDurations& durations) {
   return (static_cast<double>(durations.pre_pulse) + durations.pulse + durations.post_pulse) *
-         kShockSampleRate / 1000;
+         kShockSamplesPerMs;
 }
 
 ResponseSpectrum SourceSpectrum(const PulseSeries& series, SpectrumSource source,
