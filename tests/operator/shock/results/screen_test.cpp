@@ -91,6 +91,20 @@ TEST_F(ShockGraphOnScreen, EachPulseReplacesTheLastAndLeavesTheTimeHistoryStandi
   EXPECT_FALSE(screen.ShokGph.Persistent());
 }
 
+TEST_F(ShockGraphOnScreen, CopyHoldsTheTracesOverTheTimeHistory) {
+  SelectGraph(kShockTimeGraph);
+  GphFrame();
+  GphClip = true;
+  PlotChannelAccel({channel1, channel2}, {}, setup);
+  forms::CopyToClipboard(screen.ShokGph);
+  GphClip = false;
+  const forms::Snapshot copy = driver.ClipboardPicture(screen.ShokGph.Scale());
+  EXPECT_TRUE(copy.Shows(kTrace1Color, PeakAt(30.6)));
+  EXPECT_TRUE(copy.Shows(kTrace2Color, PeakAt(15.3)));
+  EXPECT_TRUE(copy.Shows(forms::Rgb(255, 255, 0), PeakAt(33)));
+  EXPECT_FALSE(screen.ShokGph.Persistent());
+}
+
 TEST_F(ShockGraphOnScreen, SpectraKeepTheirReferences) {
   const std::vector<float> one = [this] {
     std::vector<float> flat(2 * 7434);
