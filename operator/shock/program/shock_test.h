@@ -37,6 +37,13 @@ class ShockTest : public forms::Form {
   /// reverts the level.
   void PAcsEna();
 
+  /// Reads the program at `PgmPath`, as the recall of a saved test keeps it, and shows it in the
+  /// program controls, the shaker's abort box included. Leaves the frame's engine, the access
+  /// flags and the rest of the shaker panel to the caller. False when the file could not be read
+  /// (the reader has said so, and the program is unchanged) or could not be shown (the screen
+  /// has said so).
+  bool ShowShokPgm();
+
  private:
   // layout.cpp
   void PlaceBar();
@@ -69,6 +76,15 @@ class ShockTest : public forms::Form {
   void ShokExitBut_Click();
   void Clock_MouseDown(const forms::MouseEvent& mouse);
   void ShowServiceDisplay(bool on);
+
+  // program_loader.cpp: putting a new, recalled or saved test's program on the screen.
+  void ConnectProgramPanel();
+  void PutProgramOnScreen();
+  void ShowSensitivities();
+  void ShowChannelsOff();
+  void ShowRunSchedule();
+  void ShowControlMode();
+  void ClickPolarityButton();
 
   // The state of each concern.
   ProgramSide program_;

@@ -1,0 +1,135 @@
+#include <exception>
+
+#include "operator/common/program_files.h"
+#include "operator/common/test_state.h"
+#include "operator/graphs/panel/graph_panel.h"
+#include "operator/graphs/panel/time_history.h"
+#include "operator/menu/access_form.h"
+#include "operator/shock/program/shock_test.h"
+#include "platform/forms/events.h"
+#include "platform/text/numbers.h"
+
+namespace quorvel {
+namespace {
+
+/// The alarm and abort boxes of a channel, with the channel's state in the program.
+void ShowChannelChecks(forms::CheckBox& alarm, forms::CheckBox& abort,
+                       const InputChannel& channel) {
+  alarm.SetValue(channel.alarm);
+  abort.SetValue(channel.abort);
+}
+
+/// Where the file problem shows: over the middle of the graph, in twips from the screen's corner.
+constexpr forms::Point kFileProblemAt{6000, 4500};
+
+}  // namespace
+
+void ShockTest::ConnectProgramPanel() {
+  program_panel_.OnLoaded = [this] { PutProgramOnScreen(); };
+}
+
+void ShockTest::PutProgramOnScreen() {
+  // The frame comes first: a long pulse that is fitted to the old frame would be shortened.
+  ShokFrame15 = Pulse.long_frame;
+  program_.FrameLen = FrameLen(Pulse.long_frame);
+
+  AccessForm::SetAcsOk();
+  AccessForm::Close();
+  CloseGraphPanel();
+
+  ShowShaker();
+  ShowSensitivities();
+  if (ShokDomain == ShockDomain::kTime) GphAutoRange();
+
+  // The kinematics are derived again from the peak and the duration, whatever was typed last.
+  program_.PulseEdited = true;
+  ShowProgramFields();
+  ClickPolarityButton();
+}
+
+void ShockTest::ShowSensitivities() {
+  ShokCh1Sen.Display(text::Format(ChanTbl[1].sensitivity, "##.0"));
+  ShokCh2Sen.Display(text::Format(ChanTbl[2].sensitivity, "##.0"));
+}
+
+void ShockTest::ClickPolarityButton() {
+  forms::Button& polarity = Pulse.polarity_a ? PolarityABut : PolarityBBut;
+  if (polarity.OnClick) polarity.OnClick();
+}
+
+bool ShockTest::ShowShokPgm() {
+  if (!ReadShokPgm()) return false;
+  try {
+    ShokFrame15 = Pulse.long_frame;
+    program_.FrameLen = FrameLen(Pulse.long_frame);
+    ShowSensitivities();
+    ShowChannelsOff();
+    ShowRunSchedule();
+    ShowControlMode();
+    ShowChannelChecks(ShokCh1Alm, ShokCh1Abt, ChanTbl[1]);
+    ShowChannelChecks(ShokCh2Alm, ShokCh2Abt, ChanTbl[2]);
+    // The test's program may differ from the shaker panel in its abort on the shaker's limits,
+    // and a box that shows ticked while the abort is off lets a test run unguarded.
+    shaker_panel_.Refresh();
+    program_panel_.Refresh();
+    program_.PulseEdited = true;
+    ShowProgramFields();
+    return true;
+  } catch (const std::exception&) {
+    forms::DoEvents();
+    FileProb.Show(*this, kFileProblemAt);
+    return false;
+  }
+}
+
+void ShockTest::ShowRunSchedule() {
+  (PgmParm.manual_equalisation ? EqManBut : EqAutoBut).SetValue(true);
+  EqLevel.Display(text::Format(PgmParm.equalisation_level, "0"));
+
+  switch (PgmParm.pulse_trigger) {
+    case PulseTrigger::kAutomatic:
+      TPAutoBut.SetValue(true);
+      TPRepRBox.Display(text::Format(PgmParm.repetition_seconds, "0"));
+      if (PgmParm.end_by_count) {
+        TPTotPBut.SetValue(true);
+        TPlbl.SetCaption("Test Pulses");
+        TPTotPulBox.Display(text::Format(PgmParm.total_pulses, "0"));
+      } else {
+        TPTotTBut.SetValue(true);
+        TPlbl.SetCaption("Test Time");
+        TPTotPulBox.Display(PgmParm.total_time);
+      }
+      break;
+    case PulseTrigger::kExternal:
+    case PulseTrigger::kManual:
+      (PgmParm.pulse_trigger == PulseTrigger::kExternal ? TPExtBut : TPManBut).SetValue(true);
+      TPTotPulBox.Display("");
+      TPRepRBox.Display("");
+      break;
+  }
+}
+
+void ShockTest::ShowChannelsOff() {
+  for (const int channel : {1, 2}) {
+    if (ChanTbl[channel].IsOn()) continue;
+    // A channel that is off neither alarms nor aborts, whatever the file held.
+    (channel == 1 ? ShokCh1Sen : ShokCh2Sen).Display("Off");
+    ChanTbl[channel].alarm = ChanTbl[channel].abort = false;
+    // The program never has both channels off.
+    break;
+  }
+}
+
+void ShockTest::ShowControlMode() {
+  switch (CtlChan) {
+    case ControlMode::kChannel2: ShokCntCh2.SetValue(true); break;
+    case ControlMode::kAverage: ShokCntAvg.SetValue(true); break;
+    case ControlMode::kExtremal: ShokCntExt.SetValue(true); break;
+    default:
+      CtlChan = ControlMode::kChannel1;
+      ShokCntCh1.SetValue(true);
+      break;
+  }
+}
+
+}  // namespace quorvel
