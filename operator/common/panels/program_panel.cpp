@@ -153,10 +153,11 @@ void ProgramPanel::Save(const fs::path& file, std::string_view date_pattern) {
 void ProgramPanel::LoadPreferences() { Load(PreferenceFile(kind_)); }
 
 void ProgramPanel::New() {
-  if (Agreed(kNewMessage, "Replace the existing program with the normal Preferences?")) {
+  const bool quiet = NewIsQuiet && NewIsQuiet();
+  if (quiet || Agreed(kNewMessage, "Replace the existing program with the normal Preferences?")) {
     LoadPreferences();
   }
-  memo_.SetFocus();
+  if (!quiet) memo_.SetFocus();
 }
 
 void ProgramPanel::Recall() {

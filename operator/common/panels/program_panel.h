@@ -20,6 +20,8 @@ class ProgramPanel : public Panel {
   /// New without its question.
   void LoadPreferences();
 
+  /// While it holds, New asks nothing and leaves the focus where it is.
+  std::function<bool()> NewIsQuiet;
   /// Another program has been loaded. After a failed load the old one is still there, whole.
   std::function<void()> OnLoaded;
 

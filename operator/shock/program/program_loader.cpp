@@ -26,25 +26,42 @@ constexpr forms::Point kFileProblemAt{6000, 4500};
 
 void ShockTest::ConnectProgramPanel() {
   program_panel_.OnLoaded = [this] { PutProgramOnScreen(); };
+  // A calibration run ends by going back to the preference program, and nothing of it is lost.
+  program_panel_.NewIsQuiet = [] { return ShokCalRun; };
 }
 
 void ShockTest::PutProgramOnScreen() {
-  // The frame comes first: a long pulse that is fitted to the old frame would be shortened.
-  ShokFrame15 = Pulse.long_frame;
-  program_.FrameLen = FrameLen(Pulse.long_frame);
-
+  ShowFrame();
   AccessForm::SetAcsOk();
   AccessForm::Close();
   CloseGraphPanel();
 
   ShowShaker();
-  ShowSensitivities();
+  ShowProgramControls();
   if (ShokDomain == ShockDomain::kTime) GphAutoRange();
+  ShowPulse();
+  ClickPolarityButton();
+}
 
+void ShockTest::ShowFrame() {
+  // Before the pulse: a long pulse that is fitted to the old frame would be shortened.
+  ShokFrame15 = Pulse.long_frame;
+  program_.FrameLen = FrameLen(Pulse.long_frame);
+}
+
+void ShockTest::ShowProgramControls() {
+  ShowSensitivities();
+  ShowChannelsOff();
+  ShowChannelChecks(ShokCh1Alm, ShokCh1Abt, ChanTbl[1]);
+  ShowChannelChecks(ShokCh2Alm, ShokCh2Abt, ChanTbl[2]);
+  ShowRunSchedule();
+  ShowControlMode();
+}
+
+void ShockTest::ShowPulse() {
   // The kinematics are derived again from the peak and the duration, whatever was typed last.
   program_.PulseEdited = true;
   ShowProgramFields();
-  ClickPolarityButton();
 }
 
 void ShockTest::ShowSensitivities() {
@@ -60,20 +77,13 @@ void ShockTest::ClickPolarityButton() {
 bool ShockTest::ShowShokPgm() {
   if (!ReadShokPgm()) return false;
   try {
-    ShokFrame15 = Pulse.long_frame;
-    program_.FrameLen = FrameLen(Pulse.long_frame);
-    ShowSensitivities();
-    ShowChannelsOff();
-    ShowRunSchedule();
-    ShowControlMode();
-    ShowChannelChecks(ShokCh1Alm, ShokCh1Abt, ChanTbl[1]);
-    ShowChannelChecks(ShokCh2Alm, ShokCh2Abt, ChanTbl[2]);
+    ShowFrame();
+    ShowProgramControls();
     // The test's program may differ from the shaker panel in its abort on the shaker's limits,
     // and a box that shows ticked while the abort is off lets a test run unguarded.
     shaker_panel_.Refresh();
     program_panel_.Refresh();
-    program_.PulseEdited = true;
-    ShowProgramFields();
+    ShowPulse();
     return true;
   } catch (const std::exception&) {
     forms::DoEvents();

@@ -80,6 +80,9 @@ class ShockTest : public forms::Form {
   // program_loader.cpp: putting a new, recalled or saved test's program on the screen.
   void ConnectProgramPanel();
   void PutProgramOnScreen();
+  void ShowFrame();
+  void ShowProgramControls();
+  void ShowPulse();
   void ShowSensitivities();
   void ShowChannelsOff();
   void ShowRunSchedule();

@@ -73,6 +73,17 @@ TEST_F(ShockPrograms, RecallShowsTheProgramsFramePulseAndShaker) {
   EXPECT_EQ(user_.Text("ShokCh1Sen"), "10.0");
 }
 
+TEST_F(ShockPrograms, NewAfterACalibrationRunAsksNothingAndLeavesTheFocus) {
+  Open();
+  user_.TypeInto("ShokPgmName", "Calibration");
+  ShokCalRun = true;
+  user_.Click("ShokPgmNew");
+  ShokCalRun = false;
+  EXPECT_EQ(user_.Text("ShokPgmName"), "Standard shock");
+  // Not on the memo, which would take the operator's next keys while the run is shown.
+  EXPECT_EQ(user_.Focus(), "ShokPgmNew");
+}
+
 struct StoredTest {
   const char* what;
   PulseTrigger trigger;
