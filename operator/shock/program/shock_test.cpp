@@ -63,6 +63,8 @@ void ShockTest::Load() {
   ShowShaker();
   link_.StatsView[brantle::previousPolarity] = 1.0F;
   PAcsEna();
+  AlrmHiLoEna();
+  DetEna();
   ShowProgramFields();
 
   // The run's flags start cleared, and the log on its summary, in every new instance.
@@ -88,10 +90,6 @@ void ShockTest::ShowProgramFields() {
 }
 
 void ShockTest::FillLists() {
-  const std::vector<std::string> sensitivities = {"1000.0",   "  500.0",  "  100.0",
-                                                  "    50.0", "    10.0", "    Off"};
-  ShokCh1Sen.SetItems(sensitivities);
-  ShokCh2Sen.SetItems(sensitivities);
   ShokCntAlDb.SetItems({"20", "10", "  5"});
   ShokCntAbDb.SetItems({"40", "20", "10"});
   EqLevel.SetItems({"   -2", "   -3", "   -6", "   -8"});
@@ -114,6 +112,7 @@ void ShockTest::Activate() {
       break;
     default: break;
   }
+  CalcCtlBand();
 }
 
 void ShockTest::ShokPgmScreen() {

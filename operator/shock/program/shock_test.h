@@ -7,6 +7,7 @@
 #include "operator/common/panels/help_menu.h"
 #include "operator/common/panels/panel.h"
 #include "operator/common/panels/program_panel.h"
+#include "operator/common/panels/sensitivity_entry.h"
 #include "operator/common/panels/vsys_panel.h"
 #include "operator/graphs/contract.h"
 #include "operator/shock/program/log_results.h"
@@ -36,6 +37,15 @@ class ShockTest : public forms::Form {
   /// Enables the program controls as `AcsOk` allows. For the access window, when the operator
   /// reverts the level.
   void PAcsEna();
+
+  // alarm_panel.cpp: the control mode, the alarm and abort offsets and the detect time. Each puts
+  // its part of the panel in line with the shared test state, for the loaders.
+  /// Enables the offsets and the detect time by which channels are watched.
+  void AlarmEna();
+  /// Shows the offsets, their sides and the detect time's unit.
+  void AlrmHiLoEna();
+  /// Shows the detect time, and fills its list for its unit.
+  void DetEna();
 
  private:
   // layout.cpp
@@ -70,6 +80,30 @@ class ShockTest : public forms::Form {
   void Clock_MouseDown(const forms::MouseEvent& mouse);
   void ShowServiceDisplay(bool on);
 
+  // control_band.cpp: the control cutoff and the band and window it gives.
+  void ConnectControlBand();
+  void FreqRange_Click(const std::string& chosen);
+  void CalcCtlBand();
+  /// Before the first pulse of a test: the band, and the weight of every bin.
+  void CalcCtlWin();
+
+  // input_channels.cpp: the sensitivities and which channels are watched.
+  void ConnectInputChannels();
+  /// A box with the focus shows it in its back colour, and Enter works it as the space bar does.
+  static void ConnectWatchBox(forms::CheckBox& box);
+  /// Keeps one channel on, the control on a live channel, and watches only on live channels.
+  void ChanEna();
+  /// The sensitivities, and the watch boxes of the live channels.
+  void ShowWatchBoxes();
+
+  // alarm_panel.cpp
+  void ConnectAlarmPanel();
+  void ShokCntAlDb_Entry(const std::string& typed);
+  void ShokCntAbDb_Entry(const std::string& typed);
+  void ShokCntDet_Entry(const std::string& typed);
+  void ChooseDetectUnit(bool percent);
+  void ShowTolerances();
+
   // The state of each concern.
   ProgramSide program_;
   RunSide run_;
@@ -94,7 +128,7 @@ class ShockTest : public forms::Form {
 
   // Inputs, control and limits, on the program screen.
   Panel SensitivityPanel;
-  Checked<forms::ComboBox> ShokCh1Sen, ShokCh2Sen;
+  SensitivityEntry ShokCh1Sen{1, "Off"}, ShokCh2Sen{2, "Off"};
   forms::Label ShokCh2Lbl;
   forms::CheckBox ShokCh1Alm, ShokCh1Abt, ShokCh2Alm, ShokCh2Abt;
   forms::Label ShokCntLbl;
