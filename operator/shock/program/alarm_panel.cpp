@@ -95,13 +95,7 @@ void ShockTest::ShokCntAlDb_Entry(const std::string& typed) {
     HelpMsgBox(kAlarmRange.message,
                "Alarm range: 2 to 49 % and at least 1 % less than the Abort Level");
   }
-  if (offsets.abort != PgmTbl.abort_offset) {
-    PgmTbl.abort_offset = offsets.abort;
-    ShokCntAbDb.Display(text::Format(offsets.abort, kOffsetFormat));
-  }
-  PgmTbl.alarm_offset = offsets.alarm;
-  ShokCntAlDb.Display(text::Format(offsets.alarm, kOffsetFormat));
-  if (!program_.Loading) ShowTolerances();
+  TakeOffsets(offsets.alarm, offsets.abort);
 }
 
 void ShockTest::ShokCntAbDb_Entry(const std::string& typed) {
@@ -110,12 +104,15 @@ void ShockTest::ShokCntAbDb_Entry(const std::string& typed) {
     HelpMsgBox(kAbortRange.message,
                "Abort range: 3 to 50 % and at least 1 % greator than the Alarm Level");
   }
-  if (offsets.alarm != PgmTbl.alarm_offset) {
-    PgmTbl.alarm_offset = offsets.alarm;
-    ShokCntAlDb.Display(text::Format(offsets.alarm, kOffsetFormat));
-  }
-  PgmTbl.abort_offset = offsets.abort;
-  ShokCntAbDb.Display(text::Format(offsets.abort, kOffsetFormat));
+  TakeOffsets(offsets.alarm, offsets.abort);
+}
+
+void ShockTest::TakeOffsets(double alarm, double abort) {
+  // Either entry may move the other offset out of its way.
+  PgmTbl.alarm_offset = alarm;
+  PgmTbl.abort_offset = abort;
+  ShokCntAlDb.Display(text::Format(alarm, kOffsetFormat));
+  ShokCntAbDb.Display(text::Format(abort, kOffsetFormat));
   if (!program_.Loading) ShowTolerances();
 }
 

@@ -100,6 +100,7 @@ class ShockTest : public forms::Form {
   void ConnectAlarmPanel();
   void ShokCntAlDb_Entry(const std::string& typed);
   void ShokCntAbDb_Entry(const std::string& typed);
+  void TakeOffsets(double alarm, double abort);
   void ShokCntDet_Entry(const std::string& typed);
   void ChooseDetectUnit(bool percent);
   void ShowTolerances();
