@@ -62,6 +62,7 @@ void ShockTest::Load() {
   ShokFrame15 = Pulse.long_frame;
   ShowShaker();
   link_.StatsView[brantle::previousPolarity] = 1.0F;
+  // The rights show the channels and what they watch; the offsets and the detect time follow.
   PAcsEna();
   AlrmHiLoEna();
   DetEna();
