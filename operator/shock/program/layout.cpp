@@ -66,6 +66,7 @@ ShockTest::ShockTest()
   FillMenus();
   ShowDesignTexts();
   ConnectServiceButtons();
+  ConnectPulsePanel();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);
 }
 
