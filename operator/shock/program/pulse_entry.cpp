@@ -27,11 +27,18 @@ std::string RangeText(PulseQuantity quantity, Units units, PulseShape shape) {
   return {};
 }
 
+/// Whether a value typed lies within the range of its box. The boxes keep single precision, so
+/// ".1" is the least peak although 0.1F is a little more than 0.1.
+bool Within(const EntryRange& range, double value) {
+  const auto typed = static_cast<float>(value);
+  return typed >= static_cast<float>(range.least) && typed <= static_cast<float>(range.most);
+}
+
 /// The value typed, brought back into its range after the operator has been told.
 double WithinRange(PulseQuantity quantity, const std::string& typed) {
   const EntryRange range = RangeOf(quantity, Vsys.units, Pulse.shape);
   const double value = text::LeadingNumber(typed);
-  if (range.Limit(value) == value) return value;
+  if (Within(range, value)) return value;
   HelpMsgBox(range.message, RangeText(quantity, Vsys.units, Pulse.shape));
   return range.Limit(value);
 }
@@ -89,7 +96,7 @@ void ShockTest::EnterDuration(const std::string& typed) {
 void ShockTest::TakeDuration(const std::string& text) {
   const EntryRange range = RangeOf(kDuration, Vsys.units, Pulse.shape);
   double duration = text::LeadingNumber(text);
-  if (duration < range.least) {
+  if (!Within(range, duration)) {
     HelpMsgBox(range.message, RangeText(kDuration, Vsys.units, Pulse.shape));
     duration = range.least;
   }
