@@ -5,6 +5,7 @@
 #include <string>
 
 #include "operator/common/run_state.h"
+#include "operator/graphs/panel/time_history.h"
 #include "tests/operator/shock/program/shock_fixture.h"
 
 namespace quorvel {
@@ -232,6 +233,25 @@ TEST_F(ShockPulsePanel, AProgramWithAPulseNoBoxLetsThroughOpensOnTheLimits) {
   EXPECT_FLOAT_EQ(Pulse.peak, 1500);
   EXPECT_FLOAT_EQ(Pulse.duration, 0.4F);
   EXPECT_FLOAT_EQ(ShokSegDur.pulse, 0.4F) << "a pulse is made of them";
+}
+
+TEST_F(ShockPulsePanel, EachChangeRedrawsTheReferenceOnTheTimeHistory) {
+  OpenHalfSine();
+  Choose("PrePulse", 2);
+  // The main pulse peaks at 0.8 of the peak, half a duration after the pre-pulse.
+  const double peak_time = 4.44 * 11 + 5.5;
+  const auto at = [&](double g) {
+    const GraphSettings& graph = GphTbl[kShockTimeGraph];
+    const double left = graph.x_from - ShokTStep;
+    return forms::Point{8000 * (peak_time - left) / (graph.x_to - left),
+                        5800 * (graph.plotted_to - g) / (graph.plotted_to - graph.plotted_from)};
+  };
+  EXPECT_TRUE(user_.Pixels("ShokGph").Shows(forms::kBlack, at(16)));
+
+  user_.TypeInto("PeakAccel", "40\t");
+  const forms::Snapshot shown = user_.Pixels("ShokGph");
+  EXPECT_TRUE(shown.Shows(forms::kBlack, at(32)));
+  EXPECT_FALSE(shown.Shows(forms::kBlack, at(16))) << "the old reference is gone";
 }
 
 TEST_F(ShockPulsePanel, ALongMinimumDrivePowerTrapezoidIsMadeWhole) {
