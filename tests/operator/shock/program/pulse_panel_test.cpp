@@ -254,6 +254,18 @@ TEST_F(ShockPulsePanel, EachChangeRedrawsTheReferenceOnTheTimeHistory) {
   EXPECT_FALSE(shown.Shows(forms::kBlack, at(16))) << "the old reference is gone";
 }
 
+TEST_F(ShockPulsePanel, TheSpectraFollowAChangeToo) {
+  for (const ShockDomain domain : {ShockDomain::kFourier, ShockDomain::kTwelfthOctaveQ10}) {
+    OpenHalfSine();
+    ShokDomain = domain;
+    user_.TypeInto("PeakAccel", "30\t");
+    EXPECT_FLOAT_EQ(Pulse.peak, 30);
+    EXPECT_EQ(GphPic, &user_.Find<forms::Picture>("ShokGph"));
+    EXPECT_NE(GphNum, kShockTimeGraph);
+    user_.Click("ShokExitBut");
+  }
+}
+
 TEST_F(ShockPulsePanel, ALongMinimumDrivePowerTrapezoidIsMadeWhole) {
   // Its pre-pulse alone is 800 ms, 35280 samples.
   Open([] {
