@@ -16,17 +16,16 @@ using testing::HasSubstr;
 
 class ShockPulsePanel : public ShockScreenTest {
  protected:
-  /// A 20 g, 11 ms half sine with the best shock response on the short frame.
-  void OpenHalfSine(Units units = Units::kEnglish) {
-    Open([units] {
-      Pulse.shape = PulseShape::kHalfSine;
-      Pulse.peak = 20;
-      Pulse.duration = 11;
-      Pulse.pre_post = PrePostOpt::kBestShockResponse;
-      Pulse.long_frame = false;
-      Pulse.time_domain = true;
+  /// The preference program with this pulse, which opens on the time history.
+  void OpenPulse(ShockPulse pulse, Units units = Units::kEnglish) {
+    Open([&] {
+      Pulse = pulse;
       Vsys.units = units;
     });
+  }
+  /// A 20 g, 11 ms half sine with the best shock response on the short frame.
+  void OpenHalfSine(Units units = Units::kEnglish) {
+    OpenPulse({.peak = 20, .duration = 11, .time_domain = true}, units);
   }
 
   /// The box titled "Message" and its number, which the operator answers with OK.
@@ -116,11 +115,7 @@ TEST_F(ShockPulsePanel, AnEntryOutsideItsRangeIsToldAndBroughtToTheNearerLimit) 
   };
   for (const Case& entry : cases) {
     SCOPED_TRACE(entry.typed);
-    Open([&] {
-      Pulse.shape = PulseShape::kHalfSine;
-      Pulse.peak = entry.peak;
-      Pulse.duration = 11;
-    });
+    OpenPulse({.peak = entry.peak, .duration = 11});
     ExpectMessage(entry.message, entry.text);
     user_.TypeInto(entry.box, std::string(entry.typed) + "\t");
     EXPECT_EQ(user_.Text(entry.box), entry.shown);
@@ -156,12 +151,7 @@ TEST_F(ShockPulsePanel, DeleteWithoutTypingChangesThePulseThatIsMade) {
 }
 
 TEST_F(ShockPulsePanel, ShockSpectrumTakesTheResponsePeakAndGivesItBack) {
-  Open([] {
-    Pulse.shape = PulseShape::kHalfSine;
-    Pulse.peak = 100;
-    Pulse.duration = 11;
-    Pulse.pre_post = PrePostOpt::kMilStd810;
-  });
+  OpenPulse({.peak = 100, .duration = 11, .pre_post = PrePostOpt::kMilStd810});
   Choose("ShokPShape", 5);
   EXPECT_EQ(user_.Text("PeakAccel"), "100.0");
   EXPECT_EQ(user_.Text("Lbl(31)"), "Peak Resp. Accel");
@@ -205,13 +195,7 @@ TEST_F(ShockPulsePanel, APulseLongerThanItsFrameIsShortenedToFit) {
   const Case cases[] = {{false, "15", 8012, 490}, {true, "30", 8011, 990}};
   for (const Case& frame : cases) {
     SCOPED_TRACE(frame.message);
-    Open([&] {
-      Pulse.shape = PulseShape::kHalfSine;
-      Pulse.peak = 20;
-      Pulse.duration = 11;
-      Pulse.pre_post = PrePostOpt::kBestShockResponse;
-      Pulse.long_frame = frame.long_frame;
-    });
+    OpenPulse({.peak = 20, .duration = 11, .long_frame = frame.long_frame});
     ExpectMessage(frame.message, "pulse duration will be shortened");
     user_.TypeInto("PulseDur", std::string(frame.typed) + "\t");
     EXPECT_NEAR(ShokSegDur.Total(), frame.total, 0.01);
@@ -225,11 +209,7 @@ TEST_F(ShockPulsePanel, APulseLongerThanItsFrameIsShortenedToFit) {
 TEST_F(ShockPulsePanel, AProgramWithAPulseNoBoxLetsThroughOpensOnTheLimits) {
   ExpectMessage(8015, "Allowable Peak Acceleration range");
   ExpectMessage(8018, "Minimum Allowable Pulse Duration");
-  Open([] {
-    Pulse.shape = PulseShape::kHalfSine;
-    Pulse.peak = 5000;
-    Pulse.duration = 0;
-  });
+  OpenPulse({.peak = 5000, .duration = 0});
   EXPECT_FLOAT_EQ(Pulse.peak, 1500);
   EXPECT_FLOAT_EQ(Pulse.duration, 0.4F);
   EXPECT_FLOAT_EQ(ShokSegDur.pulse, 0.4F) << "a pulse is made of them";
@@ -268,14 +248,12 @@ TEST_F(ShockPulsePanel, TheSpectraFollowAChangeToo) {
 
 TEST_F(ShockPulsePanel, ALongMinimumDrivePowerTrapezoidIsMadeWhole) {
   // Its pre-pulse alone is 800 ms, 35280 samples.
-  Open([] {
-    Pulse.shape = PulseShape::kTrapezoid;
-    Pulse.peak = 10;
-    Pulse.duration = 100;
-    Pulse.pre_post = PrePostOpt::kMinimumDrivePower;
-    Pulse.long_frame = true;
-    Pulse.time_domain = true;
-  });
+  OpenPulse({.shape = PulseShape::kTrapezoid,
+             .peak = 10,
+             .duration = 100,
+             .pre_post = PrePostOpt::kMinimumDrivePower,
+             .time_domain = true,
+             .long_frame = true});
   EXPECT_EQ(user_.Text("PrePulDur"), "800.0");
   EXPECT_EQ(user_.Text("PostPulDur"), ".0");
   EXPECT_NEAR(ShokSegDur.Total(), 900, 0.01);
