@@ -176,6 +176,16 @@ TEST_F(ShockPulsePanel, ShockSpectrumTakesTheResponsePeakAndGivesItBack) {
   EXPECT_EQ(Pulse.pre_post, PrePostOpt::kMilStd810) << "the option stayed in the program";
 }
 
+TEST_F(ShockPulsePanel, AVisitToTheAccessWindowLeavesTheShockSpectrumWithoutOptions) {
+  ModelCode.clear();
+  OpenPulse({.shape = PulseShape::kShockSpectrum, .peak = 10, .duration = 11});
+  EXPECT_EQ(user_.Text("Lbl(5)"), "Peak Acceleration") << "as a program shows it";
+  Grant(Rights::Testing());
+  EXPECT_FALSE(Enabled("PrePulse(0)"));
+  EXPECT_EQ(user_.Text("PeakAccel"), "16.0");
+  EXPECT_EQ(user_.Text("PostPulDur"), "10.0");
+}
+
 TEST_F(ShockPulsePanel, ShockSpectrumNeedsOneMillisecond) {
   OpenHalfSine();
   user_.TypeInto("PulseDur", ".5\t");
