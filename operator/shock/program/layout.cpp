@@ -69,6 +69,7 @@ ShockTest::ShockTest()
   ConnectInputChannels();
   ConnectAlarmPanel();
   ConnectControlBand();
+  ConnectPulsePanel();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);
 }
 

@@ -84,8 +84,10 @@ void ShockTest::ShowShaker() {
 void ShockTest::ShowProgramFields() {
   program_.entered = {};
   program_.ShownShape = Pulse.shape;
+  showing_pulse_ = true;
   ShokPShape.at(static_cast<size_t>(Pulse.shape)).SetValue(true);
   PrePulse.at(static_cast<size_t>(Pulse.pre_post)).SetValue(true);
+  showing_pulse_ = false;
   PeakAccel.Display(text::Format(ShownPeak(Pulse), ".0"));
   PulseDur.Display(text::Format(Pulse.duration, ".0"));
 }
@@ -104,12 +106,14 @@ void ShockTest::Activate() {
   switch (std::exchange(RetCode, ReturnCode::kNone)) {
     case ReturnCode::kDemoOn:
       program_.Loading = false;
+      LoadPulsePanel();
       ShokTestBut.SetEnabled(AcsOk[AcsItem::kRunTest]);
       break;
     case ReturnCode::kDialogClosed:
     case ReturnCode::kAccessOrDemoOff:
       program_.Loading = false;
       PAcsEna();
+      LoadPulsePanel();
       break;
     default: break;
   }
@@ -149,6 +153,7 @@ void ShockTest::ShokPgmScreen() {
     case ShockDomain::kTime:
       SelectGraph(kShockTimeGraph);
       GphAutoRange();
+      DrawTimeHistory();
       break;
     case ShockDomain::kFourier: SelectGraph(kShockFourierGraph); break;
     default: SelectGraph(kShockResponseGraph); break;

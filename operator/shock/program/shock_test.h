@@ -12,6 +12,7 @@
 #include "operator/graphs/contract.h"
 #include "operator/shock/program/log_results.h"
 #include "operator/shock/program/program_side.h"
+#include "operator/shock/program/reference_pulse.h"
 #include "operator/shock/program/run_side.h"
 #include "operator/shock/program/unit_link.h"
 #include "platform/forms/forms.h"
@@ -37,6 +38,9 @@ class ShockTest : public forms::Form {
   /// Enables the program controls as `AcsOk` allows. For the access window, when the operator
   /// reverts the level.
   void PAcsEna();
+  /// Makes the reference pulse from `Pulse` and shows it. The main menu calls it before the screen
+  /// is first shown.
+  void CalcPulse();
 
   // alarm_panel.cpp: the control mode, the alarm and abort offsets and the detect time. Each puts
   // its part of the panel in line with the shared test state, for the loaders.
@@ -104,6 +108,31 @@ class ShockTest : public forms::Form {
   void ShokCntDet_Entry(const std::string& typed);
   void ChooseDetectUnit(bool percent);
   void ShowTolerances();
+
+  // pulse_panel.cpp, pulse_entry.cpp, target_pulse.cpp: the pulse and the reference made of it.
+  void ConnectPulsePanel();
+  void ShokPShape_Click(PulseShape shape);
+  void PrePulse_Click(PrePostOpt option);
+  void ShowShapeLabels(bool from_program);
+  void LoadPulsePanel();
+  void ShowPulseQuantities();
+  void ConnectPulseEntries();
+  void EnterPeak(const std::string& typed);
+  void EnterVelocity(const std::string& typed);
+  void EnterDisplacement(const std::string& typed);
+  void EnterDuration(const std::string& typed);
+  void TakeDuration(const std::string& text);
+  void ShowPulseLimits(const PulseLimits& limited);
+  bool CalcPulseKin();
+  bool FitsFrame();
+  void ShowSegmentDurations(const Segments& segments);
+  void DrawTimeHistory();
+  void RedrawReference();
+  void ShowBusy(bool busy);
+  ReferencePulse reference_;
+  /// The panel is being set from the program, so its options' Clicks are no choice of the
+  /// operator's.
+  bool showing_pulse_ = false;
 
   // The state of each concern.
   ProgramSide program_;
@@ -187,7 +216,8 @@ class ShockTest : public forms::Form {
   // The graph.
   forms::Picture ShokGph;
   forms::Button DomainBut, ShokDispDataBut, PrintGphBut;
-  GraphRegistration time_graph_{kShockTimeGraph, {.picture = &ShokGph}};
+  GraphRegistration time_graph_{kShockTimeGraph,
+                                {.picture = &ShokGph, .ShokTsGph = [this] { DrawTimeHistory(); }}};
   GraphRegistration fourier_graph_{kShockFourierGraph, {.picture = &ShokGph}};
   GraphRegistration response_graph_{kShockResponseGraph, {.picture = &ShokGph}};
 
