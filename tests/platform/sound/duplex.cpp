@@ -61,10 +61,13 @@ void Duplex::StopWriting() {
   if (writer_.joinable()) writer_.join();
 }
 
-std::vector<Frame> Duplex::Input(double seconds) const {
-  std::vector<Frame> frames(static_cast<std::size_t>(seconds * rate));
-  const std::size_t start = capture->Cursors().read + capture->Size() - frames.size() * kFrameBytes;
-  if (!capture->Read(start % capture->Size(), frames)) throw std::runtime_error(capture->Failure());
+std::vector<Frame> Duplex::Input(double seconds, std::size_t stride) const {
+  std::vector<Frame> frames(static_cast<std::size_t>(seconds * rate) / stride);
+  const std::size_t bytes = frames.size() * stride * kFrameBytes;
+  const std::size_t start = capture->Cursors().read + capture->Size() - bytes;
+  if (!capture->Read(start % capture->Size(), frames, stride)) {
+    throw std::runtime_error(capture->Failure());
+  }
   return frames;
 }
 

@@ -39,8 +39,8 @@ class Duplex {
   std::int64_t Played() const { return play->Cursors().played / kFrameBytes; }
   std::int64_t Captured() const { return capture->Cursors().captured / kFrameBytes; }
 
-  /// The latest input, up to three seconds of it.
-  std::vector<Frame> Input(double seconds) const;
+  /// The latest input, up to three seconds of it: every `stride`-th frame, the first included.
+  std::vector<Frame> Input(double seconds, std::size_t stride = 1) const;
 
   const int rate;
   const std::int64_t block;
