@@ -6,7 +6,6 @@
 namespace sound {
 namespace {
 
-constexpr int kLeadBlocks = 8;
 constexpr int kCaptureSeconds = 4;
 
 template <typename Device>
@@ -41,16 +40,16 @@ bool Duplex::Write(const Signal& signal, std::int64_t from, std::int64_t to) {
   return play->Write(from % RingFrames() * kFrameBytes, frames);
 }
 
-void Duplex::Stream(Signal signal) {
+void Duplex::Stream(Signal signal, int lead) {
   if (!Write(signal, 0, RingFrames()) || !play->Play(PlayMode::kLooping)) {
     throw std::runtime_error(play->Failure());
   }
-  writer_ = std::thread([this, signal = std::move(signal)] {
+  writer_ = std::thread([this, lead, signal = std::move(signal)] {
     RaiseThreadPriority();
     std::int64_t written = RingFrames();
     while (play->WaitForEvent() == PlayEvent::kPosition) {
       const std::int64_t played = Played();
-      const std::int64_t wanted = played + kLeadBlocks * block;
+      const std::int64_t wanted = played + lead * block;
       if (wanted > written && Write(signal, std::max(written, played), wanted)) written = wanted;
     }
   });

@@ -32,8 +32,9 @@ class Duplex {
   /// Stores that part of the signal at its place in the ring.
   bool Write(const Signal& signal, std::int64_t from, std::int64_t to);
 
-  /// Plays the signal for good, keeping eight blocks ahead from a thread that follows the events.
-  void Stream(Signal signal);
+  /// Plays the signal for good, keeping `lead` blocks ahead from a thread that follows the events.
+  /// The default lead is more than the device queues.
+  void Stream(Signal signal, int lead = 8);
   void StopWriting();
 
   std::int64_t Played() const { return play->Cursors().played / kFrameBytes; }

@@ -140,6 +140,18 @@ TEST_P(AnyDevice, StreamsBitForBitLapAfterLapWithTheCursorOnWhatIsHeard) {
   EXPECT_TRUE(duplex.play->Playing());
 }
 
+// Like the sine engine's, a writer that keeps less ahead than the device queues leaves the ring
+// nothing to send between its writes. When it stops, silence must still go out in time.
+TEST_P(AnyDevice, AShortLeadAndThenNoneRunWithoutAGap) {
+  Duplex duplex(GetParam().rate);
+  duplex.Stream(Numbered, /*lead=*/5);
+  ASSERT_TRUE(Eventually([&] { return Unbroken(duplex.Input(2)); }));
+  duplex.StopWriting();
+  EXPECT_TRUE(Eventually([&] { return Silent(duplex.Input(1)); }));
+  EXPECT_TRUE(duplex.play->Playing());
+  EXPECT_EQ(duplex.play->Underruns(), 0);
+}
+
 TEST_P(AnyDevice, PlaysOnceFromFirstFrameToLastAndEndsAtZero) {
   Duplex duplex(GetParam().rate);
   const auto arrived_whole = [&] {
