@@ -12,13 +12,6 @@
 namespace quorvel {
 namespace {
 
-/// The alarm and abort boxes of a channel, with the channel's state in the program.
-void ShowChannelChecks(forms::CheckBox& alarm, forms::CheckBox& abort,
-                       const InputChannel& channel) {
-  alarm.SetValue(channel.alarm);
-  abort.SetValue(channel.abort);
-}
-
 /// Where the file problem shows: over the middle of the graph, in twips from the screen's corner.
 constexpr forms::Point kFileProblemAt{6000, 4500};
 
@@ -50,23 +43,18 @@ void ShockTest::ShowFrame() {
 }
 
 void ShockTest::ShowProgramControls() {
-  ShowSensitivities();
-  ShowChannelsOff();
-  ShowChannelChecks(ShokCh1Alm, ShokCh1Abt, ChanTbl[1]);
-  ShowChannelChecks(ShokCh2Alm, ShokCh2Abt, ChanTbl[2]);
+  // The channels first: what they watch decides which offsets and control modes are open.
+  ChanEna();
+  AlarmEna();
   ShowRunSchedule();
-  ShowControlMode();
+  AlrmHiLoEna();
+  DetEna();
 }
 
 void ShockTest::ShowPulse() {
-  // The kinematics are derived again from the peak and the duration, whatever was typed last.
-  program_.PulseEdited = true;
-  ShowProgramFields();
-}
-
-void ShockTest::ShowSensitivities() {
-  ShokCh1Sen.Display(text::Format(ChanTbl[1].sensitivity, "##.0"));
-  ShokCh2Sen.Display(text::Format(ChanTbl[2].sensitivity, "##.0"));
+  // A program's pulse is defined by its peak and duration, whatever was typed last.
+  program_.entered = {};
+  LoadPulsePanel();
 }
 
 void ShockTest::ClickPolarityButton() {
@@ -115,29 +103,6 @@ void ShockTest::ShowRunSchedule() {
       (PgmParm.pulse_trigger == PulseTrigger::kExternal ? TPExtBut : TPManBut).SetValue(true);
       TPTotPulBox.Display("");
       TPRepRBox.Display("");
-      break;
-  }
-}
-
-void ShockTest::ShowChannelsOff() {
-  for (const int channel : {1, 2}) {
-    if (ChanTbl[channel].IsOn()) continue;
-    // A channel that is off neither alarms nor aborts, whatever the file held.
-    (channel == 1 ? ShokCh1Sen : ShokCh2Sen).Display("Off");
-    ChanTbl[channel].alarm = ChanTbl[channel].abort = false;
-    // The program never has both channels off.
-    break;
-  }
-}
-
-void ShockTest::ShowControlMode() {
-  switch (CtlChan) {
-    case ControlMode::kChannel2: ShokCntCh2.SetValue(true); break;
-    case ControlMode::kAverage: ShokCntAvg.SetValue(true); break;
-    case ControlMode::kExtremal: ShokCntExt.SetValue(true); break;
-    default:
-      CtlChan = ControlMode::kChannel1;
-      ShokCntCh1.SetValue(true);
       break;
   }
 }
