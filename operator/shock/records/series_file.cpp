@@ -153,8 +153,9 @@ std::variant<SeriesFile, SeriesFault> ParseSeriesFile(std::string_view contents,
   const std::optional<SeriesSummary> summary = SummaryOf(file.values, capacity);
   if (!summary) return FaultAt(1, "holds a summary value that this test cannot have");
   file.summary = *summary;
-  if (text::TakeWholeLine(contents) != kHeading)
+  if (text::TakeWholeLine(contents) != kHeading) {
     return FaultAt(2, "is not the heading of the columns");
+  }
 
   const auto ts_end = static_cast<size_t>(summary->TsEnd);
   const size_t last = ts_end - ts_end % kStoredStep;
