@@ -1,6 +1,7 @@
 #include "operator/shock/records/log_texts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/text/numbers.h"
 #include "platform/text/strings.h"
@@ -69,6 +70,18 @@ std::string Stamped(host::WallTime time, std::string_view what) {
 }
 
 }  // namespace
+
+ShockHeaderFacts HeaderFactsOf(const TestProgram& program, std::string frequency_range,
+                               float control_cutoff) {
+  return {.program_name = program.name,
+          .program_date = program.date,
+          .system_name = program.system.name,
+          .pulse = program.pulse,
+          .alarms_on = program.parameters.alarms_on,
+          .control = program.control,
+          .frequency_range = std::move(frequency_range),
+          .control_cutoff = control_cutoff};
+}
 
 ShockHeader FreshHeader(const ShockHeaderFacts& facts) {
   const std::string pulse_word(ShapeWord(facts.pulse.shape));

@@ -46,6 +46,10 @@ struct ShockHeaderFacts {
   float control_cutoff = 0;     ///< Hz: that of the control band, shown for "Auto".
 };
 
+/// Those of the program in force.
+ShockHeaderFacts HeaderFactsOf(const TestProgram& program, std::string frequency_range,
+                               float control_cutoff);
+
 /// The summary of a test that has not started, joined.
 ShockHeader FreshHeader(const ShockHeaderFacts& facts);
 

@@ -22,14 +22,14 @@ host::WallTime LocalTime(int year, int month, int day, int hour, int minute, int
 }
 
 ShockHeaderFacts HalfSine() {
-  return {.program_name = "Bracket, rev 2",
-          .program_date = "3/7/26 9:05",
-          .system_name = "V850",
-          .pulse = {.shape = PulseShape::kHalfSine, .peak = 30, .duration = 11},
-          .alarms_on = true,
-          .control = ControlMode::kChannel1,
-          .frequency_range = "Auto",
-          .control_cutoff = 145.4F};
+  TestProgram program;
+  program.name = "Bracket, rev 2";
+  program.date = "3/7/26 9:05";
+  program.system.name = "V850";
+  program.pulse = {.shape = PulseShape::kHalfSine, .peak = 30, .duration = 11};
+  program.parameters.alarms_on = true;
+  program.control = ControlMode::kChannel1;
+  return HeaderFactsOf(program, "Auto", 145.4F);
 }
 
 TEST(ShockLogHeader, AFreshSummaryNamesTheTestAndItsPulse) {
