@@ -4,13 +4,17 @@
 #include "operator/menu/emblems.h"
 #include "operator/menu/intro_form.h"
 #include "operator/random/mode/random_mode.h"
+#include "operator/shock/drive/equalisation_file.h"
+#include "operator/shock/mode/shock_mode.h"
 #include "operator/sine/mode/sine_mode.h"
 #include "platform/host/paths.h"
 
 namespace {
 
 bool PrepareFolder() {
-  const std::error_code error = host::PrepareApplicationFolder();
+  std::error_code error = host::PrepareApplicationFolder();
+  // Too large to ship, and the same in every installation until its shock path is calibrated.
+  if (!error) error = quorvel::AddMissingEqFiles(host::PathOf(host::Folder::kQVUtil));
   if (error) {
     forms::MsgBox({.text = "Could not prepare the application folder " +
                            host::ApplicationFolder().string() + ": " + error.message() +
@@ -35,6 +39,9 @@ int main() {
   auto& menu = forms::Use<quorvel::IntroForm>();
   menu.Offer(quorvel::TestKind::kRandom, quorvel::OpenRandomMode);
   menu.Offer(quorvel::TestKind::kSine, quorvel::OpenSineMode);
+  if constexpr (quorvel::kShockModeOffered) {
+    menu.Offer(quorvel::TestKind::kShock, quorvel::OpenShockMode);
+  }
   menu.Show();
   application.Run();
 }

@@ -56,6 +56,11 @@ inline const forms::Look kNumberEntry{.font = forms::Font{"Arial", 9.75},
 // Buttons: on a panel, and in the bar along the top of a screen.
 inline const forms::Look kButton{.font = kBoldFont, .back = kButtonGrey};
 inline const forms::Look kBarButton{.font = forms::Font{"Arial", 12, true}, .back = kPanelGrey};
+/// The title of a screen, in its bar.
+inline const forms::Look kBarTitle{.font = forms::Font{"Arial", 13.5, true},
+                                   .fore = forms::kWhite,
+                                   .back = kTitleBlue,
+                                   .align = forms::Align::kCenter};
 
 /// Turns the caption blue while the control has the focus. Uses its GotFocus and LostFocus.
 inline void ColorWithFocus(forms::Control& control, forms::Control& caption) {

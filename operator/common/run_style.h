@@ -29,6 +29,11 @@ inline const forms::Look kUnit{
     .font = forms::Font{"Arial", 8.25}, .fore = kNoteGrey, .align = forms::Align::kCenter};
 inline const forms::Look kMeterTitle{
     .font = kBoldFont, .fore = kDarkBlue, .align = forms::Align::kCenter};
+/// A lamp with its name on it.
+inline const forms::Look kLamp{.font = forms::Font{"Arial", 8.25, true},
+                               .back = forms::kInactiveBorder,
+                               .align = forms::Align::kCenter,
+                               .border = forms::Border::kSingle};
 inline const forms::Look kLight{.back = forms::kInactiveBorder, .border = forms::Border::kSingle};
 
 inline forms::Look Display(double points, forms::Color color = forms::kBlack) {

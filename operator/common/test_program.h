@@ -163,6 +163,10 @@ enum class PulseShape {
 
 enum class PrePostOpt { kBestShockResponse, kMinimumDisplacement, kMinimumDrivePower, kMilStd810 };
 
+/// Every shock series, sent or received, holds one sample per period of this rate.
+inline constexpr int kShockRate = 44100;
+inline constexpr double kShockSamplesPerMs = kShockRate / 1000.0;
+
 struct ShockPulse {
   PulseShape shape = PulseShape::kHalfSine;
   float peak = 0;      ///< g

@@ -18,10 +18,6 @@ constexpr int kInputOverloadMessage = 7008;
 /// Small enough for a screen of 1366 by 768 pixels.
 constexpr forms::Rect kWindow = Px(0, 0, 1288, 680);
 
-const forms::Look kTitle{.font = forms::Font{"Arial", 13.5, true},
-                         .fore = forms::kWhite,
-                         .back = kTitleBlue,
-                         .align = forms::Align::kCenter};
 const forms::Look kTestButton{.font = kBarButton.font, .fore = forms::kWhite, .back = kTitleBlue};
 
 }  // namespace
@@ -37,7 +33,7 @@ void ProfileEditor::PlaceFrame(const forms::Rect& graph, const forms::Rect& prog
   const std::string prefix = EditorPrefix(design_.kind);
   program_panel_.PlaceOn(*this, program_panel);
   Add({
-      {title_, prefix + "But", Px(8, 8, 316, 32), design_.word + " Program", kTitle},
+      {title_, prefix + "But", Px(8, 8, 316, 32), design_.word + " Program", kBarTitle},
       {BkptTst, prefix + "BkptTst", Px(332, 8, 140, 32), "&Test", kTestButton},
       {GphMnu, prefix + "GphMnu", Px(480, 8, 104, 32), "&Graph", kBarButton},
       {ZoomButton, "ZoomButton", Px(592, 8, 104, 32), "&Zoom", kBarButton},

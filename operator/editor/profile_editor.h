@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "operator/common/group_style.h"
 #include "operator/common/panel_style.h"
 #include "operator/common/panels/help_menu.h"
 #include "operator/common/panels/program_panel.h"
@@ -11,13 +12,6 @@
 #include "platform/forms/forms.h"
 
 namespace quorvel {
-
-namespace style {
-inline const forms::Look kSubtitle{.font = kBoldFont, .fore = kTitleBlue};
-inline const forms::Look kCentredEntry{.font = kTextEntry.font, .align = forms::Align::kCenter};
-/// A frame that only makes a group of its option buttons.
-inline const forms::Look kGroup{.back = kPanelGrey, .border = forms::Border::kNone};
-}  // namespace style
 
 /// What an editor needs of its run screen.
 struct RunScreenLink {

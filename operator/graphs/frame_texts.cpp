@@ -146,19 +146,6 @@ void WriteLevelTitle(Lettering& lettering) {
   }
 }
 
-std::string SourceName(DataSrc source) {
-  switch (source) {
-    case DataSrc::kChannel1: return "Channel 1";
-    case DataSrc::kChannel2: return "Channel 2";
-    case DataSrc::kControl: return "Control";
-    case DataSrc::kDrive: return "Drive";
-    case DataSrc::kCh1OverCh2: return "Ch1 / Ch2";
-    case DataSrc::kCh2OverCh1: return "Ch2 / Ch1";
-    case DataSrc::kCh1OverDrive: return "Ch1 / Drv";
-    default: return "";
-  }
-}
-
 std::string ReferenceName() {
   if (!Settings().show_reference || KindOf(GphNum) == TestKind::kSine) return "";
   if (KindOf(GphNum) == TestKind::kShock) return "Reference";
@@ -186,6 +173,19 @@ std::vector<TextRun> Legend() {
 }
 
 }  // namespace
+
+std::string SourceName(DataSrc source) {
+  switch (source) {
+    case DataSrc::kChannel1: return "Channel 1";
+    case DataSrc::kChannel2: return "Channel 2";
+    case DataSrc::kControl: return "Control";
+    case DataSrc::kDrive: return "Drive";
+    case DataSrc::kCh1OverCh2: return "Ch1 / Ch2";
+    case DataSrc::kCh2OverCh1: return "Ch2 / Ch1";
+    case DataSrc::kCh1OverDrive: return "Ch1 / Drv";
+    default: return "";
+  }
+}
 
 double FrequencyLabelsRise(const Lettering& lettering) {
   const bool shock = KindOf(GphNum) == TestKind::kShock;

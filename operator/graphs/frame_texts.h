@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "operator/common/graph_settings.h"
 #include "operator/graphs/lettering.h"
 
 // The titles and the legend of graph `GphNum`.
@@ -12,6 +15,9 @@ void WriteHeadings(Lettering& lettering);
 
 /// How far above the plot's lower edge the frequency labels begin.
 double FrequencyLabelsRise(const Lettering& lettering);
+
+/// What a legend calls a trace of that source; empty for none.
+std::string SourceName(DataSrc source);
 
 /// Where a line of the legend stands, counted from 0.
 constexpr double LegendLine(int row) { return 50 + 250 * row; }

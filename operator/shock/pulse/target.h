@@ -13,10 +13,6 @@
 
 namespace quorvel {
 
-/// Every shock series holds 44.1 samples per millisecond.
-inline constexpr double kShockSamplesPerMs = 44.1;
-inline constexpr int kShockRate = 44100;
-
 /// The samples of an analysis frame.
 inline constexpr int32_t kShortFrameLen = 32768;  ///< 750 ms
 inline constexpr int32_t kLongFrameLen = 65536;   ///< 1500 ms

@@ -29,10 +29,6 @@ const Look kGroup{.border = Border::kNone};
 const Look kRight{.align = Align::kRight};
 const Look kRowTitle{.font = kBoldFont, .fore = kDarkBlue};
 const Look kTitleBeforeUnit{.font = kBoldFont, .fore = kDarkBlue, .align = Align::kRight};
-const Look kLamp{.font = Font{"Arial", 8.25, true},
-                 .back = forms::kInactiveBorder,
-                 .align = Align::kCenter,
-                 .border = Border::kSingle};
 const Look kRed{.fore = forms::kRed};
 
 }  // namespace

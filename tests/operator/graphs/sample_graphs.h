@@ -8,67 +8,9 @@
 #include "operator/common/run_state.h"
 #include "operator/graphs/drawing.h"
 #include "platform/forms/driver/driver.h"
+#include "tests/operator/graphs/recorder.h"
 
 namespace quorvel {
-
-/// Keeps what is drawn on it. Its twips are plot units.
-class Recorder : public forms::Canvas {
- public:
-  explicit Recorder(forms::Twips dot) : Canvas(dot) {}
-
-  template <class Kind>
-  std::vector<Kind> All() const {
-    std::vector<Kind> found;
-    for (const forms::Mark& mark : marks_) {
-      if (const Kind* one = std::get_if<Kind>(&mark)) found.push_back(*one);
-    }
-    return found;
-  }
-
-  std::vector<forms::LineMark> Lines(forms::Color color) const {
-    std::vector<forms::LineMark> lines = All<forms::LineMark>();
-    std::erase_if(lines, [&](const auto& line) { return line.pen.color != color; });
-    return lines;
-  }
-
-  /// The pen of a line of that colour that passes through the point, within a unit.
-  std::optional<forms::Pen> PenAt(forms::Color color, forms::Point at) const {
-    for (const auto& [from, to, pen] : Lines(color)) {
-      const double dx = to.x - from.x;
-      const double dy = to.y - from.y;
-      const double along = ((at.x - from.x) * dx + (at.y - from.y) * dy) / (dx * dx + dy * dy);
-      const double share = std::clamp(along, 0.0, 1.0);
-      if (std::hypot(from.x + share * dx - at.x, from.y + share * dy - at.y) < 1) return pen;
-    }
-    return std::nullopt;
-  }
-
-  std::vector<forms::Point> Circles(forms::Color color) const {
-    std::vector<forms::Point> centres;
-    for (const auto& [kind, corners, pen, fill] : All<forms::FigureMark>()) {
-      if (kind != forms::FigureMark::Kind::kOval || pen.color != color) continue;
-      centres.push_back({(corners[0].x + corners[1].x) / 2, (corners[0].y + corners[1].y) / 2});
-    }
-    return centres;
-  }
-
-  std::vector<std::string> Texts(forms::Color color = forms::kBlack) const {
-    std::vector<std::string> texts;
-    for (const forms::TextMark& text : All<forms::TextMark>()) {
-      if (text.color == color) texts.push_back(text.text);
-    }
-    return texts;
-  }
-
-  void Erase() override { marks_.clear(); }
-
- protected:
-  forms::Rect Surface() const override { return {0, 0, 10000, 10000}; }
-  void Put(const forms::Mark& mark) override { marks_.push_back(mark); }
-
- private:
-  std::vector<forms::Mark> marks_;
-};
 
 MATCHER_P(IsAt, place, "") { return std::hypot(arg.x - place.x, arg.y - place.y) < 1; }
 

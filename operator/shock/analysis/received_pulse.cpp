@@ -1,0 +1,223 @@
+#include "operator/shock/analysis/received_pulse.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+// The frame is read at least this far, whatever the length of the reference.
+constexpr long kLastMeasuredSample = 32000;
+// A reference this long takes its offset from more samples, and its drift from the end.
+constexpr int32_t kLongReference = 8000;
+constexpr long kShortZeroSamples = 8;
+constexpr long kLongZeroSamples = 800;
+// Without alarms the equalisation still judges the control signal against a band this wide.
+constexpr double kDefaultAlarmShare = 0.26;
+// Smoothing begins once the full test has settled, over this share of the pulse.
+constexpr int32_t kSmoothedFromPulse = 10;
+constexpr double kSmoothingShare = 0.01;
+// The meters show a shock spectrum pulse by the plateau of its spectrum.
+constexpr double kSpectrumPlateau = 1.604;
+
+constexpr double kVelocityPerGSample = kInPerS2PerG / kShockRate;  // in/s
+
+/// How a signal's samples are judged against the reference.
+enum class Counting { kNone, kChannel, kControl };
+
+struct Judging {
+  Counting counting = Counting::kNone;
+  InputChannel channel;
+  bool active = false;
+};
+
+bool PeakIsPositive(const ShockPulse& pulse) {
+  return pulse.shape == PulseShape::kShockSpectrum || pulse.pre_post == PrePostOpt::kMilStd810;
+}
+
+double SignOf(const MeasureSetup& setup) {
+  const double pulse = setup.pulse.polarity_a ? 1 : -1;
+  const double system = setup.system_inverted ? -1 : 1;
+  return -pulse * system;
+}
+
+double Smoothing(const MeasureSetup& setup) {
+  if (setup.full_test_pulses < kSmoothedFromPulse) return 1;
+  const double samples = setup.durations.pulse * kSmoothingShare * kShockSamplesPerMs;
+  return samples > 1 ? 1 / samples : 1;
+}
+
+long LastSample(const PulseSeries& series, const MeasureSetup& setup) {
+  const long frame_end =
+      static_cast<long>(std::max(series.channel1.size(), series.channel2.size())) - 1;
+  return std::min(std::max(kLastMeasuredSample, static_cast<long>(setup.target_length)), frame_end);
+}
+
+template <typename CountAt>
+double ZeroOf(CountAt count_at, int32_t length) {
+  const long samples = length < kLongReference ? kShortZeroSamples : kLongZeroSamples;
+  double sum = 0;
+  for (long i = 0; i < samples; ++i) sum += count_at(i);
+  return sum / static_cast<double>(samples);
+}
+
+/// The velocity, in in/s per sample, that would leave the signal moving at the end of the
+/// reference, spread over the reference. A short reference takes the velocity at its end; a long
+/// one the mean over its last samples.
+template <typename Accel>
+double DriftOf(Accel accel, int32_t length) {
+  if (length <= 0) return 0;
+  const long from = length < kLongReference ? length : length - (kLongZeroSamples - 1);
+  double velocity = 0;
+  double sum = 0;
+  for (long i = 0; i <= length; ++i) {
+    velocity += accel(i) * kVelocityPerGSample;
+    if (i >= from) sum += velocity;
+  }
+  return sum / static_cast<double>(length - from + 1) / length;
+}
+
+bool Inside(double y, double ratio, double reference, double halfwidth) {
+  return ratio * (reference - halfwidth) <= y && y <= ratio * (reference + halfwidth);
+}
+
+/// Counts a channel's sample outside its bands. Before the pulses reach the full reference only
+/// gross excursions count, except for the alarm in a full test fired by hand.
+void CountChannel(SignalReading& reading, const Judging& judging, const MeasureSetup& setup,
+                  const ReceivedPulse& bands, double y, double reference) {
+  const double ratio = setup.target_ratio;
+  const bool alarm = judging.channel.alarm;
+  const bool abort = judging.channel.abort;
+  const bool outside_abort =
+      judging.active ? !Inside(y, ratio, reference, bands.abort_halfwidth)
+                     : std::abs(y) > std::abs(reference) + std::abs(bands.abort_halfwidth);
+  if (abort && outside_abort) {
+    ++reading.abort_count;
+    ++reading.alarm_count;
+    return;
+  }
+  if (!alarm) return;
+  const bool band_test = judging.active || setup.mode == ShockRunMode::kFullTest;
+  const bool outside_alarm =
+      band_test ? !Inside(y, ratio, reference, bands.alarm_halfwidth)
+                : std::abs(y) > std::abs(reference) + std::abs(bands.alarm_halfwidth);
+  if (outside_alarm) ++reading.alarm_count;
+}
+
+template <typename CountAt>
+SignalReading Measure(CountAt count_at, bool keep_offset, const Judging& judging,
+                      const PulseSeries& series, const MeasureSetup& setup,
+                      const ReceivedPulse& bands) {
+  const double sign = SignOf(setup);
+  const int32_t length = setup.target_length;
+  const double zero = keep_offset ? 0 : ZeroOf(count_at, length);
+  const auto accel = [&](long i) { return sign * (count_at(i) - zero) * kGPerCount; };
+  const double drift = keep_offset ? 0 : DriftOf(accel, length);
+
+  const double alpha = Smoothing(setup);
+  const bool count_channel = judging.counting == Counting::kChannel && setup.alarms_on &&
+                             setup.mode > ShockRunMode::kLoopCheck;
+  SignalReading reading;
+  double y = 0, v = 0, d = 0;
+  double y_max = 0, y_min = 0, d_max = 0, d_min = 0;
+  const long last = LastSample(series, setup);
+  for (long i = 0; i <= last; ++i) {
+    y = (1 - alpha) * y + alpha * accel(i);
+    if (i < length) {
+      v += y * kVelocityPerGSample - drift;
+      d += v / kShockRate;
+    }
+    const double reference = SampleOf(series.reference, i);
+    if (count_channel) CountChannel(reading, judging, setup, bands, y, reference);
+    if (judging.counting == Counting::kControl &&
+        std::abs(y - setup.target_ratio * reference) > bands.alarm_halfwidth) {
+      ++reading.alarm_count;
+    }
+    y_max = std::max(y_max, y);
+    y_min = std::min(y_min, y);
+    d_max = std::max(d_max, d);
+    d_min = std::min(d_min, d);
+    reading.velocity = std::max(reading.velocity, std::abs(v));
+  }
+  reading.peak = PeakIsPositive(setup.pulse) ? y_max : std::abs(y_max - y_min);
+  reading.displacement = std::abs(d_min - d_max);
+  reading.extreme = std::abs(y_max) > std::abs(y_min) ? y_max : y_min;
+  return reading;
+}
+
+void SetHalfwidths(ReceivedPulse& pulse, const MeasureSetup& setup) {
+  const auto any = [&](bool InputChannel::*flag) {
+    return setup.alarms_on && (setup.channels[1].*flag || setup.channels[2].*flag);
+  };
+  const double peak = setup.pulse.peak;
+  pulse.alarm_halfwidth =
+      any(&InputChannel::alarm) ? peak * setup.alarm_offset / 100 : peak * kDefaultAlarmShare;
+  if (any(&InputChannel::abort)) pulse.abort_halfwidth = peak * setup.abort_offset / 100;
+}
+
+/// The mean magnitude of a signal over the main pulse, in g.
+template <typename CountAt>
+double MeanOverPulse(CountAt count_at, bool keep_offset, const MeasureSetup& setup) {
+  const SegmentDurations& durations = setup.durations;
+  if (!(durations.pulse > 0)) return 0;
+  const double zero = keep_offset ? 0 : ZeroOf(count_at, setup.target_length);
+  const auto from = static_cast<long>(durations.pre_pulse * kShockSamplesPerMs);
+  const auto to = static_cast<long>((durations.pre_pulse + durations.pulse) * kShockSamplesPerMs);
+  double sum = 0;
+  for (long i = from; i <= to; ++i) sum += std::abs((count_at(i) - zero) * kGPerCount);
+  return sum / (durations.pulse * kShockSamplesPerMs);
+}
+
+}  // namespace
+
+void MeasurePulse(const PulseSeries& series, const MeasureSetup& setup, ReceivedPulse& last) {
+  SetHalfwidths(last, setup);
+  const auto first = [&](long i) { return SampleOf(series.channel1, i); };
+  const auto second = [&](long i) { return SampleOf(series.channel2, i); };
+  const auto mean = [&](long i) { return (first(i) + second(i)) / 2; };
+
+  const auto judging = [&](int channel) {
+    return Judging{.counting = Counting::kChannel,
+                   .channel = setup.channels[static_cast<size_t>(channel)],
+                   .active = setup.alarm_active[static_cast<size_t>(channel)]};
+  };
+  if (setup.channels[1].IsOn()) {
+    last.channel1 = Measure(first, setup.calibration_run, judging(1), series, setup, last);
+  }
+  if (setup.channels[2].IsOn()) {
+    last.channel2 = Measure(second, false, judging(2), series, setup, last);
+  }
+
+  int control_channel = 0;
+  switch (setup.control) {
+    case ControlMode::kChannel1: control_channel = 1; break;
+    case ControlMode::kChannel2: control_channel = 2; break;
+    case ControlMode::kExtremal: control_channel = ExtremalChannel(last); break;
+    default:
+      last.control = Measure(mean, false, {.counting = Counting::kControl}, series, setup, last);
+      last.control.extreme =
+          (std::abs(last.channel1.extreme) + std::abs(last.channel2.extreme)) / 2;
+  }
+  if (control_channel == 1) last.control = last.channel1;
+  if (control_channel == 2) last.control = last.channel2;
+
+  if (setup.mode == ShockRunMode::kLoopCheck) {
+    const bool keep_offset = control_channel == 1 && setup.calibration_run;
+    last.loop_mean = control_channel == 1   ? MeanOverPulse(first, keep_offset, setup)
+                     : control_channel == 2 ? MeanOverPulse(second, false, setup)
+                                            : MeanOverPulse(mean, false, setup);
+  }
+}
+
+int ExtremalChannel(const ReceivedPulse& pulse) {
+  return pulse.channel1.peak > pulse.channel2.peak ? 1 : 2;
+}
+
+double ShownControlPeak(const ReceivedPulse& pulse, const MeasureSetup& setup) {
+  if (setup.pulse.shape != PulseShape::kShockSpectrum) return pulse.control.peak;
+  return setup.mode < ShockRunMode::kEqualisation
+             ? kSpectrumPlateau * pulse.control.peak
+             : kSpectrumPlateau * setup.pulse.peak * setup.target_ratio;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "operator/common/run_state.h"
+#include "operator/common/test_program.h"
+#include "operator/shock/analysis/pulse_series.h"
+
+// The measurement of every received pulse: the quantities that the run steers by and judges
+// each pulse against.
+
+namespace quorvel {
+
+/// Where a shock run stands, numbered as the shock screen keeps it.
+enum class ShockRunMode {
+  kIdle,
+  kNoiseCheck,
+  kLoopCheck,
+  kEqualisation,
+  kReady,
+  kFullTest,  ///< Fired by hand or by the external trigger.
+  kAutomaticTest,
+  kCalibrationPulse,
+};
+
+/// What the program and the run say about the pulse just received.
+struct MeasureSetup {
+  ShockPulse pulse;                        ///< Shape, peak in g, option and polarity.
+  SegmentDurations durations;              ///< ms
+  int32_t target_length = 0;               ///< Samples of the reference, `ShokTsLen`.
+  std::array<InputChannel, 3> channels{};  ///< By channel number; 0 is not used.
+  ControlMode control = ControlMode::kAverage;
+  bool alarms_on = false;
+  double alarm_offset = 0;  ///< Per cent of the peak.
+  double abort_offset = 0;
+  bool system_inverted = false;  ///< The shaker's polarity is negative.
+  ShockRunMode mode = ShockRunMode::kIdle;
+  int32_t full_test_pulses = 0;
+  bool calibration_run = false;        ///< Channel 1 then keeps its offset and drift.
+  double target_ratio = 1;             ///< The reference of this pulse over the programmed peak.
+  std::array<bool, 3> alarm_active{};  ///< By channel: the pulses have reached the full reference.
+};
+
+/// One measured signal.
+struct SignalReading {
+  double peak = 0;          ///< g: the positive peak, or peak to peak (see `MeasurePulse`).
+  double extreme = 0;       ///< g, the larger of maximum and minimum, with its sign
+  double velocity = 0;      ///< in/s, the largest magnitude
+  double displacement = 0;  ///< in, peak to peak
+  int32_t alarm_count = 0;  ///< Samples outside the alarm band, or the abort band.
+  int32_t abort_count = 0;  ///< Samples outside the abort band.
+
+  bool operator==(const SignalReading&) const = default;
+};
+
+struct ReceivedPulse {
+  SignalReading channel1;
+  SignalReading channel2;
+  /// As the control mode makes it. Under average control its extreme is the mean of the
+  /// channels' magnitudes.
+  SignalReading control;
+  double alarm_halfwidth = 0;  ///< g
+  double abort_halfwidth = 0;  ///< g; kept while no abort is enabled.
+  double loop_mean = 0;        ///< g, the mean magnitude over the main pulse; loop check only.
+
+  bool operator==(const ReceivedPulse&) const = default;
+};
+
+/// Measures the pulse that `series` holds into `last`, which holds the previous reading: a
+/// channel that is switched off keeps it, and the average control signal reads the extremes of
+/// both channels from it.
+///
+/// Each signal loses the offset of the frame's first samples, and its velocity the drift that
+/// would leave it moving at the end of the reference. The frame is read from sample 0 to the
+/// later of sample 32000 and the end of the reference, as far as the series reach; velocity and
+/// displacement stop at the end of the reference. From the tenth full-test pulse the acceleration
+/// is smoothed over 1 % of the pulse's duration. The peak is the positive maximum for the shock
+/// spectrum pulse and for "Mil-Std-810, Ramp", whose pre- and post-pulses are not part of the
+/// pulse; otherwise the distance from the lowest to the highest sample.
+void MeasurePulse(const PulseSeries& series, const MeasureSetup& setup, ReceivedPulse& last);
+
+/// The channel that extremal control takes, 1 or 2: channel 1 only when its peak is the larger.
+int ExtremalChannel(const ReceivedPulse& pulse);
+
+/// The control peak, in g, as the meters show it. A shock spectrum pulse is shown by the plateau
+/// of its spectrum: from the equalisation on, that of the reference.
+double ShownControlPeak(const ReceivedPulse& pulse, const MeasureSetup& setup);
+
+}  // namespace quorvel

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host/clock.h"
+
+// What the run sequence keeps between one engine answer and the next. All of it is idle, zero or
+// false after the screen is loaded unless a field says otherwise.
+
+namespace quorvel {
+
+/// What the test screen is doing.
+enum class RunMode {
+  kIdle,
+  kNoiseCheck,
+  kLoopCheck,
+  kEqualizing,
+  kFullTestStarting,  ///< Automatic full test, about to fire its first pulse.
+  kFullTestFiring,
+  kFullTestWaiting,  ///< Ready, held or paused.
+  kCalibrationReady,
+};
+
+/// The step that the engine timer runs once the engine has answered the last request.
+enum class RunStep {
+  kNone,
+  kNoiseCheck1,
+  kNoiseCheck2,
+  kLoopCheck1,
+  kLoopCheck2,
+  kEqualizeRamp1,
+  kEqualizeRamp2,
+  kEqualizeRamp3,
+  kFireFull1,
+  kFireFull2,
+  kFireFull3,
+  kGenSeries2,
+  kGenSeries3,
+  kFireDone,
+  kCalibrationPulse,
+};
+
+/// +1 or -1: the direction in which the pulse or the shaker moves the table.
+using Polarity = int;
+
+struct RunSide {
+  RunMode mode = RunMode::kIdle;
+  RunStep step = RunStep::kNone;
+
+  // Who asked for what.
+  bool HaltReq = false;      ///< Halt the sequence at its next step.
+  bool AutoClick = false;    ///< The automatic sequence, not the operator, clicked the run button.
+  bool SkipClick = false;    ///< The Click after a Ctrl+Shift press while firing does nothing.
+  bool HoldLatch = false;    ///< "Auto Test Servo Hold", latched by the operator.
+  bool ServoHold = false;    ///< The drive correction keeps the present drive.
+  bool CalArmed = false;     ///< A Ctrl+click at idle armed the calibration set-up.
+  bool RepeatPulse = false;  ///< The fault menu repeats the last pulse instead of aborting.
+
+  // Pacing.
+  float IdleSecs = 0;  ///< How long the full test has waited for the operator.
+  int MisfireCnt = 0;  ///< Consecutive pulses that the engine did not receive.
+  int AckTicks = 0;    ///< Engine-timer ticks since the last request.
+  int ServoTicks = 0;
+  host::Instant LastFireTime;  ///< Of the last automatic full-test pulse.
+
+  // The ramp to full level.
+  int RampPulseNo = 0;  ///< The present loop-check or equalisation pulse.
+  int RampStep = 0;     ///< 0 after the loop check.
+  float NextRef = 0;    ///< g: the reference peak of the next pulse.
+  float TgtRatio = 0;   ///< The next pulse's reference over the programmed peak.
+  int RefOfsSteps = 0;  ///< Reference offsets taken with U&P and &DN.
+
+  // The loop.
+  float AcNoiseFloor = 0;   ///< g, on the control signal.
+  float NoiseDmax = 0;      ///< in peak to peak, of the second noise pulse.
+  float LoopAvgAcc = 0;     ///< g: mean absolute control acceleration of the last loop-check pulse.
+  float DrvLevel = 0;       ///< Drive counts: peak of the loop-check drive.
+  float DrvPk = 0;          ///< Drive counts: peak absolute drive sample.
+  float PrevDrvPk = 0;      ///< The same, of the pulse before.
+  bool MaxDrvStop = false;  ///< The drive correction shut the run down at its drive limit.
+  bool PulseBusy = false;   ///< A loop-check, equalisation or full-test pulse is in flight.
+
+  // The full test.
+  int32_t FtPulses = 0;
+  int FtHr = 0;
+  int FtMin = 0;             ///< 0 to 59
+  int32_t FtSec = 0;         ///< 0 to 59
+  host::Instant FtClockRef;  ///< From which the full-test clock counts.
+
+  // The last received pulse.
+  bool RcvOk = false;  ///< It is valid, or a recalled test's data is shown.
+  Polarity PulsePol = 1;
+  Polarity VsysPol = -1;
+  float Amax1 = 0, Vmax1 = 0, Dmax1 = 0;  ///< Channel 1: g peak, in/s peak, in peak to peak.
+  float Amax2 = 0, Vmax2 = 0, Dmax2 = 0;
+  float AmaxC = 0, VmaxC = 0, DmaxC = 0;  ///< The control signal.
+  double TsEnd = 0;                       ///< Last sample index of the pulse series in use.
+
+  // Alarms and aborts.
+  bool Ch1AlmArmed = false;
+  bool Ch2AlmArmed = false;
+  bool AlarmOn = false;  ///< An alarm or abort holds; it drives the unit's alarm output.
+  bool Ch2AlOk = false;  ///< Channel 2 came back inside its alarm band while `AlarmOn`.
+  /// Samples of the last pulse outside the alarm or abort band.
+  int32_t Ch1AlmCnt = 0, Ch1AbtCnt = 0, Ch2AlmCnt = 0, Ch2AbtCnt = 0, CtlAlmCnt = 0;
+
+  // Calibration.
+  /// The equalisation spectrum, kept while a calibration runs with unity equalisation.
+  std::vector<float> EqBackup;
+  /// Observed peak volts of the calibration pulse, as `CalInfo` keeps them for each frame.
+  std::string CalPkV750, CalPkV1500;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,201 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "operator/common/panels/checked_entry.h"
+#include "operator/common/panels/help_menu.h"
+#include "operator/common/panels/panel.h"
+#include "operator/common/panels/program_panel.h"
+#include "operator/common/panels/vsys_panel.h"
+#include "operator/graphs/contract.h"
+#include "operator/shock/program/log_results.h"
+#include "operator/shock/program/program_side.h"
+#include "operator/shock/program/run_side.h"
+#include "operator/shock/program/unit_link.h"
+#include "platform/forms/forms.h"
+
+namespace quorvel {
+
+/// A calibration run is armed or under way.
+inline bool ShokCalRun = false;
+/// The calibration pulse file was there when the shock screen was loaded.
+inline bool CalPulseOk = false;
+
+/// The shock screen: one window in which the operator defines a pulse test ("P", the program
+/// screen) and runs it ("R", the test screen). Program, run and results work on the same controls
+/// and on the fields below, so each concern has files of its own but all share this class. A
+/// routine's file is named in the comment above its declaration.
+///
+/// It is opened by the main menu's Shock entry after the preference program has been loaded into
+/// the shared test state, and lives until its Exit on the program screen.
+class ShockTest : public forms::Form {
+ public:
+  ShockTest();
+
+  /// Enables the program controls as `AcsOk` allows. For the access window, when the operator
+  /// reverts the level.
+  void PAcsEna();
+
+ private:
+  // layout.cpp
+  void PlaceBar();
+  void PlacePulse();
+  void PlaceInputs();
+  void PlaceSchedule();
+  void PlaceShaker();
+  void PlaceRun();
+  void PlaceMeters();
+  void PlaceChannels();
+  void PlaceGraph();
+  void PlaceLog();
+  void PlaceEqualization();
+  void FillMenus();
+  void ShowDesignTexts();
+
+  // shock_test.cpp: loading, activation and the program screen.
+  void Load() override;
+  void Activate() override;
+  void FillLists();
+  void ShokPgmScreen();
+  void ShowProgramFields();
+  void ShowShaker();
+  void SwitchUnitOutputOff();
+
+  // service_buttons.cpp: access, help, exit and the service display.
+  void ConnectServiceButtons();
+  void EnableShakerAndProgram();
+  void ShokAccesBut_Click();
+  void ShokExitBut_Click();
+  void Clock_MouseDown(const forms::MouseEvent& mouse);
+  void ShowServiceDisplay(bool on);
+
+  // The state of each concern.
+  ProgramSide program_;
+  RunSide run_;
+  UnitLink link_;
+  LogAndResults log_;
+
+  // The bar along the top.
+  forms::Button ShokTestBut, ShokGphMnu, ShokBut, ShokAccesBut, ShokHelpBut, ShokWTH, ShokExitBut;
+
+  // The pulse, on the program screen.
+  forms::Frame pulse_panel_;
+  Panel shape_group_, level_group_, pre_post_group_;
+  std::array<forms::OptionButton, 6> ShokPShape;  ///< By `PulseShape`.
+  std::array<forms::OptionButton, 4> PrePulse;    ///< By `PrePostOpt`.
+  Checked<forms::TextBox> PeakAccel, PulseDur, PeakVel, PeakDisp;
+  forms::TextBox PrePulDur, PostPulDur;
+  /// By the label numbers that the panels use: 31 over `PeakAccel`, 5 over `PostPulDur` and 46
+  /// its unit.
+  forms::Label PeakAccelLbl, PostPulseLbl, PostPulseUnit;
+  forms::Label PVlabel, PDLabel;
+  forms::Label ShokClock2;
+
+  // Inputs, control and limits, on the program screen.
+  Panel SensitivityPanel;
+  Checked<forms::ComboBox> ShokCh1Sen, ShokCh2Sen;
+  forms::Label ShokCh2Lbl;
+  forms::CheckBox ShokCh1Alm, ShokCh1Abt, ShokCh2Alm, ShokCh2Abt;
+  forms::Label ShokCntLbl;
+  forms::Frame control_group_;
+  forms::OptionButton ShokCntCh1, ShokCntCh2, ShokCntAvg, ShokCntExt;
+  forms::Label ShokOfstLabel, ShokCntAlLbl, ShokCntAbLbl, ShokCntDLbl;
+  Checked<forms::ComboBox> ShokCntAlDb, ShokCntAbDb, ShokCntDet;
+  forms::CheckBox ShokCntAlHi, ShokCntAlLo, ShokCntAbHi, ShokCntAbLo;
+  forms::Frame detect_unit_group_;
+  forms::OptionButton ShokCntPcBut, ShokCntMsBut;
+  Checked<forms::ComboBox> FreqRange;
+
+  // The run schedule, on both screens. Its heading carries the unit's raw status in the service
+  // display.
+  forms::Frame schedule_panel_;
+  forms::Label ScheduleHeading;
+  forms::Label EqMLbl, LvlLbl, TPMLbl, TPRepRLbl, TPlbl;
+  forms::Frame eq_trigger_group_, pulse_trigger_group_, test_end_group_;
+  forms::OptionButton EqManBut, EqAutoBut, TPManBut, TPExtBut, TPAutoBut, TPTotPBut, TPTotTBut;
+  Checked<forms::ComboBox> EqLevel, TPRepRBox;
+  forms::CheckBox HoldAtEq;
+  Checked<forms::TextBox> TPTotPulBox;
+
+  // The shaker and the program, on both screens.
+  VsysPanel shaker_panel_{TestKind::kShock};
+  forms::Frame polarity_group_;
+  forms::OptionButton ShokVsysPolN, ShokVsysPolI;
+  forms::Label AbortLite;
+  ProgramPanel program_panel_{TestKind::kShock};
+
+  // The run, on the test screen in place of the pulse.
+  Panel RunPanel;
+  forms::Button ShokRunBut, ShokStopBut, ShokResetBut, ShokUpBut, ShokDnBut;
+  forms::Button PolarityABut, PolarityBBut, ShokAlarmOnBut, FullTstRstBut;
+  forms::Label ShokCh1AlLite, ShokCh2AlLite;
+  forms::Label OutputLite, ExtRunStat, EStopStat, ExtAlarmStat;
+  forms::Label ShokSysStatus, ShokClock, FullTstTime;
+  forms::ProgressBar CalcBar;
+  forms::Picture ShokContOut;
+
+  // The control signal's meters, on the run panel.
+  forms::Frame ControlPanel;
+  forms::Label ShokAccelMeter, ShokVelMeter, ShokDispMeter, ShokVelMtrUnit, ShokDispMtrUnit;
+  forms::Label ShokDmdAcc, ShokPulseDisp;
+  forms::Button BacToFullBut;
+  forms::Label ChannelPanelBut;  ///< Covers the meters: a click shows the channels'.
+
+  // The channels' meters, shown in place of the control signal's.
+  forms::Frame ChannelPanel;
+  forms::Label DetCntAcc, DetCntVel, DetCntDis, DetCh1Acc, DetCh1Vel, DetCh1Dis;
+  forms::Label DetCh2Acc, DetCh2Vel, DetCh2Dis, DetVelLbl, DetDispLbl, DetRef, DetPulseCnt;
+  forms::Button BakToFullBut;
+  forms::Label ControlPanelBut;  ///< Covers the channels' meters: a click shows the control's.
+
+  // The graph.
+  forms::Picture ShokGph;
+  forms::Button DomainBut, ShokDispDataBut, PrintGphBut;
+  GraphRegistration time_graph_{kShockTimeGraph, {.picture = &ShokGph}};
+  GraphRegistration fourier_graph_{kShockFourierGraph, {.picture = &ShokGph}};
+  GraphRegistration response_graph_{kShockResponseGraph, {.picture = &ShokGph}};
+
+  // The log, on the test screen in place of the inputs.
+  Panel LogPanel;
+  forms::TextArea ShokTstLog, ShokBigAnno;
+  forms::Button ShokTstAnoBut, ShokTstSumBut, ShokTstLogBut;
+  forms::Button LogClearBut, LogRecallBut, LogSaveBut, LogPrintBut;
+
+  // Equalization and calibration, shown in place of the log.
+  Panel EqPanel;
+  forms::TextArea EqText;
+  forms::Button EqCapBut, EqClearBut, EqSaveBut, EqCancelBut;
+  forms::Label EqCapStatLite, EqRecPkLbl, EqMemoLbl;
+  forms::TextBox EqRecPk;
+  forms::TextArea EqMemoBox;
+
+  // Menus that pop up. The help menu, the program's save menu and the shaker menu come with their
+  // panels.
+  HelpMenu help_menu_;
+  forms::PopupMenu LogRecall, ShokPrintLogMenu, DataMenu, DomainMenu, ClrLogWarn, LogSave;
+  forms::PopupMenu PrintGphOpt, FileProb, PulseFrame, FullTstRst, AlarmOffNote, OffsetOff, AcelErr;
+  forms::MenuItem LogRclPrev, LogRclLast, LogRclCncl;
+  forms::MenuItem ShokPrintLogNow, ShokPrintLogClip, ShokPrintLogCncl;
+  forms::MenuItem DataSrc1, DataSrc2, DataCtlSig, DataDrv, DataOK;
+  forms::MenuItem TimeDomain, FrequencyDomain, Shock310, Shock1210, Shock1250;
+  forms::MenuItem ClrTstDta, ClrSaveDta, ClrCncl;
+  forms::MenuItem LogSaveAs, LogSaveLast, LogSaveCncl;
+  forms::MenuItem PrintGphNow, PrintGphClipbd, PrintGphCncl;
+  forms::MenuItem FileProbDisplay;
+  forms::MenuItem Frame15, Frame08, FrameCncl;
+  forms::MenuItem FullTstRstYes, FullTstRstCncl;
+  forms::MenuItem OffsetOffNote;
+  forms::MenuItem AcelAbort, AcelRepeat;
+
+  // Timers. Only the clock runs from the start.
+  forms::Timer EngineTimer{*this, std::chrono::milliseconds(250)};
+  forms::Timer AutoTimer{*this, std::chrono::milliseconds(500)};
+  forms::Timer ServoTimer{*this, std::chrono::seconds(30)};
+  forms::Timer CommTimer{*this, std::chrono::milliseconds(500)};
+  forms::Timer CardClock{*this, std::chrono::seconds(4)};
+  forms::Timer ShokWatchDog{*this, std::chrono::seconds(1)};
+  forms::Timer ClockTimer{*this, std::chrono::seconds(1)};
+};
+
+}  // namespace quorvel

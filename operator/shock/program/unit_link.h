@@ -1,0 +1,40 @@
+#pragma once
+
+#include "library/arrays.h"
+#include "platform/host/clock.h"
+#include "platform/serial/port.h"
+
+// The shock screen's hold on the interface unit and the engine.
+
+namespace quorvel {
+
+/// Where the bring-up and the shutdown of the interface unit stand.
+enum class CommState {
+  kOutputOffRequested = -3,
+  kOutputOffSent = -2,  ///< "PL" sent; waiting for the unit to confirm the drive cut.
+  kOutputOffConfirmed = -1,
+  kIdle = 0,
+  kReady = 1,           ///< Unit set up, engine configured.
+  kEnablingOutput = 2,  ///< "PH" sent.
+  kSettingFilter = 3,   ///< "FH" sent.
+  kOpeningComm = 4,     ///< "VL" sent.
+  kStart = 5,
+};
+
+struct UnitLink {
+  CommState state = CommState::kIdle;
+  serial::Port MSComm1;
+  /// When the last command went to the unit.
+  host::Instant CommTime;
+  bool EStopOn = false;   ///< The unit reports an emergency stop not yet released.
+  bool ExtRunOn = false;  ///< The unit's external-run input is active.
+  bool BusyHold = false;  ///< A print, save or recall is under way; status reactions wait.
+  /// Of the last keep-alive to the engine.
+  host::Instant KeepAliveTime;
+  bool SvcDisp = false;  ///< The service display is on.
+
+  /// The engine's status block. Words written before the engine starts go to it at attachment.
+  brantle::StatsArray StatsView;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "operator/common/test_state.h"
+#include "operator/menu/access_form.h"
+#include "operator/menu/intro_form.h"
+#include "operator/menu/mode_entry.h"
+#include "operator/shock/mode/shock_mode.h"
+#include "operator/shock/program/shock_test.h"
+#include "platform/forms/driver/driver.h"
+#include "platform/host/paths.h"
+#include "tests/support/sandbox.h"
+
+namespace quorvel {
+
+/// A fresh installation with no interface unit, and the main menu behind the shock screen.
+class ShockScreenTest : public testing::Test {
+ public:
+  /// Shown, and so are all its containers.
+  static bool Shown(const forms::Control& control) {
+    for (const forms::Control* on = &control; on; on = on->Parent()) {
+      if (!on->Visible()) return false;
+    }
+    return true;
+  }
+
+ protected:
+  ShockScreenTest() {
+    for (const char* port : {"QUORVEL_COM1", "QUORVEL_COM2"}) {
+      setenv(port, (support::Sandbox() / "no-port").c_str(), 1);
+    }
+    EXPECT_FALSE(host::PrepareApplicationFolder());
+    AcsOpen = DemoMode = false;
+    AcsLevel = AccessLevel::kAll;
+    ModelCode = "D";
+  }
+
+  /// As the main menu's Shock entry does, with the preference program changed by `change`.
+  template <class Change>
+  void Open(Change change) {
+    PrepareMode(TestKind::kShock);
+    change();
+    OpenShockMode();
+  }
+  void Open() {
+    Open([] {});
+  }
+
+  bool Enabled(std::string_view control) const { return user_.Find(control).Enabled(); }
+
+  /// Puts these in the table, as the access window's editing does, and visits that window.
+  void Grant(Rights rights) {
+    AcsTbl->all = rights;
+    AccessForm::SetAcsOk();
+    user_.Click("ShokAccesBut");
+    user_.Click("AccesOkBut");
+  }
+
+  forms::Driver user_;
+};
+
+}  // namespace quorvel
