@@ -16,6 +16,10 @@ namespace {
 
 using text::kCrLf;
 
+/// g per A/D count of the stored received series, the input's sign included but not the
+/// polarities of pulse and shaker. In single precision, the same for writing and reading.
+constexpr float kStoredGPerCount = -0.00386F;
+
 constexpr char kHeading[] = "mSec,Ch1(g),Ch2(g),Drive";
 constexpr double kMsPerSample = 0.022675736;
 /// Only every second sample is stored, which halves the file.
@@ -84,7 +88,7 @@ struct Row {
 
 std::optional<float> CountsOf(std::string_view g) {
   const std::optional<double> number = text::ParseNumber(g);
-  return number ? SingleOf(*number / static_cast<double>(kGPerCount)) : std::nullopt;
+  return number ? SingleOf(*number / static_cast<double>(kStoredGPerCount)) : std::nullopt;
 }
 
 std::optional<Row> RowOf(std::string_view line) {
@@ -132,7 +136,7 @@ std::string FormatSeriesFile(const SeriesSummary& summary, host::WallTime saved,
   for (size_t i = 0; i <= ts_end; i += kStoredStep) {
     const bool held = i < length;
     const auto g = [&](std::span<const float> counts) {
-      return text::Format(held ? Sample(counts, i) * kGPerCount : 0.0F, ".000");
+      return text::Format(held ? Sample(counts, i) * kStoredGPerCount : 0.0F, ".000");
     };
     contents += text::Format(static_cast<double>(i) * kMsPerSample, ".000") + ',' +
                 g(traces.channel1) + ',' + g(traces.channel2) + ',' +

@@ -17,9 +17,6 @@
 
 namespace quorvel {
 
-/// g per A/D count of the received series, before the polarity of pulse and shaker.
-inline constexpr float kGPerCount = -0.00386F;
-
 /// Of the first line, each followed by a comma.
 inline constexpr int kSummaryValues = 11;
 using SummaryValues = std::array<std::string, kSummaryValues>;
