@@ -66,6 +66,9 @@ ShockTest::ShockTest()
   FillMenus();
   ShowDesignTexts();
   ConnectServiceButtons();
+  ConnectSchedule();
+  ConnectShaker();
+  post_pulse_back_ = PostPulDur.BackColor();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);
 }
 
