@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "benchmarks/cpu_time.h"
 #include "tests/operator/random/run/run_fixture.h"
@@ -40,16 +41,19 @@ class FullTest : public RigRun {
 void LoopTick(benchmark::State& state, GraphLayout layout) {
   FullTest test(layout);
   if (!test.Begin()) return state.SkipWithError("the full test was not reached");
-  rig::Seconds worst{};
+  std::vector<double> ms;
   for (auto _ : state) {
     const rig::Seconds before = ThreadTime();
     forms::Wait(kTick);
     const rig::Seconds used = ThreadTime() - before;
     state.SetIterationTime(used.count());
-    worst = std::max(worst, used);
+    ms.push_back(used / 1ms);
   }
   if (RanPhase != RandomPhase::kFullTest) return state.SkipWithError("the test stopped");
-  state.counters["worst_ms"] = worst / 1ms;
+  // The budget holds for every tick: the one in which the lower limits arm redraws the graphs.
+  std::ranges::sort(ms);
+  state.counters["95th_ms"] = ms[ms.size() * 95 / 100];
+  state.counters["worst_ms"] = ms.back();
 }
 BENCHMARK_CAPTURE(LoopTick, single, GraphLayout::kSingle)
     ->UseManualTime()

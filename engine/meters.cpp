@@ -43,8 +43,8 @@ void SineMeter::MeasureSine() {
   const brantle::StatsCopy stats = brantle::FetchStats();
   SineMeasurement result;
   if (const auto block = SineBlockFor(stats[brantle::SineFreq], gpInputData_.size())) {
-    const auto frames = std::span(gpInputData_).first(block->Frames());
-    context_.input.ReadLatest(frames);
+    const auto frames = std::span(gpInputData_).first(block->dft_size);
+    context_.input.ReadLatest(frames, block->stride);
     result = analyzer_.MeasureSine(frames, *block,
                                    {.input = InputSettingsIn(stats),
                                     .harmonics = {IntegerPart(stats[brantle::SineHarmCh1]),

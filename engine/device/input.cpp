@@ -30,8 +30,9 @@ void Input::ResetCapture() {
   unchanged_checks_ = 0;
 }
 
-void Input::ReadLatest(std::span<sound::Frame> frames) {
-  if (!Read((Cursors().read + Size() - frames.size_bytes()) % Size(), frames)) Fail();
+void Input::ReadLatest(std::span<sound::Frame> frames, std::size_t stride) {
+  const std::size_t bytes = frames.size_bytes() * stride;
+  if (!buffer_->Read((Cursors().read + Size() - bytes) % Size(), frames, stride)) Fail();
 }
 
 void Input::CaptureStallCheck() {

@@ -21,8 +21,9 @@ class Input {
   /// Closes the device and opens it again, with an empty ring.
   void ResetCapture();
 
-  /// Fills `frames` with the most recent input.
-  void ReadLatest(std::span<sound::Frame> frames);
+  /// Fills `frames` with the most recent input: every `stride`-th of the latest
+  /// `frames.size() * stride`, the first included.
+  void ReadLatest(std::span<sound::Frame> frames, std::size_t stride = 1);
 
   /// Restarts a capture that has stood still for six checks in a row, and gives up when it then
   /// stands still for six more. Leave time between checks for a healthy device to move.

@@ -15,16 +15,16 @@ float Combine(ChanMode mode, float channel1, float channel2) {
 InputChannels::InputChannels(std::size_t max_length)
     : samples_{std::vector<float>(max_length), std::vector<float>(max_length)} {}
 
-PerChannel<std::span<float>> InputChannels::Split(std::span<const Frame> frames, std::size_t stride,
+PerChannel<std::span<float>> InputChannels::Split(std::span<const Frame> frames,
                                                   const InputSettings& settings) {
-  const std::size_t length = frames.size() / stride;
+  const std::size_t length = frames.size();
   PerChannel<std::span<float>> channels;
   for (std::size_t channel = 0; channel < channels.size(); ++channel) {
     channels[channel] = std::span(samples_[channel]).first(length);
     double& mean = means_[channel];
     double sum = 0;
     for (std::size_t i = 0; i < length; ++i) {
-      const int raw = SampleOf(frames[i * stride], channel);
+      const int raw = SampleOf(frames[i], channel);
       channels[channel][i] = (raw - mean) * settings.calibration[channel];
       sum += raw;
     }

@@ -24,10 +24,9 @@ class InputChannels {
  public:
   explicit InputChannels(std::size_t max_length);
 
-  /// Takes every `stride`-th frame. The offset removed is the running mean of the earlier blocks.
-  /// The result is the caller's to change, and lasts until the next call.
-  PerChannel<std::span<float>> Split(std::span<const Frame> frames, std::size_t stride,
-                                     const InputSettings& settings);
+  /// The offset removed is the running mean of the earlier blocks. The result is the caller's to
+  /// change, and lasts until the next call.
+  PerChannel<std::span<float>> Split(std::span<const Frame> frames, const InputSettings& settings);
 
  private:
   PerChannel<std::vector<float>> samples_;

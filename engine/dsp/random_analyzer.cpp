@@ -37,7 +37,7 @@ RandomAnalyzer::RandomAnalyzer(std::size_t fft_size)
 
 const RandomMeasurement& RandomAnalyzer::GetSpectrum(std::span<const Frame> block,
                                                      const SpectrumSettings& settings) {
-  const auto [channel1, channel2] = channels_.Split(block, 1, settings.input);
+  const auto [channel1, channel2] = channels_.Split(block, settings.input);
   result_.kurtosis.reset();
   if (settings.with_kurtosis) {
     result_.kurtosis = {SampleKurtosis(channel1), SampleKurtosis(channel2)};

@@ -1,7 +1,9 @@
 #include "engine/dsp/sine_analyzer.h"
 
+#include <algorithm>
 #include <complex>
 #include <numbers>
+#include <utility>
 
 #include "engine/dsp/sine_oscillator.h"
 #include "engine/dsp/windows.h"
@@ -22,31 +24,52 @@ constexpr double kLowerSideBin = 0.8658008;
 constexpr double kUpperSideBin = 1.155;
 constexpr double kSideBinWeight = 0.86;
 
-double BinPower(std::span<const float> samples, double bin) {
-  const auto rotation = std::polar(1.0, -2 * std::numbers::pi * bin / samples.size());
+// The normalised power of both channels at a fractional bin. They share the rotating phasor, which
+// is most of the work.
+PerChannel<double> BinPower(const PerChannel<std::span<float>>& channels, double bin) {
+  const std::size_t length = channels[0].size();
+  const auto rotation = std::polar(1.0, -2 * std::numbers::pi * bin / length);
   std::complex<double> phasor = 1;
-  std::complex<double> sum = 0;
-  for (const double sample : samples) {
-    sum += sample * phasor;
+  PerChannel<std::complex<double>> sums{};
+  for (std::size_t i = 0; i < length; ++i) {
+    for (std::size_t channel = 0; channel < sums.size(); ++channel) {
+      sums[channel] += static_cast<double>(channels[channel][i]) * phasor;
+    }
     phasor *= rotation;
   }
-  return std::norm(sum / static_cast<double>(samples.size()));
+  PerChannel<double> powers;
+  for (std::size_t channel = 0; channel < sums.size(); ++channel) {
+    powers[channel] = std::norm(sums[channel] / static_cast<double>(length));
+  }
+  return powers;
 }
 
-float SineAmplitude(std::span<const float> windowed, const SineBlock& block, int harmonics) {
+PerChannel<float> SineAmplitudes(const PerChannel<std::span<float>>& windowed,
+                                 const SineBlock& block, PerChannel<int> harmonics) {
   const double fundamental = block.frequency * block.Frames() / kSineRate;
   // A block cannot tell more frequencies apart than it has samples.
-  const int last = std::min(harmonics, static_cast<int>(block.dft_size));
-  double power = 0;
+  const int last = std::min(std::ranges::max(harmonics), static_cast<int>(block.dft_size));
+  PerChannel<double> power{};
   for (int harmonic = 1; harmonic <= last; ++harmonic) {
+    PerChannel<double> at;
     if (harmonic == 1 && block.frequency < kSideBinsBelowHz) {
-      power += kSideBinWeight * (BinPower(windowed, kLowerSideBin * fundamental) +
-                                 BinPower(windowed, kUpperSideBin * fundamental));
+      const PerChannel<double> below = BinPower(windowed, kLowerSideBin * fundamental);
+      const PerChannel<double> above = BinPower(windowed, kUpperSideBin * fundamental);
+      for (std::size_t channel = 0; channel < at.size(); ++channel) {
+        at[channel] = kSideBinWeight * (below[channel] + above[channel]);
+      }
     } else {
-      power += BinPower(windowed, harmonic * fundamental);
+      at = BinPower(windowed, harmonic * fundamental);
+    }
+    for (std::size_t channel = 0; channel < at.size(); ++channel) {
+      if (harmonic <= harmonics[channel]) power[channel] += at[channel];
     }
   }
-  return std::sqrt(power / 2);
+  PerChannel<float> amplitudes;
+  for (std::size_t channel = 0; channel < power.size(); ++channel) {
+    amplitudes[channel] = std::sqrt(power[channel] / 2);
+  }
+  return amplitudes;
 }
 
 }  // namespace
@@ -63,15 +86,13 @@ SineAnalyzer::SineAnalyzer() : channels_(kMaxDftSize), gpInputWindow_(kMaxDftSiz
 SineMeasurement SineAnalyzer::MeasureSine(std::span<const Frame> frames, const SineBlock& block,
                                           const SineSettings& settings) {
   const auto window = std::span(gpInputWindow_).first(block.dft_size);
-  MakeInputWindow(window);
-  const auto channels = channels_.Split(frames, block.stride, settings.input);
+  if (std::exchange(window_length_, block.dft_size) != block.dft_size) MakeInputWindow(window);
+  const auto channels = channels_.Split(frames, settings.input);
 
-  SineMeasurement result;
-  for (std::size_t channel = 0; channel < channels.size(); ++channel) {
-    const std::span<float> samples = channels[channel];
+  for (const std::span<float> samples : channels) {
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] *= window[i];
-    result.channels[channel] = SineAmplitude(samples, block, settings.harmonics[channel]);
   }
+  SineMeasurement result{.channels = SineAmplitudes(channels, block, settings.harmonics)};
   result.control = Combine(settings.control, result.channels[0], result.channels[1]);
   return result;
 }

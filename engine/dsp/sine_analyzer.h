@@ -40,13 +40,16 @@ class SineAnalyzer {
  public:
   SineAnalyzer();
 
-  /// `frames` are the `block.Frames()` most recent.
+  /// `frames` are every `block.stride`-th of the `block.Frames()` most recent, the first included:
+  /// `block.dft_size` of them.
   SineMeasurement MeasureSine(std::span<const Frame> frames, const SineBlock& block,
                               const SineSettings& settings);
 
  private:
   InputChannels channels_;
   std::vector<float> gpInputWindow_;
+  /// The length that `gpInputWindow_` was made for. It changes only with the stride or the period.
+  std::size_t window_length_ = 0;
 };
 
 }  // namespace dravek

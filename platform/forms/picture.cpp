@@ -1,5 +1,7 @@
 #include "platform/forms/picture.h"
 
+#include <utility>
+
 #include <QGuiApplication>
 #include <QImage>
 
@@ -46,28 +48,73 @@ class Layer {
 
 class Picture::Layers {
  public:
-  Layer persistent;
-  /// The persistent drawing and the transient one, in the order in which they were drawn.
-  Layer shown;
-  /// What the widget has been asked to repaint. Asking anew for each segment of a trace would cost
-  /// more than drawing it.
-  QRect stale;
+  /// `persistent` tells whether the mark goes into the persistent layer too.
+  void Put(const Mark& mark, bool persistent, QWidget& widget) {
+    QRectF touched;
+    if (persistent) touched = persistent_.Put(mark);
+    // Until something transient is drawn, the shown layer is a copy of the persistent one, made
+    // when it is needed; a frame is not drawn twice.
+    if (persistent && !transient_shown_) {
+      shown_behind_ = true;
+    } else {
+      touched = Shown().Put(mark);
+      transient_shown_ = transient_shown_ || !persistent;
+    }
+    Invalidate(widget, touched.toAlignedRect());
+  }
+
+  /// Wipes the persistent layer too if `persistent`.
+  void Erase(bool persistent, QWidget& widget) {
+    if (persistent) persistent_.Wipe();
+    shown_behind_ = true;
+    transient_shown_ = false;
+    Invalidate(widget, widget.rect());
+  }
+
+  void Resize(QSize size) {
+    persistent_.Resize(size);
+    shown_.Resize(size);
+  }
+
+  const QImage& Persistent() const { return persistent_.Image(); }
+
+  /// For a repaint.
+  const QImage& TakeShown() {
+    stale_ = {};
+    return Shown().Image();
+  }
+
+ private:
+  Layer& Shown() {
+    if (std::exchange(shown_behind_, false)) shown_.CopyFrom(persistent_);
+    return shown_;
+  }
 
   void Invalidate(QWidget& widget, const QRect& area) {
-    if (stale.contains(area)) return;
+    if (stale_.contains(area)) return;
     constexpr int kLookAhead = 16;
-    stale |= area.adjusted(-kLookAhead, -kLookAhead, kLookAhead, kLookAhead);
-    widget.update(stale);
+    stale_ |= area.adjusted(-kLookAhead, -kLookAhead, kLookAhead, kLookAhead);
+    widget.update(stale_);
   }
+
+  Layer persistent_;
+  /// The persistent drawing and the transient one, in the order in which they were drawn.
+  Layer shown_;
+  bool transient_shown_ = false;
+  /// The persistent layer has drawing that the shown one lacks.
+  bool shown_behind_ = false;
+  /// What the widget has been asked to repaint. Asking anew for each segment of a trace would cost
+  /// more than drawing it.
+  QRect stale_;
 };
 
 Picture::Picture()
     : Container(new Painted([this](QPainter& painter) {
-                  layers_->stale = {};
+                  const QImage& shown = layers_->TakeShown();
                   PaintBackground(painter, *this);
                   painter.setClipRect(InsideBorder(*this));
                   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                  painter.drawImage(0, 0, layers_->shown.Image());
+                  painter.drawImage(0, 0, shown);
                 }),
                 Role::kDecoration, {.back = kWhite, .border = Border::kSingle}),
       layers_(std::make_unique<Layers>()) {
@@ -78,8 +125,7 @@ Picture::~Picture() = default;
 
 void Picture::PlaceWidget(const Rect& bounds) {
   Container::PlaceWidget(bounds);
-  layers_->persistent.Resize(Widget()->size());
-  layers_->shown.Resize(Widget()->size());
+  layers_->Resize(Widget()->size());
 }
 
 Rect Picture::Surface() const {
@@ -92,19 +138,12 @@ Rect Picture::Surface() const {
           std::max(0.0, inside.height() * kTwipsPerPixel - kShortOfEdge)};
 }
 
-void Picture::Put(const Mark& mark) {
-  if (Persistent()) layers_->persistent.Put(mark);
-  layers_->Invalidate(*Widget(), layers_->shown.Put(mark).toAlignedRect());
-}
+void Picture::Put(const Mark& mark) { layers_->Put(mark, Persistent(), *Widget()); }
 
-void Picture::Erase() {
-  if (Persistent()) layers_->persistent.Wipe();
-  layers_->shown.CopyFrom(layers_->persistent);
-  layers_->Invalidate(*Widget(), Widget()->rect());
-}
+void Picture::Erase() { layers_->Erase(Persistent(), *Widget()); }
 
 QImage Picture::PersistentImage() const {
-  const QImage& layer = layers_->persistent.Image();
+  const QImage& layer = layers_->Persistent();
   const QRect inside = InsideBorder(*this);
   QImage image(inside.size() * layer.devicePixelRatio(), QImage::Format_RGB32);
   if (image.isNull()) return image;

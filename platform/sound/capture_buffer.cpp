@@ -60,9 +60,19 @@ class AlsaCaptureBuffer final : public CaptureBuffer {
     return {ring_.OffsetOf(cursor_.Position()), ring_.OffsetOf(captured_), captured_ * kFrameBytes};
   }
 
-  bool Read(std::size_t offset, std::span<Frame> frames) override {
+  bool Read(std::size_t offset, std::span<Frame> frames, std::size_t stride) override {
     const std::lock_guard lock(mutex_);
-    if (error_ || !ring_.Fits(offset, frames.size())) return false;
+    if (error_ || !ring_.Fits(offset, frames.size(), stride)) return false;
+    if (stride > 1) {
+      const std::span<const Frame> lap = ring_.From(0);
+      auto at = static_cast<std::size_t>(Ring::FrameAt(offset));
+      for (Frame& frame : frames) {
+        frame = lap[at];
+        at += stride;
+        if (at >= lap.size()) at -= lap.size();
+      }
+      return true;
+    }
     const std::span<Frame> tail = ring_.From(Ring::FrameAt(offset));
     const std::size_t before_wrap = std::min(tail.size(), frames.size());
     const auto rest = std::ranges::copy(tail.first(before_wrap), frames.begin()).out;

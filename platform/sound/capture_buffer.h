@@ -43,9 +43,10 @@ class CaptureBuffer {
   /// Fetches what the device holds first, so `read` is as fresh as it can be.
   virtual CaptureCursors Cursors() = 0;
 
-  /// Copies frames from `offset` on, wrapping. False when they do not fit the ring or the device is
-  /// lost.
-  [[nodiscard]] virtual bool Read(std::size_t offset, std::span<Frame> frames) = 0;
+  /// Copies frames from `offset` on, wrapping: every `stride`-th of `frames.size() * stride`, the
+  /// first included. False when those do not fit the ring or the device is lost.
+  [[nodiscard]] virtual bool Read(std::size_t offset, std::span<Frame> frames,
+                                  std::size_t stride = 1) = 0;
 
   /// Why the device is lost; empty while it is not. `Start` tries it again.
   virtual std::string Failure() = 0;

@@ -23,6 +23,7 @@ constexpr auto kLongestQueue = 150ms;
 /// With nothing written, silence keeps this much queued on top of the two periods a device needs.
 constexpr auto kSpareQueue = 10ms;
 constexpr auto kShortestSleep = 4ms;
+/// While there is more to send than the queue has taken.
 constexpr auto kLongestSleep = 25ms;
 /// Waking a little after an event is due saves waking twice.
 constexpr auto kEventMargin = 500us;
@@ -73,6 +74,8 @@ class AlsaPlayBuffer final : public PlayBuffer {
       written_ = ++at;
     }
     Serve();
+    // What the queue could not take yet is the pump's to send, and it may be resting.
+    if (written_ > sent_ && pump_due_ > Clock::now() + kLongestSleep) pump_wake_.notify_one();
     return true;
   }
 
@@ -163,13 +166,22 @@ class AlsaPlayBuffer final : public PlayBuffer {
     while (!closing_) {
       Serve();
       if (playing_) {
-        pump_wake_.wait_for(lock,
-                            std::clamp<Clock::duration>(pcm_->TimeOf(queued_ - shortest_queue_),
-                                                        kShortestSleep, kLongestSleep));
+        pump_due_ = Clock::now() + PumpSleep();
+        pump_wake_.wait_until(lock, pump_due_);
       } else {
         pump_wake_.wait(lock);
       }
     }
+  }
+
+  /// Until the queue is down to what the device needs. Once everything written is queued, only a
+  /// write can add to it, and a write serves the device itself; before that, the pump keeps the
+  /// queue topped up.
+  Clock::duration PumpSleep() const {
+    const Clock::duration until_shortest = pcm_->TimeOf(queued_ - shortest_queue_);
+    const bool more_to_send = end_ != kNever || written_ > sent_;
+    return std::clamp<Clock::duration>(until_shortest, kShortestSleep,
+                                       more_to_send ? kLongestSleep : Clock::duration::max());
   }
 
   void Serve() {
@@ -280,6 +292,7 @@ class AlsaPlayBuffer final : public PlayBuffer {
   bool interrupted_ = false;
 
   std::condition_variable pump_wake_;
+  Clock::time_point pump_due_;
   bool closing_ = false;
   std::thread pump_;
 };

@@ -25,8 +25,11 @@ class Ring {
     return from + (FrameAt(offset) + Size() - from % Size()) % Size();
   }
 
-  bool Fits(std::size_t offset, std::size_t count) const {
-    return offset < Bytes() && offset % kFrameBytes == 0 && count <= frames_.size();
+  /// Whether `count` frames, each `stride` after the last, start at `offset` and take at most a
+  /// lap.
+  bool Fits(std::size_t offset, std::size_t count, std::size_t stride = 1) const {
+    return offset < Bytes() && offset % kFrameBytes == 0 && stride > 0 &&
+           count <= frames_.size() / stride;
   }
 
   Frame& operator[](Frames position) { return frames_[position % Size()]; }

@@ -4,6 +4,11 @@
 
 namespace quorvel {
 
-void OpenShockMode() { forms::Use<ShockTest>().Show(); }
+void OpenShockMode() {
+  // Loading the screen first lets its Load finish before the pulse is made.
+  ShockTest& screen = forms::Use<ShockTest>();
+  screen.CalcPulse();
+  screen.Show();
+}
 
 }  // namespace quorvel

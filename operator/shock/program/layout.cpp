@@ -66,6 +66,10 @@ ShockTest::ShockTest()
   FillMenus();
   ShowDesignTexts();
   ConnectServiceButtons();
+  ConnectInputChannels();
+  ConnectAlarmPanel();
+  ConnectControlBand();
+  ConnectPulsePanel();
   ConnectSchedule();
   ConnectShaker();
   post_pulse_back_ = PostPulDur.BackColor();
@@ -270,13 +274,14 @@ void ShockTest::PlaceInputs() {
       {ShokCntAbLo,  "ShokCntAbLo",  Px(220, 192, 20, 22), "Abort low"},
       {ShokCntDLbl,  "ShokCntDLbl",  Px(8, 222, 70, 22),   "Detect Time"},
       {ShokCntDet,   "ShokCntDet",   Px(80, 222, 84, 22),  "Detect time", kNumberEntry},
-      {detect_unit_group_, "DetectUnitGroup", Px(172, 222, 80, 22), "", kGroup},
-      panel.Legend(Px(8, 256, 70, 32), "Control Cutoff, Hz"),
+      {detect_unit_group_, "DetectUnitGroup", Px(170, 222, 82, 22), "", kGroup},
+      panel.Legend(Px(8, 256, 70, 32), "Control Freq Cutoff"),
       {FreqRange,    "FreqRange",    Px(80, 260, 84, 22),  "Control frequency cutoff", kNumberEntry},
+      panel.Legend(Px(170, 260, 40, 22), "Hz", kUnitLabel),
   });
   detect_unit_group_.Add({
-      {ShokCntPcBut, "ShokCntPcBut", Px(0, 0, 34, 22),  "%"},
-      {ShokCntMsBut, "ShokCntMsBut", Px(36, 0, 44, 22), "ms"},
+      {ShokCntPcBut, "ShokCntPcBut", Px(0, 0, 32, 22),  "%"},
+      {ShokCntMsBut, "ShokCntMsBut", Px(34, 0, 48, 22), "msec"},
   });
 }
 

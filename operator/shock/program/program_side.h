@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "operator/common/test_program.h"
+#include "operator/shock/pulse/control_band.h"
 #include "operator/shock/pulse/kinematics.h"
 #include "operator/shock/pulse/target.h"
 
@@ -23,12 +25,12 @@ struct ProgramSide {
   PulseShape ShownShape = PulseShape::kHalfSine;
 
   int32_t FrameLen = kShortFrameLen;
-  float CtlFrq = 0;  ///< Hz: the control cutoff.
-  float LoFrq = 0;   ///< Hz: the edges of the control band.
-  float HiFrq = 0;
-  int32_t LoBin = 0;
-  int32_t HiBin = 0;
-  int32_t MaxBin = 0;  ///< The bin of 10 kHz.
+  /// Hz: the control cutoff, as last chosen or worked out with the band.
+  float CtlFrq = 0;
+  /// The band in which the drive is corrected, as last worked out.
+  ControlBand band;
+  /// The weight of the drive correction in each bin of the frame.
+  std::vector<float> CtlWin = std::vector<float>(kLongFrameLen, 0);
 };
 
 }  // namespace quorvel

@@ -50,6 +50,9 @@ void ShockTest::PAcsEna() {
   EnableShakerAndProgram();
   EnableBy(AcsItem::kGraphScreen, {&ShokGphMnu});
   EnableBy(AcsItem::kRunTest, {&ShokTestBut});
+  // Within its rights, the inputs panel opens only what its channels watch.
+  ChanEna();
+  AlarmEna();
 }
 
 void ShockTest::EnableShakerAndProgram() {

@@ -64,7 +64,10 @@ void ShockTest::Load() {
   link_.StatsView[brantle::previousPolarity] = 1.0F;
   ShowUnits();
   ShokSchedEna();
+  // The rights show the channels and what they watch; the offsets and the detect time follow.
   PAcsEna();
+  AlrmHiLoEna();
+  DetEna();
   ShowProgramFields();
 
   // The run's flags start cleared, and the log on its summary, in every new instance.
@@ -83,17 +86,15 @@ void ShockTest::ShowShaker() {
 void ShockTest::ShowProgramFields() {
   program_.entered = {};
   program_.ShownShape = Pulse.shape;
+  showing_pulse_ = true;
   ShokPShape.at(static_cast<size_t>(Pulse.shape)).SetValue(true);
   PrePulse.at(static_cast<size_t>(Pulse.pre_post)).SetValue(true);
+  showing_pulse_ = false;
   PeakAccel.Display(text::Format(ShownPeak(Pulse), ".0"));
   PulseDur.Display(text::Format(Pulse.duration, ".0"));
 }
 
 void ShockTest::FillLists() {
-  const std::vector<std::string> sensitivities = {"1000.0",   "  500.0",  "  100.0",
-                                                  "    50.0", "    10.0", "    Off"};
-  ShokCh1Sen.SetItems(sensitivities);
-  ShokCh2Sen.SetItems(sensitivities);
   ShokCntAlDb.SetItems({"20", "10", "  5"});
   ShokCntAbDb.SetItems({"40", "20", "10"});
   EqLevel.SetItems({"   -2", "   -3", "   -6", "   -8"});
@@ -107,15 +108,18 @@ void ShockTest::Activate() {
   switch (std::exchange(RetCode, ReturnCode::kNone)) {
     case ReturnCode::kDemoOn:
       program_.Loading = false;
+      LoadPulsePanel();
       ShokTestBut.SetEnabled(AcsOk[AcsItem::kRunTest]);
       break;
     case ReturnCode::kDialogClosed:
     case ReturnCode::kAccessOrDemoOff:
       program_.Loading = false;
       PAcsEna();
+      LoadPulsePanel();
       break;
     default: break;
   }
+  CalcCtlBand();
 }
 
 void ShockTest::ShokPgmScreen() {
@@ -152,6 +156,7 @@ void ShockTest::ShokPgmScreen() {
     case ShockDomain::kTime:
       SelectGraph(kShockTimeGraph);
       GphAutoRange();
+      DrawTimeHistory();
       break;
     case ShockDomain::kFourier: SelectGraph(kShockFourierGraph); break;
     default: SelectGraph(kShockResponseGraph); break;

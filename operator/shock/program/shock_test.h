@@ -7,10 +7,12 @@
 #include "operator/common/panels/help_menu.h"
 #include "operator/common/panels/panel.h"
 #include "operator/common/panels/program_panel.h"
+#include "operator/common/panels/sensitivity_entry.h"
 #include "operator/common/panels/vsys_panel.h"
 #include "operator/graphs/contract.h"
 #include "operator/shock/program/log_results.h"
 #include "operator/shock/program/program_side.h"
+#include "operator/shock/program/reference_pulse.h"
 #include "operator/shock/program/run_side.h"
 #include "operator/shock/program/unit_link.h"
 #include "platform/forms/forms.h"
@@ -36,6 +38,18 @@ class ShockTest : public forms::Form {
   /// Enables the program controls as `AcsOk` allows. For the access window, when the operator
   /// reverts the level.
   void PAcsEna();
+  /// Makes the reference pulse from `Pulse` and shows it. The main menu calls it before the screen
+  /// is first shown.
+  void CalcPulse();
+
+  // alarm_panel.cpp: the control mode, the alarm and abort offsets and the detect time. Each puts
+  // its part of the panel in line with the shared test state, for the loaders.
+  /// Enables the offsets and the detect time by which channels are watched.
+  void AlarmEna();
+  /// Shows the offsets, their sides and the detect time's unit.
+  void AlrmHiLoEna();
+  /// Shows the detect time, and fills its list for its unit.
+  void DetEna();
 
  private:
   // layout.cpp
@@ -69,6 +83,56 @@ class ShockTest : public forms::Form {
   void ShokExitBut_Click();
   void Clock_MouseDown(const forms::MouseEvent& mouse);
   void ShowServiceDisplay(bool on);
+
+  // control_band.cpp: the control cutoff and the band and window it gives.
+  void ConnectControlBand();
+  void FreqRange_Click(const std::string& chosen);
+  void CalcCtlBand();
+  /// Before the first pulse of a test: the band, and the weight of every bin.
+  void CalcCtlWin();
+
+  // input_channels.cpp: the sensitivities and which channels are watched.
+  void ConnectInputChannels();
+  /// A box with the focus shows it in its back colour, and Enter works it as the space bar does.
+  static void ConnectWatchBox(forms::CheckBox& box);
+  /// Keeps one channel on, the control on a live channel, and watches only on live channels.
+  void ChanEna();
+  /// The sensitivities, and the watch boxes of the live channels.
+  void ShowWatchBoxes();
+
+  // alarm_panel.cpp
+  void ConnectAlarmPanel();
+  void ShokCntAlDb_Entry(const std::string& typed);
+  void ShokCntAbDb_Entry(const std::string& typed);
+  void TakeOffsets(double alarm, double abort);
+  void ShokCntDet_Entry(const std::string& typed);
+  void ChooseDetectUnit(bool percent);
+  void ShowTolerances();
+
+  // pulse_panel.cpp, pulse_entry.cpp, target_pulse.cpp: the pulse and the reference made of it.
+  void ConnectPulsePanel();
+  void ShokPShape_Click(PulseShape shape);
+  void PrePulse_Click(PrePostOpt option);
+  void ShowShapeLabels(bool from_program);
+  void LoadPulsePanel();
+  void ShowPulseQuantities();
+  void ConnectPulseEntries();
+  void EnterPeak(const std::string& typed);
+  void EnterVelocity(const std::string& typed);
+  void EnterDisplacement(const std::string& typed);
+  void EnterDuration(const std::string& typed);
+  void TakeDuration(const std::string& text);
+  void ShowPulseLimits(const PulseLimits& limited);
+  bool CalcPulseKin();
+  bool FitsFrame();
+  void ShowSegmentDurations(const Segments& segments);
+  void DrawTimeHistory();
+  void RedrawReference();
+  void ShowBusy(bool busy);
+  ReferencePulse reference_;
+  /// The panel is being set from the program, so its options' Clicks are no choice of the
+  /// operator's.
+  bool showing_pulse_ = false;
 
   // run_schedule.cpp: how the equalisation and the test pulses are triggered, and when it ends.
   void ConnectSchedule();
@@ -116,7 +180,7 @@ class ShockTest : public forms::Form {
 
   // Inputs, control and limits, on the program screen.
   Panel SensitivityPanel;
-  Checked<forms::ComboBox> ShokCh1Sen, ShokCh2Sen;
+  SensitivityEntry ShokCh1Sen{1, "Off"}, ShokCh2Sen{2, "Off"};
   forms::Label ShokCh2Lbl;
   forms::CheckBox ShokCh1Alm, ShokCh1Abt, ShokCh2Alm, ShokCh2Abt;
   forms::Label ShokCntLbl;
@@ -174,7 +238,8 @@ class ShockTest : public forms::Form {
   // The graph.
   forms::Picture ShokGph;
   forms::Button DomainBut, ShokDispDataBut, PrintGphBut;
-  GraphRegistration time_graph_{kShockTimeGraph, {.picture = &ShokGph}};
+  GraphRegistration time_graph_{kShockTimeGraph,
+                                {.picture = &ShokGph, .ShokTsGph = [this] { DrawTimeHistory(); }}};
   GraphRegistration fourier_graph_{kShockFourierGraph, {.picture = &ShokGph}};
   GraphRegistration response_graph_{kShockResponseGraph, {.picture = &ShokGph}};
 

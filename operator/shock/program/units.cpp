@@ -1,7 +1,6 @@
 #include "operator/common/test_state.h"
 #include "operator/shock/analysis/meter_texts.h"
 #include "operator/shock/program/shock_test.h"
-#include "operator/shock/pulse/entry.h"
 #include "platform/text/numbers.h"
 
 namespace quorvel {
@@ -11,18 +10,7 @@ void ShockTest::ShowUnits() {
   const bool metric = units == Units::kMetric;
   shaker_panel_.Refresh();
 
-  PVlabel.SetCaption(metric ? "mps" : "ips");
-  PDLabel.SetCaption(metric ? "mm" : "inch");
-  const PulseMotion& motion = program_.motion;
-  PeakVel.Display(text::Format(ShownVelocity(motion.velocity, units), metric ? ".00" : ".0"));
-  PeakDisp.Display(
-      text::Format(ShownDisplacement(motion.displacement, units), metric ? "0.00" : ".000"));
-  PeakAccel.Display(text::Format(ShownPeak(Pulse), ".0"));
-  // For the shock spectrum the post-pulse box holds the peak of the pulse that is made.
-  if (Pulse.shape == PulseShape::kShockSpectrum) {
-    PostPulDur.SetText(text::Format(Pulse.peak, ".0"));
-  }
-  PulseDur.Display(text::Format(Pulse.duration, ".0"));
+  ShowPulseQuantities();
 
   const char* velocity_unit = metric ? "(m./sec. pk)" : "(in./sec. pk)";
   const char* displacement_unit = metric ? "(mm p-p)" : "(inch p-p)";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QPaintEngine>
+
 #include "platform/forms/canvas.h"
 #include "platform/forms/detail/qt.h"
 
@@ -31,7 +33,10 @@ QFont FontInDots(const Font& font, Twips dot) {
 class Renderer {
  public:
   Renderer(QPainter& painter, Twips dot)
-      : painter_(painter), dot_(dot), density_(painter.device()->devicePixelRatio()) {
+      : painter_(painter),
+        dot_(dot),
+        density_(painter.device()->devicePixelRatio()),
+        rasterised_(painter.paintEngine()->type() == QPaintEngine::Raster) {
     painter_.setRenderHint(QPainter::Antialiasing);
   }
 
@@ -40,14 +45,16 @@ class Renderer {
     const bool upright = line.from.x == line.to.x || line.from.y == line.to.y;
     const QPointF from = upright ? OnGrid(line.from) : InDots(line.from);
     const QPointF to = upright ? OnGrid(line.to) : InDots(line.to);
-    if (from == to) {
-      const QSizeF size(pen_width_, pen_width_);
-      painter_.fillRect(QRectF(from - QPointF(pen_width_, pen_width_) / 2, size),
-                        ToQt(line.pen.color));
+    const QRectF span = QRectF(from, to).normalized();
+    // A solid upright line on the grid covers whole pixels, which a fill sets at a fraction of the
+    // cost of the stroke. On paper it stays a line.
+    if (from == to || (upright && line.pen.style == LineStyle::kSolid && rasterised_)) {
+      const double half = pen_width_ / 2;
+      painter_.fillRect(span.adjusted(-half, -half, half, half), ToQt(line.pen.color));
     } else {
       painter_.drawLine(from, to);
     }
-    return WithPen(QRectF(from, to).normalized());
+    return WithPen(span);
   }
 
   QRectF operator()(const FigureMark& figure) {
@@ -113,6 +120,7 @@ class Renderer {
   QPainter& painter_;
   Twips dot_;
   double density_;
+  bool rasterised_;
   double pen_width_ = 1;
 };
 

@@ -12,10 +12,19 @@ constexpr std::size_t kThreeSeconds = 3 * kSineRate;
 // 1000 counts × the window's mean / 2 / √2.
 constexpr double kReadingOf1000Counts = 150.04;
 
-SineMeasurement Measure(float frequency, const std::vector<Tone>& tones,
+SineMeasurement Measure(SineAnalyzer& analyzer, float frequency, const std::vector<Tone>& tones,
                         const SineSettings& settings = {}) {
   const SineBlock block = SineBlockFor(frequency, kThreeSeconds).value();
-  return SineAnalyzer().MeasureSine(Captured(tones, kSineRate, block.Frames()), block, settings);
+  const std::vector<Frame> captured = Captured(tones, kSineRate, block.Frames());
+  std::vector<Frame> decimated(block.dft_size);
+  for (std::size_t i = 0; i < decimated.size(); ++i) decimated[i] = captured[i * block.stride];
+  return analyzer.MeasureSine(decimated, block, settings);
+}
+
+SineMeasurement Measure(float frequency, const std::vector<Tone>& tones,
+                        const SineSettings& settings = {}) {
+  SineAnalyzer analyzer;
+  return Measure(analyzer, frequency, tones, settings);
 }
 
 std::vector<Frame> Synth(SineOscillator& oscillator, const SineDriveSettings& settings) {
@@ -24,12 +33,14 @@ std::vector<Frame> Synth(SineOscillator& oscillator, const SineDriveSettings& se
   return block;
 }
 
+// One analyzer for the whole range, as in a sweep: each block length has its own window.
 TEST(SineMeasurement, ReadsTheSameAmplitudeAcrossTheRange) {
-  for (const float hz : {30.f, 64.f, 100.f, 128.f, 128.01f, 1000.f, 3333.f, 10000.f}) {
-    EXPECT_NEAR(Measure(hz, {{hz, 1000}}).control, kReadingOf1000Counts, 0.1) << hz;
+  SineAnalyzer analyzer;
+  for (const float hz : {30.f, 64.f, 100.f, 128.f, 128.01f, 1000.f, 3333.f, 10000.f, 64.f}) {
+    EXPECT_NEAR(Measure(analyzer, hz, {{hz, 1000}}).control, kReadingOf1000Counts, 0.1) << hz;
   }
-  for (const float hz : {2.f, 20.f, 29.9f}) {
-    EXPECT_NEAR(Measure(hz, {{hz, 1000}}).control, 149.4, 0.15) << hz;
+  for (const float hz : {2.f, 20.f, 29.9f, 2.f}) {
+    EXPECT_NEAR(Measure(analyzer, hz, {{hz, 1000}}).control, 149.4, 0.15) << hz;
   }
 }
 

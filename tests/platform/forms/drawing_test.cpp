@@ -59,6 +59,27 @@ TEST_F(DrawingTest, ClearingTheTracesKeepsTheGraph) {
   EXPECT_EQ(Shown().Count(kRed) + Shown().Count(kBlue), 0);
 }
 
+TEST_F(DrawingTest, BothLayersShowInTheOrderOfDrawing) {
+  sheet.DrawLine({50, 0}, {50, 100}, kBlue);
+  sheet.SetPersistent(true);
+  sheet.DrawLine({0, 50}, {100, 50}, kRed);
+  sheet.SetPersistent(false);
+  EXPECT_EQ(Shown().At({50, 50}), kRed);
+  EXPECT_TRUE(Shown().Shows(kBlue, {50, 20}));
+
+  // No repaint in between: what is shown must still catch up with the persistent drawing.
+  sheet.Clear();
+  sheet.SetPersistent(true);
+  sheet.DrawLine({0, 70}, {100, 70}, kGreen);
+  sheet.SetPersistent(false);
+  sheet.DrawLine({70, 0}, {70, 100}, kBlue);
+  const Snapshot shown = Shown();
+  EXPECT_TRUE(shown.Shows(kRed, {20, 50}));
+  EXPECT_TRUE(shown.Shows(kGreen, {20, 70}));
+  EXPECT_EQ(shown.At({70, 70}), kBlue);
+  EXPECT_FALSE(shown.Shows(kBlue, {50, 20}));
+}
+
 TEST_F(DrawingTest, UprightLinesAreSharpAndStylesLeaveGaps) {
   sheet.DrawLine({0, 10.3}, {100, 10.3}, kRed);
   sheet.DrawLine({0, 100}, {100, 100}, kYellow);

@@ -6,7 +6,6 @@
 namespace sound {
 namespace {
 
-constexpr int kLeadBlocks = 8;
 constexpr int kCaptureSeconds = 4;
 
 template <typename Device>
@@ -41,16 +40,16 @@ bool Duplex::Write(const Signal& signal, std::int64_t from, std::int64_t to) {
   return play->Write(from % RingFrames() * kFrameBytes, frames);
 }
 
-void Duplex::Stream(Signal signal) {
+void Duplex::Stream(Signal signal, int lead) {
   if (!Write(signal, 0, RingFrames()) || !play->Play(PlayMode::kLooping)) {
     throw std::runtime_error(play->Failure());
   }
-  writer_ = std::thread([this, signal = std::move(signal)] {
+  writer_ = std::thread([this, lead, signal = std::move(signal)] {
     RaiseThreadPriority();
     std::int64_t written = RingFrames();
     while (play->WaitForEvent() == PlayEvent::kPosition) {
       const std::int64_t played = Played();
-      const std::int64_t wanted = played + kLeadBlocks * block;
+      const std::int64_t wanted = played + lead * block;
       if (wanted > written && Write(signal, std::max(written, played), wanted)) written = wanted;
     }
   });
@@ -61,10 +60,13 @@ void Duplex::StopWriting() {
   if (writer_.joinable()) writer_.join();
 }
 
-std::vector<Frame> Duplex::Input(double seconds) const {
-  std::vector<Frame> frames(static_cast<std::size_t>(seconds * rate));
-  const std::size_t start = capture->Cursors().read + capture->Size() - frames.size() * kFrameBytes;
-  if (!capture->Read(start % capture->Size(), frames)) throw std::runtime_error(capture->Failure());
+std::vector<Frame> Duplex::Input(double seconds, std::size_t stride) const {
+  std::vector<Frame> frames(static_cast<std::size_t>(seconds * rate) / stride);
+  const std::size_t bytes = frames.size() * stride * kFrameBytes;
+  const std::size_t start = capture->Cursors().read + capture->Size() - bytes;
+  if (!capture->Read(start % capture->Size(), frames, stride)) {
+    throw std::runtime_error(capture->Failure());
+  }
   return frames;
 }
 

@@ -32,15 +32,16 @@ class Duplex {
   /// Stores that part of the signal at its place in the ring.
   bool Write(const Signal& signal, std::int64_t from, std::int64_t to);
 
-  /// Plays the signal for good, keeping eight blocks ahead from a thread that follows the events.
-  void Stream(Signal signal);
+  /// Plays the signal for good, keeping `lead` blocks ahead from a thread that follows the events.
+  /// The default lead is more than the device queues.
+  void Stream(Signal signal, int lead = 8);
   void StopWriting();
 
   std::int64_t Played() const { return play->Cursors().played / kFrameBytes; }
   std::int64_t Captured() const { return capture->Cursors().captured / kFrameBytes; }
 
-  /// The latest input, up to three seconds of it.
-  std::vector<Frame> Input(double seconds) const;
+  /// The latest input, up to three seconds of it: every `stride`-th frame, the first included.
+  std::vector<Frame> Input(double seconds, std::size_t stride = 1) const;
 
   const int rate;
   const std::int64_t block;

@@ -23,10 +23,12 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-/// Whether the frames are one unbroken run of the numbered signal.
-bool Unbroken(const std::vector<Frame>& frames) {
+/// Whether the frames are every `stride`-th of one unbroken run of the numbered signal.
+bool Unbroken(const std::vector<Frame>& frames, std::int64_t stride = 1) {
   std::int64_t next = NumberOf(frames.front());
-  return next >= 0 && std::ranges::all_of(frames, [&](Frame f) { return f == Numbered(next++); });
+  return next >= 0 && std::ranges::all_of(frames, [&](Frame f) {
+           return f == Numbered(std::exchange(next, next + stride));
+         });
 }
 
 bool Silent(const std::vector<Frame>& frames) {
@@ -123,6 +125,11 @@ TEST_P(AnyDevice, StreamsBitForBitLapAfterLapWithTheCursorOnWhatIsHeard) {
   ASSERT_TRUE(Eventually([&] { return Unbroken(duplex.Input(2)); }));
   EXPECT_TRUE(Eventually([&] { return CursorsAreTrue(duplex); }));
 
+  // Every seventh frame of the latest two seconds, while those lie across the ring's wrap.
+  ASSERT_TRUE(
+      Eventually([&] { return duplex.capture->Cursors().read < duplex.capture->Size() / 4; }));
+  EXPECT_TRUE(Unbroken(duplex.Input(2, 7), 7));
+
   duplex.gain->master = 0;
   EXPECT_TRUE(Eventually([&] { return Silent(duplex.Input(0.3)); }));
   duplex.gain->master = kFullLevel;
@@ -131,6 +138,18 @@ TEST_P(AnyDevice, StreamsBitForBitLapAfterLapWithTheCursorOnWhatIsHeard) {
   duplex.StopWriting();
   EXPECT_TRUE(Eventually([&] { return Silent(duplex.Input(1)); })) << "two laps of silence";
   EXPECT_TRUE(duplex.play->Playing());
+}
+
+// Like the sine engine's, a writer that keeps less ahead than the device queues leaves the ring
+// nothing to send between its writes. When it stops, silence must still go out in time.
+TEST_P(AnyDevice, AShortLeadAndThenNoneRunWithoutAGap) {
+  Duplex duplex(GetParam().rate);
+  duplex.Stream(Numbered, /*lead=*/5);
+  ASSERT_TRUE(Eventually([&] { return Unbroken(duplex.Input(2)); }));
+  duplex.StopWriting();
+  EXPECT_TRUE(Eventually([&] { return Silent(duplex.Input(1)); }));
+  EXPECT_TRUE(duplex.play->Playing());
+  EXPECT_EQ(duplex.play->Underruns(), 0);
 }
 
 TEST_P(AnyDevice, PlaysOnceFromFirstFrameToLastAndEndsAtZero) {

@@ -156,7 +156,7 @@ TEST_F(ShockProgram, WithNoInterfaceUnitEveryProgramControlIsOpen) {
   OpenShockMode();
   EXPECT_EQ(AcsOk, Rights::Testing()) << "access management is not given away";
   for (const char* control :
-       {"ShokPShape(5)", "PeakAccel", "ShokBut", "FreqRange", "ShokCh2Sen", "ShokCntExt",
+       {"ShokPShape(5)", "PeakAccel", "ShokBut", "FreqRange", "ShokCh2Sen", "ShokCntCh1",
         "ShokCntDet", "TPRepRBox", "ShokVsysPolI", "ShokPgmSav", "ShokGphMnu", "ShokTestBut"}) {
     EXPECT_TRUE(Enabled(control)) << control;
   }

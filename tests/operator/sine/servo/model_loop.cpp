@@ -105,8 +105,11 @@ void SineModel::Measure() {
   const auto factor = [&](int channel) {
     return static_cast<float>(100 / program.channels[channel].sensitivity);
   };
+  const auto latest = std::span(captured_).last(block.Frames());
+  std::vector<sound::Frame> decimated(block.dft_size);
+  for (std::size_t i = 0; i < decimated.size(); ++i) decimated[i] = latest[i * block.stride];
   measured_ = analyzer_.MeasureSine(
-      std::span(captured_).last(block.Frames()), block,
+      decimated, block,
       {.input = {.calibration = {factor(1), factor(2)}, .DcSmooth = 0.7F},
        .harmonics = {harmonics, searching ? 1 : harmonics},
        .control = searching ? dravek::ChanMode::kChannel1 : dravek::ChanMode(program.control)});
