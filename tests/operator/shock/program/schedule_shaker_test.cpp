@@ -186,6 +186,13 @@ TEST_F(ShockShaker, TheLevelBarAndMarksFollowTheForceThePulseNeeds) {
   // A rating of nothing is taken as next to nothing, and the record says so.
   EXPECT_EQ(Vsys.max_shock_force, kLeastShockRating);
   EXPECT_EQ(user_.Text("ShokVsysLevel"), ">999 %");
+  for (const char* box : {"PeakVel", "ShokVsysMxV"}) {
+    EXPECT_NE(user_.Find(box).BackColor(), kOverloadPink) << box;
+  }
+  user_.TypeInto("ShokVsysMxV", "0\n");
+  for (const char* box : {"PeakVel", "ShokVsysMxV"}) {
+    EXPECT_EQ(user_.Find(box).BackColor(), kOverloadPink) << box;
+  }
   user_.Click("ShokExitBut");
 
   // The shock spectrum's pulse level is in the post-pulse box.
