@@ -1,5 +1,6 @@
 #include "operator/common/record_dialogs.h"
 
+#include "operator/common/messages.h"
 #include "operator/common/services.h"
 #include "platform/forms/dialogs.h"
 
@@ -20,6 +21,14 @@ bool Agreed(const std::string& question, int help_topic = 0) {
                         .buttons = forms::Buttons::kOkCancel,
                         .icon = forms::Icon::kQuestion,
                         .help_topic = help_topic}) == forms::Answer::kOk;
+}
+
+bool AgreesToCreate(const fs::path& folder, int message) {
+  const std::string question = "Cannot find the " + folder.filename().string() +
+                               " folder, Create one in the application folder?";
+  if (message == 0) return Agreed(question, kRecordsTopic);
+  return HelpMsgBox(message, question, forms::Buttons::kOkCancel, forms::Icon::kQuestion) ==
+         forms::Answer::kOk;
 }
 
 void WriteProblemMsg(const WriteProblem& problem, const std::string& consequence) {
@@ -93,9 +102,7 @@ std::string RecordDialogs::ProposedName() const {
 fs::path RecordDialogs::StartFolder() const {
   if (IsFolder(LogDir)) return LogDir;
   const fs::path usual = host::PathOf(naming_.folder);
-  if (!IsFolder(usual) && Agreed("Cannot find the " + usual.filename().string() +
-                                     " folder, Create one in the application folder?",
-                                 kRecordsTopic)) {
+  if (!IsFolder(usual) && AgreesToCreate(usual, naming_.folder_message)) {
     std::error_code seen_below;
     fs::create_directories(usual, seen_below);
   }

@@ -166,6 +166,9 @@ enum class PrePostOpt { kBestShockResponse, kMinimumDisplacement, kMinimumDriveP
 /// Every shock series, sent or received, holds one sample per period of this rate.
 inline constexpr int kShockRate = 44100;
 inline constexpr double kShockSamplesPerMs = kShockRate / 1000.0;
+/// One A/D count of a received shock series or spectrum, in g at the nominal calibration that the
+/// counts are scaled to.
+inline constexpr double kGPerCount = 0.00386;
 
 struct ShockPulse {
   PulseShape shape = PulseShape::kHalfSine;

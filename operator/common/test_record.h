@@ -31,6 +31,8 @@ struct RecordNaming {
   std::string_view last_test;
   std::string_view log_suffix;
   std::string_view program_suffix;
+  /// The number of the message that offers to create a missing `folder`, or 0 for a plain question.
+  int folder_message = 0;
 
   RecordFiles Of(const std::filesystem::path& log) const;
   RecordFiles LastTest() const;

@@ -30,4 +30,13 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+std::optional<std::string_view> TakeWholeLine(std::string_view& text) {
+  const size_t end = text.find('\n');
+  if (end == text.npos) return std::nullopt;
+  std::string_view line = text.substr(0, end);
+  text.remove_prefix(end + 1);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
 }  // namespace text

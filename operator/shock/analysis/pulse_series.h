@@ -8,8 +8,6 @@
 
 namespace quorvel {
 
-/// One A/D count of an input, in g at the nominal calibration the counts are scaled to.
-inline constexpr double kGPerCount = 0.00386;
 /// 1 g in in/s².
 inline constexpr double kInPerS2PerG = 386.09;
 

@@ -17,9 +17,6 @@
 
 namespace quorvel {
 
-/// g per converter count of the received series and spectra.
-inline constexpr double kGPerCount = 0.00386;
-
 /// What the correction of one drive needs to know of the run.
 struct CorrectionInputs {
   int32_t frame_len = 0;  ///< Bins of the spectra: 32768 or 65536.
