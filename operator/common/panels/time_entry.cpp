@@ -20,19 +20,25 @@ struct TimePart {
   double most;
   TimeEntryFault fault;
 };
-constexpr TimePart kParts[] = {{1h, 99, TimeEntryFault::kHours},
-                               {1min, 59, TimeEntryFault::kMinutes},
-                               {1s, 59, TimeEntryFault::kSeconds}};
+
+/// Beyond the two that "hh" has.
+size_t ExtraHourDigits(int most_hours) { return std::to_string(most_hours).size() - 2; }
 
 }  // namespace
 
-CheckedTime CheckTime(std::string_view typed, std::chrono::seconds least) {
-  if (typed.size() != kLength || std::ranges::count(typed, ':') != kColons) {
+CheckedTime CheckTime(std::string_view typed, std::chrono::seconds least, int most_hours) {
+  const size_t shortest = kLength;
+  const bool fits =
+      typed.size() >= shortest && typed.size() <= shortest + ExtraHourDigits(most_hours);
+  if (!fits || std::ranges::count(typed, ':') != kColons) {
     return {std::nullopt, {TimeEntryFault::kFormat}};
   }
   std::chrono::seconds time{};
   std::vector<TimeEntryFault> faults;
-  const TimePart* part = kParts;
+  const TimePart parts[] = {{1h, static_cast<double>(most_hours), TimeEntryFault::kHours},
+                            {1min, 59, TimeEntryFault::kMinutes},
+                            {1s, 59, TimeEntryFault::kSeconds}};
+  const TimePart* part = parts;
   for (const auto digits : std::views::split(typed, ':')) {
     const double number = text::LeadingNumber({digits.begin(), digits.end()});
     const double allowed = std::clamp(number, 0.0, part->most);

@@ -17,8 +17,8 @@ struct CheckedTime {
   std::vector<TimeEntryFault> faults;
 };
 
-/// `least` is one second or thirty.
-CheckedTime CheckTime(std::string_view typed, std::chrono::seconds least);
+/// `least` is one second or thirty. Hours go up to `most_hours`, and may have as many digits.
+CheckedTime CheckTime(std::string_view typed, std::chrono::seconds least, int most_hours = 99);
 
 /// A time as "hh:mm:ss".
 class TimeEntry : public Checked<forms::TextBox> {

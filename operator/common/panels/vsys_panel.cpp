@@ -38,6 +38,7 @@ constexpr std::string_view kNotInFileNames = ":\\/*|<\">?";
 constexpr double kLargestNumber = 1e7;
 
 constexpr double kRowPitch = 27;
+constexpr double kMostShownLevel = 9.99;
 
 void NameMsg() { HelpMsgBox(kNameMessage, "A maximum of 18 valid filename characters allowed"); }
 
@@ -179,11 +180,16 @@ void VsysPanel::Refresh() {
 }
 
 void VsysPanel::ShowDemand(const ShakerDemand& demand) {
+  ShowShares({.force = ShareOf(demand.force, RulesOf(kMaxForce).stored),
+              .velocity = ShareOf(demand.velocity, RulesOf(kMaxVelocity).stored),
+              .displacement = ShareOf(demand.displacement, RulesOf(kMaxDisplacement).stored)});
+}
+
+void VsysPanel::ShowShares(const RatingShares& shares) {
   double level = 0;
-  for (const auto& [row, asked] : {std::pair{kMaxForce, demand.force},
-                                   {kMaxVelocity, demand.velocity},
-                                   {kMaxDisplacement, demand.displacement}}) {
-    const double share = ShareOf(asked, RulesOf(row).stored);
+  for (const auto& [row, share] : {std::pair{kMaxForce, shares.force},
+                                   {kMaxVelocity, shares.velocity},
+                                   {kMaxDisplacement, shares.displacement}}) {
     MarkOverload(numbers_[row], share > kOverloadLevel);
     level = std::max(level, share);
   }
@@ -191,7 +197,8 @@ void VsysPanel::ShowDemand(const ShakerDemand& demand) {
   level_bar_.SetForeColor(level > kOverloadLevel  ? forms::kRed
                           : level > kCautionLevel ? forms::kYellow
                                                   : forms::kGreen);
-  level_.SetCaption(text::Format(100 * level, "0") + " %");
+  // A rating of next to nothing gives a share that no label can hold.
+  level_.SetCaption(level > kMostShownLevel ? ">999 %" : text::Format(100 * level, "0") + " %");
 }
 
 void VsysPanel::Edited() {

@@ -21,6 +21,13 @@ struct ShakerDemand {
 inline constexpr double kCautionLevel = 0.75;
 inline constexpr double kOverloadLevel = 0.9;
 
+/// How much of each rating a test takes: 1 is all of it.
+struct RatingShares {
+  double force = 0;
+  double velocity = 0;
+  double displacement = 0;
+};
+
 /// A smaller rating counts as none.
 inline constexpr double kLeastRating = 0.0001;
 constexpr double ShareOf(double asked, double rating) {
@@ -40,6 +47,8 @@ class VsysPanel : public Panel {
   void Refresh();
   /// Sets the level bar, and marks each rating that the test comes close to.
   void ShowDemand(const ShakerDemand& demand);
+  /// The same, for shares that the test works out by rules of its own.
+  void ShowShares(const RatingShares& shares);
 
   /// Anything in `Vsys` may have changed, the units too.
   std::function<void()> OnEdited;

@@ -8,9 +8,10 @@ namespace {
 constexpr double kInchesPerMetre = 39.37;
 constexpr double kMillimetresPerInch = 25.4;
 
-/// `value` with `fine` up to `most`, and with `coarse` above.
+/// `value` with `fine` up to `most`, and with `coarse` above. The measurements are single floats,
+/// and a reading of 99.9 is compared as one.
 std::string Shown(double value, double most, const char* fine, const char* coarse) {
-  return text::Format(value, value <= most ? fine : coarse);
+  return text::Format(value, static_cast<float>(value) <= static_cast<float>(most) ? fine : coarse);
 }
 
 }  // namespace

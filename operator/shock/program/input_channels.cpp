@@ -59,6 +59,7 @@ void ShockTest::ChanEna() {
   ShowChoice(ShokCntCh2, CtlChan == ControlMode::kChannel2, may_choose && second);
   ShowChoice(ShokCntAvg, CtlChan == ControlMode::kAverage, may_choose && first && second);
   ShowChoice(ShokCntExt, CtlChan == ControlMode::kExtremal, may_choose && first && second);
+  ChkShkrCap();
 }
 
 void ShockTest::ShowWatchBoxes() {

@@ -71,6 +71,9 @@ ShockTest::ShockTest()
   ConnectControlBand();
   ConnectPulsePanel();
   ConnectProgramPanel();
+  ConnectSchedule();
+  ConnectShaker();
+  post_pulse_back_ = PostPulDur.BackColor();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);
 }
 
@@ -329,8 +332,8 @@ void ShockTest::PlaceSchedule() {
       {HoldAtEq,  "HoldAtEq",  Px(8, 110, 124, 20), "Hold after Eq", {}, kHidden},
       {TPMLbl,    "TPMLbl",    Px(8, 132, 124, 18), "Test Pulses", kSubtitle},
       {pulse_trigger_group_, "PulseTriggerGroup", Px(8, 150, 124, 60), "", kGroup},
-      {TPRepRLbl, "TPRepRLbl", Px(8, 212, 76, 22),  "Rep. Rate (sec)", kNote},
-      {TPRepRBox, "TPRepRBox", Px(84, 212, 48, 22), "Repetition rate", kNumberEntry},
+      {TPRepRLbl, "TPRepRLbl", Px(8, 212, 68, 22),  "Rep. Rate (sec)", kNote},
+      {TPRepRBox, "TPRepRBox", Px(76, 212, 56, 22), "Repetition rate", kNumberEntry},
       {test_end_group_, "TestEndGroup", Px(8, 236, 124, 36), "", kGroup},
       {TPlbl,     "TPlbl",     Px(8, 272, 60, 22),  "Test Pulses", kNote},
       {TPTotPulBox, "TPTotPulBox", Px(68, 272, 64, 22), "Total test pulses or time", kCentredEntry, forms::kDisabled},

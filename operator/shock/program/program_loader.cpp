@@ -31,6 +31,7 @@ void ShockTest::PutProgramOnScreen() {
 
   ShowShaker();
   ShowProgramControls();
+  ShowUnits();
   if (ShokDomain == ShockDomain::kTime) GphAutoRange();
   ShowPulse();
   ClickPolarityButton();
@@ -46,7 +47,7 @@ void ShockTest::ShowProgramControls() {
   // The channels first: what they watch decides which offsets and control modes are open.
   ChanEna();
   AlarmEna();
-  ShowRunSchedule();
+  ShokSchedEna();
   AlrmHiLoEna();
   DetEna();
 }
@@ -71,39 +72,13 @@ bool ShockTest::ShowShokPgm() {
     // and a box that shows ticked while the abort is off lets a test run unguarded.
     shaker_panel_.Refresh();
     program_panel_.Refresh();
+    ShowUnits();
     ShowPulse();
     return true;
   } catch (const std::exception&) {
     forms::DoEvents();
     FileProb.Show(*this, kFileProblemAt);
     return false;
-  }
-}
-
-void ShockTest::ShowRunSchedule() {
-  (PgmParm.manual_equalisation ? EqManBut : EqAutoBut).SetValue(true);
-  EqLevel.Display(text::Format(PgmParm.equalisation_level, "0"));
-
-  switch (PgmParm.pulse_trigger) {
-    case PulseTrigger::kAutomatic:
-      TPAutoBut.SetValue(true);
-      TPRepRBox.Display(text::Format(PgmParm.repetition_seconds, "0"));
-      if (PgmParm.end_by_count) {
-        TPTotPBut.SetValue(true);
-        TPlbl.SetCaption("Test Pulses");
-        TPTotPulBox.Display(text::Format(PgmParm.total_pulses, "0"));
-      } else {
-        TPTotTBut.SetValue(true);
-        TPlbl.SetCaption("Test Time");
-        TPTotPulBox.Display(PgmParm.total_time);
-      }
-      break;
-    case PulseTrigger::kExternal:
-    case PulseTrigger::kManual:
-      (PgmParm.pulse_trigger == PulseTrigger::kExternal ? TPExtBut : TPManBut).SetValue(true);
-      TPTotPulBox.Display("");
-      TPRepRBox.Display("");
-      break;
   }
 }
 

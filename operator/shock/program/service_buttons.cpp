@@ -45,8 +45,8 @@ void ShockTest::PAcsEna() {
   EnableBy(AcsItem::kAlarmsAborts,
            {&ShokCntAlDb, &ShokCntAlHi, &ShokCntAlLo, &ShokCntAbDb, &ShokCntAbHi, &ShokCntAbLo,
             &ShokCntDet, &ShokCntPcBut, &ShokCntMsBut});
-  EnableBy(AcsItem::kRunSchedule, {&EqManBut, &EqAutoBut, &EqLevel, &HoldAtEq, &TPManBut, &TPExtBut,
-                                   &TPAutoBut, &TPTotPBut, &TPTotTBut, &TPTotPulBox, &TPRepRBox});
+  // The schedule's boxes also follow its trigger.
+  ShokSchedEna();
   EnableShakerAndProgram();
   EnableBy(AcsItem::kGraphScreen, {&ShokGphMnu});
   EnableBy(AcsItem::kRunTest, {&ShokTestBut});

@@ -62,6 +62,8 @@ void ShockTest::Load() {
   ShokFrame15 = Pulse.long_frame;
   ShowShaker();
   link_.StatsView[brantle::previousPolarity] = 1.0F;
+  ShowUnits();
+  ShokSchedEna();
   // The rights show the channels and what they watch; the offsets and the detect time follow.
   PAcsEna();
   AlrmHiLoEna();
@@ -136,6 +138,7 @@ void ShockTest::ShokPgmScreen() {
 
   ShokAccesBut.SetEnabled(true);
   Frame15.enabled = Frame08.enabled = true;
+  ShokSchedEna();
   if (forms::Control* abort = Find("ShokVsysAbrt")) abort->SetVisible(true);
   AbortLite.SetVisible(false);
 

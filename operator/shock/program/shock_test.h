@@ -147,8 +147,29 @@ class ShockTest : public forms::Form {
   void ShowFrame();
   void ShowProgramControls();
   void ShowPulse();
-  void ShowRunSchedule();
   void ClickPolarityButton();
+
+  // run_schedule.cpp: how the equalisation and the test pulses are triggered, and when it ends.
+  void ConnectSchedule();
+  void ShokSchedEna();
+  void EnterEqLevel(double level);
+  void EnterRepRate(double seconds);
+  void EnterTotal(const std::string& typed);
+  bool MayTypeInTotal(char32_t character) const;
+  bool showing_schedule_ = false;
+
+  // shaker.cpp: the vibration system, and the shaker's polarity.
+  void ConnectShaker();
+
+  // units.cpp: English or metric units, on every box, label and meter.
+  void ShowUnits();
+
+  // shaker_check.cpp: whether the pulse fits the shaker and the inputs.
+  void ChkShkrCap();
+  /// Message 8013 has been shown, and an input has stayed too sensitive since.
+  bool SensWarned = false;
+  /// What the post-pulse box shows when it is not marked.
+  forms::Color post_pulse_back_;
 
   // The state of each concern.
   ProgramSide program_;

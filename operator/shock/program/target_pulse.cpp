@@ -39,6 +39,7 @@ void ShockTest::CalcPulse() {
 
   if (!program_.Loading) RedrawReference();
   ShowBusy(false);
+  ChkShkrCap();
 }
 
 bool ShockTest::FitsFrame() {

@@ -17,7 +17,7 @@ double Largest(const Capability& capability) {
 
 }  // namespace
 
-double RatingOf(double rating) { return rating >= kSmallestRating ? rating : kLeastRating; }
+double RatingOf(double rating) { return rating >= kSmallestRating ? rating : kLeastShockRating; }
 
 void GuardShockRatings(VibrationSystem& system) {
   for (double* rating : {&system.max_shock_force, &system.max_velocity, &system.max_displacement}) {

@@ -11,7 +11,7 @@ namespace quorvel {
 
 /// A rating below 0.01 counts as this, so that a pulse is never divided by nothing and shows as
 /// far beyond it.
-inline constexpr double kLeastRating = 0.00001;
+inline constexpr double kLeastShockRating = 0.00001;
 
 /// What a shaker's shock force, velocity and displacement ratings are taken as.
 double RatingOf(double rating);

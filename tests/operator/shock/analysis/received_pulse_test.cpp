@@ -309,6 +309,8 @@ TEST(MeterTexts, OneDecimalFewerOnceAValueHasGrown) {
       {99.99, 99.9, 9.999, Units::kEnglish, {"99.99", "99.9", "9.999"}},
       {100, 100, 10, Units::kEnglish, {"100.0", "100", "10.00"}},
       {0.5, 0.25, 0.0125, Units::kEnglish, {".50", ".3", ".013"}},
+      // As the run measures them: a float of 99.9 lies just above the double.
+      {99.99F, 99.9F, 9.999F, Units::kEnglish, {"99.99", "99.9", "9.999"}},
       // 100 in/s is 2.54 m/s, 500 in/s 12.7; 1 in is 25.4 mm, 5 in 127 mm.
       {12.345, 100, 1, Units::kMetric, {"12.35", "2.54", "25.4"}},
       {12.345, 500, 5, Units::kMetric, {"12.35", "12.7", "127"}},

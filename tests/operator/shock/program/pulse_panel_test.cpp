@@ -16,11 +16,14 @@ using testing::HasSubstr;
 
 class ShockPulsePanel : public ShockScreenTest {
  protected:
-  /// The preference program with this pulse, which opens on the time history.
+  /// The preference program with this pulse, which opens on the time history. Its inputs take
+  /// the largest peak the boxes let through, so that no warning of the capability check comes in
+  /// between.
   void OpenPulse(ShockPulse pulse, Units units = Units::kEnglish) {
     Open([&] {
       Pulse = pulse;
       Vsys.units = units;
+      ChanTbl[1].sensitivity = ChanTbl[2].sensitivity = 1;
     });
   }
   /// A 20 g, 11 ms half sine with the best shock response on the short frame.

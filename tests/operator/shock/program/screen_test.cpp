@@ -126,7 +126,8 @@ TEST_F(ShockProgram, EachRightGovernsItsControlsAndTheAccessVisitReappliesThem) 
       {AcsItem::kControlSource, "ShokCnt(Ch1|Ch2|Avg|Ext)"},
       {AcsItem::kAlarmsAborts, "ShokCnt(Al|Ab)(Db|Hi|Lo)|ShokCnt(Det|PcBut|MsBut)"},
       {AcsItem::kRunSchedule,
-       "Eq(ManBut|AutoBut|Level)|TP(ManBut|ExtBut|AutoBut|TotPBut|TotTBut|TotPulBox|RepRBox)"},
+       "Eq(ManBut|AutoBut|Level)|HoldAtEq|TP(ManBut|ExtBut|AutoBut|TotPBut|TotTBut|TotPulBox|"
+       "RepRBox)"},
       {AcsItem::kVibrationSystem, "ShokVsys(Shkr|Pay|Arm|Mxf|MxV|Mxd|PolN|PolI|Abrt|SysBut)"},
       {AcsItem::kProgramName, "ShokPgmName"},
       {AcsItem::kRecallProgram, "ShokPgm(Rcal|New)"},

@@ -44,14 +44,14 @@ TEST(ShockCapability, ARatingOfNothingIsOverloadedNotDividedBy) {
   shaker.max_velocity = 0;
   shaker.max_shock_force = 0.005;
   const Capability c = CapabilityOf(shaker, 10, {.velocity = 1, .displacement = 0.5F});
-  EXPECT_DOUBLE_EQ(c.velocity, 1 / kLeastRating);
-  EXPECT_DOUBLE_EQ(c.force, 90 / kLeastRating);
+  EXPECT_DOUBLE_EQ(c.velocity, 1 / kLeastShockRating);
+  EXPECT_DOUBLE_EQ(c.force, 90 / kLeastShockRating);
   EXPECT_EQ(c.Level(), 1);
   EXPECT_EQ(LevelColourOf(c), LevelColour::kRed);
 
   GuardShockRatings(shaker);
-  EXPECT_EQ(shaker.max_velocity, kLeastRating);
-  EXPECT_EQ(shaker.max_shock_force, kLeastRating);
+  EXPECT_EQ(shaker.max_velocity, kLeastShockRating);
+  EXPECT_EQ(shaker.max_shock_force, kLeastShockRating);
   EXPECT_EQ(shaker.max_displacement, 1);
   EXPECT_EQ(shaker.payload_weight, 5);
 }
