@@ -97,7 +97,7 @@ void CountChannel(SignalReading& reading, const Judging& judging, const MeasureS
     return;
   }
   if (!alarm) return;
-  const bool band_test = judging.active || setup.mode == ShockRunMode::kFullTest;
+  const bool band_test = judging.active || setup.mode == ShockRunMode::kFullTestFiring;
   const bool outside_alarm =
       band_test ? !Inside(y, ratio, reference, bands.alarm_halfwidth)
                 : std::abs(y) > std::abs(reference) + std::abs(bands.alarm_halfwidth);
@@ -215,7 +215,7 @@ int ExtremalChannel(const ReceivedPulse& pulse) {
 
 double ShownControlPeak(const ReceivedPulse& pulse, const MeasureSetup& setup) {
   if (setup.pulse.shape != PulseShape::kShockSpectrum) return pulse.control.peak;
-  return setup.mode < ShockRunMode::kEqualisation
+  return setup.mode < ShockRunMode::kEqualizing
              ? kSpectrumPlateau * pulse.control.peak
              : kSpectrumPlateau * setup.pulse.peak * setup.target_ratio;
 }

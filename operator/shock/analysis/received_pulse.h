@@ -12,16 +12,16 @@
 
 namespace quorvel {
 
-/// Where a shock run stands, numbered as the shock screen keeps it.
+/// What the shock run is doing, numbered as the shock screen keeps it.
 enum class ShockRunMode {
   kIdle,
   kNoiseCheck,
   kLoopCheck,
-  kEqualisation,
-  kReady,
-  kFullTest,  ///< Fired by hand or by the external trigger.
-  kAutomaticTest,
-  kCalibrationPulse,
+  kEqualizing,
+  kFullTestStarting,  ///< Automatic full test, about to fire its first pulse.
+  kFullTestFiring,
+  kFullTestWaiting,  ///< Ready for a pulse, held after equalisation, paused, or complete.
+  kCalibrationReady,
 };
 
 /// What the program and the run say about the pulse just received.

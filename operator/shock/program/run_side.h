@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "operator/shock/analysis/received_pulse.h"
 #include "platform/host/clock.h"
 
 // What the run sequence keeps between one engine answer and the next. All of it is idle, zero or
@@ -12,34 +13,38 @@
 namespace quorvel {
 
 /// What the test screen is doing.
-enum class RunMode {
-  kIdle,
+using RunMode = ShockRunMode;
+
+/// The stage whose routine runs a step. A step is numbered within its stage; the first step of
+/// each is 1.
+enum class RunStage {
+  kNone,
   kNoiseCheck,
   kLoopCheck,
-  kEqualizing,
-  kFullTestStarting,  ///< Automatic full test, about to fire its first pulse.
-  kFullTestFiring,
-  kFullTestWaiting,  ///< Ready, held or paused.
-  kCalibrationReady,
+  kEqualizeRamp,
+  kGenSeries,
+  kFireFull,
+  kCalPulse,  ///< The calibration pulse: evaluated and drawn, nothing more.
+  kFireDone,  ///< Not dispatched: the automatic full test completes on it.
 };
 
 /// The step that the engine timer runs once the engine has answered the last request.
-enum class RunStep {
-  kNone,
-  kNoiseCheck1,
-  kNoiseCheck2,
-  kLoopCheck1,
-  kLoopCheck2,
-  kEqualizeRamp1,
-  kEqualizeRamp2,
-  kEqualizeRamp3,
-  kFireFull1,
-  kFireFull2,
-  kFireFull3,
-  kGenSeries2,
-  kGenSeries3,
-  kFireDone,
-  kCalibrationPulse,
+struct RunStep {
+  RunStage stage = RunStage::kNone;
+  int number = 0;
+
+  /// The first step of the same stage, where a halted stage starts again. Other stages are kept.
+  RunStep Restarted() const {
+    switch (stage) {
+      case RunStage::kNoiseCheck:
+      case RunStage::kLoopCheck:
+      case RunStage::kEqualizeRamp:
+      case RunStage::kFireFull: return {stage, 1};
+      default: return *this;
+    }
+  }
+
+  bool operator==(const RunStep&) const = default;
 };
 
 /// +1 or -1: the direction in which the pulse or the shaker moves the table.
@@ -47,7 +52,7 @@ using Polarity = int;
 
 struct RunSide {
   RunMode mode = RunMode::kIdle;
-  RunStep step = RunStep::kNone;
+  RunStep step;
 
   // Who asked for what.
   bool HaltReq = false;      ///< Halt the sequence at its next step.

@@ -10,6 +10,7 @@
 #include "operator/common/panels/sensitivity_entry.h"
 #include "operator/common/panels/vsys_panel.h"
 #include "operator/graphs/contract.h"
+#include "operator/shock/program/engine_views.h"
 #include "operator/shock/program/log_results.h"
 #include "operator/shock/program/program_side.h"
 #include "operator/shock/program/reference_pulse.h"
@@ -171,10 +172,118 @@ class ShockTest : public forms::Form {
   /// What the post-pulse box shows when it is not marked.
   forms::Color post_pulse_back_;
 
+  // ---- The run. Each file's own helpers go into its block; the routines declared here are the
+  // ones the other files call.
+
+  // run_sequence.cpp: the run button, Reset and the timers that pace the run.
+  void ConnectRunSequence();
+  void ShokRunBut_MouseDown(const forms::MouseEvent& mouse);
+  void ShokRunBut_Click();
+  void ShokResetBut_MouseDown();
+  /// Ends any run and returns to idle, with the shaker's drive request withdrawn.
+  void ShokResetBut_Click();
+  /// Waits for the engine's answer to the last request, then runs `run_.step`.
+  void EngineTimer_Timer();
+  void AutoTimer_Timer();
+  void ServoTimer_Timer();
+
+  // full_test.cpp: one full-level pulse.
+  void FireFull(int step);
+
+  // run_panel.cpp: the run panel's own buttons, the alarm switch and the polarity.
+  void ConnectRunPanel();
+  void ShokAlarmOnBut_Click();
+  void PolarityABut_Click();
+  void PolarityBBut_Click();
+
+  // eq_panel.cpp: capturing the equalisation from a calibration pulse.
+  void ConnectEqPanel();
+  void EqCapBut_Click();
+  void EqClearBut_Click();
+  void EqSaveBut_Click();
+  /// Asks first; on Yes puts the previous equalisation back, closes the panel and resets the run.
+  void EqCancelBut_Click();
+
+  // noise_check.cpp, loop_check.cpp, equalize_ramp.cpp, drive_series.cpp: the steps that bring a
+  // test up to full level. Each posts one engine request and names the next step in `run_.step`.
+  void NoiseCheck(int step);
+  /// The first loop-check drive, for the loop check that follows the noise check or a revert.
+  void LoopTestPrep();
+  void LoopCheck(int step);
+  void EqualizeRamp(int step);
+  void GenSeries(int step);
+
+  // engine_link.cpp: starting, keeping and stopping the engine in its shock modes.
+  enum class EngineStart { kFull, kRelaunch };
+  void ShokEngStart(EngineStart start);
+  void ShokEngStop();
+  /// Waits, with events running, for the answer to the last request; clears it for the next.
+  void WaitEngAck();
+  void ShokWatchDog_Timer();
+  /// Keeps the engine alive if due, and clears both received series.
+  void ZeroRcvTS();
+  /// Asks the interface unit for its status, at most every 0.3 s.
+  void PollIoBox();
+
+  // unit_link.cpp: bringing the interface unit up for a test and cutting its output after one.
+  void ConnectUnitLink();
+  void CommTimer_Timer();
+  void CardClock_Timer();
+  void MSComm1_OnComm();
+
+  // run_entry.cpp: entering and leaving the test screen, End Test and the shutdown.
+  void ShokTestBut_Click();
+  void ShokStopBut_Click();
+  /// Ends the run: the unit's output off first, then the engine muted, then the records.
+  void ShokShutDown();
+  void ExtEmergStop();
+
+  // frame_switch.cpp: the 750 and 1500 ms analysis frames.
+  /// Applies `Pulse.long_frame`: restarts the engine for it and rebuilds the reference. False when
+  /// that failed (the operator has been told, and the test screen left).
+  bool SwitchFrame();
+
+  // run_limits.cpp: the shaker's limits on the next pulse, and the reference offset.
+  void TargetAbortCheck();
+  void VsysLimitCheck();
+  void ShokUpBut_Click();
+  void ShokDnBut_Click();
+  void BacToFullBut_Click();
+
+  // run_status.cpp: the status box and the log line of every event.
+  /// Brings the log's header up to date with `log_.StatusMsg` and appends its line.
+  void ShokLogLine();
+  /// Pauses the run at the pending step, which the caller has set back to its stage's first.
+  void ShowPauseState();
+  void SetLogButtons(bool on);
+  void ZeroMeters();
+
+  // pulse_measure.cpp: what the last received pulse measured.
+  void CalcRcvPulse();
+  /// In demonstration: makes the received series from the drive, in place of a transmission.
+  void DemoRcvPulse();
+
+  // pulse_faults.cpp: the fault tests of each stage, and the menu that asks what to do.
+  void PulseFault(const std::string& code);
+  void AcelRepeat_Click();
+
+  // graph_commands.cpp, graph_refresh.cpp, graph_printing.cpp: the graph's buttons and menus,
+  // redrawing it from the shared state, and printing the graph and the log.
+  void ConnectGraphCommands();
+  /// Redraws the current graph, as `ShokDomain` and the screen choose it.
+  void PlotShokGph();
+
+  // test_log.cpp, test_files.cpp, test_recall.cpp: the log panel, the saved tests and recall.
+  void ConnectTestLog();
+  void ShokTstAnoBut_Click();
+  /// Writes the last-test files, and restarts the unit link if the unit's PC watch tripped.
+  void SaveLastShok();
+
   // The state of each concern.
   ProgramSide program_;
   RunSide run_;
   UnitLink link_;
+  ShockViews views_;
   LogAndResults log_;
 
   // The bar along the top.

@@ -62,7 +62,7 @@ MeasureSetup SetupFor(const Shock& shock) {
   setup.target_length = shock.length;
   setup.channels[1] = setup.channels[2] = {.sensitivity = 100};
   setup.control = ControlMode::kChannel1;
-  setup.mode = ShockRunMode::kFullTest;
+  setup.mode = ShockRunMode::kFullTestFiring;
   return setup;
 }
 
@@ -222,14 +222,14 @@ TEST(ReceivedPulse, CountsTheSamplesOutsideTheBands) {
     bool active, alarms_on;
     int32_t alarms, aborts;
   } cases[] = {
-      {ShockRunMode::kFullTest, true, true, 60, 30},
+      {ShockRunMode::kFullTestFiring, true, true, 60, 30},
       // Below the full reference only gross excursions count, but the alarm band holds in a
       // full test fired by hand.
-      {ShockRunMode::kAutomaticTest, false, true, 40, 10},
-      {ShockRunMode::kFullTest, false, true, 60, 10},
-      {ShockRunMode::kEqualisation, false, true, 40, 10},
+      {ShockRunMode::kFullTestWaiting, false, true, 40, 10},
+      {ShockRunMode::kFullTestFiring, false, true, 60, 10},
+      {ShockRunMode::kEqualizing, false, true, 40, 10},
       {ShockRunMode::kLoopCheck, true, true, 0, 0},
-      {ShockRunMode::kFullTest, true, false, 0, 0},
+      {ShockRunMode::kFullTestFiring, true, false, 0, 0},
   };
   for (const auto& c : cases) {
     MeasureSetup setup = SetupFor(shock);
@@ -248,9 +248,10 @@ TEST(ReceivedPulse, CountsTheSamplesOutsideTheBands) {
     EXPECT_EQ(pulse.channel1.alarm_count, c.alarms);
     EXPECT_EQ(pulse.channel1.abort_count, c.aborts);
     // Channel 2 has no abort: every sample outside the alarm band is an alarm.
-    EXPECT_EQ(pulse.channel2.alarm_count, c.alarms == 0                                   ? 0
-                                          : c.active || c.mode == ShockRunMode::kFullTest ? 60
-                                                                                          : 40);
+    EXPECT_EQ(pulse.channel2.alarm_count, c.alarms == 0 ? 0
+                                          : c.active || c.mode == ShockRunMode::kFullTestFiring
+                                              ? 60
+                                              : 40);
     EXPECT_EQ(pulse.channel2.abort_count, 0);
     // The average is always judged against its band: 1 g with alarms on, 2.6 g without.
     EXPECT_EQ(pulse.control.alarm_count, c.alarms_on ? 60 : 30);
@@ -292,7 +293,7 @@ TEST(ReceivedPulse, MetersShowAShockSpectrumPulseByItsPlateau) {
   MeasureSetup setup;
   setup.pulse = {.shape = PulseShape::kHalfSine, .peak = 10};
   setup.target_ratio = 0.5;
-  setup.mode = ShockRunMode::kFullTest;
+  setup.mode = ShockRunMode::kFullTestFiring;
   EXPECT_EQ(ShownControlPeak(pulse, setup), 8);
   setup.pulse.shape = PulseShape::kShockSpectrum;
   EXPECT_NEAR(ShownControlPeak(pulse, setup), 1.604 * 5, 1e-12);  // the reference's
