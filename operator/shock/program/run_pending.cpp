@@ -133,10 +133,6 @@ void ShockTest::AcelRepeat_Click() { NotYet("AcelRepeat_Click"); }
 
 // ==== GRAPHS ====
 
-void ShockTest::ConnectGraphCommands() { NotYet("ConnectGraphCommands"); }
-
-void ShockTest::PlotShokGph() { NotYet("PlotShokGph"); }
-
 // ==== end of GRAPHS ====
 
 // ==== RECORDS ====

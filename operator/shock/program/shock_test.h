@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "operator/common/panels/checked_entry.h"
 #include "operator/common/panels/help_menu.h"
@@ -19,6 +22,9 @@
 #include "platform/forms/forms.h"
 
 namespace quorvel {
+
+struct DrawingHooks;
+struct ResponseSetup;
 
 /// A calibration run is armed or under way.
 inline bool ShokCalRun = false;
@@ -272,6 +278,48 @@ class ShockTest : public forms::Form {
   void ConnectGraphCommands();
   /// Redraws the current graph, as `ShokDomain` and the screen choose it.
   void PlotShokGph();
+  /// Draws the last pulse over the graph shown, in place of the pulse before: after each pulse.
+  void ShowPulseTraces();
+  /// Measures the last pulse again and shows it, for a redraw: it judges nothing.
+  void RemeasurePulse();
+  /// Takes a trace off whose channel is switched off.
+  void DataSrcChk();
+  void DomainBut_Click();
+  void ShowDomain();
+  void ShokGph_Click();
+  /// Keeps the engine alive, and lets a step that waits for it finish, for at most `longest`.
+  void SettleEngine(host::Duration longest);
+  void DrawReceivedTraces();
+  void DrawSpectra();
+  void DrawResponseSpectra();
+  std::span<const float> FrameOfReference() const;
+  ResponseSetup ResponseOfProgram() const;
+  DrawingHooks DrawingService();
+  void ShowReading(const ReceivedPulse& pulse, double shown_peak);
+  void ConnectDataMenu();
+  void ShokDispDataBut_Click();
+  /// False when the menu was closed, or OK chosen.
+  bool ShowDataMenu();
+  void DataMenuEnable();
+  void DataMenuCheck();
+  void ApplyDataPick();
+  void ConnectGraphPrinting();
+  void PrintGphBut_Click();
+  void PrintGraph();
+  /// The annotation, under the graph.
+  void PrintNote(forms::Printer& printer);
+  void CopyGraph();
+  void EndPrinting();
+  void LogPrintBut_Click();
+  /// Sets the engine's time-out, in ms, and tells it at once.
+  void SetEngineWatchdog(float ms);
+  /// Sends a command to the interface unit, when its port is open and this is no demonstration.
+  void TellUnit(std::string_view command);
+  ShockDomain domain_pick_ = ShockDomain::kTime;
+  std::optional<DataSrc> data_pick_;  ///< None when the menu was closed or OK chosen.
+  forms::MenuItem* data_item_ = nullptr;
+  enum class PrintPick { kNone, kPrint, kClipboard };
+  PrintPick print_pick_ = PrintPick::kNone;
 
   // test_log.cpp, test_files.cpp, test_recall.cpp: the log panel, the saved tests and recall.
   void ConnectTestLog();
