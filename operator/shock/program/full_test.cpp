@@ -29,13 +29,16 @@ enum class ChannelVerdict { kNone, kAbort, kAlarm, kInside };
 }  // namespace
 
 void ShockTest::FireFull(int step) {
+  // A pulse that was fired is judged before the test pauses; its abort tests are not skipped.
+  if (step == 3) return EvaluateFullPulse();
   if (run_.HaltReq) {
+    // Only a drive that was made to the end is kept for Continue.
+    if (step != 2) run_.PulseBusy = false;
     run_.step = {RunStage::kFireFull, 1};
     return ShowPauseState();
   }
   // A call that finds the drive made is the transmission, whatever its step.
   if (step == 2 || run_.PulseBusy) return TransmitFullPulse();
-  if (step == 3) return EvaluateFullPulse();
 
   CalcBar.SetValue(1);
   AutoTimer.SetEnabled(false);
@@ -120,6 +123,10 @@ void ShockTest::EvaluateFullPulse() {
   log_.TstEndTime = text::FormatTime(host::WallNow(), "m/d/yy h:mm:ss");
   log_.StatusMsg = "Full Test Pulse " + text::Str(run_.FtPulses);
   ShokLogLine();
+  if (run_.HaltReq) {
+    run_.step = {RunStage::kFireFull, 1};
+    return ShowPauseState();
+  }
 
   switch (PgmParm.pulse_trigger) {
     case PulseTrigger::kAutomatic:
