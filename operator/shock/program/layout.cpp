@@ -74,6 +74,7 @@ ShockTest::ShockTest()
   ConnectSchedule();
   ConnectShaker();
   ConnectGraphCommands();
+  ConnectRunSequence();
   post_pulse_back_ = PostPulDur.BackColor();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);
 }
