@@ -48,7 +48,7 @@ void ShockTest::ConnectGraphCommands() {
   ShokGph.OnClick = [this] { ShokGph_Click(); };
   ShokGphMnu.OnMouseDown = GraphButton_MouseDown;
   ShokGphMnu.OnClick = [this] { GraphButton_Click(*this, RowOf(ShokDomain).graph); };
-  ConnectDataMenu();
+  ShokDispDataBut.OnClick = [this] { ShokDispDataBut_Click(); };
   ConnectGraphPrinting();
 }
 
@@ -65,7 +65,7 @@ void ShockTest::DomainBut_Click() {
   Shock1210.checked = ShokDomain == ShockDomain::kTwelfthOctaveQ10;
   Shock1250.checked = ShokDomain == ShockDomain::kTwelfthOctaveQ50;
   domain_pick_ = ShokDomain;
-  DomainMenu.Show(*this, {328 * 15, 367 * 15});
+  DomainMenu.Show(*this, {328 * forms::kTwipsPerPixel, 367 * forms::kTwipsPerPixel});
   SettleEngine(std::chrono::seconds(4));
   if (domain_pick_ == ShokDomain) return;
   ShokDomain = domain_pick_;

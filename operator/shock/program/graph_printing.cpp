@@ -88,6 +88,13 @@ void ShockTest::PrintGraph() {
     PrtFlag = false;
     SetEngineWatchdog(0);
   });
+  // Printed, cancelled or failed, the unit watches the PC again, and the engine hears from the
+  // screen at the next tick.
+  TellUnit(unit_command::kWatchPc);
+  PrtFlag = false;
+  ShokWatchDog.SetEnabled(true);
+  link_.KeepAliveTime = host::Now() - 3s;
+  ShokWatchDog_Timer();
 }
 
 void ShockTest::PrintNote(forms::Printer& printer) {
@@ -116,17 +123,13 @@ void ShockTest::CopyGraph() {
   ShowDomain();
 }
 
-// Whichever way the print ended, the screen, the unit and the engine are as before it.
+// Whichever way the command ended, the graph is the screen's again and the run may go on.
 void ShockTest::EndPrinting() {
-  TellUnit(unit_command::kWatchPc);
   PrtFlag = false;
   GphClip = false;
   GphPic = DatPic = &ShokGph;
-  ShokWatchDog.SetEnabled(true);
-  link_.KeepAliveTime = host::Now() - 3s;
-  ShokWatchDog_Timer();
-  SetEngineWatchdog(kRunWatchdogMs);
   link_.BusyHold = false;
+  SetEngineWatchdog(kRunWatchdogMs);
 }
 
 void ShockTest::LogPrintBut_Click() {

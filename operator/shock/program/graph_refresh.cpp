@@ -4,22 +4,13 @@
 #include "operator/common/test_state.h"
 #include "operator/graphs/drawing.h"
 #include "operator/graphs/panel/time_history.h"
+#include "operator/graphs/run/trace_choice.h"
 #include "operator/shock/analysis/meter_texts.h"
 #include "operator/shock/program/shock_test.h"
 #include "operator/shock/results/shock_graphs.h"
 #include "operator/shock/results/targets.h"
 
 namespace quorvel {
-namespace {
-
-/// The Data menu is shown at most this often for one press of its button.
-constexpr int kDataMenuPasses = 4;
-
-bool Holds(const GraphSettings& graph, DataSrc source) {
-  return graph.trace1 == source || graph.trace2 == source;
-}
-
-}  // namespace
 
 void ShockTest::DataSrcChk() {
   GraphSettings& graph = GphTbl[GphNum];
@@ -172,85 +163,19 @@ void ShockTest::ShowReading(const ReceivedPulse& pulse, double shown_peak) {
 
 // ---- The Data menu.
 
-void ShockTest::ConnectDataMenu() {
-  ShokDispDataBut.OnClick = [this] { ShokDispDataBut_Click(); };
-  const auto pick = [this](forms::MenuItem& item, DataSrc source) {
-    item.OnClick = [this, &item, source] {
-      data_pick_ = source;
-      data_item_ = &item;
-    };
-  };
-  pick(DataSrc1, DataSrc::kChannel1);
-  pick(DataSrc2, DataSrc::kChannel2);
-  pick(DataCtlSig, DataSrc::kControl);
-  pick(DataDrv, DataSrc::kDrive);
-  // OK only ends the choosing.
-  DataOK.OnClick = [this] { data_pick_ = std::nullopt; };
-}
-
 void ShockTest::ShokDispDataBut_Click() {
-  for (int pass = 0; pass < kDataMenuPasses; ++pass) {
-    if (!ShowDataMenu()) return;
-    ApplyDataPick();
+  std::vector<SourceItem> sources(std::begin(kSignalItems), std::end(kSignalItems));
+  // The drive has no response spectrum: it can only be taken off that graph.
+  for (SourceItem& item : sources) {
+    if (item.source == DataSrc::kDrive) item.offered = GphNum != kShockResponseGraph;
+  }
+  DataSrcChk();
+  ChooseSources(ShokDispDataBut, GphNum, sources, [this] {
+    // A step waiting for the engine finishes before the graph is drawn anew.
+    SettleEngine(std::chrono::seconds(4));
     RemeasurePulse();
     PlotShokGph();
-  }
-}
-
-bool ShockTest::ShowDataMenu() {
-  data_pick_ = std::nullopt;
-  DataMenuEnable();
-  DataMenuCheck();
-  const forms::MenuItem* chosen = DataMenu.Show(*this, {328 * 15, 400 * 15});
-  SettleEngine(std::chrono::seconds(4));
-  return chosen && data_pick_;
-}
-
-void ShockTest::DataMenuEnable() {
-  GraphSettings& graph = GphTbl[GphNum];
-  for (DataSrc* trace : {&graph.trace1, &graph.trace2}) {
-    if (*trace == DataSrc::kUnset) *trace = DataSrc::kNone;
-  }
-  // A source is offered when it is shown, so that it can be taken off, or when trace B is free.
-  const bool free = graph.trace2 == DataSrc::kNone;
-  const auto offered = [&](DataSrc source) { return Holds(graph, source) || free; };
-  DataCtlSig.enabled = offered(DataSrc::kControl);
-  DataDrv.enabled = offered(DataSrc::kDrive) && GphNum != kShockResponseGraph;
-  DataSrc1.enabled = ChanTbl[1].IsOn() && offered(DataSrc::kChannel1);
-  DataSrc2.enabled = ChanTbl[2].IsOn() && offered(DataSrc::kChannel2);
-}
-
-void ShockTest::DataMenuCheck() {
-  const GraphSettings& graph = GphTbl[GphNum];
-  DataSrc1.checked = Holds(graph, DataSrc::kChannel1) && ChanTbl[1].IsOn();
-  DataSrc2.checked = Holds(graph, DataSrc::kChannel2) && ChanTbl[2].IsOn();
-  DataDrv.checked = Holds(graph, DataSrc::kDrive);
-  DataCtlSig.checked = Holds(graph, DataSrc::kControl);
-}
-
-void ShockTest::ApplyDataPick() {
-  GraphSettings& graph = GphTbl[GphNum];
-  const DataSrc source = *data_pick_;
-  data_item_->checked = !data_item_->checked;
-  if (data_item_->checked) {
-    // Shown already, or both traces busy: nothing changes.
-    if (Holds(graph, source)) return;
-    if (graph.trace1 == DataSrc::kNone) {
-      graph.trace1 = source;
-    } else if (graph.trace2 == DataSrc::kNone) {
-      graph.trace2 = source;
-    } else {
-      return;
-    }
-  } else if (graph.trace2 == source) {
-    graph.trace2 = DataSrc::kNone;
-  } else {
-    // Trace B moves up into trace A's place.
-    graph.trace1 = graph.trace2;
-    graph.trace2 = DataSrc::kNone;
-  }
-  DataMenuEnable();
-  DataMenuCheck();
+  });
 }
 
 }  // namespace quorvel

@@ -344,13 +344,7 @@ class ShockTest : public forms::Form {
   ResponseSetup ResponseOfProgram() const;
   DrawingHooks DrawingService();
   void ShowReading(const ReceivedPulse& pulse, double shown_peak);
-  void ConnectDataMenu();
   void ShokDispDataBut_Click();
-  /// False when the menu was closed, or OK chosen.
-  bool ShowDataMenu();
-  void DataMenuEnable();
-  void DataMenuCheck();
-  void ApplyDataPick();
   void ConnectGraphPrinting();
   void PrintGphBut_Click();
   void PrintGraph();
@@ -364,8 +358,6 @@ class ShockTest : public forms::Form {
   /// Sends a command to the interface unit, when its port is open and this is no demonstration.
   void TellUnit(std::string_view command);
   ShockDomain domain_pick_ = ShockDomain::kTime;
-  std::optional<DataSrc> data_pick_;  ///< None when the menu was closed or OK chosen.
-  forms::MenuItem* data_item_ = nullptr;
   enum class PrintPick { kNone, kPrint, kClipboard };
   PrintPick print_pick_ = PrintPick::kNone;
 
@@ -480,11 +472,10 @@ class ShockTest : public forms::Form {
   // Menus that pop up. The help menu, the program's save menu and the shaker menu come with their
   // panels.
   HelpMenu help_menu_;
-  forms::PopupMenu LogRecall, ShokPrintLogMenu, DataMenu, DomainMenu, ClrLogWarn, LogSave;
+  forms::PopupMenu LogRecall, ShokPrintLogMenu, DomainMenu, ClrLogWarn, LogSave;
   forms::PopupMenu PrintGphOpt, FileProb, PulseFrame, FullTstRst, AlarmOffNote, OffsetOff, AcelErr;
   forms::MenuItem LogRclPrev, LogRclLast, LogRclCncl;
   forms::MenuItem ShokPrintLogNow, ShokPrintLogClip, ShokPrintLogCncl;
-  forms::MenuItem DataSrc1, DataSrc2, DataCtlSig, DataDrv, DataOK;
   forms::MenuItem TimeDomain, FrequencyDomain, Shock310, Shock1210, Shock1250;
   forms::MenuItem ClrTstDta, ClrSaveDta, ClrCncl;
   forms::MenuItem LogSaveAs, LogSaveLast, LogSaveCncl;
