@@ -73,6 +73,10 @@ ShockTest::ShockTest()
   ConnectProgramPanel();
   ConnectSchedule();
   ConnectShaker();
+  ConnectEngineLink();
+  ConnectUnitLink();
+  ConnectRunEntry();
+  ConnectFrameSwitch();
   post_pulse_back_ = PostPulDur.BackColor();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);
 }
