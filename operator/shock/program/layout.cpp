@@ -73,6 +73,8 @@ ShockTest::ShockTest()
   ConnectProgramPanel();
   ConnectSchedule();
   ConnectShaker();
+  ConnectRunLimits();
+  ConnectPulseFaults();
   post_pulse_back_ = PostPulDur.BackColor();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);
 }
