@@ -73,8 +73,8 @@ ShockTest::ShockTest()
   ConnectProgramPanel();
   ConnectSchedule();
   ConnectShaker();
+  ConnectRunSequence();
   ConnectRunLimits();
-  ConnectPulseFaults();
   post_pulse_back_ = PostPulDur.BackColor();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);
 }

@@ -20,10 +20,6 @@ constexpr char kFaultFound[] = "An accelerometer or control system problem has b
 
 }  // namespace
 
-void ShockTest::ConnectPulseFaults() {
-  AcelRepeat.OnClick = [this] { AcelRepeat_Click(); };
-}
-
 FaultInputs ShockTest::FaultInputsNow() const {
   return {.mode = run_.mode,
           .full_test_pulses = run_.FtPulses,
@@ -57,10 +53,7 @@ bool ShockTest::StoppedForLowLoopGain() {
   for (forms::Button* button : {&ShokResetBut, &ShokStopBut, &PrintGphBut, &ShokRunBut}) {
     button->SetEnabled(true);
   }
-  SetCancelButton(&ShokStopBut);
-  ShokRunBut.SetBackColor(kStartGreen);
-  ShokRunBut.SetFontSize(kStartFontSize);
-  ShokRunBut.SetCaption("S&tart");
+  ShowRunButton("S&tart", kStartFontSize, kStartGreen);
   SetMousePointer(forms::Pointer::kDefault);
   ShokGph.SetMousePointer(forms::Pointer::kCross);
   // The next noise check judges its pulse against this box: no reference is pending now.
@@ -106,9 +99,7 @@ void ShockTest::PulseFault(const std::string& code) {
   }
   // Anything but Repeat, a dismissed menu too, ends the test.
   ShokRunBut.SetEnabled(false);
-  ShokRunBut.SetBackColor(kStartGreen);
-  ShokRunBut.SetFontSize(kStartFontSize);
-  ShokRunBut.SetCaption("S&tart");
+  ShowRunButton("S&tart", kStartFontSize, kStartGreen);
   run_.HaltReq = true;
   ShokShutDown();
   HelpMsgBox(kFaultAbortMessage, kFaultFound + status + ", System abort");

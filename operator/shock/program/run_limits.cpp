@@ -15,7 +15,6 @@ namespace {
 constexpr int kTargetAbortMessage = 8023;
 
 constexpr forms::Color kLampGrey = forms::Rgb(192, 192, 192);
-constexpr forms::Color kAlarmReadyGreen = forms::Rgb(238, 255, 240);
 
 /// g, as the reference boxes show it.
 std::string ReferenceText(double reference) {
@@ -28,10 +27,6 @@ double ProjectedShare(const ShakerLoad& load) { return std::max(load.force, load
 }  // namespace
 
 void ShockTest::ConnectRunLimits() {
-  ShokUpBut.OnClick = [this] { ShokUpBut_Click(); };
-  ShokDnBut.OnClick = [this] { ShokDnBut_Click(); };
-  BacToFullBut.OnClick = [this] { BacToFullBut_Click(); };
-  BakToFullBut.OnClick = [this] { BacToFullBut_Click(); };
   AlarmOffNote.Add(
       {{&AlarmOffNoteText, "AlarmOffNoteText", "Alarms must be off to modify the Reference"}});
 }
@@ -132,11 +127,7 @@ void ShockTest::ShokDnBut_Click() {
     // In the equalisation ramp DN restarts the ramp's pulse from its own level, with the
     // channels no longer judged against the full reference.
     run_.Ch1AlmArmed = run_.Ch2AlmArmed = false;
-    const auto lamp = [](const InputChannel& channel) {
-      return PgmParm.alarms_on && (channel.alarm || channel.abort) ? kAlarmReadyGreen : kLampGrey;
-    };
-    ShokCh1AlLite.SetBackColor(lamp(ChanTbl[1]));
-    ShokCh2AlLite.SetBackColor(lamp(ChanTbl[2]));
+    ShowAlarmLamps();
     if (ShokDomain == ShockDomain::kTime) PlotShokGph();
     run_.TgtRatio = static_cast<float>(RampRatio(run_.RampPulseNo, PgmParm.equalisation_level));
     if (AcsOk[AcsItem::kTestRunningChanges]) ShokUpBut.SetEnabled(true);

@@ -63,9 +63,7 @@ void ShockTest::ShowPauseState() {
 
   const auto offer_continue = [this] {
     ShokResetBut.SetEnabled(true);
-    ShokRunBut.SetBackColor(kPausedGreen);
-    ShokRunBut.SetFontSize(kContinueFontSize);
-    ShokRunBut.SetCaption(kContinueCaption);
+    ShowRunButton(kContinueCaption, kContinueFontSize, kPausedGreen);
   };
   switch (run_.mode) {
     case RunMode::kNoiseCheck:
@@ -73,8 +71,7 @@ void ShockTest::ShowPauseState() {
       AutoTimer.SetEnabled(false);
       CommTimer.SetEnabled(false);
       ShokResetBut.SetEnabled(false);
-      ShokRunBut.SetFontSize(kStartFontSize);
-      ShokRunBut.SetCaption("S&tart");
+      ShowRunButton("S&tart", kStartFontSize, std::nullopt);
       ShokSysStatus.SetCaption("Ready-");
       run_.mode = RunMode::kIdle;
       break;
