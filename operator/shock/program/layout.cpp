@@ -75,6 +75,11 @@ ShockTest::ShockTest()
   ConnectShaker();
   ConnectGraphCommands();
   ConnectRunSequence();
+  ConnectEngineLink();
+  ConnectUnitLink();
+  ConnectRunEntry();
+  ConnectFrameSwitch();
+  ConnectRunLimits();
   post_pulse_back_ = PostPulDur.BackColor();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);
 }

@@ -33,65 +33,9 @@ void ShockTest::GenSeries(int) { NotYet("GenSeries"); }
 
 // ==== LINK ====
 
-void ShockTest::ShokEngStart(EngineStart) { NotYet("ShokEngStart"); }
-
-void ShockTest::ShokEngStop() { NotYet("ShokEngStop"); }
-
-void ShockTest::WaitEngAck() { NotYet("WaitEngAck"); }
-
-void ShockTest::ShokWatchDog_Timer() { NotYet("ShokWatchDog_Timer"); }
-
-void ShockTest::ZeroRcvTS() { NotYet("ZeroRcvTS"); }
-
-void ShockTest::PollIoBox() { NotYet("PollIoBox"); }
-
-void ShockTest::ConnectUnitLink() { NotYet("ConnectUnitLink"); }
-
-void ShockTest::CommTimer_Timer() { NotYet("CommTimer_Timer"); }
-
-void ShockTest::CardClock_Timer() { NotYet("CardClock_Timer"); }
-
-void ShockTest::MSComm1_OnComm() { NotYet("MSComm1_OnComm"); }
-
-void ShockTest::ShokTestBut_Click() { NotYet("ShokTestBut_Click"); }
-
-void ShockTest::ShokStopBut_Click() { NotYet("ShokStopBut_Click"); }
-
-void ShockTest::ShokShutDown() { NotYet("ShokShutDown"); }
-
-void ShockTest::ExtEmergStop() { NotYet("ExtEmergStop"); }
-
-bool ShockTest::SwitchFrame() { NotYet("SwitchFrame"); }
-
 // ==== end of LINK ====
 
 // ==== EVALUATION ====
-
-void ShockTest::TargetAbortCheck() { NotYet("TargetAbortCheck"); }
-
-void ShockTest::VsysLimitCheck() { NotYet("VsysLimitCheck"); }
-
-void ShockTest::ShokUpBut_Click() { NotYet("ShokUpBut_Click"); }
-
-void ShockTest::ShokDnBut_Click() { NotYet("ShokDnBut_Click"); }
-
-void ShockTest::BacToFullBut_Click() { NotYet("BacToFullBut_Click"); }
-
-void ShockTest::ShokLogLine() { NotYet("ShokLogLine"); }
-
-void ShockTest::ShowPauseState() { NotYet("ShowPauseState"); }
-
-void ShockTest::SetLogButtons(bool) { NotYet("SetLogButtons"); }
-
-void ShockTest::ZeroMeters() { NotYet("ZeroMeters"); }
-
-void ShockTest::CalcRcvPulse() { NotYet("CalcRcvPulse"); }
-
-void ShockTest::DemoRcvPulse() { NotYet("DemoRcvPulse"); }
-
-void ShockTest::PulseFault(const std::string&) { NotYet("PulseFault"); }
-
-void ShockTest::AcelRepeat_Click() { NotYet("AcelRepeat_Click"); }
 
 // ==== end of EVALUATION ====
 
