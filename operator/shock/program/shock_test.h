@@ -411,8 +411,6 @@ class ShockTest : public forms::Form {
   void PlotShokGph();
   /// Draws the last pulse over the graph shown, in place of the pulse before: after each pulse.
   void ShowPulseTraces();
-  /// Measures the last pulse again and shows it, for a redraw: it judges nothing.
-  void RemeasurePulse();
   /// Takes a trace off whose channel is switched off.
   void DataSrcChk();
   void DomainBut_Click();
@@ -426,7 +424,6 @@ class ShockTest : public forms::Form {
   std::span<const float> FrameOfReference() const;
   ResponseSetup ResponseOfProgram() const;
   DrawingHooks DrawingService();
-  void ShowReading(const ReceivedPulse& pulse, double shown_peak);
   void ShokDispDataBut_Click();
   void ConnectGraphPrinting();
   void PrintGphBut_Click();
