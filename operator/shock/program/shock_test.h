@@ -440,6 +440,8 @@ class ShockTest : public forms::Form {
   ShockDomain domain_pick_ = ShockDomain::kTime;
   enum class PrintPick { kNone, kPrint, kClipboard };
   PrintPick print_pick_ = PrintPick::kNone;
+  /// The tests of the graph commands reach the unit link and the engine's words through it.
+  friend class GraphPeer;
 
   // test_log.cpp, test_files.cpp, test_recall.cpp: the log panel, the saved tests and recall.
   void ConnectTestLog();
