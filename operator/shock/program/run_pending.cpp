@@ -55,16 +55,6 @@ void ShockTest::EqCancelBut_Click() { NotYet("EqCancelBut_Click"); }
 
 // ==== RAMP ====
 
-void ShockTest::NoiseCheck(int) { NotYet("NoiseCheck"); }
-
-void ShockTest::LoopTestPrep() { NotYet("LoopTestPrep"); }
-
-void ShockTest::LoopCheck(int) { NotYet("LoopCheck"); }
-
-void ShockTest::EqualizeRamp(int) { NotYet("EqualizeRamp"); }
-
-void ShockTest::GenSeries(int) { NotYet("GenSeries"); }
-
 // ==== end of RAMP ====
 
 // ==== LINK ====
