@@ -266,6 +266,51 @@ class ShockTest : public forms::Form {
   void LoopCheck(int step);
   void EqualizeRamp(int step);
   void GenSeries(int step);
+  // noise_check.cpp
+  void SendFirstNoisePulse();
+  void SendSecondNoisePulse();
+  void EvaluateSecondNoisePulse(int step);
+  void JudgeNoise();
+  void PrepareCalibrationPulse();
+  /// Sends the present drive, or makes its response in demonstration, and leaves `evaluation` to
+  /// the engine timer. `first` also finds the marker's polarity.
+  void SendPulse(bool first, RunStep evaluation);
+  /// After a transmit: an engine that did not answer in time, or is gone, counts as a misfire.
+  void CountUnansweredTransmit();
+  /// No marker came back too often: the run is shut down first, then the operator told.
+  void SyncFailure();
+  /// Reset, End Test, an emergency stop or a shutdown ended the run, maybe inside a wait.
+  bool RunStopped() const;
+  /// The reference of the next pulse, `run_.NextRef`, on both of its labels.
+  void ShowReferenceCaptions();
+  void OfferPolarity();
+  /// Locks the buttons while a pulse is out; with an automatic trigger the run button stops it.
+  void LockForPulse();
+  /// The controller-output bar, in per cent of full scale.
+  void ShowDriveLevel(double percent);
+  // loop_check.cpp
+  void SendLoopPulse();
+  void EvaluateLoopPulse();
+  void GiveUpLoopCheck();
+  /// False when the first ramp pulse would be over the shaker's limits, and the run has stopped.
+  bool ArmRamp();
+  // equalize_ramp.cpp
+  void PrepareRampPulse();
+  void TransmitRampPulse();
+  void EvaluateRampPulse();
+  /// The channels' alarm and abort tests; true when a channel aborts.
+  bool CheckRampChannels(double window);
+  bool AimNextRampPulse();
+  bool EndRamp(bool alarms_checked, double window);
+  void ShowRampReady(bool alarms_checked);
+  // drive_series.cpp
+  void CorrectDrive();
+  void ShapeDrive();
+  /// Whether the engine answered the last computing request; if not, the run is shut down.
+  bool ComputingAnswered();
+  void StopForDrive(const std::string& status);
+  /// The corrected drive goes to the pending pulse of the ramp or the full test.
+  void HandDriveOn();
 
   // engine_link.cpp: starting, keeping and stopping the engine in its shock modes.
   enum class EngineStart { kFull, kRelaunch };
