@@ -357,7 +357,7 @@ void ShockTest::DispatchStep(const RunStep& step) {
 void ShockTest::AutoTimer_Timer() {
   if (run_.HaltReq) {
     // A step in flight is left to finish: it sees the halt itself and pauses where it may.
-    if (StepPending()) return;
+    if (EngineTimer.Enabled()) return;
     run_.step = run_.step.Restarted();
     return ShowPauseState();
   }
