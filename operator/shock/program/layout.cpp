@@ -78,6 +78,7 @@ ShockTest::ShockTest()
   ConnectUnitLink();
   ConnectRunEntry();
   ConnectFrameSwitch();
+  ConnectRunLimits();
   post_pulse_back_ = PostPulDur.BackColor();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);
 }

@@ -37,32 +37,6 @@ void ShockTest::GenSeries(int) { NotYet("GenSeries"); }
 
 // ==== EVALUATION ====
 
-void ShockTest::TargetAbortCheck() { NotYet("TargetAbortCheck"); }
-
-void ShockTest::VsysLimitCheck() { NotYet("VsysLimitCheck"); }
-
-void ShockTest::ShokUpBut_Click() { NotYet("ShokUpBut_Click"); }
-
-void ShockTest::ShokDnBut_Click() { NotYet("ShokDnBut_Click"); }
-
-void ShockTest::BacToFullBut_Click() { NotYet("BacToFullBut_Click"); }
-
-void ShockTest::ShokLogLine() { NotYet("ShokLogLine"); }
-
-void ShockTest::ShowPauseState() { NotYet("ShowPauseState"); }
-
-void ShockTest::SetLogButtons(bool) { NotYet("SetLogButtons"); }
-
-void ShockTest::ZeroMeters() { NotYet("ZeroMeters"); }
-
-void ShockTest::CalcRcvPulse() { NotYet("CalcRcvPulse"); }
-
-void ShockTest::DemoRcvPulse() { NotYet("DemoRcvPulse"); }
-
-void ShockTest::PulseFault(const std::string&) { NotYet("PulseFault"); }
-
-void ShockTest::AcelRepeat_Click() { NotYet("AcelRepeat_Click"); }
-
 // ==== end of EVALUATION ====
 
 // ==== GRAPHS ====

@@ -104,6 +104,9 @@ struct RunSide {
   float Amax2 = 0, Vmax2 = 0, Dmax2 = 0;
   float AmaxC = 0, VmaxC = 0, DmaxC = 0;  ///< The control signal.
   double TsEnd = 0;                       ///< Last sample index of the pulse series in use.
+  /// As last measured; a channel that is off keeps the reading of the last pulse it took.
+  ReceivedPulse Measured;
+  float PrevDmaxC = 0;  ///< in: the control displacement of the pulse before.
 
   // Alarms and aborts.
   bool Ch1AlmArmed = false;

@@ -15,6 +15,7 @@
 #include "operator/common/panels/sensitivity_entry.h"
 #include "operator/common/panels/vsys_panel.h"
 #include "operator/graphs/contract.h"
+#include "operator/shock/analysis/pulse_faults.h"
 #include "operator/shock/program/engine_views.h"
 #include "operator/shock/program/log_results.h"
 #include "operator/shock/program/program_side.h"
@@ -360,6 +361,13 @@ class ShockTest : public forms::Form {
   void ShokUpBut_Click();
   void ShokDnBut_Click();
   void BacToFullBut_Click();
+  /// The menus of the reference steps.
+  void ConnectRunLimits();
+  /// While the alarms judge the pulses the reference stays; the operator is told so.
+  bool ReferenceLocked();
+  /// The next pulse's reference from `TgtRatio`, on every box that shows it.
+  void ShowNextReference();
+  forms::MenuItem AlarmOffNoteText;
 
   // run_status.cpp: the status box and the log line of every event.
   /// Brings the log's header up to date with `log_.StatusMsg` and appends its line.
@@ -373,10 +381,24 @@ class ShockTest : public forms::Form {
   void CalcRcvPulse();
   /// In demonstration: makes the received series from the drive, in place of a transmission.
   void DemoRcvPulse();
+  /// Measures and shows the last pulse without judging it again: for a redraw, a change of the
+  /// data shown, or a recalled test.
+  void ShowRcvPulse();
+  MeasureSetup MeasureSetupNow() const;
+  /// The channels: their readings and their meters.
+  void MeasureRcvPulse();
+  void ShowControlMeters();
 
   // pulse_faults.cpp: the fault tests of each stage, and the menu that asks what to do.
   void PulseFault(const std::string& code);
   void AcelRepeat_Click();
+  FaultInputs FaultInputsNow() const;
+  /// In the ramp: ends the run when the drive could not reach the programmed peak.
+  bool StoppedForLowLoopGain();
+  /// A pulse that passed, or whose fault is not to be shown, goes on to the shaker's limits.
+  void HandOver(const std::optional<std::string>& fault);
+  /// The tests of the evaluation reach its routines and the run's state through it.
+  friend class EvaluationPeer;
 
   // graph_commands.cpp, graph_refresh.cpp, graph_printing.cpp: the graph's buttons and menus,
   // redrawing it from the shared state, and printing the graph and the log.
