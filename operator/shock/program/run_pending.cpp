@@ -31,10 +31,6 @@ namespace {
 
 // ==== GRAPHS ====
 
-void ShockTest::ConnectGraphCommands() { NotYet("ConnectGraphCommands"); }
-
-void ShockTest::PlotShokGph() { NotYet("PlotShokGph"); }
-
 // ==== end of GRAPHS ====
 
 // ==== RECORDS ====

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,9 @@
 #include "platform/forms/forms.h"
 
 namespace quorvel {
+
+struct DrawingHooks;
+struct ResponseSetup;
 
 /// A calibration run is armed or under way.
 inline bool ShokCalRun = false;
@@ -450,6 +454,40 @@ class ShockTest : public forms::Form {
   void ConnectGraphCommands();
   /// Redraws the current graph, as `ShokDomain` and the screen choose it.
   void PlotShokGph();
+  /// Draws the last pulse over the graph shown, in place of the pulse before: after each pulse.
+  void ShowPulseTraces();
+  /// Measures the last pulse again and shows it, for a redraw: it judges nothing.
+  void RemeasurePulse();
+  /// Takes a trace off whose channel is switched off.
+  void DataSrcChk();
+  void DomainBut_Click();
+  void ShowDomain();
+  void ShokGph_Click();
+  /// Keeps the engine alive, and lets a step that waits for it finish, for at most `longest`.
+  void SettleEngine(host::Duration longest);
+  void DrawReceivedTraces();
+  void DrawSpectra();
+  void DrawResponseSpectra();
+  std::span<const float> FrameOfReference() const;
+  ResponseSetup ResponseOfProgram() const;
+  DrawingHooks DrawingService();
+  void ShowReading(const ReceivedPulse& pulse, double shown_peak);
+  void ShokDispDataBut_Click();
+  void ConnectGraphPrinting();
+  void PrintGphBut_Click();
+  void PrintGraph();
+  /// The annotation, under the graph.
+  void PrintNote(forms::Printer& printer);
+  void CopyGraph();
+  void EndPrinting();
+  void LogPrintBut_Click();
+  /// Sets the engine's time-out, in ms, and tells it at once.
+  void SetEngineWatchdog(float ms);
+  /// Sends a command to the interface unit, when its port is open and this is no demonstration.
+  void TellUnit(std::string_view command);
+  ShockDomain domain_pick_ = ShockDomain::kTime;
+  enum class PrintPick { kNone, kPrint, kClipboard };
+  PrintPick print_pick_ = PrintPick::kNone;
 
   // test_log.cpp, test_files.cpp, test_recall.cpp: the log panel, the saved tests and recall.
   void ConnectTestLog();
@@ -562,11 +600,10 @@ class ShockTest : public forms::Form {
   // Menus that pop up. The help menu, the program's save menu and the shaker menu come with their
   // panels.
   HelpMenu help_menu_;
-  forms::PopupMenu LogRecall, ShokPrintLogMenu, DataMenu, DomainMenu, ClrLogWarn, LogSave;
+  forms::PopupMenu LogRecall, ShokPrintLogMenu, DomainMenu, ClrLogWarn, LogSave;
   forms::PopupMenu PrintGphOpt, FileProb, PulseFrame, FullTstRst, AlarmOffNote, OffsetOff, AcelErr;
   forms::MenuItem LogRclPrev, LogRclLast, LogRclCncl;
   forms::MenuItem ShokPrintLogNow, ShokPrintLogClip, ShokPrintLogCncl;
-  forms::MenuItem DataSrc1, DataSrc2, DataCtlSig, DataDrv, DataOK;
   forms::MenuItem TimeDomain, FrequencyDomain, Shock310, Shock1210, Shock1250;
   forms::MenuItem ClrTstDta, ClrSaveDta, ClrCncl;
   forms::MenuItem LogSaveAs, LogSaveLast, LogSaveCncl;
