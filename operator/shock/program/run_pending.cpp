@@ -141,12 +141,6 @@ void ShockTest::PlotShokGph() { NotYet("PlotShokGph"); }
 
 // ==== RECORDS ====
 
-void ShockTest::ConnectTestLog() { NotYet("ConnectTestLog"); }
-
-void ShockTest::ShokTstAnoBut_Click() { NotYet("ShokTstAnoBut_Click"); }
-
-void ShockTest::SaveLastShok() { NotYet("SaveLastShok"); }
-
 // ==== end of RECORDS ====
 
 }  // namespace quorvel
