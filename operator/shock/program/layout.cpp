@@ -73,6 +73,7 @@ ShockTest::ShockTest()
   ConnectProgramPanel();
   ConnectSchedule();
   ConnectShaker();
+  ConnectRunSequence();
   ConnectTestLog();
   post_pulse_back_ = PostPulDur.BackColor();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);

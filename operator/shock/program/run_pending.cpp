@@ -15,42 +15,6 @@ namespace {
 
 // ==== SEQUENCE ====
 
-void ShockTest::ConnectRunSequence() { NotYet("ConnectRunSequence"); }
-
-void ShockTest::ShokRunBut_MouseDown(const forms::MouseEvent&) { NotYet("ShokRunBut_MouseDown"); }
-
-void ShockTest::ShokRunBut_Click() { NotYet("ShokRunBut_Click"); }
-
-void ShockTest::ShokResetBut_MouseDown() { NotYet("ShokResetBut_MouseDown"); }
-
-void ShockTest::ShokResetBut_Click() { NotYet("ShokResetBut_Click"); }
-
-void ShockTest::EngineTimer_Timer() { NotYet("EngineTimer_Timer"); }
-
-void ShockTest::AutoTimer_Timer() { NotYet("AutoTimer_Timer"); }
-
-void ShockTest::ServoTimer_Timer() { NotYet("ServoTimer_Timer"); }
-
-void ShockTest::FireFull(int) { NotYet("FireFull"); }
-
-void ShockTest::ConnectRunPanel() { NotYet("ConnectRunPanel"); }
-
-void ShockTest::ShokAlarmOnBut_Click() { NotYet("ShokAlarmOnBut_Click"); }
-
-void ShockTest::PolarityABut_Click() { NotYet("PolarityABut_Click"); }
-
-void ShockTest::PolarityBBut_Click() { NotYet("PolarityBBut_Click"); }
-
-void ShockTest::ConnectEqPanel() { NotYet("ConnectEqPanel"); }
-
-void ShockTest::EqCapBut_Click() { NotYet("EqCapBut_Click"); }
-
-void ShockTest::EqClearBut_Click() { NotYet("EqClearBut_Click"); }
-
-void ShockTest::EqSaveBut_Click() { NotYet("EqSaveBut_Click"); }
-
-void ShockTest::EqCancelBut_Click() { NotYet("EqCancelBut_Click"); }
-
 // ==== end of SEQUENCE ====
 
 // ==== RAMP ====

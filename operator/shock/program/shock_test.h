@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -191,15 +192,55 @@ class ShockTest : public forms::Form {
   void EngineTimer_Timer();
   void AutoTimer_Timer();
   void ServoTimer_Timer();
+  void StartTest();
+  void StartCalibrationRun();
+  void OperatorStop();
+  void ContinueFullTest();
+  /// The automatic full test: the next pulse once the repetition time has passed.
+  void AutoFire();
+  /// After the pulse just started, whether the automatic test has had its count or its time.
+  bool AutoTestEnded() const;
+  void CompleteAutoTest();
+  void RevertToLoopCheck();
+  void DispatchStep(const RunStep& step);
+  /// An engine step is outstanding, or a pulse's drive is being made.
+  bool StepPending() const;
+  /// The caption, font and colour of the run button. Only "S&top" answers Esc.
+  void ShowRunButton(std::string_view caption, double points, std::optional<forms::Color> back);
+  void ShowPulseCount();
+  void ResetFullTestClock();
+  /// What a wait may have let in: a Reset, a shutdown, an emergency stop or a halt.
+  struct RunWatch {
+    int stops = 0;
+    RunMode mode = RunMode::kIdle;
+  };
+  enum class AfterWait { kGoOn, kHalted, kEnded };
+  RunWatch WatchRun() const;
+  AfterWait CheckAfterWait(const RunWatch& before) const;
+  /// `WaitEngAck`, then whether the run may go on.
+  AfterWait WaitEngAckWatched();
 
   // full_test.cpp: one full-level pulse.
   void FireFull(int step);
+  void TransmitFullPulse();
+  void EvaluateFullPulse();
+  /// The alarm and abort tests of the armed channels; true when one aborts the test.
+  bool CheckChannels();
+  void ShowTriggerButtons();
+  void AverageCountedPulse();
 
   // run_panel.cpp: the run panel's own buttons, the alarm switch and the polarity.
   void ConnectRunPanel();
   void ShokAlarmOnBut_Click();
   void PolarityABut_Click();
   void PolarityBBut_Click();
+  void SelectPolarity(Polarity polarity);
+  /// Pale green for a channel that is watched while the alarms are on, else grey.
+  void ShowAlarmLamps();
+  void ClockTimer_Timer();
+  void FullTstRstBut_Click();
+  void FullTstRstDo();
+  void ShowFullTestTime();
 
   // eq_panel.cpp: capturing the equalisation from a calibration pulse.
   void ConnectEqPanel();
@@ -208,6 +249,14 @@ class ShockTest : public forms::Form {
   void EqSaveBut_Click();
   /// Asks first; on Yes puts the previous equalisation back, closes the panel and resets the run.
   void EqCancelBut_Click();
+  /// After a Ctrl+click at idle: the panel, channel 1 alone at unity equalisation, the target.
+  void SetUpCalibration();
+  void FireCalPulse();
+  void ShowEqStatus(const std::string& first, const std::string& second, forms::Color back);
+  void ShowEqCleared();
+  void RestoreEqBackup();
+  void CloseEqPanel();
+  void KeepEngineAliveForFiles();
 
   // noise_check.cpp, loop_check.cpp, equalize_ramp.cpp, drive_series.cpp: the steps that bring a
   // test up to full level. Each posts one engine request and names the next step in `run_.step`.
