@@ -76,6 +76,7 @@ void ShockTest::Load() {
   ShokMode = ShockScreen::kProgram;
   ShokTstAnoBut_Click();
   FillLists();
+  ShokEngStart(EngineStart::kFull);
   ClockTimer.SetEnabled(true);
 }
 
