@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,12 +10,14 @@
 
 #include "library/codes.h"
 #include "operator/common/engine_link.h"
+#include "operator/common/last_test_writer.h"
 #include "operator/common/panels/checked_entry.h"
 #include "operator/common/panels/help_menu.h"
 #include "operator/common/panels/panel.h"
 #include "operator/common/panels/program_panel.h"
 #include "operator/common/panels/sensitivity_entry.h"
 #include "operator/common/panels/vsys_panel.h"
+#include "operator/common/record_dialogs.h"
 #include "operator/graphs/contract.h"
 #include "operator/shock/analysis/pulse_faults.h"
 #include "operator/shock/program/engine_views.h"
@@ -23,6 +26,7 @@
 #include "operator/shock/program/reference_pulse.h"
 #include "operator/shock/program/run_side.h"
 #include "operator/shock/program/unit_link.h"
+#include "operator/shock/records/record.h"
 #include "platform/forms/forms.h"
 
 namespace quorvel {
@@ -270,6 +274,51 @@ class ShockTest : public forms::Form {
   void LoopCheck(int step);
   void EqualizeRamp(int step);
   void GenSeries(int step);
+  // noise_check.cpp
+  void SendFirstNoisePulse();
+  void SendSecondNoisePulse();
+  void EvaluateSecondNoisePulse(int step);
+  void JudgeNoise();
+  void PrepareCalibrationPulse();
+  /// Sends the present drive, or makes its response in demonstration, and leaves `evaluation` to
+  /// the engine timer. `first` also finds the marker's polarity.
+  void SendPulse(bool first, RunStep evaluation);
+  /// After a transmit: an engine that did not answer in time, or is gone, counts as a misfire.
+  void CountUnansweredTransmit();
+  /// No marker came back too often: the run is shut down first, then the operator told.
+  void SyncFailure();
+  /// Reset, End Test, an emergency stop or a shutdown ended the run, maybe inside a wait.
+  bool RunStopped() const;
+  /// The reference of the next pulse, `run_.NextRef`, on both of its labels.
+  void ShowReferenceCaptions();
+  void OfferPolarity();
+  /// Locks the buttons while a pulse is out; with an automatic trigger the run button stops it.
+  void LockForPulse();
+  /// The controller-output bar, in per cent of full scale.
+  void ShowDriveLevel(double percent);
+  // loop_check.cpp
+  void SendLoopPulse();
+  void EvaluateLoopPulse();
+  void GiveUpLoopCheck();
+  /// False when the first ramp pulse would be over the shaker's limits, and the run has stopped.
+  bool ArmRamp();
+  // equalize_ramp.cpp
+  void PrepareRampPulse();
+  void TransmitRampPulse();
+  void EvaluateRampPulse();
+  /// The channels' alarm and abort tests; true when a channel aborts.
+  bool CheckRampChannels(double window);
+  bool AimNextRampPulse();
+  bool EndRamp(bool alarms_checked, double window);
+  void ShowRampReady(bool alarms_checked);
+  // drive_series.cpp
+  void CorrectDrive();
+  void ShapeDrive();
+  /// Whether the engine answered the last computing request; if not, the run is shut down.
+  bool ComputingAnswered();
+  void StopForDrive(const std::string& status);
+  /// The corrected drive goes to the pending pulse of the ramp or the full test.
+  void HandDriveOn();
 
   // engine_link.cpp: starting, keeping and stopping the engine in its shock modes.
   enum class EngineStart { kFull, kRelaunch };
@@ -433,10 +482,10 @@ class ShockTest : public forms::Form {
   void CopyGraph();
   void EndPrinting();
   void LogPrintBut_Click();
-  /// Sets the engine's time-out, in ms, and tells it at once.
+  /// Sets the engine's time-out, in ms, and tells it at once: 0 around a modal menu or dialog,
+  /// `kUsualEngineWatchdogMs` after it.
   void SetEngineWatchdog(float ms);
-  /// Sends a command to the interface unit, when its port is open and this is no demonstration.
-  void TellUnit(std::string_view command);
+  static constexpr float kUsualEngineWatchdogMs = 4500;
   ShockDomain domain_pick_ = ShockDomain::kTime;
   enum class PrintPick { kNone, kPrint, kClipboard };
   PrintPick print_pick_ = PrintPick::kNone;
@@ -448,6 +497,46 @@ class ShockTest : public forms::Form {
   void ShokTstAnoBut_Click();
   /// Writes the last-test files, and restarts the unit link if the unit's PC watch tripped.
   void SaveLastShok();
+  /// Starts a fresh record of the program in force: its summary, an empty log, and no pulse.
+  void ShokLogClear();
+  /// The Save Test button. `log_.LogSaveFail` tells afterwards whether nothing was saved.
+  void LogSaveBut_Click();
+  /// Repeats the channel factors and the control window of the test screen's entry, which an
+  /// engine restart loses: without them a Start would not drive at the programmed level.
+  void ScaleChannels();
+
+  // test_log.cpp
+  void ShokTstSumBut_Click();
+  void ShokTstLogBut_Click();
+  void ShokTstLog_MouseDown(const forms::MouseEvent& mouse);
+  /// The summary or the log, as the panel's view asks.
+  void ShowLogBox();
+  void ShowRecord(const ShockHeader& header, std::string_view log_lines);
+  ShockHeader FreshShockHeader() const;
+  void LogClearBut_Click();
+
+  // test_files.cpp
+  void ConnectTestFiles();
+  void SaveShokTst();
+  /// When the operator hears of a failure to write the last test: at once, or when the run has
+  /// come to rest.
+  enum class LastTestTold { kNow, kAtRest };
+  bool StoreLastTest(LastTestTold told);
+  ShockTestToSave TestToSave() const;
+  /// After a write, when the unit may have tripped its PC watch meanwhile.
+  void CheckUnitLink();
+  void EndFileWork();
+  /// Remembers the folder and name of the last save or recall while the screen lives.
+  RecordDialogs records_{kShockRecords};
+  LastTestWriter last_test_writer_{*this, [this] { return run_.mode == RunMode::kIdle; }};
+
+  // test_recall.cpp
+  void LogRecallBut_Click();
+  void RecallShokTst();
+  void RecallLastShok();
+  void GetTest(const RecordFiles& record);
+  void TakeRecalledPulses(const SeriesFile& series);
+  void RestoreFtTime(std::chrono::seconds time);
 
   // The state of each concern.
   ProgramSide program_;
