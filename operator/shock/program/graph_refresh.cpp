@@ -114,6 +114,10 @@ void ShockTest::ShokDispDataBut_Click() {
   for (SourceItem& item : sources) {
     if (item.source == DataSrc::kDrive) item.offered = GphNum != kShockResponseGraph;
   }
+  // An older program may leave a trace unset: it is free.
+  for (DataSrc* trace : {&GphTbl[GphNum].trace1, &GphTbl[GphNum].trace2}) {
+    if (*trace == DataSrc::kUnset) *trace = DataSrc::kNone;
+  }
   DataSrcChk();
   ChooseSources(ShokDispDataBut, GphNum, sources, [this] {
     // A step waiting for the engine finishes before the graph is drawn anew.

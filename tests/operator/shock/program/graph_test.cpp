@@ -160,7 +160,8 @@ TEST_F(ShockGraphs, OnTheProgramScreenAClickOnTheGraphDoesNothing) {
 TEST_F(ShockGraphs, TheDataMenuPicksTracesAndNeverOffersTheDriveOnTheResponseSpectrum) {
   ChooseDomain("Shock Response 1/12 Oct Q:10");
   GphTbl[kShockResponseGraph].trace1 = DataSrc::kControl;
-  GphTbl[kShockResponseGraph].trace2 = DataSrc::kNone;
+  // As an older program may leave it.
+  GphTbl[kShockResponseGraph].trace2 = DataSrc::kUnset;
   user_.ExpectPrompt([](forms::Prompt& menu) {
     EXPECT_THAT(menu.Choices(),
                 ElementsAre("Channel 1", "Channel 2", "* Control", "[Drive]", "-- OK --"));
