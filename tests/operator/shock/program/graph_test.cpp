@@ -222,6 +222,13 @@ class ShockGraphPrint : public ShockGraphs {
   const std::string kLongWord = std::string(30, '7') + std::string(30, '8');
   std::filesystem::path pdf_ = support::Sandbox() / "graph.pdf";
 
+  void KeepPdf(const std::string& name) const {
+    if (const char* folder = std::getenv("SHOCK_GRAPH_PICTURES")) {
+      std::filesystem::copy_file(pdf_, std::filesystem::path(folder) / (name + ".pdf"),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+
   /// Whatever the print came to, the graph is the screen's again and the run may go on.
   void ExpectLeftAsFound() {
     EXPECT_FALSE(PrtFlag);
@@ -255,10 +262,7 @@ TEST_F(ShockGraphPrint, EachCopyHasTheHeaderTheNoteAndTheGraphWithItsTraces) {
                             HasSubstr(kLongWord.substr(0, 50) + "\n"),
                             HasSubstr(kLongWord.substr(50) + " glued.")));
   }
-  if (const char* folder = std::getenv("SHOCK_GRAPH_PICTURES")) {
-    std::filesystem::copy_file(pdf_, std::filesystem::path(folder) / "printed_graph.pdf",
-                               std::filesystem::copy_options::overwrite_existing);
-  }
+  KeepPdf("printed_time_history");
 }
 
 TEST_F(ShockGraphPrint, ASpectrumPrintsThroughTheSameRefresh) {
@@ -269,6 +273,7 @@ TEST_F(ShockGraphPrint, ASpectrumPrintsThroughTheSameRefresh) {
   ExpectLeftAsFound();
   EXPECT_THAT(forms::PdfPages(pdf_), ElementsAre(AllOf(HasSubstr("Shock Response Spectrum"),
                                                        HasSubstr("1/12 Oct Analysis, Q=50"))));
+  KeepPdf("printed_response");
 }
 
 TEST_F(ShockGraphPrint, EveryWayOutLeavesTheScreenAndTheRunAsTheyWere) {
@@ -316,6 +321,7 @@ TEST_F(ShockGraphPrint, TheLogPrintsOrCopiesWhatTheBoxShows) {
   user_.ExpectMenu("Print Test Log");
   user_.ExpectPrintDialog(pdf_);
   user_.Click("LogPrintBut");
+  KeepPdf("printed_log");
   EXPECT_THAT(forms::PdfPages(pdf_), ElementsAre(AllOf(HasSubstr("Standard shock"),
                                                        HasSubstr("Vibration System: KR-560"))));
 
