@@ -146,7 +146,7 @@ TEST_F(ShockGraphs, AClickOnTheGraphMeasuresAndShowsTheLastPulseWithoutJudgingIt
   EXPECT_EQ(peer_.Log().TstLogLines, log);
 }
 
-TEST_F(ShockGraphs, OnTheProgramScreenAClickOnTheGraphDoesNothing) {
+TEST_F(ShockGraphs, OnTheProgramScreenTheGraphShowsTheProgramOnlyAndAClickDoesNothing) {
   user_.Click("ShokTestBut");
   ASSERT_EQ(ShokMode, ShockScreen::kProgram);
   const forms::Snapshot before = Shown();
@@ -155,6 +155,22 @@ TEST_F(ShockGraphs, OnTheProgramScreenAClickOnTheGraphDoesNothing) {
   user_.Click("ShokGph");
   EXPECT_TRUE(Shown() == before);
   EXPECT_EQ(user_.Text("DetCntAcc"), meter);
+
+  // The last pulse is the test screen's; the reference is the program's, switched off or not.
+  for (const char* domain : {"Frequency", "Time", "Shock Response 1/12 Oct Q:10"}) {
+    SCOPED_TRACE(domain);
+    ChooseDomain(domain);
+    EXPECT_EQ(Traces(kTrace1Color), 0);
+    EXPECT_EQ(Traces(kTrace2Color), 0);
+  }
+  GphTbl[kShockResponseGraph].show_reference = true;
+  ChooseDomain("Shock Response 1/12 Oct Q:50");
+  ChooseDomain("Shock Response 1/12 Oct Q:10");
+  const forms::Snapshot with_reference = Shown();
+  GphTbl[kShockResponseGraph].show_reference = false;
+  ChooseDomain("Shock Response 1/12 Oct Q:50");
+  ChooseDomain("Shock Response 1/12 Oct Q:10");
+  EXPECT_TRUE(Shown() == with_reference);
 }
 
 TEST_F(ShockGraphs, TheDataMenuPicksTracesAndNeverOffersTheDriveOnTheResponseSpectrum) {
