@@ -74,6 +74,10 @@ ShockTest::ShockTest()
   ConnectSchedule();
   ConnectShaker();
   ConnectRunSequence();
+  ConnectEngineLink();
+  ConnectUnitLink();
+  ConnectRunEntry();
+  ConnectFrameSwitch();
   ConnectRunLimits();
   post_pulse_back_ = PostPulDur.BackColor();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);

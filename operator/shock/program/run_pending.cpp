@@ -33,36 +33,6 @@ void ShockTest::GenSeries(int) { NotYet("GenSeries"); }
 
 // ==== LINK ====
 
-void ShockTest::ShokEngStart(EngineStart) { NotYet("ShokEngStart"); }
-
-void ShockTest::ShokEngStop() { NotYet("ShokEngStop"); }
-
-void ShockTest::WaitEngAck() { NotYet("WaitEngAck"); }
-
-void ShockTest::ShokWatchDog_Timer() { NotYet("ShokWatchDog_Timer"); }
-
-void ShockTest::ZeroRcvTS() { NotYet("ZeroRcvTS"); }
-
-void ShockTest::PollIoBox() { NotYet("PollIoBox"); }
-
-void ShockTest::ConnectUnitLink() { NotYet("ConnectUnitLink"); }
-
-void ShockTest::CommTimer_Timer() { NotYet("CommTimer_Timer"); }
-
-void ShockTest::CardClock_Timer() { NotYet("CardClock_Timer"); }
-
-void ShockTest::MSComm1_OnComm() { NotYet("MSComm1_OnComm"); }
-
-void ShockTest::ShokTestBut_Click() { NotYet("ShokTestBut_Click"); }
-
-void ShockTest::ShokStopBut_Click() { NotYet("ShokStopBut_Click"); }
-
-void ShockTest::ShokShutDown() { NotYet("ShokShutDown"); }
-
-void ShockTest::ExtEmergStop() { NotYet("ExtEmergStop"); }
-
-bool ShockTest::SwitchFrame() { NotYet("SwitchFrame"); }
-
 // ==== end of LINK ====
 
 // ==== EVALUATION ====

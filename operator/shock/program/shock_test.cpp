@@ -75,6 +75,7 @@ void ShockTest::Load() {
   ShokCalRun = false;
   ShokMode = ShockScreen::kProgram;
   FillLists();
+  ShokEngStart(EngineStart::kFull);
   ClockTimer.SetEnabled(true);
 }
 

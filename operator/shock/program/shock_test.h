@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "library/codes.h"
+#include "operator/common/engine_link.h"
 #include "operator/common/panels/checked_entry.h"
 #include "operator/common/panels/help_menu.h"
 #include "operator/common/panels/panel.h"
@@ -266,21 +269,58 @@ class ShockTest : public forms::Form {
 
   // engine_link.cpp: starting, keeping and stopping the engine in its shock modes.
   enum class EngineStart { kFull, kRelaunch };
-  void ShokEngStart(EngineStart start);
+  /// A full start also reads the calibration, attaches the views and loads the equalisation of
+  /// `Pulse.long_frame`; a relaunch only starts the process again. False when the engine did not
+  /// say it was ready in time.
+  bool ShokEngStart(EngineStart start);
   void ShokEngStop();
-  /// Waits, with events running, for the answer to the last request; clears it for the next.
-  void WaitEngAck();
+  /// Waits, with events running, for the answer to the last request; clears it for the next. False
+  /// when none came in time, or the engine has gone: a lost engine stays marked gone, for the
+  /// watchdog to relaunch.
+  bool WaitEngAck();
   void ShokWatchDog_Timer();
   /// Keeps the engine alive if due, and clears both received series.
   void ZeroRcvTS();
   /// Asks the interface unit for its status, at most every 0.3 s.
   void PollIoBox();
+  void ConnectEngineLink();
+  /// Waits, with events running, while the last request is pending. Whether it was answered by an
+  /// engine that is still there.
+  bool AwaitEngine(host::Duration patience);
+  void LoadEqFile();
+  /// During a run, on the test screen: the system's sounds stay off. False as `ShokEngStart`.
+  bool RelaunchForRun();
+  struct ViewPair {
+    brantle::ViewCode attach, detach;
+  };
+  /// The arrays that the engine reads and writes in place, with their views, in attaching order.
+  std::array<std::pair<brantle::SharedArray*, ViewPair>, 9> ShockArrays();
 
   // unit_link.cpp: bringing the interface unit up for a test and cutting its output after one.
   void ConnectUnitLink();
   void CommTimer_Timer();
   void CardClock_Timer();
   void MSComm1_OnComm();
+  /// Brings the unit up from the start, opening its port if need be: at a test's start, and when
+  /// the unit has missed us during one. The first noise-check pulse follows once it is ready,
+  /// unless `link_.BusyHold` says that this only reconnects.
+  void StartUnitLink();
+  void BringUpUnit(const UnitStatus& unit);
+  void ShutDownUnit(const std::optional<UnitStatus>& unit);
+  void UnitReady();
+  /// The mixer as a test needs it. False when the test has ended meanwhile, for whatever reason.
+  bool ConfigureEngine();
+  enum class EngineWait { kAnswered, kTimedOut, kGone, kStopped };
+  /// Up to 4 s for the engine to be idle, with events running.
+  EngineWait AwaitIdleEngine();
+  void SetMixer(brantle::MixerFlag control, brantle::Word word, float level);
+  void OutputOffDone();
+  void FollowExternalRun(const UnitStatus& unit);
+  void FollowEmergencyStop(const UnitStatus& unit);
+  void FollowAlarm(const UnitStatus& unit);
+  /// Not in demonstration, nor on a closed port.
+  void SendToUnit(std::string_view command);
+  forms::InputWatch unit_watch_{*this};
 
   // run_entry.cpp: entering and leaving the test screen, End Test and the shutdown.
   void ShokTestBut_Click();
@@ -288,11 +328,32 @@ class ShockTest : public forms::Form {
   /// Ends the run: the unit's output off first, then the engine muted, then the records.
   void ShokShutDown();
   void ExtEmergStop();
+  /// Sets the engine's channel factors from the calibration and the sensitivities, and the band
+  /// and window of the drive correction from the pulse. Every start of a test needs it: a restart
+  /// of the engine leaves the factors at 1, which with a 10 mV/g sensor means ten times the level.
+  void TakeCalibration();
+  void ConnectRunEntry();
+  void EnterRunScreen();
+  void ShowRunPanels();
+  void ClearLastPulse();
+  void LeaveRunScreen();
+  void ShowRunButtonReady(bool enabled);
+  /// Stops the run's timers and asks the unit to cut the drive, unless that is under way.
+  void CutDrive();
+  /// False when the engine did not take the master volume's 0.
+  bool MuteEngine();
+  bool ending_test_ = false;  ///< End Test is running, and the shutdown may not start it again.
 
   // frame_switch.cpp: the 750 and 1500 ms analysis frames.
   /// Applies `Pulse.long_frame`: restarts the engine for it and rebuilds the reference. False when
   /// that failed (the operator has been told, and the test screen left).
   bool SwitchFrame();
+  void ConnectFrameSwitch();
+  void ShokBut_Click();
+  /// The menu marks and the frame in force follow `Pulse.long_frame`.
+  void ShowFrameChoice();
+  /// Starts the engine again when it runs in the other frame, with that frame's equalisation.
+  void RestartEngineForFrame();
 
   // run_limits.cpp: the shaker's limits on the next pulse, and the reference offset.
   void TargetAbortCheck();
@@ -479,6 +540,9 @@ class ShockTest : public forms::Form {
   forms::Timer CardClock{*this, std::chrono::seconds(4)};
   forms::Timer ShokWatchDog{*this, std::chrono::seconds(1)};
   forms::Timer ClockTimer{*this, std::chrono::seconds(1)};
+
+  // engine_link.cpp: after the timers, since closing the engine stops its watchdog.
+  EngineLink engine_{link_.StatsView, ShokWatchDog};
 };
 
 }  // namespace quorvel
