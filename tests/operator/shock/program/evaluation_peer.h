@@ -17,6 +17,7 @@ class EvaluationPeer {
   RunSide& Run() { return Screen().run_; }
   LogAndResults& Log() { return Screen().log_; }
   ShockViews& Views() { return Screen().views_; }
+  UnitLink& Link() { return Screen().link_; }
   forms::Timer& EngineTimer() { return Screen().EngineTimer; }
 
   /// Shows the run panel and the log, as the test screen does.
@@ -31,6 +32,7 @@ class EvaluationPeer {
   void SetLogButtons(bool on) { Screen().SetLogButtons(on); }
   void ZeroMeters() { Screen().ZeroMeters(); }
   void CalcRcvPulse() { Screen().CalcRcvPulse(); }
+  void DemoRcvPulse() { Screen().DemoRcvPulse(); }
   void ShowRcvPulse() { Screen().ShowRcvPulse(); }
   void VsysLimitCheck() { Screen().VsysLimitCheck(); }
 

@@ -143,5 +143,39 @@ TEST_F(PulseEvaluation, TooLittleLoopGainEndsTheRampAndLeavesNoStaleReference) {
   EXPECT_EQ(peer_.Run().mode, RunMode::kEqualizing);
 }
 
+TEST_F(PulseEvaluation, AbortingAtAFaultShutsTheRunDownAndSaysWhy) {
+  peer_.Run().mode = RunMode::kFullTestFiring;
+  peer_.Run().FtPulses = 6;
+  user_.Find("ShokDmdAcc").SetCaption("30.00");
+  peer_.Log().TstSaved = true;
+  peer_.Receive(50, 50);
+  // Choosing nothing is no choice to go on.
+  user_.ExpectMenu();
+  user_.ExpectBox(
+      "An accelerometer or control system problem has been detected, Fault F1: Accel Sig Too "
+      "High, System abort");
+  peer_.CalcRcvPulse();
+  EXPECT_TRUE(peer_.Run().HaltReq);
+  EXPECT_FALSE(peer_.Run().ServoHold);
+  EXPECT_FALSE(Enabled("ShokRunBut"));
+  EXPECT_EQ(user_.Text("ShokRunBut"), "S&tart");
+  EXPECT_THAT(peer_.Log().TstLogLines, HasSubstr(", F1 Accel Sig High"));
+  EXPECT_THAT(peer_.Log().TstLogLines, HasSubstr(", System Shutdown"));
+}
+
+TEST_F(PulseEvaluation, DemonstrationReceivesFiveTimesTheDrive) {
+  peer_.Run().MisfireCnt = 2;
+  auto& views = peer_.Views();
+  views.RcvTS1[0] = views.RcvTS2[0] = 7;
+  for (size_t i = 0; i < views.OutTS.size(); ++i) views.OutTS[i] = static_cast<float>(i % 100);
+  peer_.DemoRcvPulse();
+  EXPECT_EQ(views.RcvTS1[0], 7) << "sample 0 is the engine's";
+  EXPECT_EQ(views.RcvTS1[1], 5);
+  EXPECT_EQ(views.RcvTS2[kShortFrameLen - 1], 5 * ((kShortFrameLen - 1) % 100));
+  EXPECT_EQ(views.RcvTS1[kShortFrameLen], 0) << "nothing beyond the frame";
+  EXPECT_EQ(peer_.Run().MisfireCnt, 0);
+  EXPECT_EQ(peer_.Link().StatsView[brantle::EngAck], brantle::AckDone);
+}
+
 }  // namespace
 }  // namespace quorvel
