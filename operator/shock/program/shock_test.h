@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -376,6 +377,8 @@ class ShockTest : public forms::Form {
   void ShowPauseState();
   void SetLogButtons(bool on);
   void ZeroMeters();
+  /// A recalled test's full-test time, on the clock and in the fields it counts on from.
+  void RestoreFtTime(std::chrono::seconds time);
 
   // pulse_measure.cpp: what the last received pulse measured.
   void CalcRcvPulse();

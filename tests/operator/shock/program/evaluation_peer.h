@@ -31,6 +31,7 @@ class EvaluationPeer {
   void ShowPauseState() { Screen().ShowPauseState(); }
   void SetLogButtons(bool on) { Screen().SetLogButtons(on); }
   void ZeroMeters() { Screen().ZeroMeters(); }
+  void RestoreFtTime(std::chrono::seconds time) { Screen().RestoreFtTime(time); }
   void CalcRcvPulse() { Screen().CalcRcvPulse(); }
   void DemoRcvPulse() { Screen().DemoRcvPulse(); }
   void ShowRcvPulse() { Screen().ShowRcvPulse(); }
