@@ -16,11 +16,6 @@ constexpr int kTargetAbortMessage = 8023;
 
 constexpr forms::Color kLampGrey = forms::Rgb(192, 192, 192);
 
-/// g, as the reference boxes show it.
-std::string ReferenceText(double reference) {
-  return text::Format(reference, static_cast<float>(reference) <= 99.99F ? ".00" : ".0");
-}
-
 /// The larger of the two shares that a projection can tell.
 double ProjectedShare(const ShakerLoad& load) { return std::max(load.force, load.displacement); }
 
@@ -92,9 +87,7 @@ void ShockTest::ShowNextReference() {
   BacToFullBut.SetVisible(!programmed);
   BakToFullBut.SetVisible(!programmed);
   run_.NextRef = Pulse.peak * run_.TgtRatio;
-  const std::string shown = ReferenceText(run_.NextRef);
-  ShokDmdAcc.SetCaption(shown);
-  DetRef.SetCaption(shown);
+  ShowReferenceCaptions();
   if (run_.FtPulses == 0 && ShokRunBut.Caption().starts_with("Pu&l")) {
     ShokRunBut.SetCaption("Pu&lse " + text::Format(run_.NextRef, ".00") + "g");
   }

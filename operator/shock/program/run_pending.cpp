@@ -19,16 +19,6 @@ namespace {
 
 // ==== RAMP ====
 
-void ShockTest::NoiseCheck(int) { NotYet("NoiseCheck"); }
-
-void ShockTest::LoopTestPrep() { NotYet("LoopTestPrep"); }
-
-void ShockTest::LoopCheck(int) { NotYet("LoopCheck"); }
-
-void ShockTest::EqualizeRamp(int) { NotYet("EqualizeRamp"); }
-
-void ShockTest::GenSeries(int) { NotYet("GenSeries"); }
-
 // ==== end of RAMP ====
 
 // ==== LINK ====
@@ -40,10 +30,6 @@ void ShockTest::GenSeries(int) { NotYet("GenSeries"); }
 // ==== end of EVALUATION ====
 
 // ==== GRAPHS ====
-
-void ShockTest::ConnectGraphCommands() { NotYet("ConnectGraphCommands"); }
-
-void ShockTest::PlotShokGph() { NotYet("PlotShokGph"); }
 
 // ==== end of GRAPHS ====
 

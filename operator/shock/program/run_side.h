@@ -87,6 +87,13 @@ struct RunSide {
   float PrevDrvPk = 0;      ///< The same, of the pulse before.
   bool MaxDrvStop = false;  ///< The drive correction shut the run down at its drive limit.
   bool PulseBusy = false;   ///< A loop-check, equalisation or full-test pulse is in flight.
+  float TgtAvg = 0;         ///< g: the reference's level in the noise band; then its mean.
+  int32_t TgtPkBin = 0;     ///< The reference spectrum's largest bin.
+  float NoiseSum1 = 0;      ///< g: in the noise band, of the first noise pulse.
+  float NoiseSum2 = 0;      ///< Of the second.
+  int DrvSign = 1;          ///< +1 or -1: of the first loop-check drive against the reference.
+  float PrevDrvPct = 0;     ///< Per cent of full scale, of the previous corrected drive.
+  double PrevDrvAim = 0;    ///< The reference ratio that the previous corrected drive aimed at.
 
   // The full test.
   int32_t FtPulses = 0;
