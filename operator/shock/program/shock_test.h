@@ -474,7 +474,6 @@ class ShockTest : public forms::Form {
   std::span<const float> FrameOfReference() const;
   ResponseSetup ResponseOfProgram() const;
   DrawingHooks DrawingService();
-  void ShowReading(const ReceivedPulse& pulse, double shown_peak);
   void ShokDispDataBut_Click();
   void ConnectGraphPrinting();
   void PrintGphBut_Click();
