@@ -104,6 +104,7 @@ void ShockTest::CalcRcvPulse() {
   MeasureRcvPulse();
   // The tests compare with the meters as the last pulse left them.
   const std::optional<std::string> fault = PulseFaultOf(FaultInputsNow());
+  if (link_.SvcDisp) ShowServiceDiagnostics(fault);
   if (!fault && StoppedForLowLoopGain()) return;
   run_.PrevDmaxC = run_.DmaxC;
   ShowControlMeters();

@@ -18,6 +18,7 @@ class EvaluationPeer {
   LogAndResults& Log() { return Screen().log_; }
   ShockViews& Views() { return Screen().views_; }
   UnitLink& Link() { return Screen().link_; }
+  ProgramSide& ProgramPanels() { return Screen().program_; }
   forms::Timer& EngineTimer() { return Screen().EngineTimer; }
 
   /// Shows the run panel and the log, as the test screen does.
