@@ -80,6 +80,7 @@ ShockTest::ShockTest()
   ConnectRunEntry();
   ConnectFrameSwitch();
   ConnectRunLimits();
+  ConnectTestLog();
   post_pulse_back_ = PostPulDur.BackColor();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);
 }

@@ -74,6 +74,7 @@ void ShockTest::Load() {
   RetCode = ReturnCode::kDemoOn;
   ShokCalRun = false;
   ShokMode = ShockScreen::kProgram;
+  ShokTstAnoBut_Click();
   FillLists();
   ShokEngStart(EngineStart::kFull);
   ClockTimer.SetEnabled(true);

@@ -10,12 +10,14 @@
 
 #include "library/codes.h"
 #include "operator/common/engine_link.h"
+#include "operator/common/last_test_writer.h"
 #include "operator/common/panels/checked_entry.h"
 #include "operator/common/panels/help_menu.h"
 #include "operator/common/panels/panel.h"
 #include "operator/common/panels/program_panel.h"
 #include "operator/common/panels/sensitivity_entry.h"
 #include "operator/common/panels/vsys_panel.h"
+#include "operator/common/record_dialogs.h"
 #include "operator/graphs/contract.h"
 #include "operator/shock/analysis/pulse_faults.h"
 #include "operator/shock/program/engine_views.h"
@@ -24,6 +26,7 @@
 #include "operator/shock/program/reference_pulse.h"
 #include "operator/shock/program/run_side.h"
 #include "operator/shock/program/unit_link.h"
+#include "operator/shock/records/record.h"
 #include "platform/forms/forms.h"
 
 namespace quorvel {
@@ -487,10 +490,10 @@ class ShockTest : public forms::Form {
   void CopyGraph();
   void EndPrinting();
   void LogPrintBut_Click();
-  /// Sets the engine's time-out, in ms, and tells it at once.
+  /// Sets the engine's time-out, in ms, and tells it at once: 0 around a modal menu or dialog,
+  /// `kUsualEngineWatchdogMs` after it.
   void SetEngineWatchdog(float ms);
-  /// Sends a command to the interface unit, when its port is open and this is no demonstration.
-  void TellUnit(std::string_view command);
+  static constexpr float kUsualEngineWatchdogMs = 4500;
   ShockDomain domain_pick_ = ShockDomain::kTime;
   enum class PrintPick { kNone, kPrint, kClipboard };
   PrintPick print_pick_ = PrintPick::kNone;
@@ -500,6 +503,46 @@ class ShockTest : public forms::Form {
   void ShokTstAnoBut_Click();
   /// Writes the last-test files, and restarts the unit link if the unit's PC watch tripped.
   void SaveLastShok();
+  /// Starts a fresh record of the program in force: its summary, an empty log, and no pulse.
+  void ShokLogClear();
+  /// The Save Test button. `log_.LogSaveFail` tells afterwards whether nothing was saved.
+  void LogSaveBut_Click();
+  /// Repeats the channel factors and the control window of the test screen's entry, which an
+  /// engine restart loses: without them a Start would not drive at the programmed level.
+  void ScaleChannels();
+
+  // test_log.cpp
+  void ShokTstSumBut_Click();
+  void ShokTstLogBut_Click();
+  void ShokTstLog_MouseDown(const forms::MouseEvent& mouse);
+  /// The summary or the log, as the panel's view asks.
+  void ShowLogBox();
+  void ShowRecord(const ShockHeader& header, std::string_view log_lines);
+  ShockHeader FreshShockHeader() const;
+  void LogClearBut_Click();
+
+  // test_files.cpp
+  void ConnectTestFiles();
+  void SaveShokTst();
+  /// When the operator hears of a failure to write the last test: at once, or when the run has
+  /// come to rest.
+  enum class LastTestTold { kNow, kAtRest };
+  bool StoreLastTest(LastTestTold told);
+  ShockTestToSave TestToSave() const;
+  /// After a write, when the unit may have tripped its PC watch meanwhile.
+  void CheckUnitLink();
+  void EndFileWork();
+  /// Remembers the folder and name of the last save or recall while the screen lives.
+  RecordDialogs records_{kShockRecords};
+  LastTestWriter last_test_writer_{*this, [this] { return run_.mode == RunMode::kIdle; }};
+
+  // test_recall.cpp
+  void LogRecallBut_Click();
+  void RecallShokTst();
+  void RecallLastShok();
+  void GetTest(const RecordFiles& record);
+  void TakeRecalledPulses(const SeriesFile& series);
+  void RestoreFtTime(std::chrono::seconds time);
 
   // The state of each concern.
   ProgramSide program_;
