@@ -117,13 +117,4 @@ void ShockTest::ZeroMeters() {
   }
 }
 
-void ShockTest::RestoreFtTime(std::chrono::seconds time) {
-  const auto hours = std::chrono::duration_cast<std::chrono::hours>(time);
-  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(time - hours);
-  run_.FtHr = static_cast<int>(hours.count());
-  run_.FtMin = static_cast<int>(minutes.count());
-  run_.FtSec = static_cast<int32_t>((time - hours - minutes).count());
-  FullTstTime.SetCaption(FullTestTimeText(time));
-}
-
 }  // namespace quorvel

@@ -429,8 +429,6 @@ class ShockTest : public forms::Form {
   void ShowPauseState();
   void SetLogButtons(bool on);
   void ZeroMeters();
-  /// A recalled test's full-test time, on the clock and in the fields it counts on from.
-  void RestoreFtTime(std::chrono::seconds time);
 
   // pulse_measure.cpp: what the last received pulse measured.
   void CalcRcvPulse();
