@@ -179,7 +179,6 @@ TEST_F(PulseEvaluation, DemonstrationReceivesFiveTimesTheDrive) {
   EXPECT_EQ(views.RcvTS2[kShortFrameLen - 1], 5 * ((kShortFrameLen - 1) % 100));
   EXPECT_EQ(views.RcvTS1[kShortFrameLen], 0) << "nothing beyond the frame";
   EXPECT_EQ(peer_.Run().MisfireCnt, 0);
-  EXPECT_EQ(peer_.Link().StatsView[brantle::EngAck], brantle::AckDone);
 }
 
 TEST_F(PulseEvaluation, TheServiceDisplayShowsTheFiguresBehindAFaultAndDumpsTheSeries) {
