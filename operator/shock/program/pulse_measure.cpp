@@ -76,14 +76,15 @@ void ShockTest::MeasureRcvPulse() {
 
   // A channel that is off keeps showing its last reading.
   const auto show = [](const SignalReading& reading, forms::Label& acceleration,
-                       forms::Label& velocity, forms::Label& displacement, double peak) {
-    const MeterTexts texts = MeterTextsOf(peak, reading.velocity, reading.displacement, Vsys.units);
+                       forms::Label& velocity, forms::Label& displacement) {
+    const MeterTexts texts =
+        MeterTextsOf(reading.peak, reading.velocity, reading.displacement, Vsys.units);
     acceleration.SetCaption(texts.acceleration);
     velocity.SetCaption(texts.velocity);
     displacement.SetCaption(texts.displacement);
   };
-  if (ChanTbl[1].IsOn()) show(first, DetCh1Acc, DetCh1Vel, DetCh1Dis, first.peak);
-  if (ChanTbl[2].IsOn()) show(second, DetCh2Acc, DetCh2Vel, DetCh2Dis, second.peak);
+  if (ChanTbl[1].IsOn()) show(first, DetCh1Acc, DetCh1Vel, DetCh1Dis);
+  if (ChanTbl[2].IsOn()) show(second, DetCh2Acc, DetCh2Vel, DetCh2Dis);
   CalcBar.SetValue(kChannelsMeasured);
 }
 
