@@ -46,7 +46,9 @@ void ShockTest::ShowRunButtonReady(bool enabled) {
   ShokRunBut.SetEnabled(enabled);
 }
 
-void ShockTest::TakeCalibration() {
+void ShockTest::ScaleChannels() {
+  // Says so itself when the file is missing, and takes the nominal values.
+  ReadCalInfo(CalibrationUse::kRun);
   link_.StatsView[Ch1Cal] = ChannelFactor(SinCalCh1, ChanTbl[1]);
   link_.StatsView[Ch2Cal] = ChannelFactor(SinCalCh2, ChanTbl[2]);
   CalcCtlWin();
@@ -62,9 +64,7 @@ void ShockTest::ShokTestBut_Click() {
 void ShockTest::EnterRunScreen() {
   WaitEngAck();
   DisableSystemDefaultSound();
-  // Says so itself when the file is missing, and takes the nominal values.
-  ReadCalInfo(CalibrationUse::kRun);
-  TakeCalibration();
+  ScaleChannels();
 
   ShokRunBut.SetEnabled(true);
   for (forms::Control* button : {&ShokStopBut, &ShokResetBut, &ShokDnBut, &ShokUpBut}) {

@@ -46,7 +46,7 @@ void ShockTest::SendToUnit(std::string_view command) {
   link_.CommTime = host::Now();
 }
 
-void ShockTest::StartUnitLink() {
+void ShockTest::ReconnectUnit() {
   if (!InDemonstration() && !link_.MSComm1.IsOpen()) {
     // A port that will not open leaves the bring-up polling: Stop still ends it.
     (void)link_.MSComm1.Open(UnitPort);
@@ -150,6 +150,9 @@ void ShockTest::UnitReady() {
   if (link_.SvcDisp && !UnitReply.empty()) ScheduleHeading.SetCaption(UnitReply);
   log_.TstSaved = false;
   if (std::exchange(link_.BusyHold, false)) return;
+  // Whatever restarted the engine since the test screen was entered, this test drives at the
+  // level of the sensitivities it has now.
+  ScaleChannels();
   ShokSysStatus.SetCaption("Noise Check Pulse 1");
   NoiseCheck(1);
 }
