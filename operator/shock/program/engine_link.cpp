@@ -200,7 +200,7 @@ void ShockTest::ShokWatchDog_Timer() {
   }
   // The operator is there to go on; a unit that missed us meanwhile is brought up again.
   const std::optional<UnitStatus> unit = ParseStatus(UnitReply);
-  if (unit && unit->PcWatch) ReconnectUnit();
+  if (unit && unit->PcWatch) StartUnitLink();
 }
 
 bool ShockTest::RelaunchForRun() {

@@ -46,9 +46,7 @@ void ShockTest::ShowRunButtonReady(bool enabled) {
   ShokRunBut.SetEnabled(enabled);
 }
 
-void ShockTest::ScaleChannels() {
-  // Says so itself when the file is missing, and takes the nominal values.
-  ReadCalInfo(CalibrationUse::kRun);
+void ShockTest::TakeCalibration() {
   link_.StatsView[Ch1Cal] = ChannelFactor(SinCalCh1, ChanTbl[1]);
   link_.StatsView[Ch2Cal] = ChannelFactor(SinCalCh2, ChanTbl[2]);
   CalcCtlWin();

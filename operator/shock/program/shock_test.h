@@ -354,10 +354,10 @@ class ShockTest : public forms::Form {
   void CommTimer_Timer();
   void CardClock_Timer();
   void MSComm1_OnComm();
-  /// Brings the unit up again from the start, opening its port if need be, after it has missed us
-  /// during a run. With `link_.BusyHold` set this only reconnects; otherwise the test starts again
-  /// at its first noise-check pulse once the unit is ready.
-  void ReconnectUnit();
+  /// Brings the unit up from the start, opening its port if need be: at a test's start, and when
+  /// the unit has missed us during one. The first noise-check pulse follows once it is ready,
+  /// unless `link_.BusyHold` says that this only reconnects.
+  void StartUnitLink();
   void BringUpUnit(const UnitStatus& unit);
   void ShutDownUnit(const std::optional<UnitStatus>& unit);
   void UnitReady();
@@ -381,10 +381,9 @@ class ShockTest : public forms::Form {
   /// Ends the run: the unit's output off first, then the engine muted, then the records.
   void ShokShutDown();
   void ExtEmergStop();
-  /// Repeats the channel factors and the control window of the test screen's entry, which an
-  /// engine restart loses: without them a Start would not drive at the programmed level. Reads the
-  /// calibration again, which says so itself when it is missing.
-  void ScaleChannels();
+  /// Sets the engine's channel factors from the calibration and the sensitivities, and the band
+  /// and window of the drive correction from the pulse.
+  void TakeCalibration();
   void ConnectRunEntry();
   void EnterRunScreen();
   void ShowRunPanels();

@@ -46,7 +46,7 @@ void ShockTest::SendToUnit(std::string_view command) {
   link_.CommTime = host::Now();
 }
 
-void ShockTest::ReconnectUnit() {
+void ShockTest::StartUnitLink() {
   if (!InDemonstration() && !link_.MSComm1.IsOpen()) {
     // A port that will not open leaves the bring-up polling: Stop still ends it.
     (void)link_.MSComm1.Open(UnitPort);
