@@ -448,6 +448,10 @@ class ShockTest : public forms::Form {
   FaultInputs FaultInputsNow() const;
   /// In the ramp: ends the run when the drive could not reach the programmed peak.
   bool StoppedForLowLoopGain();
+  /// With the service display on: the figures behind a fault, and the series that raised it.
+  void ShowServiceDiagnostics(const std::optional<std::string>& fault);
+  /// Where the service display writes its figures: the shaker panel's heading.
+  forms::Control& ServiceLabel();
   /// A pulse that passed, or whose fault is not to be shown, goes on to the shaker's limits.
   void HandOver(const std::optional<std::string>& fault);
   /// The tests of the evaluation reach its routines and the run's state through it.
@@ -475,7 +479,6 @@ class ShockTest : public forms::Form {
   std::span<const float> FrameOfReference() const;
   ResponseSetup ResponseOfProgram() const;
   DrawingHooks DrawingService();
-  void ShowReading(const ReceivedPulse& pulse, double shown_peak);
   void ShokDispDataBut_Click();
   void ConnectGraphPrinting();
   void PrintGphBut_Click();
