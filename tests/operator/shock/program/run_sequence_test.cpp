@@ -1,4 +1,5 @@
 #include "library/operator_side.h"
+#include "platform/text/numbers.h"
 #include "tests/operator/shock/program/run_sequence_fixture.h"
 
 namespace quorvel {
@@ -85,6 +86,33 @@ TEST_F(ShockDemo, ResetWhileAPulseIsBeingMadeFiresNothingLater) {
   EXPECT_EQ(RunButton(), "S&tart");
   EXPECT_EQ(driver_.Text("ShokSysStatus"), "Ready");
   EXPECT_TRUE(NothingFiresFor(driver_, Seconds(20)));
+}
+
+/// The summary's average peak of channel 1, in g.
+double AverageShown(const std::string& log) {
+  constexpr std::string_view kAverage = "Avg. Ch1 pk Accel: ";
+  const size_t at = log.find(kAverage);
+  return at == log.npos ? -1
+                        : text::LeadingNumber(std::string_view(log).substr(at + kAverage.size()));
+}
+
+TEST_F(ShockDemo, APulseAtALoweredReferenceIsNeitherCountedNorAveraged) {
+  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.pulse_trigger = PulseTrigger::kManual; }));
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitForRunButton("Pu&lse"));
+  ASSERT_EQ(PulsesShown(), 1);
+  const double average = AverageShown(Log());
+  ASSERT_NEAR(average, 30, 3);
+
+  ASSERT_TRUE(Works("ShokDnBut"));
+  driver_.Click("ShokDnBut");
+  driver_.Click("ShokRunBut");
+  ASSERT_FALSE(Works("ShokRunBut"));
+  ASSERT_TRUE(WaitFor([this] { return Works("ShokRunBut"); }));
+  EXPECT_EQ(PulsesShown(), 1);
+  EXPECT_EQ(AverageShown(Log()), average);
 }
 
 TEST_F(ShockDemo, TheServoHoldPressFiresNothingAndEscStillStops) {
