@@ -403,9 +403,13 @@ void ShockTest::AutoFire() {
   run_.LastFireTime = host::Now();
   CalcBar.SetValue(6);
   FireFull(1);
+  if (run_.mode == RunMode::kIdle) return;
   if (run_.mode == RunMode::kFullTestFiring && AutoTestEnded()) {
     run_.mode = RunMode::kFullTestWaiting;
   }
+  // On through the pulse: it starts nothing while the pulse is pending, and completes the test on
+  // the last one.
+  AutoTimer.SetEnabled(true);
 }
 
 bool ShockTest::AutoTestEnded() const {
