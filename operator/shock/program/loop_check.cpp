@@ -154,7 +154,7 @@ bool ShockTest::ArmRamp() {
   run_.RampPulseNo = 0;
   run_.RampStep = 0;
   run_.NextRef = static_cast<float>(Pulse.peak * RampRatio(1, PgmParm.equalisation_level));
-  ShowNextReference();
+  ShowReferenceCaptions();
   // Also before an automatic ramp: its first pulse follows without the operator.
   if (Vsys.abort_on_limit) {
     TargetAbortCheck();

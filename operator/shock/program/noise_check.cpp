@@ -90,24 +90,15 @@ void ShockTest::NoiseCheck(int step) {
     case 32:
     case 33:
     case 34: EvaluateSecondNoisePulse(step); return;
-    default: StartUnitLink(); return;
+    default:
+      run_.MisfireCnt = 0;
+      run_.TgtRatio = 0;
+      // A reference left from a stopped run would be judged against the silent pulses.
+      run_.NextRef = 0;
+      ShowReferenceCaptions();
+      StartUnitLink();
+      return;
   }
-}
-
-void ShockTest::StartUnitLink() {
-  // A port that will not open leaves the unit silent, and the bring-up says so when it times out.
-  if (!link_.MSComm1.IsOpen() && !NoUnitFound()) {
-    [[maybe_unused]] const std::error_code not_open = link_.MSComm1.Open(UnitPort);
-  }
-  UnitReply.clear();
-  link_.state = CommState::kStart;
-  CommTimer_Timer();
-  CommTimer.SetEnabled(true);
-  run_.MisfireCnt = 0;
-  run_.TgtRatio = 0;
-  // A reference left from a stopped run would be judged against the silent pulses.
-  run_.NextRef = 0;
-  ShowNextReference();
 }
 
 void ShockTest::SendFirstNoisePulse() {
@@ -312,7 +303,7 @@ void ShockTest::SyncFailure() {
 
 bool ShockTest::RunStopped() const { return run_.mode == RunMode::kIdle; }
 
-void ShockTest::ShowNextReference() {
+void ShockTest::ShowReferenceCaptions() {
   const std::string shown = ReferenceText(run_.NextRef);
   ShokDmdAcc.SetCaption(shown);
   DetRef.SetCaption(shown);
