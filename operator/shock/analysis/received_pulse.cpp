@@ -37,8 +37,7 @@ bool PeakIsPositive(const ShockPulse& pulse) {
 
 double SignOf(const MeasureSetup& setup) {
   const double pulse = setup.pulse.polarity_a ? 1 : -1;
-  // As the drive correction steers it: a positive system's accelerometer reads polarity A as it is.
-  const double system = setup.system_inverted ? 1 : -1;
+  const double system = setup.system_inverted ? -1 : 1;
   return -pulse * system;
 }
 

@@ -44,14 +44,13 @@ struct CorrectionSpectra {
 
 /// Corrects `drive`, the spectrum of the drive just played (2 × `frame_len` elements at least), in
 /// place. Bin 0 becomes 0; the bins above `high_bin` and below their mirror become 0; the others
-/// are multiplied by s · k · T / (`kGPerCount` · R) and by the window, where s is +1 for polarity
-/// A on a system of positive polarity (the accelerometer then reads the reference as it is, and
-/// polarity B and a negative system each turn it over), k is `AimedRatio` and R the control
-/// channel's spectrum. A bin of R with no energy is taken as very small, and each part of the drive
-/// is bounded to ±1E38 first, so that a correction after a silent bin is finite again. A control
-/// mode that no shock program uses leaves the drive as it was but for bin 0. A `target_ratio` of 0
-/// changes nothing and returns false: the run then does not go on to the next step. Spans shorter
-/// than the frame are worked on only as far as they reach.
+/// are multiplied by s · k · T / (`kGPerCount` · R) and by the window, where s is -1 for polarity
+/// A on a system of positive polarity, k is `AimedRatio` and R the control channel's spectrum. A
+/// bin of R with no energy is taken as very small, and each part of the drive is bounded to ±1E38
+/// first, so that a correction after a silent bin is finite again. A control mode that no shock
+/// program uses leaves the drive as it was but for bin 0. A `target_ratio` of 0 changes nothing and
+/// returns false: the run then does not go on to the next step. Spans shorter than the frame are
+/// worked on only as far as they reach.
 bool CorrectDriveSpectrum(std::span<float> drive, const CorrectionSpectra& spectra,
                           const CorrectionInputs& inputs);
 

@@ -83,7 +83,7 @@ TEST(ReceivedPulse, ReadsPeakVelocityAndTravelWhateverTheOffsetAndPolarity) {
     MeasureSetup setup = SetupFor(shock);
     setup.pulse.polarity_a = c.polarity_a;
     setup.system_inverted = c.inverted;
-    const double sign = (c.polarity_a ? 1 : -1) * (c.inverted ? -1 : 1);
+    const double sign = -(c.polarity_a ? 1 : -1) * (c.inverted ? -1 : 1);
     const std::vector<float> one = Counts(shock.g, 120, sign);
     const std::vector<float> two = Counts(shock.g, -80, sign);
     ReceivedPulse pulse;
@@ -109,7 +109,7 @@ TEST(ReceivedPulse, ABiasThatTheZeroMissedDoesNotRunTheTravelAway) {
     Shock shock = Balanced(lead, 65536);
     const size_t zero_samples = lead < 8000 ? 8 : 800;
     for (size_t i = zero_samples; i < shock.g.size(); ++i) shock.g[i] += 0.05;
-    const std::vector<float> counts = Counts(shock.g, 0, 1);
+    const std::vector<float> counts = Counts(shock.g, 0, -1);
     ReceivedPulse pulse;
     MeasurePulse({counts, counts, {}}, SetupFor(shock), pulse);
     EXPECT_NEAR(pulse.channel1.displacement, kTravel, within * kTravel) << lead;
@@ -119,7 +119,7 @@ TEST(ReceivedPulse, ABiasThatTheZeroMissedDoesNotRunTheTravelAway) {
 
 TEST(ReceivedPulse, PeakIsThePositiveOneWherePreAndPostPulsesAreNotThePulse) {
   const Shock shock = Balanced(100);
-  const std::vector<float> counts = Counts(shock.g, 0, 1);
+  const std::vector<float> counts = Counts(shock.g, 0, -1);
   const struct {
     PulseShape shape;
     PrePostOpt option;
@@ -153,7 +153,7 @@ TEST(ReceivedPulse, LongReferenceIsMeasuredToItsEnd) {
     MeasureSetup setup = SetupFor(shock);
     if (lead < 32000) setup.target_length = lead - 100;
     setup.pulse.pre_post = PrePostOpt::kMilStd810;
-    const std::vector<float> counts = Counts(shock.g, 0, 1);
+    const std::vector<float> counts = Counts(shock.g, 0, -1);
     ReceivedPulse pulse;
     MeasurePulse({counts, counts, {}}, setup, pulse);
     EXPECT_NEAR(pulse.channel1.peak, 10, 0.01) << lead;
@@ -162,10 +162,10 @@ TEST(ReceivedPulse, LongReferenceIsMeasuredToItsEnd) {
 
 TEST(ReceivedPulse, ControlFollowsItsModeAndAnOffChannelKeepsItsLastReading) {
   const Shock shock = Balanced(100);
-  const std::vector<float> strong = Counts(shock.g, 0, 1);
+  const std::vector<float> strong = Counts(shock.g, 0, -1);
   std::vector<double> half(shock.g);
   for (double& g : half) g /= 2;
-  const std::vector<float> weak = Counts(half, 0, 1);
+  const std::vector<float> weak = Counts(half, 0, -1);
 
   MeasureSetup setup = SetupFor(shock);
   ReceivedPulse pulse;
@@ -200,7 +200,7 @@ TEST(ReceivedPulse, AverageControlWeighsTheChannelsExtremesByMagnitude) {
   MeasureSetup setup = SetupFor(shock);
   setup.control = ControlMode::kAverage;
   ReceivedPulse pulse;
-  MeasurePulse({Counts(shock.g, 0, 1), Counts(turned, 0, 1), {}}, setup, pulse);
+  MeasurePulse({Counts(shock.g, 0, -1), Counts(turned, 0, -1), {}}, setup, pulse);
   EXPECT_NEAR(pulse.channel1.extreme, 10, 0.01);
   EXPECT_NEAR(pulse.channel2.extreme, -10, 0.01);
   EXPECT_NEAR(pulse.control.extreme, 10, 0.01);
@@ -215,7 +215,7 @@ TEST(ReceivedPulse, CountsTheSamplesOutsideTheBands) {
   for (int i = 200; i < 230; ++i) received[static_cast<size_t>(i)] += 1.5;
   for (int i = 240; i < 250; ++i) received[static_cast<size_t>(i)] += 3;
   for (int i = 300; i < 320; ++i) received[static_cast<size_t>(i)] -= 3;
-  const std::vector<float> counts = Counts(received, 0, 1);
+  const std::vector<float> counts = Counts(received, 0, -1);
 
   const struct {
     ShockRunMode mode;
@@ -262,7 +262,7 @@ TEST(ReceivedPulse, FromTheTenthFullTestPulseASpikeIsSmoothedOverOnePerCentOfThe
   const Shock shock = Balanced(100);
   std::vector<double> spiked(shock.g.size(), 0);
   spiked[5000] = 20;
-  const std::vector<float> counts = Counts(spiked, 0, 1);
+  const std::vector<float> counts = Counts(spiked, 0, -1);
   MeasureSetup setup = SetupFor(shock);
   setup.pulse.pre_post = PrePostOpt::kMilStd810;
   ReceivedPulse pulse;
@@ -278,7 +278,7 @@ TEST(ReceivedPulse, LoopCheckTakesTheMeanMagnitudeOverTheMainPulse) {
   Shock shock = Balanced(100);
   MeasureSetup setup = SetupFor(shock);
   setup.mode = ShockRunMode::kLoopCheck;
-  const std::vector<float> counts = Counts(shock.g, 40, 1);
+  const std::vector<float> counts = Counts(shock.g, 40, -1);
   for (const ControlMode control : {ControlMode::kChannel2, ControlMode::kAverage}) {
     setup.control = control;
     ReceivedPulse pulse;

@@ -72,9 +72,9 @@ TEST(DriveCorrection, OneStepGivesTheDriveThatReproducesTheReferenceThroughTheSh
       EXPECT_EQ(drive, Complex()) << bin;
       continue;
     }
-    // Played again, the new drive comes back as the reference in g, as it is for polarity A.
+    // Played again, the new drive comes back as the reference in g, inverted for polarity A.
     const Complex played = kGPerCount * plant.At(bin, kFrame) * drive;
-    const Complex wanted = BinOf(pulse.target, bin);
+    const Complex wanted = -BinOf(pulse.target, bin);
     EXPECT_NEAR(std::abs(played - wanted), 0, 1E-5 * std::abs(wanted)) << bin;
   }
 }
@@ -91,7 +91,7 @@ TEST(DriveCorrection, TheWindowWeighsEachBinAndTheRampsFirstStepAimsAtHalf) {
   ASSERT_TRUE(CorrectDriveSpectrum(first.drive, first.Spectra(), inputs));
 
   for (int32_t bin = 1; bin <= kHighBin; ++bin) {
-    const Complex wanted = 0.5 * BinOf(full.target, bin) / (kGPerCount * plant.At(bin, kFrame));
+    const Complex wanted = -0.5 * BinOf(full.target, bin) / (kGPerCount * plant.At(bin, kFrame));
     EXPECT_NEAR(std::abs(BinOf(full.drive, bin) - wanted), 0, 1E-5 * std::abs(wanted));
     // A quarter of the window, and half the aim.
     EXPECT_NEAR(std::abs(BinOf(first.drive, bin) - 0.125 * wanted), 0, 1E-5 * std::abs(wanted));
@@ -105,7 +105,7 @@ TEST(DriveCorrection, ThePolaritiesOfPulseAndShakerEachInvertTheDrive) {
     double sign;
   };
   for (const Case& c :
-       {Case{true, false, 1}, Case{false, false, -1}, Case{true, true, -1}, Case{false, true, 1}}) {
+       {Case{true, false, -1}, Case{false, false, 1}, Case{true, true, 1}, Case{false, true, -1}}) {
     const Plant plant{.gain = 1, .delay = 0};
     LastPulse pulse(plant, plant);
     CorrectionInputs inputs = Inputs();
@@ -137,7 +137,7 @@ TEST(DriveCorrection, TheControlModeChoosesWhichChannelTheDriveFollows) {
     inputs.amax2 = c.amax2;
     ASSERT_TRUE(CorrectDriveSpectrum(pulse.drive, pulse.Spectra(), inputs));
     const Complex played = kGPerCount * c.gain * BinOf(pulse.drive, 7);
-    EXPECT_NEAR(std::abs(played - BinOf(pulse.target, 7)), 0, 1E-6) << static_cast<int>(c.mode);
+    EXPECT_NEAR(std::abs(played + BinOf(pulse.target, 7)), 0, 1E-6) << static_cast<int>(c.mode);
   }
 }
 
@@ -182,7 +182,7 @@ TEST(DriveCorrection, TheLongFrameEndsAtTheViewsLastElement) {
   ASSERT_TRUE(CorrectDriveSpectrum(pulse.drive, pulse.Spectra(), inputs));
   EXPECT_EQ(pulse.drive[2 * kLong], kSentinel);
   // The last bin mirrors bin 1 and is corrected like it.
-  EXPECT_NEAR(std::abs(kGPerCount * BinOf(pulse.drive, kLong - 1) - BinOf(pulse.target, kLong - 1)),
+  EXPECT_NEAR(std::abs(kGPerCount * BinOf(pulse.drive, kLong - 1) + BinOf(pulse.target, kLong - 1)),
               0, 1E-6);
   EXPECT_EQ(BinOf(pulse.drive, kLong - 802), Complex());
 }

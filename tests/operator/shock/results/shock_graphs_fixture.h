@@ -103,7 +103,7 @@ class ShockGraphTest : public testing::Test {
   }
 
   /// Counts that a channel reads for `g` at the nominal scale, polarity A.
-  static float Counts(double g) { return static_cast<float>(g / 0.00386); }
+  static float Counts(double g) { return static_cast<float>(-g / 0.00386); }
 
   forms::Driver driver;
   Recorder page{forms::kTwipsPerPixel};

@@ -101,7 +101,7 @@ TEST_F(TimeTraces, NothingIsDrawnOfAPulseNotReceivedButItsPeaksStay) {
   setup.received = setup.calibration_run = true;
   Draw();
   EXPECT_THAT(page.Texts(kTrace1Color), IsEmpty());
-  EXPECT_NEAR(*TimeLevelAt(kTrace1Color, PeakX()), 30 + kOffset * 0.00386, 0.05);
+  EXPECT_NEAR(*TimeLevelAt(kTrace1Color, PeakX()), 30 - kOffset * 0.00386, 0.05);
   EXPECT_NEAR(*TimeLevelAt(kTrace2Color, PeakX()), 15, 0.05);
 }
 
