@@ -61,7 +61,9 @@ CorrectionInputs InputsOf(const RunSide& run, const ProgramSide& program) {
           .target_ratio = run.TgtRatio,
           .first_ramp_step = run.mode == RunMode::kEqualizing && run.RampStep == 1,
           .polarity_a = run.PulsePol > 0,
-          .system_inverted = Vsys.polarity_inverted,
+          // As the measurement takes it, so that the accelerometer of a positive system reads
+          // polarity A as the reference goes.
+          .system_inverted = run.VsysPol < 0,
           .control = CtlChan,
           .amax1 = run.Amax1,
           .amax2 = run.Amax2};

@@ -113,6 +113,10 @@ struct Outcome {
   double worst_trace = 0;     ///< Of the full pulses: the largest error over the reference's peak.
 };
 
+/// What the test screen tells the correction and the measurement of the shaker's polarity: its sign
+/// is -1 for a system of positive polarity, and the flag says that the sign is negative.
+bool SystemFlag(bool negative_system) { return !negative_system; }
+
 Outcome RunTest(const Case& c, unsigned seed) {
   const ShockPulse& pulse = c.pulse;
   const int32_t frame = FrameLen(pulse.long_frame);
@@ -131,7 +135,7 @@ Outcome RunTest(const Case& c, unsigned seed) {
                      .alarms_on = true,
                      .alarm_offset = 10,
                      .abort_offset = 20,
-                     .system_inverted = c.inverted};
+                     .system_inverted = SystemFlag(c.inverted)};
   setup.channels[1] = {.sensitivity = 100, .alarm = true, .abort = true};
   ReceivedPulse last;
   Shaker shaker{.resonant = c.resonant, .inverted = c.inverted, .random = std::mt19937(seed)};
@@ -181,7 +185,7 @@ Outcome RunTest(const Case& c, unsigned seed) {
   CorrectionInputs inputs{.frame_len = frame,
                           .high_bin = band.high_bin,
                           .polarity_a = pulse.polarity_a,
-                          .system_inverted = c.inverted,
+                          .system_inverted = SystemFlag(c.inverted),
                           .control = ControlMode::kChannel1};
   const auto correct = [&](double ratio, bool first_step) {
     std::vector<float> spectrum = SpectrumOf(drive);
