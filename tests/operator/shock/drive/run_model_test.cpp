@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/dsp/fft.h"
+#include "operator/shock/analysis/alarm_window.h"
 #include "operator/shock/analysis/noise_floor.h"
 #include "operator/shock/analysis/ramp_checks.h"
 #include "operator/shock/analysis/received_pulse.h"
@@ -208,7 +209,7 @@ Outcome RunTest(const Case& c, unsigned seed) {
   // The ramp: four pulses at its first step, then a step higher each, until the control signal
   // stays inside its band at the equalisation level.
   setup.mode = ShockRunMode::kEqualizing;
-  const double detect = DetectWindow(made.segments.durations, 10, true);
+  const AlarmWindow tolerance = AlarmWindowOf(made.segments.durations, 10, true);
   int step = 0;
   int first_step_pulses = 0;
   for (;;) {
@@ -224,8 +225,8 @@ Outcome RunTest(const Case& c, unsigned seed) {
     setup.target_ratio = ratio;
     MeasurePulse({shaker.received, {}, reference}, setup, last);
     outcome.ramp_pulses += 1;
-    if (BeyondWindow(last.channel1.abort_count, detect)) return {.failure = "channel abort"};
-    if (WithinWindow(last.control.alarm_count, detect) && step >= kRampStepsToLevel) break;
+    if (!tolerance.Inside(last.channel1.abort_count)) return {.failure = "channel abort"};
+    if (tolerance.Inside(last.control.alarm_count) && step >= kRampStepsToLevel) break;
     if (outcome.ramp_pulses == kMostRampPulses) return {.failure = "ramp never settles"};
   }
 
