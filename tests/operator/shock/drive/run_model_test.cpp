@@ -18,6 +18,7 @@
 #include "operator/shock/pulse/control_band.h"
 #include "operator/shock/pulse/kinematics.h"
 #include "operator/shock/pulse/target.h"
+#include "tests/operator/shock/drive/shaker_model.h"
 
 // A whole shock run, stage by stage as the test screen takes it, through a shaker of known gain
 // with about a count of noise at its input: two noise pulses, the loop check from the first small
@@ -28,55 +29,18 @@
 namespace quorvel {
 namespace {
 
-constexpr double kRate = 44100;
 /// About 130 drive counts per g, as the interface units have.
 constexpr double kDriveCountsPerG = 130;
 constexpr double kNoiseCounts = 1;
 constexpr int kFullPulses = 5;
 constexpr int kMostRampPulses = 40;
 
-using Spectrum = std::vector<dravek::Complex>;
-
-std::vector<float> SpectrumOf(std::span<const float> series) {
-  Spectrum spectrum(series.size());
-  dravek::SpectrumOf(series, spectrum);
-  std::vector<float> pairs(2 * spectrum.size());
-  for (size_t i = 0; i < spectrum.size(); ++i) {
-    pairs[2 * i] = spectrum[i].real();
-    pairs[2 * i + 1] = spectrum[i].imag();
-  }
-  return pairs;
-}
-
-std::vector<float> SeriesOf(const std::vector<float>& pairs) {
-  Spectrum spectrum(pairs.size() / 2);
-  for (size_t i = 0; i < spectrum.size(); ++i) spectrum[i] = {pairs[2 * i], pairs[2 * i + 1]};
-  std::vector<float> series(spectrum.size());
-  dravek::SeriesOf(spectrum, series);
-  return series;
-}
-
-/// The engine's output, the amplifier and the shaker, flat or with a resonance of Q 10 inside the
-/// control band, and an accelerometer that reads the table, or the table turned over on a system
-/// of negative polarity.
+/// The engine's output, the amplifier and the shaker, and an accelerometer that reads the table,
+/// or the table turned over on a system of negative polarity.
 struct Shaker {
-  static constexpr double kResonanceHz = 1000;
-  static constexpr double kQ = 10;
-
   void Play(const std::vector<float>& drive) {
     const auto frame = static_cast<int32_t>(drive.size());
-    Spectrum spectrum(frame);
-    dravek::SpectrumOf(drive, spectrum);
-    for (int32_t i = 1; resonant && i <= frame / 2; ++i) {
-      const double f = std::min(i, frame - i) * kRate / frame;
-      const std::complex<double> h =
-          1.0 /
-          std::complex<double>(1 - (f / kResonanceHz) * (f / kResonanceHz), f / kResonanceHz / kQ);
-      spectrum[i] *= dravek::Complex(h);
-      if (i < frame / 2) spectrum[frame - i] *= dravek::Complex(std::conj(h));
-    }
-    std::vector<float> motion(frame);
-    dravek::SeriesOf(spectrum, motion);
+    const std::vector<float> motion = ShakenBy(drive, resonant);
 
     std::normal_distribution<double> noise(0, kNoiseCounts);
     table.assign(frame, 0);
