@@ -324,6 +324,8 @@ class ShockTest : public forms::Form {
   void StopForDrive(const std::string& status);
   /// The corrected drive goes to the pending pulse of the ramp or the full test.
   void HandDriveOn();
+  /// The tests of these steps reach them and the run's state through it.
+  friend class RunUpPeer;
 
   // engine_link.cpp: starting, keeping and stopping the engine in its shock modes.
   enum class EngineStart { kFull, kRelaunch };
