@@ -403,6 +403,9 @@ void ShockTest::AutoFire() {
   run_.LastFireTime = host::Now();
   CalcBar.SetValue(6);
   FireFull(1);
+  // The pulse's preparation stops the timer; it must tick on, to complete the test on the last
+  // pulse's "FireDone". A pulse under way keeps it from starting another.
+  if (run_.mode != RunMode::kIdle) AutoTimer.SetEnabled(true);
   if (run_.mode == RunMode::kFullTestFiring && AutoTestEnded()) {
     run_.mode = RunMode::kFullTestWaiting;
   }
