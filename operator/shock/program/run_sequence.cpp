@@ -348,7 +348,7 @@ void ShockTest::DispatchStep(const RunStep& step) {
     case RunStage::kCalPulse:
       OutputLite.SetBackColor(forms::Bgr(0x00FF00));
       CalcRcvPulse();
-      return PlotShokGph();
+      return ShowPulseTraces();
     case RunStage::kNone:
     case RunStage::kFireDone: return;
   }

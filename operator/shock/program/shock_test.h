@@ -470,8 +470,6 @@ class ShockTest : public forms::Form {
   void PlotShokGph();
   /// Draws the last pulse over the graph shown, in place of the pulse before: after each pulse.
   void ShowPulseTraces();
-  /// Measures the last pulse again and shows it, for a redraw: it judges nothing.
-  void RemeasurePulse();
   /// Takes a trace off whose channel is switched off.
   void DataSrcChk();
   void DomainBut_Click();
@@ -501,6 +499,8 @@ class ShockTest : public forms::Form {
   ShockDomain domain_pick_ = ShockDomain::kTime;
   enum class PrintPick { kNone, kPrint, kClipboard };
   PrintPick print_pick_ = PrintPick::kNone;
+  /// The tests of the graph commands reach the unit link and the engine's words through it.
+  friend class GraphPeer;
 
   // test_log.cpp, test_files.cpp, test_recall.cpp: the log panel, the saved tests and recall.
   void ConnectTestLog();
