@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -395,11 +394,8 @@ class ShockTest : public forms::Form {
   void SaveLastShok();
   /// Starts a fresh record of the program in force: its summary, an empty log, and no pulse.
   void ShokLogClear();
-  /// The Save Test button. `log_.LogSaveFail` tells afterwards whether nothing was saved.
+  /// The Save Test button. `log_.TstSaved` is clear afterwards unless the test was saved.
   void LogSaveBut_Click();
-  /// Repeats the channel factors and the control window of the test screen's entry, which an
-  /// engine restart loses: without them a Start would not drive at the programmed level.
-  void ScaleChannels();
 
   // test_log.cpp
   void ShokTstSumBut_Click();
@@ -436,7 +432,6 @@ class ShockTest : public forms::Form {
   void RecallLastShok();
   void GetTest(const RecordFiles& record);
   void TakeRecalledPulses(const SeriesFile& series);
-  void RestoreFtTime(std::chrono::seconds time);
 
   // The state of each concern.
   ProgramSide program_;

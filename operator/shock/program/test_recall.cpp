@@ -1,20 +1,15 @@
 #include <algorithm>
-#include <cmath>
 
 #include "library/operator_side.h"
-#include "operator/common/calibration.h"
 #include "operator/common/record_dialogs.h"
 #include "operator/common/run_state.h"
 #include "operator/common/test_state.h"
 #include "operator/graphs/panel/time_history.h"
 #include "operator/shock/program/shock_test.h"
 #include "operator/shock/records/record.h"
-#include "platform/text/numbers.h"
 
 namespace quorvel {
 namespace {
-
-constexpr double kSamplesPerSecond = 44100;
 
 /// Copies `series` into the start of `view`; the rest of the view is left as it is.
 void Fill(brantle::SharedArray& view, const std::vector<float>& series) {
@@ -72,16 +67,15 @@ void ShockTest::GetTest(const RecordFiles& record) {
   // A program that cannot be read has been reported; the pulses of the test are still shown.
   ShowShokPgm();
   run_.VsysPol = Vsys.polarity_inverted ? -1 : 1;
-  // The frame of the test, before its pulses: the engine restarts for another one.
+  // The frame of the test, before its pulses: the engine restarts for another one, and takes the
+  // channels' calibration of the recalled sensitivities, so that a Start drives at the
+  // programmed level.
   if (!SwitchFrame()) return ShowBusy(false);
   TakeRecalledPulses(test->series);
 
   ClickPolarityButton();
   if (ShokDomain == ShockDomain::kTime) GphAutoRange();
   CalcRcvPulse();
-  ShowPulse();
-  // The restarted engine has lost the channels' calibration, and a Start would drive too hard.
-  ScaleChannels();
   ShowBusy(false);
 }
 
@@ -92,41 +86,24 @@ void ShockTest::TakeRecalledPulses(const SeriesFile& series) {
 
   // The engine makes the spectra of the received pulses, one after the other.
   WaitEngAck();
-  brantle::ComputeReceivedShockPulseSpectrum1();
+  engine_.Ask(brantle::ComputeReceivedShockPulseSpectrum1);
   WaitEngAck();
-  brantle::ComputeReceivedShockPulseSpectrum2();
+  engine_.Ask(brantle::ComputeReceivedShockPulseSpectrum2);
   WaitEngAck();
-  if (link_.StatsView[brantle::EngAck] != brantle::AckEngineGone) {
-    link_.StatsView[brantle::EngAck] = brantle::AckDone;
-  }
+  // One that has gone stays so, for the watchdog to relaunch.
+  if (!engine_.Gone()) link_.StatsView[brantle::EngAck] = brantle::AckDone;
 
   run_.TsEnd = series.summary.TsEnd;
   run_.FtPulses = series.summary.FtPulses;
-  ShokPulseDisp.SetCaption(text::Format(run_.FtPulses, "00"));
-  DetPulseCnt.SetCaption(text::Format(run_.FtPulses, "00"));
+  ShowPulseCount();
   run_.PulsePol = series.summary.PulsePol;
-  RestoreFtTime(series.summary.full_test_time);
-}
 
-void ShockTest::RestoreFtTime(std::chrono::seconds time) {
   using std::chrono::duration_cast, std::chrono::hours, std::chrono::minutes;
+  const std::chrono::seconds time = series.summary.full_test_time;
   run_.FtHr = static_cast<int>(duration_cast<hours>(time).count());
   run_.FtMin = static_cast<int>(duration_cast<minutes>(time % hours(1)).count());
   run_.FtSec = static_cast<int32_t>((time % minutes(1)).count());
-  FullTstTime.SetCaption(FullTestTimeText(time));
-}
-
-void ShockTest::ScaleChannels() {
-  CalcCtlWin();
-  link_.StatsView[brantle::Spare39] =
-      std::floor(program_.CtlFrq * static_cast<float>(program_.FrameLen) / kSamplesPerSecond);
-  if (NoUnitFound()) {
-    NominalCal();
-  } else {
-    ReadCalInfo(CalibrationUse::kRun);
-  }
-  link_.StatsView[brantle::Ch1Cal] = ChannelFactor(SinCalCh1, ChanTbl[1]);
-  link_.StatsView[brantle::Ch2Cal] = ChannelFactor(SinCalCh2, ChanTbl[2]);
+  ShowFullTestTime();
 }
 
 }  // namespace quorvel
