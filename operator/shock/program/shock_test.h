@@ -417,7 +417,7 @@ class ShockTest : public forms::Form {
   /// When the operator hears of a failure to write the last test: at once, or when the run has
   /// come to rest.
   enum class LastTestTold { kNow, kAtRest };
-  bool StoreLastTest(LastTestTold told);
+  void StoreLastTest(LastTestTold told);
   ShockTestToSave TestToSave() const;
   /// After a write, when the unit may have tripped its PC watch meanwhile.
   void CheckUnitLink();

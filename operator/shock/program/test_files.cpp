@@ -71,7 +71,7 @@ void ShockTest::SaveLastShok() {
   StoreLastTest(LastTestTold::kAtRest);
 }
 
-bool ShockTest::StoreLastTest(LastTestTold told) {
+void ShockTest::StoreLastTest(LastTestTold told) {
   ShokWatchDog_Timer();
   ShokWatchDog.SetEnabled(false);
   link_.StatsView[brantle::WatchdogMs] = kFileWorkWatchdogMs;
@@ -92,7 +92,6 @@ bool ShockTest::StoreLastTest(LastTestTold told) {
   ShowBusy(false);
   if (written) CheckUnitLink();
   EndFileWork();
-  return written;
 }
 
 ShockTestToSave ShockTest::TestToSave() const {

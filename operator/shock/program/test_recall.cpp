@@ -11,10 +11,11 @@
 namespace quorvel {
 namespace {
 
-/// Copies `series` into the start of `view`; the rest of the view is left as it is.
+/// Copies `series` into the start of `view`, and zeros the rest: nothing of the pulse before may
+/// stay behind it.
 void Fill(brantle::SharedArray& view, const std::vector<float>& series) {
-  std::ranges::copy(series.begin(), series.begin() + std::min(series.size(), view.size()),
-                    view.begin());
+  const auto recalled = static_cast<std::ptrdiff_t>(std::min(series.size(), view.size()));
+  std::fill(std::copy_n(series.begin(), recalled, view.begin()), view.end(), 0.0F);
 }
 
 }  // namespace
