@@ -32,8 +32,8 @@ void ShockTest::FireFull(int step) {
   // A pulse that was fired is judged before the test pauses; its abort tests are not skipped.
   if (step == 3) return EvaluateFullPulse();
   if (run_.HaltReq) {
-    // Only a drive that was made to the end is kept for Continue.
-    if (step != 2) run_.PulseBusy = false;
+    // Only a drive that was made to the end, in a run that goes on, is kept for Continue.
+    if (step != 2 || run_.mode == RunMode::kIdle) run_.PulseBusy = false;
     run_.step = {RunStage::kFireFull, 1};
     return ShowPauseState();
   }

@@ -202,6 +202,7 @@ void ShockTest::OperatorStop() {
 
 void ShockTest::StartCalibrationRun() {
   run_.HaltReq = false;
+  run_.PulseBusy = false;
   run_.mode = RunMode::kNoiseCheck;
   if (WaitEngAckWatched() != AfterWait::kGoOn) return;
   DisableSystemDefaultSound();
@@ -221,6 +222,8 @@ void ShockTest::StartCalibrationRun() {
 
 void ShockTest::StartTest() {
   run_.HaltReq = false;
+  // No drive of an earlier test is waiting to be sent.
+  run_.PulseBusy = false;
   // The mode is set before the wait, so that a shutdown inside it is seen.
   run_.mode = RunMode::kNoiseCheck;
   if (WaitEngAckWatched() != AfterWait::kGoOn) return;
@@ -326,6 +329,7 @@ void ShockTest::EngineTimer_Timer() {
   } else if (!answered && step.stage != RunStage::kNone && step.stage != RunStage::kFireDone) {
     // A drive computed from nothing must not be fired.
     run_.step = {};
+    run_.PulseBusy = false;
     ShokShutDown();
     return;
   }
@@ -353,7 +357,7 @@ void ShockTest::DispatchStep(const RunStep& step) {
 void ShockTest::AutoTimer_Timer() {
   if (run_.HaltReq) {
     // A step in flight is left to finish: it sees the halt itself and pauses where it may.
-    if (StepPending()) return;
+    if (EngineTimer.Enabled()) return;
     run_.step = run_.step.Restarted();
     return ShowPauseState();
   }

@@ -87,6 +87,13 @@ struct RunSide {
   float PrevDrvPk = 0;      ///< The same, of the pulse before.
   bool MaxDrvStop = false;  ///< The drive correction shut the run down at its drive limit.
   bool PulseBusy = false;   ///< A loop-check, equalisation or full-test pulse is in flight.
+  float TgtAvg = 0;         ///< g: the reference's level in the noise band; then its mean.
+  int32_t TgtPkBin = 0;     ///< The reference spectrum's largest bin.
+  float NoiseSum1 = 0;      ///< g: in the noise band, of the first noise pulse.
+  float NoiseSum2 = 0;      ///< Of the second.
+  int DrvSign = 1;          ///< +1 or -1: of the first loop-check drive against the reference.
+  float PrevDrvPct = 0;     ///< Per cent of full scale, of the previous corrected drive.
+  double PrevDrvAim = 0;    ///< The reference ratio that the previous corrected drive aimed at.
 
   // The full test.
   int32_t FtPulses = 0;
@@ -104,6 +111,9 @@ struct RunSide {
   float Amax2 = 0, Vmax2 = 0, Dmax2 = 0;
   float AmaxC = 0, VmaxC = 0, DmaxC = 0;  ///< The control signal.
   double TsEnd = 0;                       ///< Last sample index of the pulse series in use.
+  /// As last measured; a channel that is off keeps the reading of the last pulse it took.
+  ReceivedPulse Measured;
+  float PrevDmaxC = 0;  ///< in: the control displacement of the pulse before.
 
   // Alarms and aborts.
   bool Ch1AlmArmed = false;

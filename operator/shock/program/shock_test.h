@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "operator/common/panels/vsys_panel.h"
 #include "operator/common/record_dialogs.h"
 #include "operator/graphs/contract.h"
+#include "operator/shock/analysis/pulse_faults.h"
 #include "operator/shock/program/engine_views.h"
 #include "operator/shock/program/log_results.h"
 #include "operator/shock/program/program_side.h"
@@ -27,6 +29,9 @@
 #include "platform/forms/forms.h"
 
 namespace quorvel {
+
+struct DrawingHooks;
+struct ResponseSetup;
 
 /// A calibration run is armed or under way.
 inline bool ShokCalRun = false;
@@ -268,6 +273,51 @@ class ShockTest : public forms::Form {
   void LoopCheck(int step);
   void EqualizeRamp(int step);
   void GenSeries(int step);
+  // noise_check.cpp
+  void SendFirstNoisePulse();
+  void SendSecondNoisePulse();
+  void EvaluateSecondNoisePulse(int step);
+  void JudgeNoise();
+  void PrepareCalibrationPulse();
+  /// Sends the present drive, or makes its response in demonstration, and leaves `evaluation` to
+  /// the engine timer. `first` also finds the marker's polarity.
+  void SendPulse(bool first, RunStep evaluation);
+  /// After a transmit: an engine that did not answer in time, or is gone, counts as a misfire.
+  void CountUnansweredTransmit();
+  /// No marker came back too often: the run is shut down first, then the operator told.
+  void SyncFailure();
+  /// Reset, End Test, an emergency stop or a shutdown ended the run, maybe inside a wait.
+  bool RunStopped() const;
+  /// The reference of the next pulse, `run_.NextRef`, on both of its labels.
+  void ShowReferenceCaptions();
+  void OfferPolarity();
+  /// Locks the buttons while a pulse is out; with an automatic trigger the run button stops it.
+  void LockForPulse();
+  /// The controller-output bar, in per cent of full scale.
+  void ShowDriveLevel(double percent);
+  // loop_check.cpp
+  void SendLoopPulse();
+  void EvaluateLoopPulse();
+  void GiveUpLoopCheck();
+  /// False when the first ramp pulse would be over the shaker's limits, and the run has stopped.
+  bool ArmRamp();
+  // equalize_ramp.cpp
+  void PrepareRampPulse();
+  void TransmitRampPulse();
+  void EvaluateRampPulse();
+  /// The channels' alarm and abort tests; true when a channel aborts.
+  bool CheckRampChannels(double window);
+  bool AimNextRampPulse();
+  bool EndRamp(bool alarms_checked, double window);
+  void ShowRampReady(bool alarms_checked);
+  // drive_series.cpp
+  void CorrectDrive();
+  void ShapeDrive();
+  /// Whether the engine answered the last computing request; if not, the run is shut down.
+  bool ComputingAnswered();
+  void StopForDrive(const std::string& status);
+  /// The corrected drive goes to the pending pulse of the ramp or the full test.
+  void HandDriveOn();
 
   // engine_link.cpp: starting, keeping and stopping the engine in its shock modes.
   enum class EngineStart { kFull, kRelaunch };
@@ -363,6 +413,13 @@ class ShockTest : public forms::Form {
   void ShokUpBut_Click();
   void ShokDnBut_Click();
   void BacToFullBut_Click();
+  /// The menus of the reference steps.
+  void ConnectRunLimits();
+  /// While the alarms judge the pulses the reference stays; the operator is told so.
+  bool ReferenceLocked();
+  /// The next pulse's reference from `TgtRatio`, on every box that shows it.
+  void ShowNextReference();
+  forms::MenuItem AlarmOffNoteText;
 
   // run_status.cpp: the status box and the log line of every event.
   /// Brings the log's header up to date with `log_.StatusMsg` and appends its line.
@@ -376,16 +433,64 @@ class ShockTest : public forms::Form {
   void CalcRcvPulse();
   /// In demonstration: makes the received series from the drive, in place of a transmission.
   void DemoRcvPulse();
+  /// Measures and shows the last pulse without judging it again: for a redraw, a change of the
+  /// data shown, or a recalled test.
+  void ShowRcvPulse();
+  MeasureSetup MeasureSetupNow() const;
+  /// The channels: their readings and their meters.
+  void MeasureRcvPulse();
+  void ShowControlMeters();
 
   // pulse_faults.cpp: the fault tests of each stage, and the menu that asks what to do.
   void PulseFault(const std::string& code);
   void AcelRepeat_Click();
+  FaultInputs FaultInputsNow() const;
+  /// In the ramp: ends the run when the drive could not reach the programmed peak.
+  bool StoppedForLowLoopGain();
+  /// A pulse that passed, or whose fault is not to be shown, goes on to the shaker's limits.
+  void HandOver(const std::optional<std::string>& fault);
+  /// The tests of the evaluation reach its routines and the run's state through it.
+  friend class EvaluationPeer;
 
   // graph_commands.cpp, graph_refresh.cpp, graph_printing.cpp: the graph's buttons and menus,
   // redrawing it from the shared state, and printing the graph and the log.
   void ConnectGraphCommands();
   /// Redraws the current graph, as `ShokDomain` and the screen choose it.
   void PlotShokGph();
+  /// Draws the last pulse over the graph shown, in place of the pulse before: after each pulse.
+  void ShowPulseTraces();
+  /// Measures the last pulse again and shows it, for a redraw: it judges nothing.
+  void RemeasurePulse();
+  /// Takes a trace off whose channel is switched off.
+  void DataSrcChk();
+  void DomainBut_Click();
+  void ShowDomain();
+  void ShokGph_Click();
+  /// Keeps the engine alive, and lets a step that waits for it finish, for at most `longest`.
+  void SettleEngine(host::Duration longest);
+  void DrawReceivedTraces();
+  void DrawSpectra();
+  void DrawResponseSpectra();
+  std::span<const float> FrameOfReference() const;
+  ResponseSetup ResponseOfProgram() const;
+  DrawingHooks DrawingService();
+  void ShowReading(const ReceivedPulse& pulse, double shown_peak);
+  void ShokDispDataBut_Click();
+  void ConnectGraphPrinting();
+  void PrintGphBut_Click();
+  void PrintGraph();
+  /// The annotation, under the graph.
+  void PrintNote(forms::Printer& printer);
+  void CopyGraph();
+  void EndPrinting();
+  void LogPrintBut_Click();
+  /// Sets the engine's time-out, in ms, and tells it at once.
+  void SetEngineWatchdog(float ms);
+  /// Sends a command to the interface unit, when its port is open and this is no demonstration.
+  void TellUnit(std::string_view command);
+  ShockDomain domain_pick_ = ShockDomain::kTime;
+  enum class PrintPick { kNone, kPrint, kClipboard };
+  PrintPick print_pick_ = PrintPick::kNone;
 
   // test_log.cpp, test_files.cpp, test_recall.cpp: the log panel, the saved tests and recall.
   void ConnectTestLog();
@@ -406,9 +511,6 @@ class ShockTest : public forms::Form {
   void ShowRecord(const ShockHeader& header, std::string_view log_lines);
   ShockHeader FreshShockHeader() const;
   void LogClearBut_Click();
-  void LogPrintBut_Click();
-  /// Around a modal menu or dialog: the engine's own time-out off, or back on, with a keep-alive.
-  void ModalEngineHold(bool hold);
   static constexpr float kUsualEngineWatchdogMs = 4500;
 
   // test_files.cpp
@@ -538,11 +640,10 @@ class ShockTest : public forms::Form {
   // Menus that pop up. The help menu, the program's save menu and the shaker menu come with their
   // panels.
   HelpMenu help_menu_;
-  forms::PopupMenu LogRecall, ShokPrintLogMenu, DataMenu, DomainMenu, ClrLogWarn, LogSave;
+  forms::PopupMenu LogRecall, ShokPrintLogMenu, DomainMenu, ClrLogWarn, LogSave;
   forms::PopupMenu PrintGphOpt, FileProb, PulseFrame, FullTstRst, AlarmOffNote, OffsetOff, AcelErr;
   forms::MenuItem LogRclPrev, LogRclLast, LogRclCncl;
   forms::MenuItem ShokPrintLogNow, ShokPrintLogClip, ShokPrintLogCncl;
-  forms::MenuItem DataSrc1, DataSrc2, DataCtlSig, DataDrv, DataOK;
   forms::MenuItem TimeDomain, FrequencyDomain, Shock310, Shock1210, Shock1250;
   forms::MenuItem ClrTstDta, ClrSaveDta, ClrCncl;
   forms::MenuItem LogSaveAs, LogSaveLast, LogSaveCncl;

@@ -52,7 +52,7 @@ void ShockTest::LogSaveBut_Click() {
 void ShockTest::SaveShokTst() {
   link_.BusyHold = true;
   // The dialog may stay open for as long as the operator likes.
-  ModalEngineHold(true);
+  SetEngineWatchdog(0);
   const bool saved = records_.Save([this](const RecordFiles& record) {
     ShowBusy(true);
     return ShockRecordFiles(record, TestToSave(), host::WallNow());

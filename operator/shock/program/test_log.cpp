@@ -1,10 +1,8 @@
 #include <algorithm>
 
-#include "operator/common/printing.h"
 #include "operator/common/test_state.h"
 #include "operator/shock/program/shock_test.h"
 #include "operator/shock/records/log_texts.h"
-#include "platform/forms/clipboard.h"
 
 namespace quorvel {
 namespace {
@@ -28,7 +26,6 @@ void ShockTest::ConnectTestLog() {
     if (typed == kDoubleQuote) typed = kApostrophe;
   };
   LogClearBut.OnClick = [this] { LogClearBut_Click(); };
-  LogPrintBut.OnClick = [this] { LogPrintBut_Click(); };
   ConnectTestFiles();
 }
 
@@ -104,24 +101,6 @@ void ShockTest::LogClearBut_Click() {
   } else if (chosen == &ClrSaveDta) {
     LogSaveBut_Click();
   }
-}
-
-void ShockTest::LogPrintBut_Click() {
-  ModalEngineHold(true);
-  const forms::MenuItem* chosen = ShokPrintLogMenu.ShowBelow(LogPrintBut);
-  // Read after the choice: the run may have logged behind the menu.
-  const std::string& shown = log_.TstSumShown ? log_.TstHdr[0] : log_.TstLogText;
-  if (chosen == &ShokPrintLogNow) {
-    PrintCopies([&shown](forms::Printer& printer) { PrintText(printer, kLogCorner, shown); });
-  } else if (chosen == &ShokPrintLogClip) {
-    forms::CopyToClipboard(shown);
-  }
-  ModalEngineHold(false);
-}
-
-void ShockTest::ModalEngineHold(bool hold) {
-  link_.StatsView[brantle::WatchdogMs] = hold ? 0 : kUsualEngineWatchdogMs;
-  if (!InDemonstration()) engine_.Post(brantle::EngineRequest::Heartbeat);
 }
 
 }  // namespace quorvel

@@ -31,9 +31,9 @@ void ShockTest::LogRecallBut_Click() {
 
 void ShockTest::RecallShokTst() {
   link_.BusyHold = true;
-  ModalEngineHold(true);
+  SetEngineWatchdog(0);
   const std::optional<RecordFiles> record = records_.AskWhichToRecall("Shock Data");
-  ModalEngineHold(false);
+  SetEngineWatchdog(kUsualEngineWatchdogMs);
   if (record) GetTest(*record);
   link_.BusyHold = false;
 }
