@@ -76,7 +76,8 @@ void ShockTest::GetTest(const RecordFiles& record) {
 
   ClickPolarityButton();
   if (ShokDomain == ShockDomain::kTime) GphAutoRange();
-  CalcRcvPulse();
+  // Measured and shown only: the fault tests judge pulses that were fired.
+  ShowRcvPulse();
   ShowBusy(false);
 }
 
