@@ -83,10 +83,13 @@ class ShockRecords : public ShockScreenTest {
   void RecallLast() { Choose(user_, "LogRecallBut", {"Last Test"}); }
   void ClearLog() { Choose(user_, "LogClearBut", {"Clear Log and All Last Test Data"}); }
 
+  static RecordFiles SavedAs(const std::string& name) {
+    return kShockRecords.Of(host::PathOf(host::Folder::kShockData) / name / (name + ".pdt"));
+  }
+
   void RecallSaved(const std::string& name) {
     user_.ExpectMenu("Saved Test");
-    const fs::path folder = host::PathOf(host::Folder::kShockData) / name;
-    user_.ExpectFileDialog(folder / (name + ".pdt"));
+    user_.ExpectFileDialog(SavedAs(name).log);
     user_.Click("LogRecallBut");
   }
 
@@ -94,6 +97,16 @@ class ShockRecords : public ShockScreenTest {
     user_.ExpectMenu("Save Test As ...");
     user_.ExpectFileDialog(host::PathOf(host::Folder::kShockData) / name);
     user_.Click("LogSaveBut");
+  }
+
+  /// Starts a test, and waits for its run to show `status`.
+  bool StartUntil(std::string_view status) {
+    user_.Click("ShokRunBut");
+    return ShowsStatus(status);
+  }
+  bool ShowsStatus(std::string_view status) const {
+    return forms::WaitUntil(
+        [&] { return user_.Text("ShokSysStatus").find(status) != std::string::npos; }, 30s);
   }
 
   double Reading(std::string_view label) const { return std::stod(user_.Text(label)); }
@@ -239,6 +252,78 @@ TEST_F(ShockRecords, ARecalledTestTakesItsFrameBeforeItsPulse) {
   EXPECT_TRUE(ShokFrame15);
   EXPECT_EQ(Pulse.duration, 400);
   EXPECT_THAT(LogBox(), StartsWith(" Bracket, rev 2\r\n"));
+}
+
+TEST_F(ShockRecords, ARecallDuringAPausedRunResetsItOnceTheTestIsKnownGood) {
+  ASSERT_NO_FATAL_FAILURE(OpenTestScreen());
+  ASSERT_TRUE(StartUntil("Loop Chk"));
+  user_.Click("ShokRunBut");
+  ASSERT_TRUE(ShowsStatus("Pause at Loop Check"));
+  ASSERT_EQ(user_.Text("ShokRunBut"), "Con&tinue");
+
+  // A test that cannot be recalled leaves the run as it was.
+  ASSERT_NO_FATAL_FAILURE(Store(kShockRecords.LastTest(), StoredTest(pulse_)));
+  ASSERT_FALSE(host::ReplaceFile(ShockPathsOf(kShockRecords.LastTest()).series, "cut"));
+  user_.ExpectMenu("Last Test");
+  user_.ExpectBox("Sorry, Test file not found");
+  user_.Click("LogRecallBut");
+  EXPECT_EQ(user_.Text("ShokRunBut"), "Con&tinue");
+  EXPECT_EQ(user_.Text("ShokSysStatus"), "Pause at Loop Check");
+
+  // The program and the pulses must not change under a run that could be continued.
+  ASSERT_NO_FATAL_FAILURE(Store(kShockRecords.LastTest(), StoredTest(pulse_)));
+  RecallLast();
+  EXPECT_EQ(user_.Text("ShokRunBut"), "S&tart");
+  EXPECT_FALSE(Enabled("ShokResetBut"));
+  EXPECT_THAT(LogBox(), StartsWith(" Bracket, rev 2\r\n"));
+  EXPECT_NEAR(Reading("DetCh1Acc"), 30, 0.3);
+
+  // Nothing of the recall holds the next test back.
+  EXPECT_TRUE(StartUntil("Noise Check"));
+}
+
+TEST_F(ShockRecords, AFailedSaveSaysSoAndTheTestStaysUnsavedUntilASaveWorks) {
+  ASSERT_NO_FATAL_FAILURE(OpenTestScreen());
+  fs::remove_all(host::PathOf(host::Folder::kLastTest));
+  ASSERT_TRUE(StartUntil("Loop Chk"));
+  user_.Click("ShokRunBut");
+  ASSERT_TRUE(ShowsStatus("Pause at Loop Check"));
+  user_.Click("ShokStopBut");
+  ASSERT_TRUE(ShowsStatus("Output Off"));
+  // The end of an unsaved test keeps it as the last test.
+  EXPECT_THAT(host::ReadFile(ShockPathsOf(kShockRecords.LastTest()).log).value_or(""),
+              HasSubstr("System Shutdown"));
+
+  {
+    const support::FullDisk full;
+    user_.ExpectMenu("Save as Last Test");
+    user_.ExpectBox("File write problem for");
+    user_.Click("LogSaveBut");
+    user_.ExpectMenu("Save Test As ...");
+    user_.ExpectFileDialog(host::PathOf(host::Folder::kShockData) / "Drop");
+    user_.ExpectBox("Test not saved");
+    user_.Click("LogSaveBut");
+
+    // Leaving asks again, and a save that does not happen keeps the test screen.
+    user_.ExpectBox("This test not saved, save now?", "Yes");
+    user_.ExpectMenu();
+    user_.Click("ShokTestBut");
+    EXPECT_EQ(ShokMode, ShockScreen::kRun);
+    user_.ExpectBox("This test not saved, save now?", "Yes");
+    user_.ExpectMenu("Save Test As ...");
+    user_.ExpectFileDialog(host::PathOf(host::Folder::kShockData) / "Drop");
+    user_.ExpectBox("Test not saved");
+    user_.Click("ShokTestBut");
+    EXPECT_EQ(ShokMode, ShockScreen::kRun);
+  }
+
+  user_.ExpectBox("This test not saved, save now?", "Yes");
+  user_.ExpectMenu("Save Test As ...");
+  user_.ExpectFileDialog(host::PathOf(host::Folder::kShockData) / "Drop");
+  user_.Click("ShokTestBut");
+  EXPECT_EQ(ShokMode, ShockScreen::kProgram);
+  EXPECT_THAT(host::ReadFile(ShockPathsOf(SavedAs("Drop")).log).value_or(""),
+              HasSubstr("System Shutdown"));
 }
 
 }  // namespace
