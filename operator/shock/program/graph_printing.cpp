@@ -22,7 +22,6 @@ constexpr forms::Point kGraphCorner{1800, 2500};
 constexpr size_t kNoteLines = 6;
 
 /// ms: the engine's time-out in a run, and while a note is printed, which holds keep-alives off.
-constexpr float kRunWatchdogMs = 4500;
 constexpr float kNoteWatchdogMs = 20000;
 
 }  // namespace
@@ -43,12 +42,6 @@ void ShockTest::SetEngineWatchdog(float ms) {
   if (!InDemonstration()) brantle::callEngine(brantle::EngineRequest::Heartbeat);
 }
 
-void ShockTest::TellUnit(std::string_view command) {
-  if (InDemonstration() || !link_.MSComm1.IsOpen()) return;
-  link_.MSComm1.Write(command);
-  link_.CommTime = host::Now();
-}
-
 void ShockTest::PrintGphBut_Click() {
   print_pick_ = PrintPick::kNone;
   // The menu and the printer dialog hold the timers up.
@@ -67,7 +60,7 @@ void ShockTest::PrintGraph() {
   link_.BusyHold = true;
   forms::DoEvents();
   // The unit would take the printer dialog's wait for a PC that has stopped.
-  TellUnit(unit_command::kPauseWatch);
+  SendToUnit(unit_command::kPauseWatch);
   const std::string header = log_.TstHdr[1] + text::kCrLf + log_.TstHdr[3] + text::kCrLf +
                              log_.TstHdr[5] + text::kCrLf + log_.TstHdr[6] + text::kCrLf + "   " +
                              log_.TstEndTime;
@@ -90,7 +83,7 @@ void ShockTest::PrintGraph() {
   });
   // Printed, cancelled or failed, the unit watches the PC again, and the engine hears from the
   // screen at the next tick.
-  TellUnit(unit_command::kWatchPc);
+  SendToUnit(unit_command::kWatchPc);
   PrtFlag = false;
   ShokWatchDog.SetEnabled(true);
   link_.KeepAliveTime = host::Now() - 3s;
@@ -107,7 +100,7 @@ void ShockTest::PrintNote(forms::Printer& printer) {
   forms::DoEvents();
   quorvel::PrintNote(printer, kNoteCorner, note, kNoteLines);
   ShokWatchDog.SetEnabled(true);
-  SetEngineWatchdog(kRunWatchdogMs);
+  SetEngineWatchdog(kUsualEngineWatchdogMs);
   ShokWatchDog_Timer();
 }
 
@@ -129,7 +122,7 @@ void ShockTest::EndPrinting() {
   GphClip = false;
   GphPic = DatPic = &ShokGph;
   link_.BusyHold = false;
-  SetEngineWatchdog(kRunWatchdogMs);
+  SetEngineWatchdog(kUsualEngineWatchdogMs);
 }
 
 void ShockTest::LogPrintBut_Click() {
@@ -141,7 +134,7 @@ void ShockTest::LogPrintBut_Click() {
     PrintCopies([&](forms::Printer& printer) { PrintText(printer, kLogCorner, text); });
   }
   if (print_pick_ == PrintPick::kClipboard) forms::CopyToClipboard(text);
-  SetEngineWatchdog(kRunWatchdogMs);
+  SetEngineWatchdog(kUsualEngineWatchdogMs);
 }
 
 }  // namespace quorvel

@@ -484,10 +484,10 @@ class ShockTest : public forms::Form {
   void CopyGraph();
   void EndPrinting();
   void LogPrintBut_Click();
-  /// Sets the engine's time-out, in ms, and tells it at once.
+  /// Sets the engine's time-out, in ms, and tells it at once: 0 around a modal menu or dialog,
+  /// `kUsualEngineWatchdogMs` after it.
   void SetEngineWatchdog(float ms);
-  /// Sends a command to the interface unit, when its port is open and this is no demonstration.
-  void TellUnit(std::string_view command);
+  static constexpr float kUsualEngineWatchdogMs = 4500;
   ShockDomain domain_pick_ = ShockDomain::kTime;
   enum class PrintPick { kNone, kPrint, kClipboard };
   PrintPick print_pick_ = PrintPick::kNone;
@@ -511,7 +511,6 @@ class ShockTest : public forms::Form {
   void ShowRecord(const ShockHeader& header, std::string_view log_lines);
   ShockHeader FreshShockHeader() const;
   void LogClearBut_Click();
-  static constexpr float kUsualEngineWatchdogMs = 4500;
 
   // test_files.cpp
   void ConnectTestFiles();
