@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "operator/common/run_state.h"
@@ -93,10 +94,20 @@ class ShockRecords : public ShockScreenTest {
     user_.Click("LogRecallBut");
   }
 
-  void SaveAs(const std::string& name) {
+  void ExpectSaveAs(const std::string& name) {
     user_.ExpectMenu("Save Test As ...");
     user_.ExpectFileDialog(host::PathOf(host::Folder::kShockData) / name);
+  }
+  void SaveAs(const std::string& name) {
+    ExpectSaveAs(name);
     user_.Click("LogSaveBut");
+  }
+  /// Leaves the test screen, answering Yes to the question whether to save first, and then
+  /// `saving` to what follows.
+  void LeaveSaving(const std::function<void()>& saving) {
+    user_.ExpectBox("This test not saved, save now?", "Yes");
+    saving();
+    user_.Click("ShokTestBut");
   }
 
   /// Starts a test, and waits for its run to show `status`.
@@ -299,28 +310,21 @@ TEST_F(ShockRecords, AFailedSaveSaysSoAndTheTestStaysUnsavedUntilASaveWorks) {
     user_.ExpectMenu("Save as Last Test");
     user_.ExpectBox("File write problem for");
     user_.Click("LogSaveBut");
-    user_.ExpectMenu("Save Test As ...");
-    user_.ExpectFileDialog(host::PathOf(host::Folder::kShockData) / "Drop");
+    ExpectSaveAs("Drop");
     user_.ExpectBox("Test not saved");
     user_.Click("LogSaveBut");
 
     // Leaving asks again, and a save that does not happen keeps the test screen.
-    user_.ExpectBox("This test not saved, save now?", "Yes");
-    user_.ExpectMenu();
-    user_.Click("ShokTestBut");
+    LeaveSaving([&] { user_.ExpectMenu(); });
     EXPECT_EQ(ShokMode, ShockScreen::kRun);
-    user_.ExpectBox("This test not saved, save now?", "Yes");
-    user_.ExpectMenu("Save Test As ...");
-    user_.ExpectFileDialog(host::PathOf(host::Folder::kShockData) / "Drop");
-    user_.ExpectBox("Test not saved");
-    user_.Click("ShokTestBut");
+    LeaveSaving([&] {
+      ExpectSaveAs("Drop");
+      user_.ExpectBox("Test not saved");
+    });
     EXPECT_EQ(ShokMode, ShockScreen::kRun);
   }
 
-  user_.ExpectBox("This test not saved, save now?", "Yes");
-  user_.ExpectMenu("Save Test As ...");
-  user_.ExpectFileDialog(host::PathOf(host::Folder::kShockData) / "Drop");
-  user_.Click("ShokTestBut");
+  LeaveSaving([&] { ExpectSaveAs("Drop"); });
   EXPECT_EQ(ShokMode, ShockScreen::kProgram);
   EXPECT_THAT(host::ReadFile(ShockPathsOf(SavedAs("Drop")).log).value_or(""),
               HasSubstr("System Shutdown"));
