@@ -533,6 +533,8 @@ class ShockTest : public forms::Form {
   void RecallLastShok();
   void GetTest(const RecordFiles& record);
   void TakeRecalledPulses(const SeriesFile& series);
+  /// Its tests read the status words that a recall leaves for the engine.
+  friend class RecordsPeer;
 
   // The state of each concern.
   ProgramSide program_;

@@ -9,6 +9,13 @@
 #include "tests/operator/shock/program/shock_fixture.h"
 
 namespace quorvel {
+
+/// What the shock screen leaves in the engine's status block.
+class RecordsPeer {
+ public:
+  static float Word(brantle::Word word) { return forms::Use<ShockTest>().link_.StatsView[word]; }
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,7 +62,8 @@ class ShockRecords : public ShockScreenTest {
 
   /// A test of the program in force, changed by `change`, with that pulse.
   ShockTestToSave StoredTest(
-      const ReceivedPulse& pulse, void (*change)(TestProgram&) = [](TestProgram&) {}) const {
+      const ReceivedPulse& pulse,
+      const std::function<void(TestProgram&)>& change = [](TestProgram&) {}) const {
     ShockHeader header = FreshHeader(HeaderFactsOf(Program, "Auto", 145));
     RefreshHeader(header, {.full_test_pulses = 5,
                            .average_ch1 = 30.1F,
@@ -263,6 +271,26 @@ TEST_F(ShockRecords, ARecalledTestTakesItsFrameBeforeItsPulse) {
   EXPECT_TRUE(ShokFrame15);
   EXPECT_EQ(Pulse.duration, 400);
   EXPECT_THAT(LogBox(), StartsWith(" Bracket, rev 2\r\n"));
+}
+
+TEST_F(ShockRecords, ARecalledTestIsScaledForItsOwnSensorsOnEitherFrame) {
+  Open([] { ChanTbl[2].sensitivity = 100; });
+  user_.Click("ShokTestBut");
+  ASSERT_FLOAT_EQ(RecordsPeer::Word(brantle::Ch1Cal), 1);
+  for (const bool long_frame : {false, true, false}) {
+    // A test's own frame restarts the engine, which forgets the sensors; a Start must not drive a
+    // 10 mV/g sensor's test at ten times its level.
+    ASSERT_NO_FATAL_FAILURE(
+        Store(kShockRecords.LastTest(), StoredTest(pulse_, [&](TestProgram& test) {
+                test.channels[1].sensitivity = 10;
+                test.channels[2].sensitivity = 50;
+                test.pulse.long_frame = long_frame;
+              })));
+    RecallLast();
+    EXPECT_EQ(ShokFrame15, long_frame);
+    EXPECT_FLOAT_EQ(RecordsPeer::Word(brantle::Ch1Cal), 100.0F / 10) << long_frame;
+    EXPECT_FLOAT_EQ(RecordsPeer::Word(brantle::Ch2Cal), 100.0F / 50) << long_frame;
+  }
 }
 
 TEST_F(ShockRecords, ARecallDuringAPausedRunResetsItOnceTheTestIsKnownGood) {
