@@ -215,10 +215,13 @@ TEST_F(ShockRecords, ASavedTestRecallsWithItsRecordCountersAndMeters) {
   EXPECT_THAT(LogBox(), HasSubstr("\r\n    Avg. Ch1 pk Accel: 30.1 g\r\n"));
   const std::string summary = LogBox();
 
-  SaveAs("Drop");
+  // A pasted quote, and a name that ends the name of the folder it is saved in.
+  user_.Find<forms::TextArea>("ShokBigAnno").SetText("Fixture \"B\"");
+  SaveAs("Data");
   ClearLog();
   ASSERT_EQ(Reading("DetCh1Acc"), 0);
-  RecallSaved("Drop");
+  RecallSaved("Data");
+  EXPECT_EQ(user_.Text("ShokBigAnno"), "Fixture 'B'");
   EXPECT_EQ(LogBox(), summary);
   EXPECT_EQ(user_.Text("DetCh1Acc"), ch1);
   EXPECT_EQ(user_.Text("DetCh2Acc"), ch2);
