@@ -522,7 +522,8 @@ class ShockTest : public forms::Form {
   ShockTestToSave TestToSave() const;
   /// After a write, when the unit may have tripped its PC watch meanwhile.
   void CheckUnitLink();
-  void EndFileWork();
+  /// Keep-alives resume at once, and the engine's own time-out is the usual one again.
+  void EndFileWork(bool watchdog_on);
   /// Remembers the folder and name of the last save or recall while the screen lives.
   RecordDialogs records_{kShockRecords};
   LastTestWriter last_test_writer_{*this, [this] { return run_.mode == RunMode::kIdle; }};

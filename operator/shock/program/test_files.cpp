@@ -62,7 +62,7 @@ void ShockTest::SaveShokTst() {
     CheckUnitLink();
     log_.TstSaved = true;
   }
-  EndFileWork();
+  EndFileWork(true);
 }
 
 void ShockTest::SaveLastShok() {
@@ -73,6 +73,8 @@ void ShockTest::SaveLastShok() {
 
 void ShockTest::StoreLastTest(LastTestTold told) {
   ShokWatchDog_Timer();
+  // A shutdown that found the engine unresponsive has switched the watchdog off, and it stays so.
+  const bool watching = ShokWatchDog.Enabled();
   ShokWatchDog.SetEnabled(false);
   link_.StatsView[brantle::WatchdogMs] = kFileWorkWatchdogMs;
   link_.KeepAliveTime = host::Now() + kFileWorkKeepAliveHold;
@@ -91,7 +93,7 @@ void ShockTest::StoreLastTest(LastTestTold told) {
   }
   ShowBusy(false);
   if (written) CheckUnitLink();
-  EndFileWork();
+  EndFileWork(watching);
 }
 
 ShockTestToSave ShockTest::TestToSave() const {
@@ -134,8 +136,8 @@ void ShockTest::CheckUnitLink() {
   CommTimer.SetEnabled(true);
 }
 
-void ShockTest::EndFileWork() {
-  ShokWatchDog.SetEnabled(true);
+void ShockTest::EndFileWork(bool watchdog_on) {
+  ShokWatchDog.SetEnabled(watchdog_on);
   link_.StatsView[brantle::WatchdogMs] = kUsualEngineWatchdogMs;
   link_.KeepAliveTime = host::Now() - kKeepAliveDueNow;
   ShokWatchDog_Timer();
