@@ -305,6 +305,7 @@ constexpr Row kShock[] = {
     {"ShokSysStatus", kControlStatus},
     {"ShokContOut", kOutputLevel},
     {"ShokDispDataBut", "Graph display data"},
+    {"ShokTstSumBut", "Shows the Test Log History below the test summary"},
     {"ShokTstLogBut", kNotationSwitch},
     {"ShokTstLog", "Control+Click => Displays the Test Log History"},
 };
