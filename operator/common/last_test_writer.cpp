@@ -14,11 +14,13 @@ LastTestWriter::LastTestWriter(const forms::Form& screen, std::function<bool()> 
   waiting_.OnTimer = [this] { Tell(); };
 }
 
-void LastTestWriter::Write(const std::vector<FileContents>& files) {
+bool LastTestWriter::Write(const std::vector<FileContents>& files) {
   std::optional<WriteProblem> problem = WriteFiles(files);
-  if (!problem || told_ || waiting_.Enabled()) return;
+  if (!problem) return true;
+  if (told_ || waiting_.Enabled()) return false;
   problem_ = *std::move(problem);
   waiting_.SetEnabled(true);
+  return false;
 }
 
 void LastTestWriter::Tell() {

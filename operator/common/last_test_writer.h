@@ -15,7 +15,8 @@ class LastTestWriter {
   /// `at_rest` tells whether the run is over and nothing can start by itself.
   LastTestWriter(const forms::Form& screen, std::function<bool()> at_rest);
 
-  void Write(const std::vector<FileContents>& files);
+  /// Tells whether all of them were written.
+  bool Write(const std::vector<FileContents>& files);
   /// The next failure is told again.
   void Rearm() { told_ = false; }
 

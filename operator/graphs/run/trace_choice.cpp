@@ -14,13 +14,6 @@ using Channels = std::span<const InputChannel, 3>;
 
 constexpr int kMostPicks = 4;
 
-constexpr SourceItem kSignals[] = {
-    {DataSrc::kChannel1, "DataSrc1", "Channel &1"},
-    {DataSrc::kChannel2, "DataSrc2", "Channel &2"},
-    {DataSrc::kControl, "DataCtlSig", "&Control"},
-    {DataSrc::kDrive, "DataDrv", "&Drive"},
-};
-
 bool Measurable(DataSrc source, Channels channels) {
   switch (source) {
     case DataSrc::kChannel1: return channels[1].IsOn();
@@ -83,17 +76,22 @@ void Toggle(DataSrc source, GraphSettings& graph) {
   }
 }
 
-void ChooseTraces(const forms::Control& button, Graph graph,
-                  std::span<const SourceItem> transfer_functions,
-                  const std::function<void()>& redraw) {
-  std::vector<SourceItem> sources(std::begin(kSignals), std::end(kSignals));
-  sources.insert(sources.end(), transfer_functions.begin(), transfer_functions.end());
+void ChooseSources(const forms::Control& button, Graph graph, std::span<const SourceItem> sources,
+                   const std::function<void()>& redraw) {
   for (int picks = 0; picks < kMostPicks; ++picks) {
     const std::optional<DataSrc> source = AskForSource(button, GphTbl[graph], sources);
     if (!source) return;
     Toggle(*source, GphTbl[graph]);
     redraw();
   }
+}
+
+void ChooseTraces(const forms::Control& button, Graph graph,
+                  std::span<const SourceItem> transfer_functions,
+                  const std::function<void()>& redraw) {
+  std::vector<SourceItem> sources(std::begin(kSignalItems), std::end(kSignalItems));
+  sources.insert(sources.end(), transfer_functions.begin(), transfer_functions.end());
+  ChooseSources(button, graph, sources, redraw);
 }
 
 }  // namespace quorvel

@@ -26,9 +26,21 @@ struct SourceItem {
   bool offered = true;  ///< Otherwise it can only be taken off.
 };
 
-/// The menu of a Display Data button, for a graph of the shared test state: the four signals, then
-/// `transfer_functions`. It opens again after each pick, for as many as a change of both traces
-/// takes.
+/// The four signals, in the order the menus show them.
+inline constexpr SourceItem kSignalItems[] = {
+    {DataSrc::kChannel1, "DataSrc1", "Channel &1"},
+    {DataSrc::kChannel2, "DataSrc2", "Channel &2"},
+    {DataSrc::kControl, "DataCtlSig", "&Control"},
+    {DataSrc::kDrive, "DataDrv", "&Drive"},
+};
+
+/// The menu of a Display Data button, for a graph of the shared test state: these sources, in this
+/// order. It opens again after each pick, for as many as a change of both traces takes, and
+/// `redraw` follows each pick.
+void ChooseSources(const forms::Control& button, Graph graph, std::span<const SourceItem> sources,
+                   const std::function<void()>& redraw);
+
+/// The same over the four signals, then `transfer_functions`.
 void ChooseTraces(const forms::Control& button, Graph graph,
                   std::span<const SourceItem> transfer_functions,
                   const std::function<void()>& redraw);

@@ -138,7 +138,7 @@ void ShockTest::ChooseDetectUnit(bool percent) {
 
 void ShockTest::ShowTolerances() {
   // Only the time history draws the offsets.
-  if (GphNum == kShockTimeGraph) GphFrame();
+  if (GphNum == kShockTimeGraph) PlotShokGph();
 }
 
 void ShockTest::AlarmEna() {

@@ -73,6 +73,14 @@ ShockTest::ShockTest()
   ConnectProgramPanel();
   ConnectSchedule();
   ConnectShaker();
+  ConnectGraphCommands();
+  ConnectRunSequence();
+  ConnectEngineLink();
+  ConnectUnitLink();
+  ConnectRunEntry();
+  ConnectFrameSwitch();
+  ConnectRunLimits();
+  ConnectTestLog();
   post_pulse_back_ = PostPulDur.BackColor();
   help_menu_.Connect(*this, TipScreen::kShock, "Shok", ShokHelpBut, ShokWTH);
 }
@@ -380,11 +388,6 @@ void ShockTest::FillMenus() {
                         {&ShokPrintLogClip, "ShokPrintLogClip", "&Log to Clipboard"},
                         forms::PopupMenu::kSeparator,
                         {&ShokPrintLogCncl, "ShokPrintLogCncl", "&Cancel"}});
-  DataMenu.Add({{&DataSrc1, "DataSrc1", "Channel &1"},
-                {&DataSrc2, "DataSrc2", "Channel &2"},
-                {&DataCtlSig, "DataCtlSig", "&Control"},
-                {&DataDrv, "DataDrv", "&Drive"},
-                {&DataOK, "DataOK", "-- &OK --"}});
   DomainMenu.Add({{&TimeDomain, "TimeDomain", "Time"},
                   {&FrequencyDomain, "FrequencyDomain", "Frequency"},
                   {&Shock310, "Shock310", "Shock Response 1/3 Oct Q:10"},

@@ -25,6 +25,7 @@ void ShockTest::ConnectProgramPanel() {
 
 void ShockTest::PutProgramOnScreen() {
   ShowFrame();
+  RestartEngineForFrame();
   AccessForm::SetAcsOk();
   AccessForm::Close();
   CloseGraphPanel();

@@ -31,6 +31,8 @@ struct ProgramSide {
   ControlBand band;
   /// The weight of the drive correction in each bin of the frame.
   std::vector<float> CtlWin = std::vector<float>(kLongFrameLen, 0);
+  /// The frame menu has changed `Pulse.long_frame`.
+  bool FrameChanged = false;
 };
 
 }  // namespace quorvel

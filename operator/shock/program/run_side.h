@@ -62,6 +62,7 @@ struct RunSide {
   bool ServoHold = false;    ///< The drive correction keeps the present drive.
   bool CalArmed = false;     ///< A Ctrl+click at idle armed the calibration set-up.
   bool RepeatPulse = false;  ///< The fault menu repeats the last pulse instead of aborting.
+  int Stops = 0;             ///< Counts Resets, so that a step that waited can tell one came.
 
   // Pacing.
   float IdleSecs = 0;  ///< How long the full test has waited for the operator.
@@ -86,13 +87,21 @@ struct RunSide {
   float PrevDrvPk = 0;      ///< The same, of the pulse before.
   bool MaxDrvStop = false;  ///< The drive correction shut the run down at its drive limit.
   bool PulseBusy = false;   ///< A loop-check, equalisation or full-test pulse is in flight.
+  float TgtAvg = 0;         ///< g: the reference's level in the noise band; then its mean.
+  int32_t TgtPkBin = 0;     ///< The reference spectrum's largest bin.
+  float NoiseSum1 = 0;      ///< g: in the noise band, of the first noise pulse.
+  float NoiseSum2 = 0;      ///< Of the second.
+  int DrvSign = 1;          ///< +1 or -1: of the first loop-check drive against the reference.
+  float PrevDrvPct = 0;     ///< Per cent of full scale, of the previous corrected drive.
+  double PrevDrvAim = 0;    ///< The reference ratio that the previous corrected drive aimed at.
 
   // The full test.
   int32_t FtPulses = 0;
   int FtHr = 0;
-  int FtMin = 0;             ///< 0 to 59
-  int32_t FtSec = 0;         ///< 0 to 59
-  host::Instant FtClockRef;  ///< From which the full-test clock counts.
+  int FtMin = 0;              ///< 0 to 59
+  int32_t FtSec = 0;          ///< 0 to 59
+  host::Instant FtClockRef;   ///< From which the full-test clock counts.
+  bool PulseCounted = false;  ///< The last full-test pulse was fired at full level and counted.
 
   // The last received pulse.
   bool RcvOk = false;  ///< It is valid, or a recalled test's data is shown.
@@ -102,6 +111,9 @@ struct RunSide {
   float Amax2 = 0, Vmax2 = 0, Dmax2 = 0;
   float AmaxC = 0, VmaxC = 0, DmaxC = 0;  ///< The control signal.
   double TsEnd = 0;                       ///< Last sample index of the pulse series in use.
+  /// As last measured; a channel that is off keeps the reading of the last pulse it took.
+  ReceivedPulse Measured;
+  float PrevDmaxC = 0;  ///< in: the control displacement of the pulse before.
 
   // Alarms and aborts.
   bool Ch1AlmArmed = false;
@@ -116,6 +128,7 @@ struct RunSide {
   std::vector<float> EqBackup;
   /// Observed peak volts of the calibration pulse, as `CalInfo` keeps them for each frame.
   std::string CalPkV750, CalPkV1500;
+  bool EqGood = false;  ///< A good capture waits to be saved.
 };
 
 }  // namespace quorvel

@@ -75,6 +75,7 @@ void ShockTest::ShokExitBut_Click() {
   if (ShokMode != ShockScreen::kProgram) return;
   // A second press while the engine stops must not leave twice.
   ShokExitBut.SetEnabled(false);
+  ShokEngStop();
   IntroForm::Return();
   Unload();
 }

@@ -74,7 +74,9 @@ void ShockTest::Load() {
   RetCode = ReturnCode::kDemoOn;
   ShokCalRun = false;
   ShokMode = ShockScreen::kProgram;
+  ShokTstAnoBut_Click();
   FillLists();
+  ShokEngStart(EngineStart::kFull);
   ClockTimer.SetEnabled(true);
 }
 
@@ -117,6 +119,10 @@ void ShockTest::Activate() {
       PAcsEna();
       LoadPulsePanel();
       break;
+    case ReturnCode::kGraphPanel:
+      // The panel has drawn the frame; the rest of the graph is the screen's.
+      PlotShokGph();
+      break;
     default: break;
   }
   CalcCtlBand();
@@ -156,11 +162,11 @@ void ShockTest::ShokPgmScreen() {
     case ShockDomain::kTime:
       SelectGraph(kShockTimeGraph);
       GphAutoRange();
-      DrawTimeHistory();
       break;
     case ShockDomain::kFourier: SelectGraph(kShockFourierGraph); break;
     default: SelectGraph(kShockResponseGraph); break;
   }
+  PlotShokGph();
   // Whatever the graph, the program screen drives nothing.
   SwitchUnitOutputOff();
 }

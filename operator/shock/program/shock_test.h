@@ -1,24 +1,38 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "library/codes.h"
+#include "operator/common/engine_link.h"
+#include "operator/common/last_test_writer.h"
 #include "operator/common/panels/checked_entry.h"
 #include "operator/common/panels/help_menu.h"
 #include "operator/common/panels/panel.h"
 #include "operator/common/panels/program_panel.h"
 #include "operator/common/panels/sensitivity_entry.h"
 #include "operator/common/panels/vsys_panel.h"
+#include "operator/common/record_dialogs.h"
 #include "operator/graphs/contract.h"
+#include "operator/shock/analysis/pulse_faults.h"
 #include "operator/shock/program/engine_views.h"
 #include "operator/shock/program/log_results.h"
 #include "operator/shock/program/program_side.h"
 #include "operator/shock/program/reference_pulse.h"
 #include "operator/shock/program/run_side.h"
 #include "operator/shock/program/unit_link.h"
+#include "operator/shock/records/record.h"
 #include "platform/forms/forms.h"
 
 namespace quorvel {
+
+struct DrawingHooks;
+struct ResponseSetup;
 
 /// A calibration run is armed or under way.
 inline bool ShokCalRun = false;
@@ -186,15 +200,55 @@ class ShockTest : public forms::Form {
   void EngineTimer_Timer();
   void AutoTimer_Timer();
   void ServoTimer_Timer();
+  void StartTest();
+  void StartCalibrationRun();
+  void OperatorStop();
+  void ContinueFullTest();
+  /// The automatic full test: the next pulse once the repetition time has passed.
+  void AutoFire();
+  /// After the pulse just started, whether the automatic test has had its count or its time.
+  bool AutoTestEnded() const;
+  void CompleteAutoTest();
+  void RevertToLoopCheck();
+  void DispatchStep(const RunStep& step);
+  /// An engine step is outstanding, or a pulse's drive is being made.
+  bool StepPending() const;
+  /// The caption, font and colour of the run button. Only "S&top" answers Esc.
+  void ShowRunButton(std::string_view caption, double points, std::optional<forms::Color> back);
+  void ShowPulseCount();
+  void ResetFullTestClock();
+  /// What a wait may have let in: a Reset, a shutdown, an emergency stop or a halt.
+  struct RunWatch {
+    int stops = 0;
+    RunMode mode = RunMode::kIdle;
+  };
+  enum class AfterWait { kGoOn, kHalted, kEnded };
+  RunWatch WatchRun() const;
+  AfterWait CheckAfterWait(const RunWatch& before) const;
+  /// `WaitEngAck`, then whether the run may go on.
+  AfterWait WaitEngAckWatched();
 
   // full_test.cpp: one full-level pulse.
   void FireFull(int step);
+  void TransmitFullPulse();
+  void EvaluateFullPulse();
+  /// The alarm and abort tests of the armed channels; true when one aborts the test.
+  bool CheckChannels();
+  void ShowTriggerButtons();
+  void AverageCountedPulse();
 
   // run_panel.cpp: the run panel's own buttons, the alarm switch and the polarity.
   void ConnectRunPanel();
   void ShokAlarmOnBut_Click();
   void PolarityABut_Click();
   void PolarityBBut_Click();
+  void SelectPolarity(Polarity polarity);
+  /// Pale green for a channel that is watched while the alarms are on, else grey.
+  void ShowAlarmLamps();
+  void ClockTimer_Timer();
+  void FullTstRstBut_Click();
+  void FullTstRstDo();
+  void ShowFullTestTime();
 
   // eq_panel.cpp: capturing the equalisation from a calibration pulse.
   void ConnectEqPanel();
@@ -203,6 +257,14 @@ class ShockTest : public forms::Form {
   void EqSaveBut_Click();
   /// Asks first; on Yes puts the previous equalisation back, closes the panel and resets the run.
   void EqCancelBut_Click();
+  /// After a Ctrl+click at idle: the panel, channel 1 alone at unity equalisation, the target.
+  void SetUpCalibration();
+  void FireCalPulse();
+  void ShowEqStatus(const std::string& first, const std::string& second, forms::Color back);
+  void ShowEqCleared();
+  void RestoreEqBackup();
+  void CloseEqPanel();
+  void KeepEngineAliveForFiles();
 
   // noise_check.cpp, loop_check.cpp, equalize_ramp.cpp, drive_series.cpp: the steps that bring a
   // test up to full level. Each posts one engine request and names the next step in `run_.step`.
@@ -212,24 +274,106 @@ class ShockTest : public forms::Form {
   void LoopCheck(int step);
   void EqualizeRamp(int step);
   void GenSeries(int step);
+  // noise_check.cpp
+  void SendFirstNoisePulse();
+  void SendSecondNoisePulse();
+  void EvaluateSecondNoisePulse(int step);
+  void JudgeNoise();
+  void PrepareCalibrationPulse();
+  /// Sends the present drive, or makes its response in demonstration, and leaves `evaluation` to
+  /// the engine timer. `first` also finds the marker's polarity.
+  void SendPulse(bool first, RunStep evaluation);
+  /// After a transmit: an engine that did not answer in time, or is gone, counts as a misfire.
+  void CountUnansweredTransmit();
+  /// No marker came back too often: the run is shut down first, then the operator told.
+  void SyncFailure();
+  /// Reset, End Test, an emergency stop or a shutdown ended the run, maybe inside a wait.
+  bool RunStopped() const;
+  /// The reference of the next pulse, `run_.NextRef`, on both of its labels.
+  void ShowReferenceCaptions();
+  void OfferPolarity();
+  /// Locks the buttons while a pulse is out; with an automatic trigger the run button stops it.
+  void LockForPulse();
+  /// The controller-output bar, in per cent of full scale.
+  void ShowDriveLevel(double percent);
+  // loop_check.cpp
+  void SendLoopPulse();
+  void EvaluateLoopPulse();
+  void GiveUpLoopCheck();
+  /// False when the first ramp pulse would be over the shaker's limits, and the run has stopped.
+  bool ArmRamp();
+  // equalize_ramp.cpp
+  void PrepareRampPulse();
+  void TransmitRampPulse();
+  void EvaluateRampPulse();
+  /// The channels' alarm and abort tests; true when a channel aborts.
+  bool CheckRampChannels(double window);
+  bool AimNextRampPulse();
+  bool EndRamp(bool alarms_checked, double window);
+  void ShowRampReady(bool alarms_checked);
+  // drive_series.cpp
+  void CorrectDrive();
+  void ShapeDrive();
+  /// Whether the engine answered the last computing request; if not, the run is shut down.
+  bool ComputingAnswered();
+  void StopForDrive(const std::string& status);
+  /// The corrected drive goes to the pending pulse of the ramp or the full test.
+  void HandDriveOn();
 
   // engine_link.cpp: starting, keeping and stopping the engine in its shock modes.
   enum class EngineStart { kFull, kRelaunch };
-  void ShokEngStart(EngineStart start);
+  /// A full start also reads the calibration, attaches the views and loads the equalisation of
+  /// `Pulse.long_frame`; a relaunch only starts the process again. False when the engine did not
+  /// say it was ready in time.
+  bool ShokEngStart(EngineStart start);
   void ShokEngStop();
-  /// Waits, with events running, for the answer to the last request; clears it for the next.
-  void WaitEngAck();
+  /// Waits, with events running, for the answer to the last request; clears it for the next. False
+  /// when none came in time, or the engine has gone: a lost engine stays marked gone, for the
+  /// watchdog to relaunch.
+  bool WaitEngAck();
   void ShokWatchDog_Timer();
   /// Keeps the engine alive if due, and clears both received series.
   void ZeroRcvTS();
   /// Asks the interface unit for its status, at most every 0.3 s.
   void PollIoBox();
+  void ConnectEngineLink();
+  /// Waits, with events running, while the last request is pending. Whether it was answered by an
+  /// engine that is still there.
+  bool AwaitEngine(host::Duration patience);
+  void LoadEqFile();
+  /// During a run, on the test screen: the system's sounds stay off. False as `ShokEngStart`.
+  bool RelaunchForRun();
+  struct ViewPair {
+    brantle::ViewCode attach, detach;
+  };
+  /// The arrays that the engine reads and writes in place, with their views, in attaching order.
+  std::array<std::pair<brantle::SharedArray*, ViewPair>, 9> ShockArrays();
 
   // unit_link.cpp: bringing the interface unit up for a test and cutting its output after one.
   void ConnectUnitLink();
   void CommTimer_Timer();
   void CardClock_Timer();
   void MSComm1_OnComm();
+  /// Brings the unit up from the start, opening its port if need be: at a test's start, and when
+  /// the unit has missed us during one. The first noise-check pulse follows once it is ready,
+  /// unless `link_.BusyHold` says that this only reconnects.
+  void StartUnitLink();
+  void BringUpUnit(const UnitStatus& unit);
+  void ShutDownUnit(const std::optional<UnitStatus>& unit);
+  void UnitReady();
+  /// The mixer as a test needs it. False when the test has ended meanwhile, for whatever reason.
+  bool ConfigureEngine();
+  enum class EngineWait { kAnswered, kTimedOut, kGone, kStopped };
+  /// Up to 4 s for the engine to be idle, with events running.
+  EngineWait AwaitIdleEngine();
+  void SetMixer(brantle::MixerFlag control, brantle::Word word, float level);
+  void OutputOffDone();
+  void FollowExternalRun(const UnitStatus& unit);
+  void FollowEmergencyStop(const UnitStatus& unit);
+  void FollowAlarm(const UnitStatus& unit);
+  /// Not in demonstration, nor on a closed port.
+  void SendToUnit(std::string_view command);
+  forms::InputWatch unit_watch_{*this};
 
   // run_entry.cpp: entering and leaving the test screen, End Test and the shutdown.
   void ShokTestBut_Click();
@@ -237,11 +381,32 @@ class ShockTest : public forms::Form {
   /// Ends the run: the unit's output off first, then the engine muted, then the records.
   void ShokShutDown();
   void ExtEmergStop();
+  /// Sets the engine's channel factors from the calibration and the sensitivities, and the band
+  /// and window of the drive correction from the pulse. Every start of a test needs it: a restart
+  /// of the engine leaves the factors at 1, which with a 10 mV/g sensor means ten times the level.
+  void TakeCalibration();
+  void ConnectRunEntry();
+  void EnterRunScreen();
+  void ShowRunPanels();
+  void ClearLastPulse();
+  void LeaveRunScreen();
+  void ShowRunButtonReady(bool enabled);
+  /// Stops the run's timers and asks the unit to cut the drive, unless that is under way.
+  void CutDrive();
+  /// False when the engine did not take the master volume's 0.
+  bool MuteEngine();
+  bool ending_test_ = false;  ///< End Test is running, and the shutdown may not start it again.
 
   // frame_switch.cpp: the 750 and 1500 ms analysis frames.
   /// Applies `Pulse.long_frame`: restarts the engine for it and rebuilds the reference. False when
   /// that failed (the operator has been told, and the test screen left).
   bool SwitchFrame();
+  void ConnectFrameSwitch();
+  void ShokBut_Click();
+  /// The menu marks and the frame in force follow `Pulse.long_frame`.
+  void ShowFrameChoice();
+  /// Starts the engine again when it runs in the other frame, with that frame's equalisation.
+  void RestartEngineForFrame();
 
   // run_limits.cpp: the shaker's limits on the next pulse, and the reference offset.
   void TargetAbortCheck();
@@ -249,6 +414,13 @@ class ShockTest : public forms::Form {
   void ShokUpBut_Click();
   void ShokDnBut_Click();
   void BacToFullBut_Click();
+  /// The menus of the reference steps.
+  void ConnectRunLimits();
+  /// While the alarms judge the pulses the reference stays; the operator is told so.
+  bool ReferenceLocked();
+  /// The next pulse's reference from `TgtRatio`, on every box that shows it.
+  void ShowNextReference();
+  forms::MenuItem AlarmOffNoteText;
 
   // run_status.cpp: the status box and the log line of every event.
   /// Brings the log's header up to date with `log_.StatusMsg` and appends its line.
@@ -262,22 +434,110 @@ class ShockTest : public forms::Form {
   void CalcRcvPulse();
   /// In demonstration: makes the received series from the drive, in place of a transmission.
   void DemoRcvPulse();
+  /// Measures and shows the last pulse without judging it again: for a redraw, a change of the
+  /// data shown, or a recalled test.
+  void ShowRcvPulse();
+  MeasureSetup MeasureSetupNow() const;
+  /// The channels: their readings and their meters.
+  void MeasureRcvPulse();
+  void ShowControlMeters();
 
   // pulse_faults.cpp: the fault tests of each stage, and the menu that asks what to do.
   void PulseFault(const std::string& code);
   void AcelRepeat_Click();
+  FaultInputs FaultInputsNow() const;
+  /// In the ramp: ends the run when the drive could not reach the programmed peak.
+  bool StoppedForLowLoopGain();
+  /// A pulse that passed, or whose fault is not to be shown, goes on to the shaker's limits.
+  void HandOver(const std::optional<std::string>& fault);
+  /// The tests of the evaluation reach its routines and the run's state through it.
+  friend class EvaluationPeer;
 
   // graph_commands.cpp, graph_refresh.cpp, graph_printing.cpp: the graph's buttons and menus,
   // redrawing it from the shared state, and printing the graph and the log.
   void ConnectGraphCommands();
   /// Redraws the current graph, as `ShokDomain` and the screen choose it.
   void PlotShokGph();
+  /// Draws the last pulse over the graph shown, in place of the pulse before: after each pulse.
+  void ShowPulseTraces();
+  /// Measures the last pulse again and shows it, for a redraw: it judges nothing.
+  void RemeasurePulse();
+  /// Takes a trace off whose channel is switched off.
+  void DataSrcChk();
+  void DomainBut_Click();
+  void ShowDomain();
+  void ShokGph_Click();
+  /// Keeps the engine alive, and lets a step that waits for it finish, for at most `longest`.
+  void SettleEngine(host::Duration longest);
+  void DrawReceivedTraces();
+  void DrawSpectra();
+  void DrawResponseSpectra();
+  std::span<const float> FrameOfReference() const;
+  ResponseSetup ResponseOfProgram() const;
+  DrawingHooks DrawingService();
+  void ShowReading(const ReceivedPulse& pulse, double shown_peak);
+  void ShokDispDataBut_Click();
+  void ConnectGraphPrinting();
+  void PrintGphBut_Click();
+  void PrintGraph();
+  /// The annotation, under the graph.
+  void PrintNote(forms::Printer& printer);
+  void CopyGraph();
+  void EndPrinting();
+  void LogPrintBut_Click();
+  /// Sets the engine's time-out, in ms, and tells it at once: 0 around a modal menu or dialog,
+  /// `kUsualEngineWatchdogMs` after it.
+  void SetEngineWatchdog(float ms);
+  static constexpr float kUsualEngineWatchdogMs = 4500;
+  ShockDomain domain_pick_ = ShockDomain::kTime;
+  enum class PrintPick { kNone, kPrint, kClipboard };
+  PrintPick print_pick_ = PrintPick::kNone;
 
   // test_log.cpp, test_files.cpp, test_recall.cpp: the log panel, the saved tests and recall.
   void ConnectTestLog();
   void ShokTstAnoBut_Click();
   /// Writes the last-test files, and restarts the unit link if the unit's PC watch tripped.
   void SaveLastShok();
+  /// Starts a fresh record of the program in force: its summary, an empty log, and no pulse.
+  void ShokLogClear();
+  /// The Save Test button. `log_.LogSaveFail` tells afterwards whether nothing was saved.
+  void LogSaveBut_Click();
+  /// Repeats the channel factors and the control window of the test screen's entry, which an
+  /// engine restart loses: without them a Start would not drive at the programmed level.
+  void ScaleChannels();
+
+  // test_log.cpp
+  void ShokTstSumBut_Click();
+  void ShokTstLogBut_Click();
+  void ShokTstLog_MouseDown(const forms::MouseEvent& mouse);
+  /// The summary or the log, as the panel's view asks.
+  void ShowLogBox();
+  void ShowRecord(const ShockHeader& header, std::string_view log_lines);
+  ShockHeader FreshShockHeader() const;
+  void LogClearBut_Click();
+
+  // test_files.cpp
+  void ConnectTestFiles();
+  void SaveShokTst();
+  /// When the operator hears of a failure to write the last test: at once, or when the run has
+  /// come to rest.
+  enum class LastTestTold { kNow, kAtRest };
+  bool StoreLastTest(LastTestTold told);
+  ShockTestToSave TestToSave() const;
+  /// After a write, when the unit may have tripped its PC watch meanwhile.
+  void CheckUnitLink();
+  void EndFileWork();
+  /// Remembers the folder and name of the last save or recall while the screen lives.
+  RecordDialogs records_{kShockRecords};
+  LastTestWriter last_test_writer_{*this, [this] { return run_.mode == RunMode::kIdle; }};
+
+  // test_recall.cpp
+  void LogRecallBut_Click();
+  void RecallShokTst();
+  void RecallLastShok();
+  void GetTest(const RecordFiles& record);
+  void TakeRecalledPulses(const SeriesFile& series);
+  void RestoreFtTime(std::chrono::seconds time);
 
   // The state of each concern.
   ProgramSide program_;
@@ -384,11 +644,10 @@ class ShockTest : public forms::Form {
   // Menus that pop up. The help menu, the program's save menu and the shaker menu come with their
   // panels.
   HelpMenu help_menu_;
-  forms::PopupMenu LogRecall, ShokPrintLogMenu, DataMenu, DomainMenu, ClrLogWarn, LogSave;
+  forms::PopupMenu LogRecall, ShokPrintLogMenu, DomainMenu, ClrLogWarn, LogSave;
   forms::PopupMenu PrintGphOpt, FileProb, PulseFrame, FullTstRst, AlarmOffNote, OffsetOff, AcelErr;
   forms::MenuItem LogRclPrev, LogRclLast, LogRclCncl;
   forms::MenuItem ShokPrintLogNow, ShokPrintLogClip, ShokPrintLogCncl;
-  forms::MenuItem DataSrc1, DataSrc2, DataCtlSig, DataDrv, DataOK;
   forms::MenuItem TimeDomain, FrequencyDomain, Shock310, Shock1210, Shock1250;
   forms::MenuItem ClrTstDta, ClrSaveDta, ClrCncl;
   forms::MenuItem LogSaveAs, LogSaveLast, LogSaveCncl;
@@ -407,6 +666,9 @@ class ShockTest : public forms::Form {
   forms::Timer CardClock{*this, std::chrono::seconds(4)};
   forms::Timer ShokWatchDog{*this, std::chrono::seconds(1)};
   forms::Timer ClockTimer{*this, std::chrono::seconds(1)};
+
+  // engine_link.cpp: after the timers, since closing the engine stops its watchdog.
+  EngineLink engine_{link_.StatsView, ShokWatchDog};
 };
 
 }  // namespace quorvel

@@ -1,3 +1,4 @@
+#include "library/operator_side.h"
 #include "operator/common/messages.h"
 #include "operator/common/run_state.h"
 #include "operator/common/test_state.h"
@@ -12,6 +13,8 @@ namespace {
 
 /// How far the making of a reference has come, on the progress bar.
 enum class Progress { kIdle = 0, kStarted = 1, kSeries = 4, kSpectrum = 5 };
+
+constexpr auto kSpectrumPatience = std::chrono::seconds(3);
 
 constexpr const char* FrameLimitText(bool long_frame) {
   return long_frame ? "Total pulse duration is too long, pulse duration will be shortened"
@@ -35,6 +38,10 @@ void ShockTest::CalcPulse() {
   CalcBar.SetValue(static_cast<int>(Progress::kSeries));
   ShokSegDur = reference_.made.segments.durations;
   link_.StatsView[brantle::endPostPulse] = static_cast<float>(reference_.made.indices.length);
+  // The reference's spectrum, for the spectrum graph and the drive correction, is the engine's.
+  WaitEngAck();
+  engine_.Ask(brantle::GetTargetShockPulseSpectrum);
+  AwaitEngine(kSpectrumPatience);
   CalcBar.SetValue(static_cast<int>(Progress::kSpectrum));
 
   if (!program_.Loading) RedrawReference();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/arrays.h"
+#include "operator/common/interface_unit.h"
 #include "platform/host/clock.h"
 #include "platform/serial/port.h"
 
@@ -35,6 +36,13 @@ struct UnitLink {
 
   /// The engine's status block. Words written before the engine starts go to it at attachment.
   brantle::StatsArray StatsView;
+
+  /// What has arrived of the unit's next frame.
+  FrameAssembler CommBuf;
+  /// When the shutdown first told the unit to cut the drive.
+  host::Instant OffSentAt;
+  /// The frame that the engine was last started for: 1500 ms, not 750 ms.
+  bool EngineLongFrame = false;
 };
 
 }  // namespace quorvel

@@ -134,6 +134,13 @@ std::string EndTimeOf(const ShockHeader& header) {
   return line.substr(label + kEndTimeLabel.size());
 }
 
+float AverageOf(const ShockHeader& header, int line) {
+  const std::string& shown = header.at(static_cast<size_t>(line));
+  const size_t label_end = shown.find(':');
+  if (label_end == std::string::npos) return 0;
+  return static_cast<float>(text::LeadingNumber(std::string_view(shown).substr(label_end + 1)));
+}
+
 std::string IndentedAsShown(int line, std::string_view text) {
   text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
   return std::string(line <= kLastNamingLine ? kNamingIndent : kFigureIndent) + std::string(text);

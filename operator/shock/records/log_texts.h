@@ -73,6 +73,9 @@ void RefreshHeader(ShockHeader& header, const ShockRunFigures& figures);
 /// The end time that a stored summary shows, or `kNoEndTime`.
 std::string EndTimeOf(const ShockHeader& header);
 
+/// The average peak, in g, that line 8 or 9 of a stored summary shows; 0 when it shows none.
+float AverageOf(const ShockHeader& header, int line);
+
 /// A stored line of the summary indented as this program shows it, whatever it had in the file.
 std::string IndentedAsShown(int line, std::string_view text);
 

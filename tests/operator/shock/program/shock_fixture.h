@@ -9,6 +9,7 @@
 #include "operator/menu/access_form.h"
 #include "operator/menu/intro_form.h"
 #include "operator/menu/mode_entry.h"
+#include "operator/shock/drive/equalisation_file.h"
 #include "operator/shock/mode/shock_mode.h"
 #include "operator/shock/program/shock_test.h"
 #include "platform/forms/driver/driver.h"
@@ -29,11 +30,15 @@ class ShockScreenTest : public testing::Test {
   }
 
  protected:
-  ShockScreenTest() {
+  /// The real clock lets the engine answer the screen's waits.
+  explicit ShockScreenTest(forms::Driver::Clock clock = forms::Driver::Clock::kSimulated)
+      : user_(clock) {
     for (const char* port : {"QUORVEL_COM1", "QUORVEL_COM2"}) {
       setenv(port, (support::Sandbox() / "no-port").c_str(), 1);
     }
+    // As a first start prepares the folder.
     EXPECT_FALSE(host::PrepareApplicationFolder());
+    EXPECT_FALSE(AddMissingEqFiles(host::PathOf(host::Folder::kQVUtil)));
     AcsOpen = DemoMode = false;
     AcsLevel = AccessLevel::kAll;
     ModelCode = "D";

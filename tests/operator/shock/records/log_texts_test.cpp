@@ -101,6 +101,12 @@ TEST(ShockLogHeader, TheRunRewritesItsFiguresAndStatusOnly) {
                                            "   Test End Time: --\r\n"
                                            "   Status: Full Test Pulse 7"));
   EXPECT_EQ(EndTimeOf(header), "--");
+  // A recalled test takes its averages back from the summary, as shown.
+  EXPECT_FLOAT_EQ(AverageOf(header, kAverageCh1Line), 30.0F);
+  EXPECT_FLOAT_EQ(AverageOf(header, kAverageCh2Line), 30.0F);
+  EXPECT_EQ(AverageOf(FreshHeader(HalfSine()), kAverageCh1Line), 0);
+  header[kAverageCh2Line] = "    cut";
+  EXPECT_EQ(AverageOf(header, kAverageCh2Line), 0);
 
   RefreshHeader(header, {.end_time = "3/7/26 9:20:00", .status = "Test Complete"});
   EXPECT_EQ(header[kEndTimeLine], "   Test End Time: 3/7/26 9:20:00");

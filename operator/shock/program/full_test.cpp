@@ -1,0 +1,244 @@
+#include "library/operator_side.h"
+#include "operator/common/access_rights.h"
+#include "operator/common/interface_unit.h"
+#include "operator/common/test_state.h"
+#include "operator/shock/analysis/alarm_window.h"
+#include "operator/shock/program/shock_test.h"
+#include "platform/text/numbers.h"
+#include "platform/text/times.h"
+
+namespace quorvel {
+namespace {
+
+using namespace brantle;
+
+constexpr forms::Color kReadyGreen = forms::Bgr(0xC0FFC0);
+constexpr forms::Color kLampBlue = forms::Bgr(0xFF0000);
+constexpr forms::Color kLampGreen = forms::Bgr(0x00FF00);
+constexpr forms::Color kLampRed = forms::Bgr(0x0000FF);
+constexpr forms::Color kAbortLamp = forms::Bgr(0x8080FF);
+constexpr forms::Color kAlarmLamp = forms::Bgr(0x00FFFF);
+constexpr forms::Color kNotArmedLamp = forms::Bgr(0xDDFFDB);
+
+/// How long a pulse waits for the engine to finish the request before it.
+constexpr auto kBeforeTransmit = std::chrono::seconds(8);
+
+/// What one channel's tests found.
+enum class ChannelVerdict { kNone, kAbort, kAlarm, kInside };
+
+}  // namespace
+
+void ShockTest::FireFull(int step) {
+  // A pulse that was fired is judged before the test pauses; its abort tests are not skipped.
+  if (step == 3) return EvaluateFullPulse();
+  if (run_.HaltReq) {
+    // Only a drive that was made to the end, in a run that goes on, is kept for Continue.
+    if (step != 2 || run_.mode == RunMode::kIdle) run_.PulseBusy = false;
+    run_.step = {RunStage::kFireFull, 1};
+    return ShowPauseState();
+  }
+  // A call that finds the drive made is the transmission, whatever its step.
+  if (step == 2 || run_.PulseBusy) return TransmitFullPulse();
+
+  CalcBar.SetValue(1);
+  AutoTimer.SetEnabled(false);
+  GenSeries(1);
+  // A drive that the correction refused has ended the run; there is nothing to transmit.
+  run_.PulseBusy = run_.mode != RunMode::kIdle;
+}
+
+void ShockTest::TransmitFullPulse() {
+  run_.PulseBusy = false;
+  const RunWatch before = WatchRun();
+  forms::WaitUntil([this] { return link_.StatsView[EngAck] != AckPending; }, kBeforeTransmit);
+  AfterWait after = CheckAfterWait(before);
+  OutputLite.SetBackColor(kLampBlue);
+  if (after == AfterWait::kGoOn && !InDemonstration()) after = WaitEngAckWatched();
+  if (after == AfterWait::kHalted) {
+    run_.step = {RunStage::kFireFull, 1};
+    return ShowPauseState();
+  }
+  if (after == AfterWait::kEnded) return;
+
+  // A pulse at a lowered reference is not one of the test's.
+  run_.PulseCounted = run_.TgtRatio >= 1;
+  if (run_.PulseCounted) ++run_.FtPulses;
+  ShowPulseCount();
+  if (InDemonstration()) {
+    DemoRcvPulse();
+  } else {
+    TransmitShockPulse();
+  }
+  EngineTimer.SetEnabled(true);
+  run_.LastFireTime = host::Now();
+  run_.step = {RunStage::kFireFull, 3};
+  run_.ServoHold = false;
+}
+
+void ShockTest::EvaluateFullPulse() {
+  if (run_.MisfireCnt == 1) {
+    ShokSysStatus.SetCaption("No Sync, repeat Pulse " + text::Format(run_.FtPulses, "0"));
+    OutputLite.SetBackColor(kLampRed);
+    forms::DoEvents();
+    return TransmitFullPulse();
+  }
+  if (run_.MisfireCnt >= 2) {
+    ShokSysStatus.SetCaption("No Sync Pulse, Shut down");
+    OutputLite.SetBackColor(kLampRed);
+    forms::DoEvents();
+    ShokRunBut.SetEnabled(false);
+    return ShokShutDown();
+  }
+
+  CalcBar.SetValue(6);
+  OutputLite.SetBackColor(kLampGreen);
+  CalcRcvPulse();
+  PlotShokGph();
+  if (run_.mode == RunMode::kIdle) return;
+
+  const AlarmWindow window =
+      AlarmWindowOf(ShokSegDur, PgmTbl.detect_time, PgmTbl.detect_in_percent);
+  if (PgmParm.alarms_on) {
+    if (CheckChannels()) {
+      AutoTimer.SetEnabled(false);
+      ShokStopBut_Click();
+      ShokSysStatus.SetCaption("Channel Abort");
+      return;
+    }
+    if (window.Inside(run_.CtlAlmCnt) && run_.mode != RunMode::kFullTestWaiting) {
+      run_.mode = RunMode::kFullTestFiring;
+      ShowTriggerButtons();
+    }
+  } else if (window.Quiet(run_.CtlAlmCnt) && run_.mode != RunMode::kFullTestWaiting) {
+    run_.mode = RunMode::kFullTestFiring;
+    if (window.Inside(run_.Ch1AlmCnt)) run_.Ch1AlmArmed = true;
+    if (window.Inside(run_.Ch2AlmCnt)) run_.Ch2AlmArmed = true;
+    ShowTriggerButtons();
+  }
+
+  CalcBar.SetValue(0);
+  run_.step = {RunStage::kFireDone, 0};
+  run_.RefOfsSteps = 0;
+  AverageCountedPulse();
+  log_.TstEndTime = text::FormatTime(host::WallNow(), "m/d/yy h:mm:ss");
+  log_.StatusMsg = "Full Test Pulse " + text::Str(run_.FtPulses);
+  ShokLogLine();
+  if (run_.HaltReq) {
+    run_.step = {RunStage::kFireFull, 1};
+    return ShowPauseState();
+  }
+
+  switch (PgmParm.pulse_trigger) {
+    case PulseTrigger::kAutomatic:
+      // The sequencer fires the next when its time has come, or completes the test.
+      if (run_.mode == RunMode::kFullTestFiring) AutoTimer_Timer();
+      return;
+    case PulseTrigger::kManual:
+    case PulseTrigger::kExternal:
+      ShokUpBut.SetEnabled(AcsOk[AcsItem::kTestRunningChanges]);
+      ShokDnBut.SetEnabled(AcsOk[AcsItem::kTestRunningChanges]);
+      ShokStopBut.SetEnabled(true);
+      ShokResetBut.SetEnabled(true);
+      run_.mode = RunMode::kFullTestWaiting;
+      ShokRunBut.SetEnabled(true);
+      run_.IdleSecs = 0;
+      // It counts how long the test waits for the next trigger.
+      AutoTimer.SetEnabled(true);
+      return;
+  }
+}
+
+void ShockTest::AverageCountedPulse() {
+  // The summary's averages are those of the test's own pulses, not of any at a lowered level.
+  if (!run_.PulseCounted) return;
+  const auto f = static_cast<float>(run_.FtPulses);
+  if (f < 1) {
+    log_.AvgCh1Acc = run_.Amax1;
+    log_.AvgCh2Acc = run_.Amax2;
+    return;
+  }
+  log_.AvgCh1Acc = (f - 1) / f * log_.AvgCh1Acc + run_.Amax1 / f;
+  log_.AvgCh2Acc = (f - 1) / f * log_.AvgCh2Acc + run_.Amax2 / f;
+}
+
+void ShockTest::ShowTriggerButtons() {
+  switch (PgmParm.pulse_trigger) {
+    case PulseTrigger::kManual:
+      ShokUpBut.SetEnabled(AcsOk[AcsItem::kTestRunningChanges]);
+      ShokDnBut.SetEnabled(AcsOk[AcsItem::kTestRunningChanges]);
+      ShokStopBut.SetEnabled(true);
+      ShokResetBut.SetEnabled(true);
+      if (run_.FtPulses != 0) {
+        ShowRunButton("Pu&lse", 22, kReadyGreen);
+      } else {
+        ShowRunButton("Pu&lse " + ShokDmdAcc.Caption() + "g", 16, kReadyGreen);
+      }
+      SetLogButtons(true);
+      return;
+    case PulseTrigger::kExternal: return ShowRunButton("Ext &Trig", 18, kReadyGreen);
+    case PulseTrigger::kAutomatic: return ShowRunButton("S&top", 22, std::nullopt);
+  }
+}
+
+bool ShockTest::CheckChannels() {
+  const AlarmWindow window =
+      AlarmWindowOf(ShokSegDur, PgmTbl.detect_time, PgmTbl.detect_in_percent);
+  struct Channel {
+    int number;
+    bool& armed;
+    int32_t alarm_count;
+    int32_t abort_count;
+    forms::Label& lamp;
+  };
+  Channel channels[] = {{1, run_.Ch1AlmArmed, run_.Ch1AlmCnt, run_.Ch1AbtCnt, ShokCh1AlLite},
+                        {2, run_.Ch2AlmArmed, run_.Ch2AlmCnt, run_.Ch2AbtCnt, ShokCh2AlLite}};
+  bool aborted = false;
+  bool ch1_inside = false;
+  for (Channel& channel : channels) {
+    const InputChannel& watch = ChanTbl.at(static_cast<size_t>(channel.number));
+    const std::string number = std::to_string(channel.number);
+    if (!watch.alarm && !watch.abort) continue;
+    if (!channel.armed) {
+      // A channel is armed by a pulse at the programmed level that stayed inside its band.
+      if (window.Inside(channel.alarm_count) && run_.TgtRatio == 1) {
+        channel.armed = true;
+        channel.lamp.SetBackColor(kLampGreen);
+        log_.StatusMsg = "Alarm " + number + " Active";
+        ShokLogLine();
+      } else {
+        channel.lamp.SetBackColor(kNotArmedLamp);
+      }
+      continue;
+    }
+    if (watch.abort && !window.Inside(channel.abort_count)) {
+      channel.lamp.SetBackColor(kAbortLamp);
+      run_.AlarmOn = true;
+      ShokSysStatus.SetCaption("Channel " + number + " Abort");
+      log_.StatusMsg = "Ch " + number + " Abort";
+      ShokLogLine();
+      aborted = true;
+    } else if (watch.alarm && !window.Inside(channel.alarm_count)) {
+      if (!run_.AlarmOn) {
+        channel.lamp.SetBackColor(kAlarmLamp);
+        if (link_.MSComm1.IsOpen()) link_.MSComm1.Write(unit_command::kAlarmOn);
+        run_.AlarmOn = true;
+        ShokSysStatus.SetCaption("Channel " + number + " Alarm");
+        log_.StatusMsg = "Ch " + number + " Alarm";
+        ShokLogLine();
+      }
+      if (channel.number == 2) run_.Ch2AlOk = false;
+    } else {
+      channel.lamp.SetBackColor(kLampGreen);
+      if (channel.number == 1) ch1_inside = true;
+      if (channel.number == 2) run_.Ch2AlOk = true;
+    }
+  }
+  // The alarm holds until both channels are back inside their bands; a channel that is not
+  // watched does not hold it.
+  const bool ch1_clear = ch1_inside || (!ChanTbl[1].alarm && !ChanTbl[1].abort);
+  const bool ch2_clear = run_.Ch2AlOk || (!ChanTbl[2].alarm && !ChanTbl[2].abort);
+  if (ch1_clear && ch2_clear) run_.AlarmOn = false;
+  return aborted;
+}
+
+}  // namespace quorvel

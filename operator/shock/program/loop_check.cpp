@@ -1,0 +1,174 @@
+#include <chrono>
+
+#include "library/operator_side.h"
+#include "operator/common/messages.h"
+#include "operator/common/test_state.h"
+#include "operator/shock/analysis/limits.h"
+#include "operator/shock/analysis/ramp_checks.h"
+#include "operator/shock/drive/correction.h"
+#include "operator/shock/drive/loop_drive.h"
+#include "operator/shock/program/run_look.h"
+#include "operator/shock/program/shock_test.h"
+#include "platform/text/numbers.h"
+
+// A small pulse through the whole loop, doubled until the control signal answers clearly; then the
+// equalisation ramp is armed.
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kNoFeedbackMessage = 8025;
+/// The longest wait for the engine's last answer before a pulse is sent all the same.
+constexpr auto kBeforeTransmit = 8s;
+
+enum Progress { kSent = 1, kMeasuring = 3, kMeasured = 5 };
+
+}  // namespace
+
+void ShockTest::LoopCheck(int step) {
+  // The noise that the noise check kept is taken off every pulse from here on.
+  link_.StatsView[brantle::NoiseAvg] = 0.0F;
+  if (run_.HaltReq) {
+    run_.step = {RunStage::kLoopCheck, 1};
+    ShowPauseState();
+    return;
+  }
+  // A pulse still out is judged, not followed by a second.
+  if (step == 2 || run_.PulseBusy) {
+    EvaluateLoopPulse();
+    return;
+  }
+  ShokSysStatus.SetCaption("Transmit Loop Chk Pulse" + text::Str(run_.RampPulseNo));
+  CalcBar.SetValue(kSent);
+  run_.MisfireCnt = 0;
+  SendLoopPulse();
+}
+
+void ShockTest::SendLoopPulse() {
+  LockForPulse();
+  forms::WaitUntil([this] { return link_.StatsView[brantle::EngAck] != brantle::AckPending; },
+                   kBeforeTransmit);
+  if (RunStopped()) return;
+  OutputLite.SetBackColor(shock_look::kSending);
+  forms::DoEvents();
+  run_.PulseBusy = true;
+  SendPulse(false, {RunStage::kLoopCheck, 2});
+}
+
+void ShockTest::EvaluateLoopPulse() {
+  run_.PulseBusy = false;
+  CountUnansweredTransmit();
+  if (run_.MisfireCnt == 1) {
+    ShokSysStatus.SetCaption("No Sync, repeat Loop " + text::Format(run_.RampPulseNo, "0"));
+    OutputLite.SetBackColor(shock_look::kMissed);
+    forms::DoEvents();
+    SendLoopPulse();
+    return;
+  }
+  if (run_.MisfireCnt > 1) {
+    SyncFailure();
+    return;
+  }
+  CalcBar.SetValue(kMeasuring);
+  OutputLite.SetBackColor(shock_look::kJudging);
+  forms::DoEvents();
+  CalcRcvPulse();
+  if (RunStopped()) return;
+  CalcBar.SetValue(kMeasured);
+  PlotShokGph();
+
+  const bool low = LoopResponseLow({.mean_acceleration = run_.LoopAvgAcc,
+                                    .displacement = run_.DmaxC,
+                                    .noise_floor = run_.AcNoiseFloor,
+                                    .noise_displacement = run_.NoiseDmax,
+                                    .programmed_peak = Pulse.peak,
+                                    .programmed_displacement = program_.motion.displacement});
+  if (low) {
+    run_.RampPulseNo += 1;
+    if (run_.RampPulseNo >= kLoopCheckGivesUpAt) {
+      GiveUpLoopCheck();
+      return;
+    }
+    if (PgmParm.manual_equalisation) {
+      ShokRunBut.SetFontSize(12);
+      ShokRunBut.SetCaption("Loop &Test" + text::Str(run_.RampPulseNo));
+      for (forms::Button* button : {&ShokRunBut, &PrintGphBut, &ShokStopBut, &ShokResetBut}) {
+        button->SetEnabled(true);
+      }
+      SetCancelButton(&ShokStopBut);
+      OfferPolarity();
+      SetLogButtons(true);
+      ShokSysStatus.SetCaption("Low Accel., Sig. Increased");
+    }
+    run_.DrvLevel *= 2;
+    run_.DrvPk = run_.DrvLevel;
+    run_.NextRef = 2 * run_.AmaxC;
+    DoubleDrive(std::span<float>(views_.OutTS).first(static_cast<size_t>(program_.FrameLen)));
+    if (!PgmParm.manual_equalisation) AutoTimer.SetEnabled(true);
+  } else if (!ArmRamp()) {
+    return;
+  }
+
+  ShowDriveLevel(DriveLevelPercent(run_.DrvLevel));
+  if (PgmParm.manual_equalisation) {
+    ShokRunBut.SetEnabled(true);
+    OfferPolarity();
+  }
+  ShowBusy(false);
+}
+
+void ShockTest::GiveUpLoopCheck() {
+  OfferPolarity();
+  ShokSysStatus.SetCaption("Low Accel Sig Level");
+  run_.mode = RunMode::kIdle;
+  AutoTimer.SetEnabled(false);
+  for (forms::Button* button : {&ShokResetBut, &ShokStopBut, &PrintGphBut, &ShokRunBut}) {
+    button->SetEnabled(true);
+  }
+  SetCancelButton(&ShokStopBut);
+  ShokRunBut.SetBackColor(shock_look::kReady);
+  ShokRunBut.SetFontSize(22);
+  ShokRunBut.SetCaption("S&tart");
+  ShowBusy(false);
+  ShokContOut.Clear();
+  HelpMsgBox(kNoFeedbackMessage,
+             "There is insufficient Acceleration feedback signal present to perform this test");
+}
+
+bool ShockTest::ArmRamp() {
+  run_.mode = RunMode::kEqualizing;
+  if (PgmParm.manual_equalisation) {
+    ShokRunBut.SetFontSize(12);
+    ShokRunBut.SetCaption("Equa&lize 1");
+    for (forms::Button* button : {&ShokRunBut, &PrintGphBut, &ShokStopBut, &ShokResetBut}) {
+      button->SetEnabled(true);
+    }
+    SetCancelButton(&ShokStopBut);
+    OfferPolarity();
+    ShokSysStatus.SetCaption("Ready to Equalize");
+  } else {
+    ShokSysStatus.SetCaption("Transmit Equalize Pulse 1");
+  }
+  run_.RampPulseNo = 0;
+  run_.RampStep = 0;
+  run_.NextRef = static_cast<float>(Pulse.peak * RampRatio(1, PgmParm.equalisation_level));
+  ShowReferenceCaptions();
+  // Also before an automatic ramp: its first pulse follows without the operator.
+  if (Vsys.abort_on_limit) {
+    TargetAbortCheck();
+    if (run_.HaltReq) {
+      run_.HaltReq = false;
+      return false;
+    }
+  }
+  if (PgmParm.manual_equalisation) {
+    SetLogButtons(true);
+  } else {
+    AutoTimer.SetEnabled(true);
+  }
+  return true;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,129 @@
+#include <span>
+
+#include "library/operator_side.h"
+#include "operator/common/test_state.h"
+#include "operator/shock/analysis/meter_texts.h"
+#include "operator/shock/analysis/pulse_faults.h"
+#include "operator/shock/analysis/received_pulse.h"
+#include "operator/shock/program/shock_test.h"
+
+namespace quorvel {
+namespace {
+
+// What the progress bar shows once both channels are measured.
+constexpr int kChannelsMeasured = 4;
+// The demonstration's shaker and inputs: received counts per drive count.
+constexpr float kDemoLoopGain = 5;
+
+std::span<const float> FrameOf(const brantle::SharedArray& view, int32_t frame) {
+  return std::span<const float>(view.begin(), view.end()).first(static_cast<size_t>(frame));
+}
+
+}  // namespace
+
+MeasureSetup ShockTest::MeasureSetupNow() const {
+  ShockPulse pulse = Pulse;
+  pulse.polarity_a = run_.PulsePol > 0;
+  return {.pulse = pulse,
+          .durations = ShokSegDur,
+          .target_length = reference_.made.indices.length,
+          .channels = ChanTbl,
+          .control = CtlChan,
+          .alarms_on = PgmParm.alarms_on,
+          .alarm_offset = PgmTbl.alarm_offset,
+          .abort_offset = PgmTbl.abort_offset,
+          .system_inverted = run_.VsysPol < 0,
+          .mode = run_.mode,
+          .full_test_pulses = run_.FtPulses,
+          .calibration_run = ShokCalRun,
+          .target_ratio = run_.TgtRatio,
+          .alarm_active = {false, run_.Ch1AlmArmed, run_.Ch2AlmArmed}};
+}
+
+void ShockTest::MeasureRcvPulse() {
+  program_.FrameLen = FrameLen(ShokFrame15);
+  // The long frame's series end one sample later, as the engine writes them.
+  run_.TsEnd = ShokFrame15 ? kLongFrameLen + 1 : kShortFrameLen;
+  CalcCtlBand();
+
+  const int32_t frame = program_.FrameLen;
+  const PulseSeries series{.channel1 = FrameOf(views_.RcvTS1, frame),
+                           .channel2 = FrameOf(views_.RcvTS2, frame),
+                           .reference = FrameOf(reference_.TgtTS, frame)};
+  const MeasureSetup setup = MeasureSetupNow();
+  ReceivedPulse& measured = run_.Measured;
+  MeasurePulse(series, setup, measured);
+
+  const SignalReading& first = measured.channel1;
+  const SignalReading& second = measured.channel2;
+  const SignalReading& control = measured.control;
+  run_.Amax1 = static_cast<float>(first.peak);
+  run_.Vmax1 = static_cast<float>(first.velocity);
+  run_.Dmax1 = static_cast<float>(first.displacement);
+  run_.Amax2 = static_cast<float>(second.peak);
+  run_.Vmax2 = static_cast<float>(second.velocity);
+  run_.Dmax2 = static_cast<float>(second.displacement);
+  run_.AmaxC = static_cast<float>(control.peak);
+  run_.VmaxC = static_cast<float>(control.velocity);
+  run_.DmaxC = static_cast<float>(control.displacement);
+  run_.Ch1AlmCnt = first.alarm_count;
+  run_.Ch1AbtCnt = first.abort_count;
+  run_.Ch2AlmCnt = second.alarm_count;
+  run_.Ch2AbtCnt = second.abort_count;
+  run_.CtlAlmCnt = control.alarm_count;
+  if (run_.mode == RunMode::kLoopCheck) run_.LoopAvgAcc = static_cast<float>(measured.loop_mean);
+
+  // A channel that is off keeps showing its last reading.
+  const auto show = [](const SignalReading& reading, forms::Label& acceleration,
+                       forms::Label& velocity, forms::Label& displacement, double peak) {
+    const MeterTexts texts = MeterTextsOf(peak, reading.velocity, reading.displacement, Vsys.units);
+    acceleration.SetCaption(texts.acceleration);
+    velocity.SetCaption(texts.velocity);
+    displacement.SetCaption(texts.displacement);
+  };
+  if (ChanTbl[1].IsOn()) show(first, DetCh1Acc, DetCh1Vel, DetCh1Dis, first.peak);
+  if (ChanTbl[2].IsOn()) show(second, DetCh2Acc, DetCh2Vel, DetCh2Dis, second.peak);
+  CalcBar.SetValue(kChannelsMeasured);
+}
+
+void ShockTest::ShowControlMeters() {
+  const SignalReading& control = run_.Measured.control;
+  const MeterTexts texts = MeterTextsOf(ShownControlPeak(run_.Measured, MeasureSetupNow()),
+                                        control.velocity, control.displacement, Vsys.units);
+  for (forms::Label* meter : {&DetCntAcc, &ShokAccelMeter}) meter->SetCaption(texts.acceleration);
+  for (forms::Label* meter : {&DetCntVel, &ShokVelMeter}) meter->SetCaption(texts.velocity);
+  for (forms::Label* meter : {&DetCntDis, &ShokDispMeter}) meter->SetCaption(texts.displacement);
+}
+
+void ShockTest::ShowRcvPulse() {
+  MeasureRcvPulse();
+  ShowControlMeters();
+}
+
+void ShockTest::CalcRcvPulse() {
+  MeasureRcvPulse();
+  // The tests compare with the meters as the last pulse left them.
+  const std::optional<std::string> fault = PulseFaultOf(FaultInputsNow());
+  if (!fault && StoppedForLowLoopGain()) return;
+  run_.PrevDmaxC = run_.DmaxC;
+  ShowControlMeters();
+  HandOver(fault);
+}
+
+void ShockTest::DemoRcvPulse() {
+  link_.StatsView[brantle::EngAck] = brantle::AckPending;
+  run_.MisfireCnt = 0;
+  // Sample 0 is the engine's own, as after a real capture.
+  for (int32_t i = 1; i < program_.FrameLen; ++i) {
+    const auto at = static_cast<size_t>(i);
+    views_.RcvTS1[at] = views_.RcvTS2[at] = kDemoLoopGain * views_.OutTS[at];
+  }
+  WaitEngAck();
+  brantle::ComputeReceivedShockPulseSpectrum1();
+  WaitEngAck();
+  brantle::ComputeReceivedShockPulseSpectrum2();
+  WaitEngAck();
+  link_.StatsView[brantle::EngAck] = brantle::AckDone;
+}
+
+}  // namespace quorvel

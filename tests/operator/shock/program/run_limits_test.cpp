@@ -1,0 +1,149 @@
+#include <cmath>
+
+#include "operator/common/access_rights.h"
+#include "operator/common/run_state.h"
+#include "operator/common/test_state.h"
+#include "tests/operator/shock/program/evaluation_peer.h"
+#include "tests/operator/shock/program/shock_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using testing::ElementsAre;
+
+/// The full test of a 30 g pulse, paused with the reference steps open.
+class ReferenceSteps : public ShockScreenTest {
+ protected:
+  void SetUp() override {
+    Open();
+    peer_.ShowTestScreen();
+    Pulse.peak = 30;
+    Vsys.abort_on_limit = false;
+    PgmParm.alarms_on = false;
+    ShokDomain = ShockDomain::kFourier;
+    peer_.Run().mode = RunMode::kFullTestWaiting;
+    peer_.Run().TgtRatio = 1;
+    user_.Find("ShokUpBut").SetEnabled(true);
+    user_.Find("ShokDnBut").SetEnabled(true);
+  }
+
+  int Logged(const std::string& status) const {
+    int count = 0;
+    const std::string& lines = peer_.Log().TstLogLines;
+    for (size_t at = lines.find(status); at != std::string::npos; at = lines.find(status, at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+
+  mutable EvaluationPeer peer_;
+};
+
+TEST_F(ReferenceSteps, SixStepsUpMake3dBAndAsManyDownComeBackExactly) {
+  user_.Find("ShokRunBut").SetCaption("Pu&lse 30.00g");
+  user_.Click("ShokUpBut");
+  EXPECT_EQ(user_.Text("ShokRunBut"), "Pu&lse 31.78g");
+  for (int step = 2; step <= 7; ++step) user_.Click("ShokUpBut");
+  EXPECT_NEAR(peer_.Run().TgtRatio, std::pow(10, 3.0 / 20), 1e-5);
+  EXPECT_EQ(peer_.Run().RefOfsSteps, 6);
+  EXPECT_EQ(user_.Text("ShokDmdAcc"), "42.38");
+  EXPECT_EQ(user_.Text("DetRef"), "42.38");
+  EXPECT_TRUE(Shown(user_.Find("BacToFullBut")));
+
+  for (int step = 1; step <= 6; ++step) user_.Click("ShokDnBut");
+  EXPECT_EQ(peer_.Run().TgtRatio, 1);
+  EXPECT_EQ(user_.Text("ShokDmdAcc"), "30.00");
+  EXPECT_FALSE(user_.Find("BacToFullBut").Visible());
+  EXPECT_FALSE(user_.Find("BakToFullBut").Visible());
+  EXPECT_EQ(Logged("Reference offset up"), 6);
+  EXPECT_EQ(Logged("Reference offset down"), 6);
+
+  // One step each way, and the button back to the programmed peak.
+  user_.Click("ShokDnBut");
+  EXPECT_EQ(user_.Text("ShokDmdAcc"), "28.32");
+  user_.Click("BacToFullBut");
+  EXPECT_EQ(peer_.Run().TgtRatio, 1);
+  EXPECT_EQ(peer_.Run().RefOfsSteps, 0);
+  EXPECT_EQ(user_.Text("ShokDmdAcc"), "30.00");
+}
+
+TEST_F(ReferenceSteps, WhileTheAlarmsJudgeThePulsesTheReferenceStays) {
+  PgmParm.alarms_on = true;
+  ChanTbl[1].alarm = true;
+  peer_.Run().Ch1AlmArmed = true;
+  for (const char* button : {"ShokUpBut", "ShokDnBut"}) {
+    user_.ExpectPrompt([](forms::Prompt& menu) {
+      EXPECT_THAT(menu.Choices(), ElementsAre("Alarms must be off to modify the Reference"));
+      menu.Dismiss();
+    });
+    user_.Click(button);
+    EXPECT_EQ(peer_.Run().TgtRatio, 1) << button;
+    EXPECT_EQ(Logged("Reference offset"), 0);
+  }
+}
+
+TEST_F(ReferenceSteps, DownInTheRampRestartsAtTheRampsLevelWithTheChannelsDisarmed) {
+  PgmParm.alarms_on = true;
+  ChanTbl[1] = {.sensitivity = 100, .alarm = true};
+  ChanTbl[2] = {.sensitivity = 100};
+  peer_.Run().Ch1AlmArmed = peer_.Run().Ch2AlmArmed = true;
+  peer_.Run().mode = RunMode::kEqualizing;
+  peer_.Run().RampPulseNo = 2;
+  PgmParm.equalisation_level = -6;
+  user_.Find("ShokUpBut").SetEnabled(false);
+
+  user_.Click("ShokDnBut");
+  // Two quarters of -6 dB.
+  EXPECT_NEAR(peer_.Run().TgtRatio, 2 * 0.501187 / 4, 1e-5);
+  EXPECT_EQ(user_.Text("ShokDmdAcc"), "7.52");
+  EXPECT_FALSE(peer_.Run().Ch1AlmArmed || peer_.Run().Ch2AlmArmed);
+  EXPECT_EQ(user_.Find("ShokCh1AlLite").BackColor(), forms::Rgb(238, 255, 240));
+  EXPECT_EQ(user_.Find("ShokCh2AlLite").BackColor(), forms::Rgb(192, 192, 192));
+  EXPECT_EQ(Enabled("ShokUpBut"), AcsOk[AcsItem::kTestRunningChanges]);
+}
+
+TEST_F(ReferenceSteps, AStepUpBeyondTheShakerIsRefused) {
+  Vsys.abort_on_limit = true;
+  Vsys.max_shock_force = 0;  // not given: only the displacement can refuse
+  Vsys.max_displacement = 0.55;
+  peer_.Run().Measured.control = {.peak = 30, .extreme = 30, .displacement = 0.5};
+  // 0.5 in at 30 g is 0.53 in one step up: above 90 % of the rating.
+  user_.ExpectBox("This increase exceeds the system capability, increase ignored");
+  user_.Click("ShokUpBut");
+  EXPECT_EQ(peer_.Run().TgtRatio, 1);
+  EXPECT_EQ(peer_.Run().RefOfsSteps, 0);
+
+  Vsys.max_displacement = 0.6;
+  user_.Click("ShokUpBut");
+  EXPECT_EQ(peer_.Run().RefOfsSteps, 1);
+}
+
+TEST_F(ReferenceSteps, TheLoadBarShowsEachPulseAgainstTheShaker) {
+  Vsys.payload_weight = 10;
+  Vsys.armature_weight = 20;
+  Vsys.max_shock_force = 3000;
+  Vsys.max_velocity = 50;
+  Vsys.max_displacement = 1;
+  const struct {
+    SignalReading control;
+    const char* level;
+  } pulses[] = {
+      {{.extreme = 50, .velocity = 25, .displacement = 0.8}, "80 %"},
+      // Downwards loads the shaker as much as upwards.
+      {{.extreme = -95, .velocity = 25, .displacement = 0.5}, "95 %"},
+      {{.extreme = 10, .velocity = 46, .displacement = 0.1}, "92 %"},
+  };
+  for (const auto& pulse : pulses) {
+    peer_.Run().Measured.control = pulse.control;
+    peer_.VsysLimitCheck();
+    EXPECT_EQ(user_.Text("ShokVsysLevel"), pulse.level);
+    EXPECT_EQ(peer_.Run().mode, RunMode::kFullTestWaiting) << "no abort is asked for";
+  }
+  // A shaker with no shock force rating is not checked.
+  Vsys.max_shock_force = 0;
+  peer_.VsysLimitCheck();
+  EXPECT_EQ(user_.Text("ShokVsysLevel"), "0 %");
+}
+
+}  // namespace
+}  // namespace quorvel
