@@ -3,13 +3,18 @@
 #include <cmath>
 
 #include "operator/common/test_state.h"
+#include "operator/shock/drive/equalisation_file.h"
 #include "operator/shock/mode/shock_mode.h"
+#include "platform/host/paths.h"
 #include "operator/shock/program/shock_test.h"
 
 namespace quorvel {
 
 void ShockRunFixture::SetUp() {
   ScrnRunState = RunState::kIdle;
+  // As a first start leaves the folder: unity equalisation in both frames.
+  ASSERT_FALSE(host::PrepareApplicationFolder());
+  ASSERT_FALSE(AddMissingEqFiles(host::PathOf(host::Folder::kQVUtil)));
   const auto open = [this] {
     Pulse = {.shape = PulseShape::kHalfSine,
              .peak = 30,
@@ -44,7 +49,11 @@ void ShockRunFixture::TearDown() {
 
 ShockRunFixture::Result ShockRunFixture::PressTest() {
   driver_.Click("ShokTestBut");
-  return WaitFor([this] { return Works("ShokRunBut"); });
+  if (Result ready = WaitFor([this] { return Works("ShokRunBut"); }); !ready) return ready;
+  // The log's own view, where every event has its line, follows the notes and the summary.
+  if (Works("ShokTstAnoBut")) driver_.Click("ShokTstAnoBut");
+  driver_.Click("ShokTstSumBut");
+  return testing::AssertionSuccess();
 }
 
 ShockRunFixture::Result ShockRunFixture::RunToCompletion(Seconds patience) {

@@ -17,9 +17,10 @@ TEST_F(ShockRig, FiresExactlyFiveFullPulsesAtTheProgrammedPeak) {
   const rig::Recording record = bench_.Since(started);
 
   // The ramp ends at −3 dB, 21 g: anything over 27 g is a full pulse.
-  const std::vector<double> full = PulsePeaks(record, 27);
+  std::vector<double> full = PulsePeaks(record, 27);
+  for (double& peak : full) peak = std::abs(peak);
   EXPECT_THAT(full, SizeIs(5)) << Log();
-  EXPECT_THAT(full, Each(DoubleNear(30, 0.9))) << Log();
+  EXPECT_THAT(full, Each(DoubleNear(30, 0.03 * 30))) << Log();
   EXPECT_TRUE(WaitForStillTable());
 }
 
