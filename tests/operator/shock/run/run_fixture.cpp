@@ -5,17 +5,17 @@
 #include "operator/common/test_state.h"
 #include "operator/shock/drive/equalisation_file.h"
 #include "operator/shock/mode/shock_mode.h"
-#include "platform/host/paths.h"
 #include "operator/shock/program/shock_test.h"
+#include "platform/host/paths.h"
 
 namespace quorvel {
 
-void ShockRunFixture::SetUp() {
+void ShockRunFixture::Open(const std::function<void()>& change) {
   ScrnRunState = RunState::kIdle;
   // As a first start leaves the folder: unity equalisation in both frames.
   ASSERT_FALSE(host::PrepareApplicationFolder());
   ASSERT_FALSE(AddMissingEqFiles(host::PathOf(host::Folder::kQVUtil)));
-  const auto open = [this] {
+  const auto open = [change] {
     Pulse = {.shape = PulseShape::kHalfSine,
              .peak = 30,
              .duration = 11,
@@ -36,7 +36,7 @@ void ShockRunFixture::SetUp() {
     PgmParm.repetition_seconds = 1;
     Vsys.abort_on_limit = false;
     Vsys.units = Units::kEnglish;
-    if (Program) Program();
+    if (change) change();
     OpenShockMode();
   };
   ASSERT_NO_FATAL_FAILURE(EnterEditor(TestKind::kShock, open, "IntroShkBut"));

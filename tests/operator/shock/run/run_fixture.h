@@ -10,15 +10,14 @@ namespace quorvel {
 /// A test begins on the shock screen, entered from the main menu, with this program: a 30 g,
 /// 11 ms half sine with "Best Shock Response" on the 750 ms frame, polarity A, channel 1 at
 /// 100 mV/g in control and channel 2 off; automatic equalisation at −3 dB, then five automatic
-/// pulses as fast as the run allows; alarms off, no shaker abort. Change it in `Program`, which
-/// runs after the preferences are loaded and before the screen is made, then `PressTest`.
+/// pulses as fast as the run allows; alarms off, no shaker abort. `Open` takes a change to it,
+/// made after the preferences are loaded and before the screen is.
 class ShockRunFixture : public RunScreenFixture {
  protected:
   explicit ShockRunFixture(forms::Driver::Clock clock) : RunScreenFixture(clock, "Shok", "Shok") {}
-  void SetUp() override;
   void TearDown() override;
 
-  std::function<void()> Program;
+  void Open(const std::function<void()>& change = {});
 
   /// The Test button, and the wait for the run button.
   [[nodiscard]] Result PressTest();
@@ -26,7 +25,15 @@ class ShockRunFixture : public RunScreenFixture {
   [[nodiscard]] Result RunToCompletion(Seconds patience = Seconds(120));
 };
 
-using ShockDemo = WithoutUnit<ShockRunFixture>;
+/// In demonstration for want of an interface unit. The engine runs its demonstration on its own
+/// time, so the screen keeps the real clock.
+class ShockDemo : public ShockRunFixture {
+ protected:
+  ShockDemo() : ShockRunFixture(forms::Driver::Clock::kReal) {}
+
+ private:
+  rig::ScopedVariable com1_{"QUORVEL_COM1", "/nonexistent"}, com2_{"QUORVEL_COM2", "/nonexistent"};
+};
 
 /// On the rig, with a shaker of about 130 drive counts per g.
 class ShockRig : public OnRig<ShockRunFixture> {
