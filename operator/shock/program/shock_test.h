@@ -447,6 +447,10 @@ class ShockTest : public forms::Form {
   FaultInputs FaultInputsNow() const;
   /// In the ramp: ends the run when the drive could not reach the programmed peak.
   bool StoppedForLowLoopGain();
+  /// With the service display on: the figures behind a fault, and the series that raised it.
+  void ShowServiceDiagnostics(const std::optional<std::string>& fault);
+  /// Where the service display writes its figures: the shaker panel's heading.
+  forms::Control& ServiceLabel();
   /// A pulse that passed, or whose fault is not to be shown, goes on to the shaker's limits.
   void HandOver(const std::optional<std::string>& fault);
   /// The tests of the evaluation reach its routines and the run's state through it.
@@ -474,7 +478,6 @@ class ShockTest : public forms::Form {
   std::span<const float> FrameOfReference() const;
   ResponseSetup ResponseOfProgram() const;
   DrawingHooks DrawingService();
-  void ShowReading(const ReceivedPulse& pulse, double shown_peak);
   void ShokDispDataBut_Click();
   void ConnectGraphPrinting();
   void PrintGphBut_Click();
@@ -534,6 +537,8 @@ class ShockTest : public forms::Form {
   void RecallLastShok();
   void GetTest(const RecordFiles& record);
   void TakeRecalledPulses(const SeriesFile& series);
+  /// A recalled test's full-test time, on the clock and in the fields it counts on from.
+  void RestoreFtTime(std::chrono::seconds time);
   /// Its tests read the status words that a recall leaves for the engine.
   friend class RecordsPeer;
 

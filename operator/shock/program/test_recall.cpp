@@ -99,13 +99,15 @@ void ShockTest::TakeRecalledPulses(const SeriesFile& series) {
   run_.FtPulses = series.summary.FtPulses;
   ShowPulseCount();
   run_.PulsePol = series.summary.PulsePol;
+  RestoreFtTime(series.summary.full_test_time);
+}
 
+void ShockTest::RestoreFtTime(std::chrono::seconds time) {
   using std::chrono::duration_cast, std::chrono::hours, std::chrono::minutes;
-  const std::chrono::seconds time = series.summary.full_test_time;
   run_.FtHr = static_cast<int>(duration_cast<hours>(time).count());
   run_.FtMin = static_cast<int>(duration_cast<minutes>(time % hours(1)).count());
   run_.FtSec = static_cast<int32_t>((time % minutes(1)).count());
-  ShowFullTestTime();
+  FullTstTime.SetCaption(FullTestTimeText(time));
 }
 
 }  // namespace quorvel

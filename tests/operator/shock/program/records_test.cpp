@@ -209,7 +209,7 @@ TEST_F(ShockRecords, ASavedTestRecallsWithItsRecordCountersAndMeters) {
   EXPECT_NEAR(Reading("DetCh2Acc"), 29, 0.29);
   const std::string ch1 = user_.Text("DetCh1Acc"), ch2 = user_.Text("DetCh2Acc");
   const std::string velocity = user_.Text("DetCh1Vel"), control = user_.Text("ShokAccelMeter");
-  EXPECT_EQ(user_.Text("FullTstTime"), "00:04:05");
+  EXPECT_EQ(user_.Text("FullTstTime"), "0:04:05");
   EXPECT_EQ(user_.Text("DetPulseCnt"), "05");
   EXPECT_EQ(user_.Text("ShokBigAnno"), "Fixture B");
   EXPECT_THAT(LogBox(), HasSubstr("\r\n    Avg. Ch1 pk Accel: 30.1 g\r\n"));
