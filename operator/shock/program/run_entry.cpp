@@ -53,6 +53,15 @@ void ShockTest::TakeCalibration() {
       static_cast<float>(static_cast<int32_t>(program_.CtlFrq * program_.FrameLen / kShockRate));
 }
 
+void ShockTest::ScaleChannels() {
+  if (NoUnitFound()) {
+    NominalCal();
+  } else {
+    ReadCalInfo(CalibrationUse::kRun);
+  }
+  TakeCalibration();
+}
+
 void ShockTest::ShokTestBut_Click() {
   if (ShokMode == ShockScreen::kRun) return LeaveRunScreen();
   EnterRunScreen();
@@ -61,9 +70,7 @@ void ShockTest::ShokTestBut_Click() {
 void ShockTest::EnterRunScreen() {
   WaitEngAck();
   DisableSystemDefaultSound();
-  // Says so itself when the file is missing, and takes the nominal values.
-  ReadCalInfo(CalibrationUse::kRun);
-  TakeCalibration();
+  ScaleChannels();
 
   ShokRunBut.SetEnabled(true);
   for (forms::Control* button : {&ShokStopBut, &ShokResetBut, &ShokDnBut, &ShokUpBut}) {

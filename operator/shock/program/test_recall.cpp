@@ -6,6 +6,7 @@
 #include "operator/common/test_state.h"
 #include "operator/graphs/panel/time_history.h"
 #include "operator/shock/program/shock_test.h"
+#include "operator/shock/records/log_texts.h"
 #include "operator/shock/records/record.h"
 
 namespace quorvel {
@@ -78,6 +79,8 @@ void ShockTest::GetTest(const RecordFiles& record) {
   if (ShokDomain == ShockDomain::kTime) GphAutoRange();
   // Measured and shown only: the fault tests judge pulses that were fired.
   ShowRcvPulse();
+  // The restarted engine has lost the channels' calibration of the recalled sensitivities.
+  ScaleChannels();
   ShowBusy(false);
 }
 
@@ -99,6 +102,7 @@ void ShockTest::TakeRecalledPulses(const SeriesFile& series) {
   run_.FtPulses = series.summary.FtPulses;
   ShowPulseCount();
   run_.PulsePol = series.summary.PulsePol;
+
   RestoreFtTime(series.summary.full_test_time);
 }
 
@@ -107,6 +111,7 @@ void ShockTest::RestoreFtTime(std::chrono::seconds time) {
   run_.FtHr = static_cast<int>(duration_cast<hours>(time).count());
   run_.FtMin = static_cast<int>(duration_cast<minutes>(time % hours(1)).count());
   run_.FtSec = static_cast<int32_t>((time % minutes(1)).count());
+  // Hours of any length, without a leading zero, as the log writes them.
   FullTstTime.SetCaption(FullTestTimeText(time));
 }
 
