@@ -1,0 +1,122 @@
+#include <cmath>
+
+#include "operator/common/test_state.h"
+#include "operator/shock/records/record.h"
+#include "platform/host/paths.h"
+#include "tests/operator/run/record_actions.h"
+#include "tests/operator/shock/run/run_fixture.h"
+#include "tests/support/sandbox.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AllOf;
+using testing::DoubleNear;
+using testing::Each;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::SizeIs;
+
+std::vector<double> Magnitudes(std::vector<double> peaks) {
+  for (double& peak : peaks) peak = std::abs(peak);
+  return peaks;
+}
+
+RecordFiles SavedShock(const std::string& name) {
+  return kShockRecords.Of(host::PathOf(host::Folder::kShockData) / name / (name + ".pdt"));
+}
+
+void SaveShock(forms::Driver& driver, const std::string& name) {
+  driver.ExpectMenu("Save Test As ...");
+  driver.ExpectFileDialog(host::PathOf(host::Folder::kShockData) / name);
+  driver.Click("LogSaveBut");
+}
+
+void RecallShock(forms::Driver& driver, const std::string& name) {
+  driver.ExpectMenu("Saved Test");
+  driver.ExpectFileDialog(SavedShock(name).log);
+  driver.Click("LogRecallBut");
+}
+
+/// From Test to the printed page of a recalled test, on either kind of shaker.
+template <class Fixture>
+class ShockWholeRoad : public Fixture {};
+using Shakers = testing::Types<ShockDemo, ShockRig>;
+TYPED_TEST_SUITE(ShockWholeRoad, Shakers);
+
+TYPED_TEST(ShockWholeRoad, RunsEndsSavesRecallsAndPrints) {
+  forms::Driver& driver = this->driver_;
+  const std::filesystem::path folder = support::Sandbox();
+  ASSERT_NO_FATAL_FAILURE(this->Open());
+  ASSERT_TRUE(this->PressTest());
+  ASSERT_TRUE(this->RunToCompletion());
+  EXPECT_EQ(this->Reading("ShokPulseDisp"), 5);
+  const double peak = this->Reading("ShokAccelMeter");
+  EXPECT_NEAR(peak, 30, 0.1 * 30) << this->Log();
+
+  driver.Click("ShokStopBut");
+  ASSERT_TRUE(this->WaitFor([this] { return this->Works("ShokTestBut"); }));
+  SaveShock(driver, "Bracket");
+  // The header comes back with the recall's own indent; the events as they were.
+  const auto events = [this] {
+    const std::string shown = this->Log();
+    return shown.substr(shown.find("\r\n\r\n"));
+  };
+  const std::string logged = events();
+
+  RecallShock(driver, "Bracket");
+  EXPECT_EQ(events(), logged);
+  EXPECT_NEAR(this->Reading("ShokAccelMeter"), peak, 0.01 * peak);
+  EXPECT_EQ(this->Reading("ShokPulseDisp"), 5);
+
+  driver.ExpectMenu("Print Graph Now");
+  driver.ExpectPrintDialog(folder / "graph.pdf");
+  driver.Click("PrintGphBut");
+  EXPECT_THAT(forms::PdfPages(folder / "graph.pdf"), ElementsAre(HasSubstr("Standard shock")));
+  driver.ExpectMenu("Print Test Log");
+  driver.ExpectPrintDialog(folder / "log.pdf");
+  driver.Click("LogPrintBut");
+  EXPECT_THAT(forms::PdfPages(folder / "log.pdf"),
+              ElementsAre(AllOf(HasSubstr("Manual Test Start"), HasSubstr("Test Complete"))));
+}
+
+TEST_F(ShockRig, FiresExactlyFiveFullPulsesAtTheProgrammedPeakAndEndTestSilencesIt) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(PressTest());
+  const rig::Instant started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(RunToCompletion());
+  const rig::Recording record = bench_.Since(started);
+
+  // The ramp ends at −3 dB, 21 g: anything over 27 g is a full pulse.
+  const std::vector<double> full = Magnitudes(PulsePeaks(record, 27));
+  EXPECT_THAT(full, SizeIs(5)) << Log();
+  EXPECT_THAT(full, Each(DoubleNear(30, 0.03 * 30))) << Log();
+
+  driver_.Click("ShokStopBut");
+  EXPECT_TRUE(WaitForStillTable());
+  EXPECT_LT(rig::Peak(Record(3s).g[0]), 0.5);
+}
+
+TEST_F(ShockRig, ATenMillivoltTestThatIsRecalledAndStartedShakesAtItsProgrammedLevel) {
+  rig::Shaker shaker = bench_.GetShaker();
+  shaker.channels[0].mv_per_g = 10;
+  bench_.SetShaker(shaker);
+  ASSERT_NO_FATAL_FAILURE(Open([] { ChanTbl[1].sensitivity = 10; }));
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(RunToCompletion());
+  driver_.Click("ShokStopBut");
+  ASSERT_TRUE(WaitFor([this] { return Works("ShokTestBut"); }));
+  SaveShock(driver_, "Ten");
+
+  // The recall starts the engine again, which forgets the channels' factors.
+  RecallShock(driver_, "Ten");
+  const rig::Instant started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(RunToCompletion());
+  const std::vector<double> full = Magnitudes(PulsePeaks(bench_.Since(started), 27));
+  EXPECT_THAT(full, SizeIs(5)) << Log();
+  EXPECT_THAT(full, Each(DoubleNear(30, 0.03 * 30))) << Log();
+}
+
+}  // namespace
+}  // namespace quorvel
