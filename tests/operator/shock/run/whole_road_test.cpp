@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cmath>
 
+#include "library/arrays.h"
 #include "operator/common/test_state.h"
+#include "operator/shock/pulse/target.h"
 #include "operator/shock/records/record.h"
 #include "platform/host/paths.h"
 #include "tests/operator/run/record_actions.h"
@@ -116,6 +119,48 @@ TEST_F(ShockRig, ATenMillivoltTestThatIsRecalledAndStartedShakesAtItsProgrammedL
   const std::vector<double> full = Magnitudes(PulsePeaks(bench_.Since(started), 27));
   EXPECT_THAT(full, SizeIs(5)) << Log();
   EXPECT_THAT(full, Each(DoubleNear(30, 0.03 * 30))) << Log();
+}
+
+TEST_F(ShockRig, WithACutoffOf2000HzTheTableFollowsTheReferenceWithin3PerCentOfItsPeak) {
+  // Until the input is equalised, the controller takes the nominal counts per g and no droop of
+  // the input at low frequencies. Here the input is what that assumes, as after equalisation.
+  rig::Shaker shaker = bench_.GetShaker();
+  shaker.channels[0].mv_per_g = 1 / kGPerCount / rig::kInputCountsPerMv;
+  shaker.input_droop = false;
+  bench_.SetShaker(shaker);
+  ASSERT_NO_FATAL_FAILURE(Open([] { PgmTbl.control_cutoff = 2000; }));
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(RunToCompletion());
+  const rig::Recording record = bench_.Last(2s);
+  ASSERT_EQ(record.rate, kShockRate);
+
+  std::vector<float> reference(brantle::kShockViewElements);
+  const std::optional<Target> made = SynthesizeTarget(Pulse, reference);
+  ASSERT_TRUE(made);
+  const auto length = static_cast<size_t>(made->indices.length);
+  const std::vector<double>& table = record.g[0];
+  const auto biggest = [](auto first, auto last) {
+    return std::max_element(first, last,
+                            [](double a, double b) { return std::abs(a) < std::abs(b); });
+  };
+  const auto table_peak = static_cast<size_t>(biggest(table.begin(), table.end()) - table.begin());
+  const auto reference_peak = static_cast<size_t>(
+      biggest(reference.begin(), reference.begin() + length) - reference.begin());
+  ASSERT_GT(table_peak, reference_peak);
+  const double sign = (table[table_peak] > 0) == (reference[reference_peak] > 0) ? 1 : -1;
+
+  // The table's pulse against the reference, at the lag that fits them best.
+  double least = 1e9;
+  for (int shift = -100; shift <= 100; ++shift) {
+    const size_t start = table_peak - reference_peak + shift;
+    if (start + length > table.size()) continue;
+    double worst = 0;
+    for (size_t i = 0; i < length; ++i) {
+      worst = std::max(worst, std::abs(sign * table[start + i] - reference[i]));
+    }
+    least = std::min(least, worst);
+  }
+  EXPECT_LE(least, 0.03 * Pulse.peak) << Log();
 }
 
 }  // namespace
