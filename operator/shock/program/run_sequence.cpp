@@ -484,11 +484,9 @@ void ShockTest::ServoTimer_Timer() {
 void ShockTest::ShokResetBut_MouseDown() { log_.StatusMsg = "Manual Test Reset"; }
 
 void ShockTest::ShokResetBut_Click() {
-  // A calibration is left through its own Cancel, which asks first and then resets.
-  if (EqPanel.Visible()) {
-    EqCancelBut_Click();
-    if (!EqPanel.Visible()) return;
-  }
+  // A calibration is left through its own Cancel, which asks first and then resets. On No the
+  // calibration goes on as it was.
+  if (EqPanel.Visible()) return EqCancelBut_Click();
   // Nothing that was under way may fire after this: no pending step, no timer to bring one.
   ++run_.Stops;
   EngineTimer.SetEnabled(false);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "operator/common/calibration.h"
+#include "operator/shock/program/shock_test.h"
 #include "platform/host/files.h"
 #include "platform/host/paths.h"
 #include "platform/text/strings.h"
@@ -54,6 +55,29 @@ TEST_F(ShockRig, TheEqualisationIsCapturedOnlyFromAReceivedPulseAndIsSavedForIts
   EXPECT_TRUE(host::ReadFile(eq15) == long_frame_before) << "The other frame's file was changed";
   EXPECT_THAT(host::ReadFile(host::PathOf(host::Folder::kQVUtil) / "CalInfo").value_or(""),
               HasSubstr("\"2\""));
+}
+
+TEST_F(ShockRig, LeavingTheCalibrationAsksFirstAndThenPutsTheTestScreenBack) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(PressTest());
+  driver_.Click("ShokRunBut", {.modifiers = forms::kCtrl});
+  ASSERT_TRUE(driver_.Find("EqPanel").Visible());
+  EXPECT_FALSE(PgmParm.alarms_on);
+
+  // Reset goes through the panel's own question; No keeps the calibration as it is.
+  driver_.ExpectBox("restore old Eq and exit?", "No");
+  driver_.Click("ShokResetBut");
+  EXPECT_TRUE(driver_.Find("EqPanel").Visible());
+  EXPECT_TRUE(ShokCalRun);
+  EXPECT_EQ(RunButton(), "Cal Ini&t");
+
+  driver_.ExpectBox("restore old Eq and exit?", "Yes");
+  driver_.Click("EqCancelBut");
+  EXPECT_FALSE(driver_.Find("EqPanel").Visible());
+  EXPECT_TRUE(driver_.Find("LogPanel").Visible());
+  EXPECT_FALSE(ShokCalRun);
+  EXPECT_TRUE(WaitForRunButton("S&tart"));
+  EXPECT_EQ(TimesLogged(", Calibration Start"), 0);
 }
 
 }  // namespace
