@@ -14,8 +14,6 @@ constexpr double kSpectrumPeakFactor = 1.604;
 constexpr double kDriveFullScale = 32768;
 // The full test settles after this many pulses, and is judged more closely from then on.
 constexpr int32_t kSettledFullTestPulses = 5;
-// A settled full test's pulse has collapsed below this share of its expected level.
-constexpr double kCollapsedShare = 0.5;
 
 struct Test {
   const char* code;
@@ -31,8 +29,12 @@ std::optional<std::string> FirstFailing(std::initializer_list<Test> tests) {
 
 }  // namespace
 
+double PeakFactorOf(PulseShape shape) {
+  return shape == PulseShape::kShockSpectrum ? kSpectrumPeakFactor : 1;
+}
+
 std::optional<std::string> PulseFaultOf(const FaultInputs& p) {
-  const double limit_factor = p.shape == PulseShape::kShockSpectrum ? kSpectrumPeakFactor : 1;
+  const double limit_factor = PeakFactorOf(p.shape);
   const double peak = p.control_peak;
   const double moved = p.control_displacement;
   const bool judged_move = moved > kLeastJudgedDisplacement;
@@ -45,14 +47,14 @@ std::optional<std::string> PulseFaultOf(const FaultInputs& p) {
           {"F1", peak > 1.5 * p.fired_reference},
           {"F2", peak > 1.5 * limit_factor * programmed},
           {"F3", judged_move && moved > 1.2 * p.programmed_displacement * p.target_ratio},
-          {"F4", peak < kCollapsedShare * expected},
+          {"F4", peak < kSettledCollapseShare * expected},
       });
     }
     return FirstFailing({
         {"F5", peak > 2 * p.fired_reference},
         {"F6", peak > 1.5 * limit_factor * programmed},
         {"F7", judged_move && moved > 2 * p.programmed_displacement * p.target_ratio},
-        {"F8", peak < 0.25 * expected},
+        {"F8", peak < kSettlingCollapseShare * expected},
     });
   }
   if (p.mode >= ShockRunMode::kEqualizing) {

@@ -30,6 +30,15 @@ struct FaultInputs {
   double shown_control_peak = 0;       ///< g: the control reading of the last pulse, as shown.
 };
 
+/// A full test's pulse has collapsed below this share of the mean of its reference and the last
+/// reading: while it settles, and once it has.
+inline constexpr double kSettlingCollapseShare = 0.25;
+inline constexpr double kSettledCollapseShare = 0.5;
+
+/// How much higher than the programmed level the pulse may peak: the shock spectrum pulse peaks
+/// above its programmed plateau.
+double PeakFactorOf(PulseShape shape);
+
 /// The code of the first fault of the pulse's stage, or nothing when it passed: the stage's letter
 /// and a digit ("L1", "R3", "F8"). Nothing is judged at idle.
 std::optional<std::string> PulseFaultOf(const FaultInputs& pulse);

@@ -209,6 +209,31 @@ void MeasurePulse(const PulseSeries& series, const MeasureSetup& setup, Received
   }
 }
 
+ChannelTrace TraceChannel1(const PulseSeries& series, const MeasureSetup& setup, long last) {
+  const auto count_at = [&](long i) { return SampleOf(series.channel1, i); };
+  const bool keep_offset = setup.calibration_run;
+  const int32_t length = setup.target_length;
+  ChannelTrace trace{.offset = keep_offset ? 0 : ZeroOf(count_at, length)};
+  const double sign = SignOf(setup);
+  const auto accel = [&](long i) { return sign * (count_at(i) - trace.offset) * kGPerCount; };
+  const double drift = keep_offset ? 0 : DriftOf(accel, length);
+  const double alpha = Smoothing(setup);
+  const long end = std::min(last, static_cast<long>(series.channel1.size()) - 1);
+  double y = 0, v = 0, d = 0, highest = 0, lowest = 0;
+  for (long i = 0; i <= end; ++i) {
+    y = (1 - alpha) * y + alpha * accel(i);
+    if (i < length) {
+      v += y * kVelocityPerGSample - drift;
+      d += v / kShockRate;
+    }
+    highest = std::max(highest, d);
+    lowest = std::min(lowest, d);
+    trace.samples.push_back(
+        {.acceleration = y, .displacement = d, .highest = highest, .lowest = lowest});
+  }
+  return trace;
+}
+
 int ExtremalChannel(const ReceivedPulse& pulse) {
   return pulse.channel1.peak > pulse.channel2.peak ? 1 : 2;
 }

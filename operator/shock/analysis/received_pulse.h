@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "operator/common/run_state.h"
 #include "operator/common/test_program.h"
@@ -79,6 +80,20 @@ struct ReceivedPulse {
 /// spectrum pulse and for "Mil-Std-810, Ramp", whose pre- and post-pulses are not part of the
 /// pulse; otherwise the distance from the lowest to the highest sample.
 void MeasurePulse(const PulseSeries& series, const MeasureSetup& setup, ReceivedPulse& last);
+
+/// Channel 1 sample by sample, as its measurement sees it, for the service display.
+struct MotionSample {
+  double acceleration = 0;  ///< g, smoothed
+  double displacement = 0;  ///< in
+  double highest = 0;       ///< in: the displacement's extremes so far
+  double lowest = 0;
+};
+struct ChannelTrace {
+  double offset = 0;  ///< A/D counts taken off every sample
+  std::vector<MotionSample> samples;
+};
+/// From sample 0 to `last`, as far as the series reach.
+ChannelTrace TraceChannel1(const PulseSeries& series, const MeasureSetup& setup, long last);
 
 /// The channel that extremal control takes, 1 or 2: channel 1 only when its peak is the larger.
 int ExtremalChannel(const ReceivedPulse& pulse);

@@ -223,7 +223,7 @@ void ShockTest::ZeroRcvTS() {
 
 void ShockTest::PollIoBox() {
   if (host::Now() - link_.CommTime < kPollSpacing) return;
-  if (link_.MSComm1.IsOpen()) link_.MSComm1.Write(unit_command::kStatus);
+  SendToUnit(unit_command::kStatus);
   link_.CommTime = host::Now();
 }
 

@@ -66,8 +66,6 @@ bool ShockTest::SwitchFrame() {
   try {
     RestartEngineForFrame();
     CalcPulse();
-    // A restarted engine has nominal channel factors, which a test must not start with.
-    if (ShokMode == ShockScreen::kRun) TakeCalibration();
     if (EqPanel.Visible()) {
       run_.TsEnd = program_.FrameLen - 1;
       CalcCtlBand();

@@ -5,7 +5,6 @@
 #include "operator/graphs/drawing.h"
 #include "operator/graphs/panel/time_history.h"
 #include "operator/graphs/run/trace_choice.h"
-#include "operator/shock/analysis/meter_texts.h"
 #include "operator/shock/program/shock_test.h"
 #include "operator/shock/results/shock_graphs.h"
 #include "operator/shock/results/targets.h"
@@ -107,60 +106,6 @@ DrawingHooks ShockTest::DrawingService() {
           .progress = [this](int value) { CalcBar.SetValue(value); }};
 }
 
-void ShockTest::RemeasurePulse() {
-  run_.TsEnd = ShokFrame15 ? kLongFrameLen + 1 : kShortFrameLen;
-  program_.FrameLen = FrameLen(ShokFrame15);
-  CalcCtlBand();
-  const MeasureSetup setup{.pulse = Pulse,
-                           .durations = reference_.made.segments.durations,
-                           .target_length = reference_.made.indices.length,
-                           .channels = ChanTbl,
-                           .control = CtlChan,
-                           .alarms_on = PgmParm.alarms_on,
-                           .alarm_offset = PgmTbl.alarm_offset,
-                           .abort_offset = PgmTbl.abort_offset,
-                           .system_inverted = run_.VsysPol < 0,
-                           .mode = run_.mode,
-                           .full_test_pulses = run_.FtPulses,
-                           .calibration_run = ShokCalRun,
-                           .target_ratio = run_.TgtRatio,
-                           .alarm_active = {false, run_.Ch1AlmArmed, run_.Ch2AlmArmed}};
-  // A channel that is off keeps what it read last.
-  ReceivedPulse pulse{
-      .channel1 = {.peak = run_.Amax1, .velocity = run_.Vmax1, .displacement = run_.Dmax1},
-      .channel2 = {.peak = run_.Amax2, .velocity = run_.Vmax2, .displacement = run_.Dmax2}};
-  MeasurePulse({views_.RcvTS1, views_.RcvTS2, FrameOfReference()}, setup, pulse);
-  ShowReading(pulse, ShownControlPeak(pulse, setup));
-}
-
-void ShockTest::ShowReading(const ReceivedPulse& pulse, double shown_peak) {
-  const auto take = [](const SignalReading& reading, float& peak, float& velocity,
-                       float& displacement) {
-    peak = static_cast<float>(reading.peak);
-    velocity = static_cast<float>(reading.velocity);
-    displacement = static_cast<float>(reading.displacement);
-  };
-  const Units units = Vsys.units;
-  const auto show = [units](double a, double v, double d, forms::Label& acc, forms::Label& vel,
-                            forms::Label& dis) {
-    const MeterTexts texts = MeterTextsOf(a, v, d, units);
-    acc.SetCaption(texts.acceleration);
-    vel.SetCaption(texts.velocity);
-    dis.SetCaption(texts.displacement);
-  };
-  if (ChanTbl[1].IsOn()) {
-    take(pulse.channel1, run_.Amax1, run_.Vmax1, run_.Dmax1);
-    show(run_.Amax1, run_.Vmax1, run_.Dmax1, DetCh1Acc, DetCh1Vel, DetCh1Dis);
-  }
-  if (ChanTbl[2].IsOn()) {
-    take(pulse.channel2, run_.Amax2, run_.Vmax2, run_.Dmax2);
-    show(run_.Amax2, run_.Vmax2, run_.Dmax2, DetCh2Acc, DetCh2Vel, DetCh2Dis);
-  }
-  take(pulse.control, run_.AmaxC, run_.VmaxC, run_.DmaxC);
-  show(shown_peak, run_.VmaxC, run_.DmaxC, DetCntAcc, DetCntVel, DetCntDis);
-  show(shown_peak, run_.VmaxC, run_.DmaxC, ShokAccelMeter, ShokVelMeter, ShokDispMeter);
-}
-
 // ---- The Data menu.
 
 void ShockTest::ShokDispDataBut_Click() {
@@ -169,11 +114,15 @@ void ShockTest::ShokDispDataBut_Click() {
   for (SourceItem& item : sources) {
     if (item.source == DataSrc::kDrive) item.offered = GphNum != kShockResponseGraph;
   }
+  // An older program may leave a trace unset: it is free.
+  for (DataSrc* trace : {&GphTbl[GphNum].trace1, &GphTbl[GphNum].trace2}) {
+    if (*trace == DataSrc::kUnset) *trace = DataSrc::kNone;
+  }
   DataSrcChk();
   ChooseSources(ShokDispDataBut, GphNum, sources, [this] {
     // A step waiting for the engine finishes before the graph is drawn anew.
     SettleEngine(std::chrono::seconds(4));
-    RemeasurePulse();
+    ShowRcvPulse();
     PlotShokGph();
   });
 }

@@ -1,9 +1,16 @@
 #include "operator/shock/analysis/pulse_faults.h"
+#include <cmath>
+#include <functional>
+#include <span>
+
 #include "operator/common/access_rights.h"
 #include "operator/common/messages.h"
 #include "operator/common/test_state.h"
 #include "operator/shock/program/shock_test.h"
+#include "platform/host/files.h"
+#include "platform/host/paths.h"
 #include "platform/text/numbers.h"
+#include "platform/text/strings.h"
 
 namespace quorvel {
 namespace {
@@ -17,6 +24,24 @@ constexpr double kStartFontSize = 22;
 constexpr forms::Point kFaultMenuAt{250, 300};
 
 constexpr char kFaultFound[] = "An accelerometer or control system problem has been detected, ";
+
+// The service display's boxes, and the samples its dumps hold.
+constexpr int kServiceMessage = 5464;
+constexpr long kLastDumpedSample = 32000;
+
+std::string Str(double value) { return text::Str(static_cast<float>(value)); }
+std::string Thousandths(double value) { return text::Format(value, ".000"); }
+
+/// One line per sample, its fields joined by tabs.
+void Dump(const char* name, long samples, const std::function<std::string(long)>& fields) {
+  std::string lines;
+  for (long i = 0; i < samples; ++i) lines += std::to_string(i) + "\t" + fields(i) + text::kCrLf;
+  if (const std::error_code failed =
+          host::ReplaceFile(host::PathOf(host::Folder::kQVUtil) / name, lines)) {
+    HelpMsgBox(kServiceMessage,
+               std::string("File write problem for ") + name + ": " + failed.message());
+  }
+}
 
 }  // namespace
 
@@ -76,6 +101,71 @@ void ShockTest::HandOver(const std::optional<std::string>& fault) {
                                               : "Auto Test Run");
   }
   VsysLimitCheck();
+}
+
+forms::Control& ShockTest::ServiceLabel() {
+  forms::Control* heading = Find(forms::Indexed("ShokVsysPanelLbl", 0));
+  return heading ? *heading : ScheduleHeading;
+}
+
+void ShockTest::ShowServiceDiagnostics(const std::optional<std::string>& fault) {
+  const double dmax = run_.DmaxC, prev = run_.PrevDmaxC, amax = run_.AmaxC;
+  const double peak = Pulse.peak, ratio = run_.TgtRatio, disp = program_.motion.displacement;
+  if (run_.mode == RunMode::kEqualizing || run_.mode == RunMode::kFullTestStarting) {
+    ServiceLabel().SetCaption(Thousandths(dmax) + " (*5)=" + Thousandths(5 * prev) +
+                              " (*20)=" + Thousandths(20 * prev));
+  }
+  if (!fault) return;
+
+  const std::span<const float> channel1(views_.RcvTS1.begin(), views_.RcvTS1.end());
+  const auto counts = [&](long i) { return Str(channel1[static_cast<size_t>(i)]); };
+  const long dumped = kLastDumpedSample + 1;
+  const ChannelTrace trace = TraceChannel1(
+      {.channel1 = channel1, .reference = {reference_.TgtTS.begin(), reference_.TgtTS.end()}},
+      MeasureSetupNow(), kLastDumpedSample);
+  const std::string& code = *fault;
+  const auto collapse_label = [&](double share) {
+    const double fired = text::LeadingNumber(ShokDmdAcc.Caption());
+    const double shown = text::LeadingNumber(DetCntAcc.Caption());
+    ServiceLabel().SetCaption("AmaxC < (Val(ShokDmdAcc.Caption) + Val(DetCntAcc.Caption)) / 2 * " +
+                              text::Plain(share) + ",  AmaxC=" + Thousandths(amax) +
+                              " ShokDmdAcc.Caption=" + ShokDmdAcc.Caption() +
+                              " DetCntAcc.Caption=" + DetCntAcc.Caption() + " " + Str(amax) +
+                              " < " + Str(share * (fired + shown) / 2));
+    HelpMsgBox(kServiceMessage, ServiceLabel().Caption());
+  };
+  if (code == "R1") {
+    HelpMsgBox(kServiceMessage, "[AmaxC > Pulse(Pul.PkAccel) * TgtRatio * 4]  AmaxC=" + Str(amax) +
+                                    " Pulse(Pul.PkAccel) * TgtRatio * 4=" + Str(4 * peak * ratio) +
+                                    " Pulse(Pul.PkAccel)=" + Str(peak) + " TgtRatio=" + Str(ratio));
+    Dump("rcvts1.txt", dumped, counts);
+  } else if (code == "L1") {
+    const double factor = PeakFactorOf(Pulse.shape);
+    HelpMsgBox(kServiceMessage, "[AmaxC > Pulse(Pul.PkAccel) * Aclm * 0.8]  AmaxC=" + Str(amax) +
+                                    " Pulse(Pul.PkAccel) * Aclm * 0.8=" + Str(0.8 * factor * peak) +
+                                    " Pulse(Pul.PkAccel)=" + Str(peak) + " Aclm=" + Str(factor) +
+                                    " DCofst=" + Str(trace.offset));
+    Dump("rcvts1.txt", dumped, [&](long i) { return counts(i) + "\t" + Str(trace.offset); });
+  } else if (code == "F1") {
+    HelpMsgBox(kServiceMessage, "[AmaxC > Val(ShokDmdAcc.Caption) * 1.5]  AmaxC=" + Str(amax) +
+                                    " ShokDmdAcc.Caption =" + ShokDmdAcc.Caption());
+    Dump("rcvts1.txt", dumped, counts);
+  } else if (code == "F3") {
+    ServiceLabel().SetCaption("DmaxC > Disp * TgtRatio * 1.2, DmaxC=" + Thousandths(dmax) +
+                              " Disp=" + Thousandths(disp) + " TgtRatio=" + Thousandths(ratio));
+    HelpMsgBox(kServiceMessage, "[DmaxC > Disp * TgtRatio * 1.2]  DmaxC=" + Str(dmax) +
+                                    " Disp=" + Str(disp) + " TgtRatio=" + Str(ratio) +
+                                    " (Disp * TgtRatio * 1.2)=" + Str(1.2 * disp * ratio));
+    Dump("f3dump.txt", static_cast<long>(trace.samples.size()), [&](long i) {
+      const MotionSample& at = trace.samples[static_cast<size_t>(i)];
+      return counts(i) + "\t" + Str(at.acceleration) + "\t" + Str(at.displacement) + "\t" +
+             Str(at.highest) + "\t" + Str(at.lowest) + "\t" + Str(std::abs(at.lowest - at.highest));
+    });
+  } else if (code == "F8") {
+    collapse_label(kSettlingCollapseShare);
+  } else if (code == "F4") {
+    collapse_label(kSettledCollapseShare);
+  }
 }
 
 void ShockTest::PulseFault(const std::string& code) {

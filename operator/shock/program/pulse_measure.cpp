@@ -14,6 +14,7 @@ namespace {
 constexpr int kChannelsMeasured = 4;
 // The demonstration's shaker and inputs: received counts per drive count.
 constexpr float kDemoLoopGain = 5;
+constexpr auto kDemoSpectrumPatience = std::chrono::seconds(3);
 
 std::span<const float> FrameOf(const brantle::SharedArray& view, int32_t frame) {
   return std::span<const float>(view.begin(), view.end()).first(static_cast<size_t>(frame));
@@ -75,14 +76,15 @@ void ShockTest::MeasureRcvPulse() {
 
   // A channel that is off keeps showing its last reading.
   const auto show = [](const SignalReading& reading, forms::Label& acceleration,
-                       forms::Label& velocity, forms::Label& displacement, double peak) {
-    const MeterTexts texts = MeterTextsOf(peak, reading.velocity, reading.displacement, Vsys.units);
+                       forms::Label& velocity, forms::Label& displacement) {
+    const MeterTexts texts =
+        MeterTextsOf(reading.peak, reading.velocity, reading.displacement, Vsys.units);
     acceleration.SetCaption(texts.acceleration);
     velocity.SetCaption(texts.velocity);
     displacement.SetCaption(texts.displacement);
   };
-  if (ChanTbl[1].IsOn()) show(first, DetCh1Acc, DetCh1Vel, DetCh1Dis, first.peak);
-  if (ChanTbl[2].IsOn()) show(second, DetCh2Acc, DetCh2Vel, DetCh2Dis, second.peak);
+  if (ChanTbl[1].IsOn()) show(first, DetCh1Acc, DetCh1Vel, DetCh1Dis);
+  if (ChanTbl[2].IsOn()) show(second, DetCh2Acc, DetCh2Vel, DetCh2Dis);
   CalcBar.SetValue(kChannelsMeasured);
 }
 
@@ -104,6 +106,7 @@ void ShockTest::CalcRcvPulse() {
   MeasureRcvPulse();
   // The tests compare with the meters as the last pulse left them.
   const std::optional<std::string> fault = PulseFaultOf(FaultInputsNow());
+  if (link_.SvcDisp) ShowServiceDiagnostics(fault);
   if (!fault && StoppedForLowLoopGain()) return;
   run_.PrevDmaxC = run_.DmaxC;
   ShowControlMeters();
@@ -111,19 +114,20 @@ void ShockTest::CalcRcvPulse() {
 }
 
 void ShockTest::DemoRcvPulse() {
-  link_.StatsView[brantle::EngAck] = brantle::AckPending;
   run_.MisfireCnt = 0;
   // Sample 0 is the engine's own, as after a real capture.
   for (int32_t i = 1; i < program_.FrameLen; ++i) {
     const auto at = static_cast<size_t>(i);
     views_.RcvTS1[at] = views_.RcvTS2[at] = kDemoLoopGain * views_.OutTS[at];
   }
-  WaitEngAck();
-  brantle::ComputeReceivedShockPulseSpectrum1();
-  WaitEngAck();
-  brantle::ComputeReceivedShockPulseSpectrum2();
-  WaitEngAck();
-  link_.StatsView[brantle::EngAck] = brantle::AckDone;
+  // The demonstration engine makes the spectra as after a capture. Each is awaited: an answer
+  // that came after the pulse was declared received would take the received state back.
+  for (int32_t (*spectrum)() :
+       {brantle::ComputeReceivedShockPulseSpectrum1, brantle::ComputeReceivedShockPulseSpectrum2}) {
+    engine_.Ask(spectrum);
+    AwaitEngine(kDemoSpectrumPatience);
+  }
+  if (!engine_.Gone()) link_.StatsView[brantle::EngAck] = brantle::AckDone;
 }
 
 }  // namespace quorvel

@@ -62,9 +62,7 @@ void ShockTest::ShokTestBut_Click() {
 void ShockTest::EnterRunScreen() {
   WaitEngAck();
   DisableSystemDefaultSound();
-  // Says so itself when the file is missing, and takes the nominal values.
-  ReadCalInfo(CalibrationUse::kRun);
-  TakeCalibration();
+  ScaleChannels();
 
   ShokRunBut.SetEnabled(true);
   for (forms::Control* button : {&ShokStopBut, &ShokResetBut, &ShokDnBut, &ShokUpBut}) {

@@ -389,8 +389,7 @@ class ShockTest : public forms::Form {
   void ShokShutDown();
   void ExtEmergStop();
   /// Sets the engine's channel factors from the calibration and the sensitivities, and the band
-  /// and window of the drive correction from the pulse. Every start of a test needs it: a restart
-  /// of the engine leaves the factors at 1, which with a 10 mV/g sensor means ten times the level.
+  /// and window of the drive correction from the pulse.
   void TakeCalibration();
   void ConnectRunEntry();
   void EnterRunScreen();
@@ -455,6 +454,10 @@ class ShockTest : public forms::Form {
   FaultInputs FaultInputsNow() const;
   /// In the ramp: ends the run when the drive could not reach the programmed peak.
   bool StoppedForLowLoopGain();
+  /// With the service display on: the figures behind a fault, and the series that raised it.
+  void ShowServiceDiagnostics(const std::optional<std::string>& fault);
+  /// Where the service display writes its figures: the shaker panel's heading.
+  forms::Control& ServiceLabel();
   /// A pulse that passed, or whose fault is not to be shown, goes on to the shaker's limits.
   void HandOver(const std::optional<std::string>& fault);
   /// The tests of the evaluation reach its routines and the run's state through it.
@@ -467,8 +470,6 @@ class ShockTest : public forms::Form {
   void PlotShokGph();
   /// Draws the last pulse over the graph shown, in place of the pulse before: after each pulse.
   void ShowPulseTraces();
-  /// Measures the last pulse again and shows it, for a redraw: it judges nothing.
-  void RemeasurePulse();
   /// Takes a trace off whose channel is switched off.
   void DataSrcChk();
   void DomainBut_Click();
@@ -482,7 +483,6 @@ class ShockTest : public forms::Form {
   std::span<const float> FrameOfReference() const;
   ResponseSetup ResponseOfProgram() const;
   DrawingHooks DrawingService();
-  void ShowReading(const ReceivedPulse& pulse, double shown_peak);
   void ShokDispDataBut_Click();
   void ConnectGraphPrinting();
   void PrintGphBut_Click();
@@ -499,6 +499,8 @@ class ShockTest : public forms::Form {
   ShockDomain domain_pick_ = ShockDomain::kTime;
   enum class PrintPick { kNone, kPrint, kClipboard };
   PrintPick print_pick_ = PrintPick::kNone;
+  /// The tests of the graph commands reach the unit link and the engine's words through it.
+  friend class GraphPeer;
 
   // test_log.cpp, test_files.cpp, test_recall.cpp: the log panel, the saved tests and recall.
   void ConnectTestLog();

@@ -78,7 +78,8 @@ void ShockTest::GetTest(const RecordFiles& record) {
 
   ClickPolarityButton();
   if (ShokDomain == ShockDomain::kTime) GphAutoRange();
-  CalcRcvPulse();
+  // A recalled pulse is shown, not judged: its faults belong to the run it came from.
+  ShowRcvPulse();
   ShowPulse();
   // The restarted engine has lost the channels' calibration, and a Start would drive too hard.
   ScaleChannels();

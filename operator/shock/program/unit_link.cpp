@@ -150,6 +150,9 @@ void ShockTest::UnitReady() {
   if (link_.SvcDisp && !UnitReply.empty()) ScheduleHeading.SetCaption(UnitReply);
   log_.TstSaved = false;
   if (std::exchange(link_.BusyHold, false)) return;
+  // Whatever restarted the engine since the test screen was entered, this test drives at the
+  // level of the sensitivities it has now.
+  ScaleChannels();
   ShokSysStatus.SetCaption("Noise Check Pulse 1");
   NoiseCheck(1);
 }

@@ -17,6 +17,8 @@ class EvaluationPeer {
   RunSide& Run() { return Screen().run_; }
   LogAndResults& Log() { return Screen().log_; }
   ShockViews& Views() { return Screen().views_; }
+  UnitLink& Link() { return Screen().link_; }
+  ProgramSide& ProgramPanels() { return Screen().program_; }
   forms::Timer& EngineTimer() { return Screen().EngineTimer; }
 
   /// Shows the run panel and the log, as the test screen does.
@@ -30,7 +32,9 @@ class EvaluationPeer {
   void ShowPauseState() { Screen().ShowPauseState(); }
   void SetLogButtons(bool on) { Screen().SetLogButtons(on); }
   void ZeroMeters() { Screen().ZeroMeters(); }
+  void RestoreFtTime(std::chrono::seconds time) { Screen().RestoreFtTime(time); }
   void CalcRcvPulse() { Screen().CalcRcvPulse(); }
+  void DemoRcvPulse() { Screen().DemoRcvPulse(); }
   void ShowRcvPulse() { Screen().ShowRcvPulse(); }
   void VsysLimitCheck() { Screen().VsysLimitCheck(); }
 

@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <sstream>
+
 #include "operator/common/test_state.h"
+#include "platform/host/files.h"
+#include "platform/host/paths.h"
 #include "tests/operator/shock/program/evaluation_peer.h"
 #include "tests/operator/shock/program/shock_fixture.h"
 
@@ -141,6 +146,89 @@ TEST_F(PulseEvaluation, TooLittleLoopGainEndsTheRampAndLeavesNoStaleReference) {
   peer_.Receive(10, 10);
   peer_.CalcRcvPulse();
   EXPECT_EQ(peer_.Run().mode, RunMode::kEqualizing);
+}
+
+TEST_F(PulseEvaluation, AbortingAtAFaultShutsTheRunDownAndSaysWhy) {
+  peer_.Run().mode = RunMode::kFullTestFiring;
+  peer_.Run().FtPulses = 6;
+  user_.Find("ShokDmdAcc").SetCaption("30.00");
+  peer_.Log().TstSaved = true;
+  peer_.Receive(50, 50);
+  // Choosing nothing is no choice to go on.
+  user_.ExpectMenu();
+  user_.ExpectBox(
+      "An accelerometer or control system problem has been detected, Fault F1: Accel Sig Too "
+      "High, System abort");
+  peer_.CalcRcvPulse();
+  EXPECT_TRUE(peer_.Run().HaltReq);
+  EXPECT_FALSE(peer_.Run().ServoHold);
+  EXPECT_FALSE(Enabled("ShokRunBut"));
+  EXPECT_EQ(user_.Text("ShokRunBut"), "S&tart");
+  EXPECT_THAT(peer_.Log().TstLogLines, HasSubstr(", F1 Accel Sig High"));
+  EXPECT_THAT(peer_.Log().TstLogLines, HasSubstr(", System Shutdown"));
+}
+
+TEST_F(PulseEvaluation, DemonstrationReceivesFiveTimesTheDrive) {
+  peer_.Run().MisfireCnt = 2;
+  auto& views = peer_.Views();
+  views.RcvTS1[0] = views.RcvTS2[0] = 7;
+  for (size_t i = 0; i < views.OutTS.size(); ++i) views.OutTS[i] = static_cast<float>(i % 100);
+  peer_.DemoRcvPulse();
+  EXPECT_EQ(views.RcvTS1[0], 7) << "sample 0 is the engine's";
+  EXPECT_EQ(views.RcvTS1[1], 5);
+  EXPECT_EQ(views.RcvTS2[kShortFrameLen - 1], 5 * ((kShortFrameLen - 1) % 100));
+  EXPECT_EQ(views.RcvTS1[kShortFrameLen], 0) << "nothing beyond the frame";
+  EXPECT_EQ(peer_.Run().MisfireCnt, 0);
+}
+
+TEST_F(PulseEvaluation, TheServiceDisplayShowsTheFiguresBehindAFaultAndDumpsTheSeries) {
+  peer_.Link().SvcDisp = true;
+  peer_.Run().mode = RunMode::kFullTestFiring;
+  peer_.Run().FtPulses = 6;
+  user_.Find("ShokDmdAcc").SetCaption("30.00");
+  peer_.Log().TstSaved = true;
+  const auto lines = [](const char* name) {
+    std::vector<std::string> all;
+    std::istringstream file(
+        host::ReadFile(host::PathOf(host::Folder::kQVUtil) / name).value_or(""));
+    for (std::string line; std::getline(file, line);) all.push_back(line);
+    return all;
+  };
+  const auto repeat = [](forms::Prompt& menu) { menu.Choose(kRepeat); };
+
+  peer_.Receive(50, 50);
+  user_.ExpectPrompt([](forms::Prompt& box) {
+    EXPECT_EQ(box.Title(), "Message 5464");
+    EXPECT_THAT(box.Text(),
+                testing::StartsWith("[AmaxC > Val(ShokDmdAcc.Caption) * 1.5]  AmaxC= 49.99"));
+    EXPECT_THAT(box.Text(), testing::EndsWith(" ShokDmdAcc.Caption =30.00"));
+    box.Choose("OK");
+  });
+  user_.ExpectPrompt(repeat);
+  peer_.CalcRcvPulse();
+  std::vector<std::string> dumped = lines("rcvts1.txt");
+  ASSERT_EQ(dumped.size(), 32001U);
+  EXPECT_EQ(dumped[0], "0\t 0\r");
+  EXPECT_THAT(dumped[1000 + 242], testing::MatchesRegex("1242\t 1295[0-9.]*\r"));
+
+  // Moving further than the programmed displacement allows: the series behind the displacement.
+  peer_.ProgramPanels().motion.displacement = 0.01F;
+  peer_.Receive(30, 30);
+  user_.ExpectPrompt([](forms::Prompt& box) {
+    EXPECT_THAT(box.Text(), testing::StartsWith("[DmaxC > Disp * TgtRatio * 1.2]  DmaxC= "));
+    box.Choose("OK");
+  });
+  user_.ExpectPrompt(repeat);
+  peer_.CalcRcvPulse();
+  EXPECT_THAT(user_.Text("ShokVsysPanelLbl(0)"),
+              testing::StartsWith("DmaxC > Disp * TgtRatio * 1.2, DmaxC="));
+  dumped = lines("f3dump.txt");
+  ASSERT_EQ(dumped.size(), 32001U);
+  // Sample, counts, g, in, the highest and lowest displacement so far, and their distance.
+  EXPECT_EQ(std::count(dumped[5000].begin(), dumped[5000].end(), '\t'), 6);
+  const std::string last = dumped.back();
+  const double distance = std::stod(last.substr(last.rfind('\t') + 1));
+  EXPECT_NEAR(distance, peer_.Run().DmaxC, 1e-4);
 }
 
 }  // namespace

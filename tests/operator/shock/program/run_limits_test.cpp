@@ -36,6 +36,13 @@ class ReferenceSteps : public ShockScreenTest {
     return count;
   }
 
+  /// The button back to the programmed peak, answering the box that stops the run.
+  void BacToFull() {
+    user_.Find("BacToFullBut").SetVisible(true);
+    user_.ExpectBox("System Shutdown: Next pulse would be over the System Abort Level");
+    user_.Click("BacToFullBut");
+  }
+
   mutable EvaluationPeer peer_;
 };
 
@@ -143,6 +150,68 @@ TEST_F(ReferenceSteps, TheLoadBarShowsEachPulseAgainstTheShaker) {
   Vsys.max_shock_force = 0;
   peer_.VsysLimitCheck();
   EXPECT_EQ(user_.Text("ShokVsysLevel"), "0 %");
+}
+
+TEST_F(ReferenceSteps, APulseBeyondTheShakerStopsTheRunAndSaysWhich) {
+  Vsys.abort_on_limit = true;
+  Vsys.payload_weight = 10;
+  Vsys.armature_weight = 20;
+  Vsys.max_shock_force = 3000;
+  Vsys.max_velocity = 50;
+  Vsys.max_displacement = 1;
+  peer_.Run().Measured.control = {.extreme = 50, .velocity = 25, .displacement = 0.95};
+  peer_.VsysLimitCheck();
+  EXPECT_EQ(peer_.Run().mode, RunMode::kIdle);
+  EXPECT_TRUE(peer_.Run().HaltReq);
+  EXPECT_EQ(user_.Text("ShokSysStatus"), "System Abort");
+  EXPECT_EQ(Logged("Vibe System limit Abort"), 1);
+  EXPECT_EQ(user_.Find("AbortLite").BackColor(), forms::kRed);
+  EXPECT_NE(user_.Find("PeakDisp").BackColor(), forms::kWhite);
+  EXPECT_EQ(user_.Find("PeakVel").BackColor(), forms::kWhite);
+  EXPECT_EQ(user_.Find("PeakAccel").BackColor(), forms::kWhite);
+}
+
+TEST_F(ReferenceSteps, ANextPulseBeyondTheShakerIsNotFired) {
+  Vsys.abort_on_limit = true;
+  Vsys.payload_weight = 10;
+  Vsys.armature_weight = 20;
+  Vsys.max_velocity = 50;
+  const struct {
+    const char* what;
+    double force_rating;
+    double displacement_rating;
+    SignalReading control;
+  } cases[] = {
+      // Half the programmed peak, downwards: 30 lbs at 30 g is all of 900 lbf.
+      {"force", 900, 0, {.peak = 15, .extreme = -15, .displacement = 0.1}},
+      // 0.5 in at 15 g is 1 in at 30 g.
+      {"displacement", 0, 1.05, {.peak = 15, .extreme = 15, .displacement = 0.5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vsys.max_shock_force = c.force_rating;
+    Vsys.max_displacement = c.displacement_rating;
+    peer_.Run().mode = RunMode::kFullTestWaiting;
+    peer_.Run().HaltReq = false;
+    peer_.Run().TgtRatio = 0.5;
+    peer_.Run().Measured.control = c.control;
+    BacToFull();
+    EXPECT_EQ(peer_.Run().mode, RunMode::kIdle);
+    EXPECT_TRUE(peer_.Run().HaltReq) << "the pending pulse must not be fired";
+    EXPECT_EQ(user_.Text("ShokSysStatus"), "Target Accel Abort: 30.00g");
+    EXPECT_EQ(user_.Find("AbortLite").BackColor(), forms::kRed);
+  }
+  EXPECT_EQ(Logged("Vibe Sys Target Abort"), 2);
+
+  // Within the ratings nothing happens.
+  Vsys.max_displacement = 2;
+  peer_.Run().mode = RunMode::kFullTestWaiting;
+  peer_.Run().HaltReq = false;
+  peer_.Run().TgtRatio = 0.5;
+  user_.Find("BacToFullBut").SetVisible(true);
+  user_.Click("BacToFullBut");
+  EXPECT_EQ(peer_.Run().mode, RunMode::kFullTestWaiting);
+  EXPECT_FALSE(peer_.Run().HaltReq);
 }
 
 }  // namespace

@@ -169,5 +169,19 @@ TEST_F(ShockStatus, LogButtonsFollowTheRun) {
   for (const char* button : buttons) EXPECT_TRUE(Enabled(button)) << button;
 }
 
+TEST_F(ShockStatus, ARecalledFullTestTimeIsShownAndCountedOnFrom) {
+  using namespace std::chrono_literals;
+  for (const auto& [time, shown, hours, minutes, seconds] :
+       {std::tuple{12h + 3min + 9s, "12:03:09", 12, 3, 9},
+        {5s, "0:00:05", 0, 0, 5},
+        {123h + 59min + 59s, "123:59:59", 123, 59, 59}}) {
+    peer_.RestoreFtTime(time);
+    EXPECT_EQ(user_.Text("FullTstTime"), shown);
+    EXPECT_EQ(peer_.Run().FtHr, hours);
+    EXPECT_EQ(peer_.Run().FtMin, minutes);
+    EXPECT_EQ(peer_.Run().FtSec, seconds);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
