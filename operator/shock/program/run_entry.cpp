@@ -82,6 +82,7 @@ void ShockTest::EnterRunScreen() {
   ShowRunButtonReady(true);
   log_.TstSaved = true;
 
+  DataSrcChk();
   ClearLastPulse();
   // A first look at the cleared series, which also zeroes the meters.
   CalcRcvPulse();
@@ -155,8 +156,9 @@ void ShockTest::LeaveRunScreen() {
     if (answer != forms::Answer::kNo) link_.StatsView[WatchdogMs] = kQuietWatchdogMs;
     if (answer == forms::Answer::kCancel) return;
     if (answer == forms::Answer::kYes) {
-      if (LogSaveBut.OnClick) LogSaveBut.OnClick();
-      if (!log_.TstSaved) return;
+      log_.LogSaveFail = false;
+      LogSaveBut_Click();
+      if (log_.LogSaveFail) return;
     }
   }
   for (forms::Control* panel : {static_cast<forms::Control*>(&schedule_panel_),
