@@ -305,6 +305,9 @@ constexpr Row kShock[] = {
     {"ShokSysStatus", kControlStatus},
     {"ShokContOut", kOutputLevel},
     {"ShokDispDataBut", "Graph display data"},
+    {"PrintGphBut", "Prints the graph with the test summary and notes, or copies it"},
+    {"ShokGph", "Click => Measures the last pulse again and redraws it"},
+    {"ShokTstSumBut", "Shows the Test Log History below the test summary"},
     {"ShokTstLogBut", kNotationSwitch},
     {"ShokTstLog", "Control+Click => Displays the Test Log History"},
 };

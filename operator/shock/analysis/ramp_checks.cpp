@@ -19,8 +19,6 @@ constexpr float kProgrammedDisplacementShare = 5;
 constexpr double kFirstStepGrowth = 3;
 constexpr double kWeakFirstShare = 0.125;
 
-constexpr double kQuietShare = 0.1;
-constexpr double kMsPerQuietSample = 0.0227;
 constexpr double kLongestTwoDecimalReference = 99.99;
 
 }  // namespace
@@ -44,17 +42,6 @@ double RampPulseRatio(int ramp_step, double level_db, double last_peak, double p
   }
   return ratio;
 }
-
-double DetectWindow(const SegmentDurations& durations, double detect_time, bool in_percent) {
-  const double ms = in_percent ? durations.Total() * detect_time / 100 : detect_time;
-  return kShockSamplesPerMs * ms;
-}
-
-double QuietLimit(const SegmentDurations& durations) {
-  return durations.Total() * kQuietShare / kMsPerQuietSample;
-}
-
-bool WithinWindow(int32_t count, double window) { return count == 0 || window > count; }
 
 std::string ReferenceText(float g) {
   return text::Format(g, g <= static_cast<float>(kLongestTwoDecimalReference) ? ".00" : ".0");

@@ -1,13 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "operator/common/run_state.h"
-
 // What the loop check and the equalisation ramp judge of each pulse before the full test: whether
-// the loop answers at all, at what level the next pulse goes, and whether the control signal has
-// settled inside its tolerance.
+// the loop answers at all, and at what level the next pulse goes.
 
 namespace quorvel {
 
@@ -38,20 +34,6 @@ double EqualisationRatio(double level_db);
 /// level) over the programmed peak. The first step goes to an eighth of the level instead when the
 /// last response, `last_peak` g, is too weak for a quarter to be safe to aim at.
 double RampPulseRatio(int ramp_step, double level_db, double last_peak, double programmed_peak);
-
-/// Samples of a pulse whose control signal may lie outside its band, by the program's detect time:
-/// in per cent of the whole reference's length, or in ms.
-double DetectWindow(const SegmentDurations& durations, double detect_time, bool in_percent);
-
-/// With alarms off: a tenth of the whole reference's length, in samples.
-double QuietLimit(const SegmentDurations& durations);
-
-/// A pulse with `count` samples outside its band is within tolerance: none always is, otherwise
-/// fewer than `window`.
-bool WithinWindow(int32_t count, double window);
-
-/// A channel's alarm or abort: more samples outside its band than the window allows.
-inline bool BeyondWindow(int32_t count, double window) { return count > 0 && count > window; }
 
 /// A reference as its labels show it: ".00", or ".0" above 99.99 g.
 std::string ReferenceText(float g);

@@ -29,26 +29,21 @@ void ShockTest::GenSeries(int step) {
     HandDriveOn();
     return;
   }
+  // A halt waits until the drive is made and checked: what is left for Continue may be played.
   const auto request = [this](int32_t (*post)(), int next) {
-    forms::WaitUntil([this] { return link_.StatsView[brantle::EngAck] != brantle::AckPending; },
-                     kBeforeRequest);
-    WaitEngAck();
-    if (RunStopped()) return;
-    post();
+    if (AwaitAnswer(kBeforeRequest) == AfterWait::kEnded) return;
+    if (WaitEngAckWatched() == AfterWait::kEnded) return;
+    engine_.Ask(post);
     run_.step = {RunStage::kGenSeries, next};
     EngineTimer.SetEnabled(true);
   };
   switch (step) {
     case 2:
-      if (!ComputingAnswered()) return;
       if (run_.TgtRatio == 0) return;
       CorrectDrive();
       request(brantle::ComputeOutputShockPulseTimeSeries, 3);
       return;
-    case 3:
-      if (!ComputingAnswered()) return;
-      ShapeDrive();
-      return;
+    case 3: ShapeDrive(); return;
     default: request(brantle::ComputeOutputShockPulseSpectrum, 2); return;
   }
 }
@@ -61,7 +56,9 @@ CorrectionInputs InputsOf(const RunSide& run, const ProgramSide& program) {
           .target_ratio = run.TgtRatio,
           .first_ramp_step = run.mode == RunMode::kEqualizing && run.RampStep == 1,
           .polarity_a = run.PulsePol > 0,
-          .system_inverted = Vsys.polarity_inverted,
+          // As the measurement takes it, so that the accelerometer of a positive system reads
+          // polarity A as the reference goes.
+          .system_inverted = run.VsysPol < 0,
           .control = CtlChan,
           .amax1 = run.Amax1,
           .amax2 = run.Amax2};
@@ -116,26 +113,13 @@ void ShockTest::ShapeDrive() {
   HandDriveOn();
 }
 
-bool ShockTest::ComputingAnswered() {
-  if (link_.StatsView[brantle::EngAck] == brantle::AckDone) return true;
-  // The views would hold a stale or half-written drive: nothing of it may be played.
-  log_.StatusMsg = "No Engine Answer, Shut down";
-  ShokSysStatus.SetCaption(log_.StatusMsg);
-  ShokLogLine();
-  run_.HaltReq = true;
-  ShokShutDown();
-  return false;
-}
-
 void ShockTest::StopForDrive(const std::string& status) {
   log_.StatusMsg = status;
   ShokSysStatus.SetCaption(status);
   ShokLogLine();
   SetLogButtons(true);
   ShokRunBut.SetEnabled(false);
-  ShokRunBut.SetBackColor(shock_look::kReady);
-  ShokRunBut.SetFontSize(22);
-  ShokRunBut.SetCaption("S&tart");
+  ShowRunButton("S&tart", 22, shock_look::kReady);
   run_.HaltReq = true;
   run_.MaxDrvStop = true;
   ShokShutDown();

@@ -34,9 +34,14 @@ bool AnyChannelWatched() {
 }  // namespace
 
 void ShockTest::EqualizeRamp(int step) {
+  // A pulse that was fired is judged before the ramp pauses: its abort tests are not skipped.
+  if (step == 3) {
+    EvaluateRampPulse();
+    return;
+  }
   if (run_.HaltReq) {
-    run_.step = {RunStage::kEqualizeRamp, 1};
-    ShowPauseState();
+    // A drive made to the end stays for Continue.
+    PauseAt(RunStage::kEqualizeRamp);
     return;
   }
   if (run_.PulseBusy && run_.step.stage == RunStage::kGenSeries) {
@@ -46,8 +51,6 @@ void ShockTest::EqualizeRamp(int step) {
   }
   if (step == 2 || run_.PulseBusy) {
     TransmitRampPulse();
-  } else if (step == 3) {
-    EvaluateRampPulse();
   } else {
     PrepareRampPulse();
   }
@@ -69,21 +72,27 @@ void ShockTest::PrepareRampPulse() {
   run_.TgtRatio = static_cast<float>(
       RampPulseRatio(run_.RampPulseNo, PgmParm.equalisation_level, run_.AmaxC, Pulse.peak));
   GenSeries(1);
-  run_.PulseBusy = true;
+  // A drive that the correction refused has ended the run; there is nothing to transmit.
+  run_.PulseBusy = !RunStopped();
 }
 
 void ShockTest::TransmitRampPulse() {
   run_.PulseBusy = false;
-  forms::WaitUntil([this] { return link_.StatsView[brantle::EngAck] != brantle::AckPending; },
-                   kBeforeTransmit);
-  if (RunStopped()) return;
-  OutputLite.SetBackColor(shock_look::kSending);
-  SendPulse(false, {RunStage::kEqualizeRamp, 3});
-  run_.ServoHold = false;
+  AfterWait after = run_.HaltReq ? AfterWait::kHalted : AwaitAnswer(kBeforeTransmit);
+  if (after == AfterWait::kGoOn) {
+    OutputLite.SetBackColor(shock_look::kSending);
+    after = SendPulse(false, {RunStage::kEqualizeRamp, 3});
+  }
+  if (after == AfterWait::kHalted) {
+    // The drive was made and checked: Continue sends it.
+    run_.PulseBusy = true;
+    PauseAt(RunStage::kEqualizeRamp);
+    return;
+  }
+  if (after == AfterWait::kGoOn) run_.ServoHold = false;
 }
 
 void ShockTest::EvaluateRampPulse() {
-  CountUnansweredTransmit();
   if (run_.MisfireCnt == 1) {
     ShokSysStatus.SetCaption("No Sync, repeat Equ " +
                              text::Format(run_.RampStep + run_.RampPulseNo - 1, "0"));
@@ -102,7 +111,8 @@ void ShockTest::EvaluateRampPulse() {
   PlotShokGph();
   if (RunStopped()) return;
 
-  const double window = DetectWindow(ShokSegDur, PgmTbl.detect_time, PgmTbl.detect_in_percent);
+  const AlarmWindow window =
+      AlarmWindowOf(ShokSegDur, PgmTbl.detect_time, PgmTbl.detect_in_percent);
   const bool alarms_checked = PgmParm.alarms_on && AnyChannelWatched();
   bool ready = false;
   if (alarms_checked) {
@@ -112,11 +122,11 @@ void ShockTest::EvaluateRampPulse() {
       ShokSysStatus.SetCaption("Channel Abort");
       return;
     }
-    ready = WithinWindow(run_.CtlAlmCnt, window);
+    ready = window.Inside(run_.CtlAlmCnt);
   } else {
     ShokCh1AlLite.SetBackColor(shock_look::kChannelUnwatched);
     ShokCh2AlLite.SetBackColor(shock_look::kChannelUnwatched);
-    ready = WithinWindow(run_.CtlAlmCnt, QuietLimit(ShokSegDur));
+    ready = window.Quiet(run_.CtlAlmCnt);
   }
   ready = ready && run_.RampPulseNo >= kRampStepsToLevel;
 
@@ -126,7 +136,7 @@ void ShockTest::EvaluateRampPulse() {
   ShowBusy(false);
 }
 
-bool ShockTest::CheckRampChannels(double window) {
+bool ShockTest::CheckRampChannels(const AlarmWindow& window) {
   bool aborted = false;
   // Whether channel 1 was found back inside its band in this very evaluation.
   bool channel1_back = false;
@@ -137,14 +147,14 @@ bool ShockTest::CheckRampChannels(double window) {
     const InputChannel& channel = ChanTbl[c];
     if (!channel.alarm && !channel.abort) continue;
     const std::string number = std::to_string(c);
-    if (channel.abort && BeyondWindow(aborts[c], window)) {
+    if (channel.abort && !window.Inside(aborts[c])) {
       lamps[c]->SetBackColor(shock_look::kChannelAbort);
       run_.AlarmOn = true;
       ShokSysStatus.SetCaption("Channel " + number + " Abort");
       aborted = true;
       log_.StatusMsg = "Ch " + number + " Abort";
       ShokLogLine();
-    } else if (channel.alarm && BeyondWindow(alarms[c], window)) {
+    } else if (channel.alarm && !window.Inside(alarms[c])) {
       if (run_.AlarmOn) continue;
       lamps[c]->SetBackColor(shock_look::kChannelAlarm);
       if (link_.MSComm1.IsOpen() && !InDemonstration()) link_.MSComm1.Write("AH");
@@ -185,20 +195,12 @@ bool ShockTest::AimNextRampPulse() {
     ShokDmdAcc.SetCaption(ReferenceText(run_.NextRef));
   }
   DetRef.SetCaption(ShokDmdAcc.Caption());
-  if (Vsys.abort_on_limit) {
-    TargetAbortCheck();
-    if (run_.HaltReq) {
-      run_.HaltReq = false;
-      return false;
-    }
-  }
+  if (OverShakerLimits()) return false;
   if (PgmParm.manual_equalisation) {
-    ShokRunBut.SetFontSize(12);
-    ShokRunBut.SetCaption("Equa&lize " + ShokDmdAcc.Caption() + "g");
+    ShowRunButton("Equa&lize " + ShokDmdAcc.Caption() + "g", 12, std::nullopt);
     for (forms::Button* button : {&ShokStopBut, &ShokResetBut, &PrintGphBut}) {
       button->SetEnabled(true);
     }
-    SetCancelButton(&ShokStopBut);
     SetLogButtons(true);
   } else {
     AutoTimer.SetEnabled(true);
@@ -206,26 +208,20 @@ bool ShockTest::AimNextRampPulse() {
   return true;
 }
 
-bool ShockTest::EndRamp(bool alarms_checked, double window) {
+bool ShockTest::EndRamp(bool alarms_checked, const AlarmWindow& window) {
   run_.mode = RunMode::kFullTestFiring;
   if (!alarms_checked) {
     log_.TstHdr[4] = StartTimeLine(host::WallNow());
     log_.StatusMsg = "Start Full Test";
     ShokLogLine();
-    run_.Ch1AlmArmed = WithinWindow(run_.Ch1AlmCnt, window);
-    run_.Ch2AlmArmed = WithinWindow(run_.Ch2AlmCnt, window);
+    run_.Ch1AlmArmed = window.Inside(run_.Ch1AlmCnt);
+    run_.Ch2AlmArmed = window.Inside(run_.Ch2AlmCnt);
   }
   run_.TgtRatio = 1;
   if (!run_.ServoHold) run_.NextRef = Pulse.peak;
   ShokDmdAcc.SetCaption(text::Format(run_.NextRef, "0.0"));
   DetRef.SetCaption(ShokDmdAcc.Caption());
-  if (Vsys.abort_on_limit) {
-    TargetAbortCheck();
-    if (run_.HaltReq) {
-      run_.HaltReq = false;
-      return false;
-    }
-  }
+  if (OverShakerLimits()) return false;
   CalcBar.SetValue(0);
   ShowRampReady(alarms_checked);
   return true;
@@ -272,13 +268,9 @@ void ShockTest::ShowRampReady(bool alarms_checked) {
   }
   run_.mode = manual_eq && trigger == PulseTrigger::kManual ? RunMode::kFullTestFiring
                                                             : RunMode::kFullTestWaiting;
-  ShokRunBut.SetBackColor(shock_look::kReady);
-  ShokRunBut.SetFontSize(font);
-  ShokRunBut.SetCaption(caption);
+  ShowRunButton(caption, font, shock_look::kReady);
   ShokStopBut.SetEnabled(true);
   ShokResetBut.SetEnabled(true);
-  // With an automatic ramp and an external trigger, Esc does not end the test.
-  if (manual_eq || trigger != PulseTrigger::kExternal) SetCancelButton(&ShokStopBut);
   const bool print = trigger == PulseTrigger::kManual ||
                      (trigger == PulseTrigger::kAutomatic && !manual_eq) ||
                      (trigger == PulseTrigger::kExternal && !alarms_checked);
@@ -298,6 +290,15 @@ void ShockTest::ShowRampReady(bool alarms_checked) {
   }
   if (!manual_eq || trigger == PulseTrigger::kManual) SetLogButtons(true);
   if (!manual_eq) AutoTimer.SetEnabled(true);
+}
+
+bool ShockTest::OverShakerLimits() {
+  if (!Vsys.abort_on_limit) return false;
+  TargetAbortCheck();
+  if (!RunStopped()) return false;
+  // The check asked for the stop, which has now been made.
+  run_.HaltReq = false;
+  return true;
 }
 
 }  // namespace quorvel

@@ -31,6 +31,11 @@ enum class ChannelVerdict { kNone, kAbort, kAlarm, kInside };
 void ShockTest::FireFull(int step) {
   // A pulse that was fired is judged before the test pauses; its abort tests are not skipped.
   if (step == 3) return EvaluateFullPulse();
+  // A Reset or a shutdown has ended the test: what was prepared for it is not sent.
+  if (run_.mode == RunMode::kIdle) {
+    run_.PulseBusy = false;
+    return;
+  }
   if (run_.HaltReq) {
     // Only a drive that was made to the end, in a run that goes on, is kept for Continue.
     if (step != 2 || run_.mode == RunMode::kIdle) run_.PulseBusy = false;

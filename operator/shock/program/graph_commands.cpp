@@ -91,7 +91,7 @@ void ShockTest::ShowDomain() {
 void ShockTest::ShokGph_Click() {
   if (ShokMode == ShockScreen::kProgram) return;
   SettleEngine(std::chrono::seconds(6));
-  RemeasurePulse();
+  ShowRcvPulse();
   ShowPulseTraces();
 }
 

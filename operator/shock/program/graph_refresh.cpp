@@ -5,7 +5,6 @@
 #include "operator/graphs/drawing.h"
 #include "operator/graphs/panel/time_history.h"
 #include "operator/graphs/run/trace_choice.h"
-#include "operator/shock/analysis/meter_texts.h"
 #include "operator/shock/program/shock_test.h"
 #include "operator/shock/results/shock_graphs.h"
 #include "operator/shock/results/targets.h"
@@ -107,8 +106,6 @@ DrawingHooks ShockTest::DrawingService() {
           .progress = [this](int value) { CalcBar.SetValue(value); }};
 }
 
-void ShockTest::RemeasurePulse() { ShowRcvPulse(); }
-
 // ---- The Data menu.
 
 void ShockTest::ShokDispDataBut_Click() {
@@ -117,11 +114,15 @@ void ShockTest::ShokDispDataBut_Click() {
   for (SourceItem& item : sources) {
     if (item.source == DataSrc::kDrive) item.offered = GphNum != kShockResponseGraph;
   }
+  // An older program may leave a trace unset: it is free.
+  for (DataSrc* trace : {&GphTbl[GphNum].trace1, &GphTbl[GphNum].trace2}) {
+    if (*trace == DataSrc::kUnset) *trace = DataSrc::kNone;
+  }
   DataSrcChk();
   ChooseSources(ShokDispDataBut, GphNum, sources, [this] {
     // A step waiting for the engine finishes before the graph is drawn anew.
     SettleEngine(std::chrono::seconds(4));
-    RemeasurePulse();
+    ShowRcvPulse();
     PlotShokGph();
   });
 }

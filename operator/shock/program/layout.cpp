@@ -2,6 +2,7 @@
 #include "operator/common/run_style.h"
 #include "operator/shock/program/help_topics.h"
 #include "operator/shock/program/shock_test.h"
+#include "operator/shock/results/shock_graphs.h"
 
 namespace quorvel {
 namespace {
@@ -106,6 +107,8 @@ void ShockTest::PlaceGraph() {
       {ShokDispDataBut, "ShokDispDataBut", Px(156, 378, 140, 26), "Displa&y Data",   kButton},
       {PrintGphBut,     "PrintGphBut",     Px(440, 378, 140, 26), "Pr&int Graph",    kButton},
   });
+  // Every shock graph is drawn in the same space, whatever the picture's size.
+  ShokGph.SetScale({0, 0, kShockPlotWidth, kShockPlotHeight});
   ShokGph.SetMousePointer(forms::Pointer::kCross);
 }
 

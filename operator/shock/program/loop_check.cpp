@@ -30,14 +30,13 @@ enum Progress { kSent = 1, kMeasuring = 3, kMeasured = 5 };
 void ShockTest::LoopCheck(int step) {
   // The noise that the noise check kept is taken off every pulse from here on.
   link_.StatsView[brantle::NoiseAvg] = 0.0F;
-  if (run_.HaltReq) {
-    run_.step = {RunStage::kLoopCheck, 1};
-    ShowPauseState();
-    return;
-  }
-  // A pulse still out is judged, not followed by a second.
+  // A pulse that was sent is judged, whatever came since; it is not followed by a second.
   if (step == 2 || run_.PulseBusy) {
     EvaluateLoopPulse();
+    return;
+  }
+  if (run_.HaltReq) {
+    PauseAt(RunStage::kLoopCheck);
     return;
   }
   ShokSysStatus.SetCaption("Transmit Loop Chk Pulse" + text::Str(run_.RampPulseNo));
@@ -47,19 +46,24 @@ void ShockTest::LoopCheck(int step) {
 }
 
 void ShockTest::SendLoopPulse() {
+  if (run_.HaltReq) {
+    PauseAt(RunStage::kLoopCheck);
+    return;
+  }
   LockForPulse();
-  forms::WaitUntil([this] { return link_.StatsView[brantle::EngAck] != brantle::AckPending; },
-                   kBeforeTransmit);
-  if (RunStopped()) return;
-  OutputLite.SetBackColor(shock_look::kSending);
-  forms::DoEvents();
-  run_.PulseBusy = true;
-  SendPulse(false, {RunStage::kLoopCheck, 2});
+  AfterWait after = AwaitAnswer(kBeforeTransmit);
+  if (after == AfterWait::kGoOn) {
+    OutputLite.SetBackColor(shock_look::kSending);
+    forms::DoEvents();
+    run_.PulseBusy = true;
+    after = SendPulse(false, {RunStage::kLoopCheck, 2});
+    run_.PulseBusy = after == AfterWait::kGoOn;
+  }
+  if (after == AfterWait::kHalted) PauseAt(RunStage::kLoopCheck);
 }
 
 void ShockTest::EvaluateLoopPulse() {
   run_.PulseBusy = false;
-  CountUnansweredTransmit();
   if (run_.MisfireCnt == 1) {
     ShokSysStatus.SetCaption("No Sync, repeat Loop " + text::Format(run_.RampPulseNo, "0"));
     OutputLite.SetBackColor(shock_look::kMissed);
@@ -92,12 +96,10 @@ void ShockTest::EvaluateLoopPulse() {
       return;
     }
     if (PgmParm.manual_equalisation) {
-      ShokRunBut.SetFontSize(12);
-      ShokRunBut.SetCaption("Loop &Test" + text::Str(run_.RampPulseNo));
+      ShowRunButton("Loop &Test" + text::Str(run_.RampPulseNo), 12, std::nullopt);
       for (forms::Button* button : {&ShokRunBut, &PrintGphBut, &ShokStopBut, &ShokResetBut}) {
         button->SetEnabled(true);
       }
-      SetCancelButton(&ShokStopBut);
       OfferPolarity();
       SetLogButtons(true);
       ShokSysStatus.SetCaption("Low Accel., Sig. Increased");
@@ -127,10 +129,7 @@ void ShockTest::GiveUpLoopCheck() {
   for (forms::Button* button : {&ShokResetBut, &ShokStopBut, &PrintGphBut, &ShokRunBut}) {
     button->SetEnabled(true);
   }
-  SetCancelButton(&ShokStopBut);
-  ShokRunBut.SetBackColor(shock_look::kReady);
-  ShokRunBut.SetFontSize(22);
-  ShokRunBut.SetCaption("S&tart");
+  ShowRunButton("S&tart", 22, shock_look::kReady);
   ShowBusy(false);
   ShokContOut.Clear();
   HelpMsgBox(kNoFeedbackMessage,
@@ -140,12 +139,10 @@ void ShockTest::GiveUpLoopCheck() {
 bool ShockTest::ArmRamp() {
   run_.mode = RunMode::kEqualizing;
   if (PgmParm.manual_equalisation) {
-    ShokRunBut.SetFontSize(12);
-    ShokRunBut.SetCaption("Equa&lize 1");
+    ShowRunButton("Equa&lize 1", 12, std::nullopt);
     for (forms::Button* button : {&ShokRunBut, &PrintGphBut, &ShokStopBut, &ShokResetBut}) {
       button->SetEnabled(true);
     }
-    SetCancelButton(&ShokStopBut);
     OfferPolarity();
     ShokSysStatus.SetCaption("Ready to Equalize");
   } else {
@@ -156,13 +153,7 @@ bool ShockTest::ArmRamp() {
   run_.NextRef = static_cast<float>(Pulse.peak * RampRatio(1, PgmParm.equalisation_level));
   ShowReferenceCaptions();
   // Also before an automatic ramp: its first pulse follows without the operator.
-  if (Vsys.abort_on_limit) {
-    TargetAbortCheck();
-    if (run_.HaltReq) {
-      run_.HaltReq = false;
-      return false;
-    }
-  }
+  if (OverShakerLimits()) return false;
   if (PgmParm.manual_equalisation) {
     SetLogButtons(true);
   } else {

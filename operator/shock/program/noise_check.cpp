@@ -65,14 +65,12 @@ std::string Str(float value) { return text::Str(value); }
 void ShockTest::NoiseCheck(int step) {
   link_.StatsView[brantle::NoiseAvg] = 1.0F;
   if (run_.HaltReq) {
-    run_.step = {RunStage::kNoiseCheck, 1};
-    ShowPauseState();
+    PauseAt(RunStage::kNoiseCheck);
     return;
   }
   switch (step) {
     case 1: SendFirstNoisePulse(); return;
     case 2:
-      CountUnansweredTransmit();
       if (run_.MisfireCnt == 0) {
         ShokSysStatus.SetCaption("Noise Check Pulse 2");
         CalcBar.SetValue(kSecondSent);
@@ -111,12 +109,12 @@ void ShockTest::SendFirstNoisePulse() {
   }
   run_.VsysPol = Vsys.polarity_inverted ? 1 : -1;
   run_.AcNoiseFloor = 0;
-  forms::WaitUntil([this] { return link_.StatsView[brantle::EngAck] >= brantle::AckDone; },
-                   kEngineWait);
-  if (RunStopped()) return;
+  if (AwaitAnswer(kEngineWait) == AfterWait::kEnded) return;
   OutputLite.SetBackColor(shock_look::kSending);
   forms::DoEvents();
-  SendPulse(true, {RunStage::kNoiseCheck, 2});
+  if (SendPulse(true, {RunStage::kNoiseCheck, 2}) == AfterWait::kHalted) {
+    PauseAt(RunStage::kNoiseCheck);
+  }
 }
 
 void ShockTest::SendSecondNoisePulse() {
@@ -138,13 +136,14 @@ void ShockTest::SendSecondNoisePulse() {
   }
   OutputLite.SetBackColor(shock_look::kSending);
   forms::DoEvents();
-  SendPulse(true, {RunStage::kNoiseCheck, step});
+  if (SendPulse(true, {RunStage::kNoiseCheck, step}) == AfterWait::kHalted) {
+    PauseAt(RunStage::kNoiseCheck);
+  }
 }
 
 void ShockTest::EvaluateSecondNoisePulse(int step) {
   OutputLite.SetBackColor(shock_look::kJudging);
   forms::DoEvents();
-  CountUnansweredTransmit();
   if (run_.MisfireCnt > 0) {
     if (run_.MisfireCnt < kSecondPulseMisfires) {
       ShokSysStatus.SetCaption("No Sync, repeat Xmit 2");
@@ -161,8 +160,9 @@ void ShockTest::EvaluateSecondNoisePulse(int step) {
     const size_t last = static_cast<size_t>(program_.FrameLen) - 1;
     const brantle::SharedArray& start =
         step == SecondPulseStep(ControlMode::kChannel2) ? views_.RcvTS2 : views_.RcvTS1;
+    const RunWatch before = WatchRun();
     forms::WaitUntil([&] { return start[0] != 0 && views_.RcvTS2[last] != 0; }, kEngineWait);
-    if (RunStopped()) return;
+    if (CheckAfterWait(before) == AfterWait::kEnded) return;
   }
   const NoiseBand band = NoiseBandAround(run_.TgtPkBin);
   run_.NoiseSum2 = static_cast<float>(ControlNoiseSum(views_.RcvSp1, views_.RcvSp2, CtlChan, band));
@@ -204,8 +204,7 @@ void ShockTest::JudgeNoise() {
 
 void ShockTest::PrepareCalibrationPulse() {
   const float polarity = link_.StatsView[brantle::previousPolarity];
-  ShokRunBut.SetFontSize(12);
-  ShokRunBut.SetCaption("Calibration Pu&lse");
+  ShowRunButton("Calibration Pu&lse", 12, std::nullopt);
   ShokRunBut.SetEnabled(true);
   EqMemoBox.SetText(ShokCalNotes);
   ShokSysStatus.SetBackColor(polarity > 0 ? shock_look::kReady : shock_look::kStop);
@@ -216,19 +215,16 @@ void ShockTest::PrepareCalibrationPulse() {
       LoadCalPulse(*pulse, kCalTargetScale, kCalDriveScale, reference_.TgtTS, views_.OutTS);
     }
   }
-  const auto answered = [this] { return link_.StatsView[brantle::EngAck] != brantle::AckPending; };
-  forms::WaitUntil(answered, kEngineWait);
-  WaitEngAck();
-  if (RunStopped()) return;
-  brantle::ComputeOutputShockPulseSpectrum();
-  forms::WaitUntil(answered, kEngineWait);
-  if (RunStopped()) return;
+  if (AwaitAnswer(kEngineWait) == AfterWait::kEnded) return;
+  if (WaitEngAckWatched() == AfterWait::kEnded) return;
+  engine_.Ask(brantle::ComputeOutputShockPulseSpectrum);
+  if (AwaitAnswer(kEngineWait) == AfterWait::kEnded) return;
   run_.mode = RunMode::kCalibrationReady;
 }
 
 void ShockTest::LoopTestPrep() {
   if (run_.HaltReq) {
-    ShowPauseState();
+    PauseAt(run_.mode == RunMode::kNoiseCheck ? RunStage::kNoiseCheck : RunStage::kLoopCheck);
     return;
   }
   ShowBusy(true);
@@ -250,10 +246,8 @@ void ShockTest::LoopTestPrep() {
   const std::string ready =
       "            -Ready-    n= " + text::Format(run_.AcNoiseFloor, "0.00") + "g";
   if (PgmParm.manual_equalisation) {
-    ShokRunBut.SetFontSize(12);
-    ShokRunBut.SetCaption("Loop &Test 1");
+    ShowRunButton("Loop &Test 1", 12, std::nullopt);
     ShokRunBut.SetEnabled(true);
-    SetCancelButton(&ShokStopBut);
     OfferPolarity();
   } else {
     AutoTimer.SetEnabled(true);
@@ -265,28 +259,32 @@ void ShockTest::LoopTestPrep() {
 
 // ---- What every stage before the full test shares.
 
-void ShockTest::SendPulse(bool first, RunStep evaluation) {
+ShockTest::AfterWait ShockTest::SendPulse(bool first, RunStep evaluation) {
+  const RunWatch before = WatchRun();
   if (InDemonstration()) {
+    // Nothing is transmitted; what came back is made of the drive, and it is judged.
     DemoRcvPulse();
+    if (CheckAfterWait(before) == AfterWait::kEnded) return AfterWait::kEnded;
   } else {
-    WaitEngAck();
-    if (RunStopped()) return;
-    if (first) {
-      brantle::TransmitFirstPulse();
-    } else {
-      brantle::TransmitShockPulse();
-    }
+    const AfterWait after = WaitEngAckWatched();
+    if (after != AfterWait::kGoOn) return after;
+    engine_.Ask(first ? brantle::TransmitFirstPulse : brantle::TransmitShockPulse);
   }
-  if (RunStopped()) return;
   run_.step = evaluation;
   EngineTimer.SetEnabled(true);
+  return AfterWait::kGoOn;
 }
 
-void ShockTest::CountUnansweredTransmit() {
-  // A misfire answer has been counted by the engine timer and turned into a done one.
-  if (link_.StatsView[brantle::EngAck] == brantle::AckDone) return;
-  run_.MisfireCnt += 1;
-  run_.RcvOk = false;
+ShockTest::AfterWait ShockTest::AwaitAnswer(host::Duration patience) {
+  const RunWatch before = WatchRun();
+  forms::WaitUntil([this] { return link_.StatsView[brantle::EngAck] != brantle::AckPending; },
+                   patience);
+  return CheckAfterWait(before);
+}
+
+void ShockTest::PauseAt(RunStage stage) {
+  run_.step = {stage, 1};
+  ShowPauseState();
 }
 
 void ShockTest::SyncFailure() {
@@ -324,9 +322,7 @@ void ShockTest::LockForPulse() {
       button->SetEnabled(false);
     }
   } else {
-    ShokRunBut.SetBackColor(shock_look::kStop);
-    ShokRunBut.SetFontSize(22);
-    ShokRunBut.SetCaption("S&top");
+    ShowRunButton("S&top", 22, shock_look::kStop);
   }
   ShowBusy(true);
   ShokGph.SetMousePointer(forms::Pointer::kDefault);

@@ -348,7 +348,7 @@ void ShockTest::DispatchStep(const RunStep& step) {
     case RunStage::kCalPulse:
       OutputLite.SetBackColor(forms::Bgr(0x00FF00));
       CalcRcvPulse();
-      return PlotShokGph();
+      return ShowPulseTraces();
     case RunStage::kNone:
     case RunStage::kFireDone: return;
   }
@@ -403,9 +403,16 @@ void ShockTest::AutoFire() {
   run_.LastFireTime = host::Now();
   CalcBar.SetValue(6);
   FireFull(1);
+  if (run_.mode == RunMode::kIdle) return;
+  // The pulse's preparation stops the timer; it must tick on, to complete the test on the last
+  // pulse's "FireDone". A pulse under way keeps it from starting another.
+  AutoTimer.SetEnabled(true);
   if (run_.mode == RunMode::kFullTestFiring && AutoTestEnded()) {
     run_.mode = RunMode::kFullTestWaiting;
   }
+  // On through the pulse: it starts nothing while the pulse is pending, and completes the test on
+  // the last one.
+  AutoTimer.SetEnabled(true);
 }
 
 bool ShockTest::AutoTestEnded() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +18,7 @@
 #include "operator/common/panels/vsys_panel.h"
 #include "operator/common/record_dialogs.h"
 #include "operator/graphs/contract.h"
+#include "operator/shock/analysis/alarm_window.h"
 #include "operator/shock/analysis/pulse_faults.h"
 #include "operator/shock/program/engine_views.h"
 #include "operator/shock/program/log_results.h"
@@ -281,13 +281,17 @@ class ShockTest : public forms::Form {
   void JudgeNoise();
   void PrepareCalibrationPulse();
   /// Sends the present drive, or makes its response in demonstration, and leaves `evaluation` to
-  /// the engine timer. `first` also finds the marker's polarity.
-  void SendPulse(bool first, RunStep evaluation);
-  /// After a transmit: an engine that did not answer in time, or is gone, counts as a misfire.
-  void CountUnansweredTransmit();
+  /// the engine timer. `first` also finds the marker's polarity. Nothing is sent when a wait for
+  /// the engine let in a stop or a halt.
+  AfterWait SendPulse(bool first, RunStep evaluation);
+  /// Waits, with events running, at most `patience` for the engine to answer its last request;
+  /// then whether the run may go on. An engine that does not answer does not stop the run.
+  AfterWait AwaitAnswer(host::Duration patience);
+  /// Pauses the run where `stage` starts again when continued.
+  void PauseAt(RunStage stage);
   /// No marker came back too often: the run is shut down first, then the operator told.
   void SyncFailure();
-  /// Reset, End Test, an emergency stop or a shutdown ended the run, maybe inside a wait.
+  /// Reset, End Test, an emergency stop or a shutdown has ended the run.
   bool RunStopped() const;
   /// The reference of the next pulse, `run_.NextRef`, on both of its labels.
   void ShowReferenceCaptions();
@@ -307,18 +311,20 @@ class ShockTest : public forms::Form {
   void TransmitRampPulse();
   void EvaluateRampPulse();
   /// The channels' alarm and abort tests; true when a channel aborts.
-  bool CheckRampChannels(double window);
+  bool CheckRampChannels(const AlarmWindow& window);
   bool AimNextRampPulse();
-  bool EndRamp(bool alarms_checked, double window);
+  bool EndRamp(bool alarms_checked, const AlarmWindow& window);
   void ShowRampReady(bool alarms_checked);
+  /// Whether `TargetAbortCheck` found the next pulse over the shaker's limits, and so stopped.
+  bool OverShakerLimits();
   // drive_series.cpp
   void CorrectDrive();
   void ShapeDrive();
-  /// Whether the engine answered the last computing request; if not, the run is shut down.
-  bool ComputingAnswered();
   void StopForDrive(const std::string& status);
   /// The corrected drive goes to the pending pulse of the ramp or the full test.
   void HandDriveOn();
+  /// The tests of these steps reach them and the run's state through it.
+  friend class RunUpPeer;
 
   // engine_link.cpp: starting, keeping and stopping the engine in its shock modes.
   enum class EngineStart { kFull, kRelaunch };
@@ -384,6 +390,8 @@ class ShockTest : public forms::Form {
   /// Sets the engine's channel factors from the calibration and the sensitivities, and the band
   /// and window of the drive correction from the pulse.
   void TakeCalibration();
+  /// The calibration read again, then `TakeCalibration`: at the entry and at every start.
+  void ScaleChannels();
   void ConnectRunEntry();
   void EnterRunScreen();
   void ShowRunPanels();
@@ -463,8 +471,6 @@ class ShockTest : public forms::Form {
   void PlotShokGph();
   /// Draws the last pulse over the graph shown, in place of the pulse before: after each pulse.
   void ShowPulseTraces();
-  /// Measures the last pulse again and shows it, for a redraw: it judges nothing.
-  void RemeasurePulse();
   /// Takes a trace off whose channel is switched off.
   void DataSrcChk();
   void DomainBut_Click();
@@ -494,6 +500,8 @@ class ShockTest : public forms::Form {
   ShockDomain domain_pick_ = ShockDomain::kTime;
   enum class PrintPick { kNone, kPrint, kClipboard };
   PrintPick print_pick_ = PrintPick::kNone;
+  /// The tests of the graph commands reach the unit link and the engine's words through it.
+  friend class GraphPeer;
 
   // test_log.cpp, test_files.cpp, test_recall.cpp: the log panel, the saved tests and recall.
   void ConnectTestLog();
@@ -502,11 +510,8 @@ class ShockTest : public forms::Form {
   void SaveLastShok();
   /// Starts a fresh record of the program in force: its summary, an empty log, and no pulse.
   void ShokLogClear();
-  /// The Save Test button. `log_.LogSaveFail` tells afterwards whether nothing was saved.
+  /// The Save Test button. `log_.TstSaved` is clear afterwards unless the test was saved.
   void LogSaveBut_Click();
-  /// Repeats the channel factors and the control window of the test screen's entry, which an
-  /// engine restart loses: without them a Start would not drive at the programmed level.
-  void ScaleChannels();
 
   // test_log.cpp
   void ShokTstSumBut_Click();
@@ -524,11 +529,12 @@ class ShockTest : public forms::Form {
   /// When the operator hears of a failure to write the last test: at once, or when the run has
   /// come to rest.
   enum class LastTestTold { kNow, kAtRest };
-  bool StoreLastTest(LastTestTold told);
+  void StoreLastTest(LastTestTold told);
   ShockTestToSave TestToSave() const;
   /// After a write, when the unit may have tripped its PC watch meanwhile.
   void CheckUnitLink();
-  void EndFileWork();
+  /// Keep-alives resume at once, and the engine's own time-out is the usual one again.
+  void EndFileWork(bool watchdog_on);
   /// Remembers the folder and name of the last save or recall while the screen lives.
   RecordDialogs records_{kShockRecords};
   LastTestWriter last_test_writer_{*this, [this] { return run_.mode == RunMode::kIdle; }};
@@ -539,7 +545,10 @@ class ShockTest : public forms::Form {
   void RecallLastShok();
   void GetTest(const RecordFiles& record);
   void TakeRecalledPulses(const SeriesFile& series);
+  /// The full-test clock of a recalled test, which a Continue counts on from.
   void RestoreFtTime(std::chrono::seconds time);
+  /// Its tests read the status words that a recall leaves for the engine.
+  friend class RecordsPeer;
 
   // The state of each concern.
   ProgramSide program_;

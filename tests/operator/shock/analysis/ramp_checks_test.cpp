@@ -46,22 +46,6 @@ TEST(ShockRampChecks, TheRampClimbsInQuartersAndStartsLowerAfterAWeakLoop) {
   EXPECT_NEAR(RampPulseRatio(2, -6, 0.1, 30), level / 2, 1e-9);
 }
 
-TEST(ShockRampChecks, TheDetectTimeKeepsItsUnitAndAPulseWithNothingOutsideIsInside) {
-  const SegmentDurations durations{.pre_pulse = 4, .pulse = 11, .post_pulse = 5};
-  EXPECT_NEAR(DetectWindow(durations, 10, true), 0.1 * 20 * 44.1, 1e-9);
-  EXPECT_NEAR(DetectWindow(durations, 10, false), 10 * 44.1, 1e-9);
-  EXPECT_NEAR(QuietLimit(durations), 2 / 0.0227, 1e-9);
-
-  // A detect time of 0 leaves no room, yet a clean pulse must end the ramp.
-  EXPECT_TRUE(WithinWindow(0, 0));
-  EXPECT_FALSE(WithinWindow(1, 0));
-  EXPECT_TRUE(WithinWindow(87, 88.2));
-  EXPECT_FALSE(WithinWindow(88, 88));
-  EXPECT_FALSE(BeyondWindow(0, 0));
-  EXPECT_FALSE(BeyondWindow(88, 88));
-  EXPECT_TRUE(BeyondWindow(89, 88));
-}
-
 TEST(ShockRampChecks, AReferenceOverOneHundredGShowsOneDecimal) {
   EXPECT_EQ(ReferenceText(99.99F), "99.99");
   EXPECT_EQ(ReferenceText(100), "100.0");

@@ -9,6 +9,7 @@
 
 #include "engine/dsp/fft.h"
 #include "operator/shock/drive/correction.h"
+#include "tests/operator/shock/drive/shaker_model.h"
 
 // The run's own loop, pulse by pulse, through a shaker of known gain with about a count of noise at
 // its input: the equalisation ramp to its level, then the full-level pulses. The engine aligns what
@@ -32,31 +33,6 @@ constexpr int32_t kLead = 220;
 constexpr double kLowEdgeHz = 900;
 constexpr double kHighEdgeHz = 7200;
 
-using Spectrum = std::vector<dravek::Complex>;
-
-std::vector<float> Pairs(const Spectrum& spectrum) {
-  std::vector<float> pairs(2 * spectrum.size());
-  for (size_t i = 0; i < spectrum.size(); ++i) {
-    pairs[2 * i] = spectrum[i].real();
-    pairs[2 * i + 1] = spectrum[i].imag();
-  }
-  return pairs;
-}
-
-std::vector<float> SpectrumOf(const std::vector<float>& series) {
-  Spectrum spectrum(kFrame);
-  dravek::SpectrumOf(series, spectrum);
-  return Pairs(spectrum);
-}
-
-std::vector<float> SeriesOf(const std::vector<float>& pairs) {
-  Spectrum spectrum(kFrame);
-  for (size_t i = 0; i < spectrum.size(); ++i) spectrum[i] = {pairs[2 * i], pairs[2 * i + 1]};
-  std::vector<float> series(kFrame);
-  dravek::SeriesOf(spectrum, series);
-  return series;
-}
-
 /// 1 up to the lower edge, a raised cosine on a log axis to the upper, mirrored.
 std::vector<float> ControlWindow(int32_t& high_bin) {
   const double low = kLowEdgeHz * kFrame / kRate;
@@ -78,24 +54,10 @@ std::vector<float> ControlWindow(int32_t& high_bin) {
 
 /// Flat, or with a resonance of Q 10 inside the control band.
 struct Shaker {
-  static constexpr double kResonanceHz = 1000;
-  static constexpr double kQ = 10;
-
   /// Received counts for the drive, and the table's true acceleration in g.
   void Play(const std::vector<float>& drive) {
     constexpr double kGain = 1 / (kDriveCountsPerG * kGPerCount);
-    Spectrum spectrum(kFrame);
-    dravek::SpectrumOf(drive, spectrum);
-    for (int32_t i = 1; resonant && i <= kFrame / 2; ++i) {
-      const double f = std::min(i, kFrame - i) * kRate / kFrame;
-      const std::complex<double> h =
-          1.0 /
-          std::complex<double>(1 - (f / kResonanceHz) * (f / kResonanceHz), f / kResonanceHz / kQ);
-      spectrum[i] *= dravek::Complex(h);
-      if (i < kFrame / 2) spectrum[kFrame - i] *= dravek::Complex(std::conj(h));
-    }
-    std::vector<float> motion(kFrame);
-    dravek::SeriesOf(spectrum, motion);
+    const std::vector<float> motion = ShakenBy(drive, resonant);
 
     std::normal_distribution<double> noise(0, kNoiseCounts);
     received.assign(kFrame, 0);

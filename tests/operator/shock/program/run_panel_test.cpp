@@ -1,0 +1,81 @@
+#include "operator/common/test_state.h"
+#include "tests/operator/shock/program/run_sequence_fixture.h"
+
+namespace quorvel {
+namespace {
+
+constexpr forms::Color kWatched = forms::Bgr(0xF0FFEE);
+constexpr forms::Color kUnwatched = forms::Bgr(0xC0C0C0);
+
+TEST_F(ShockDemo, TheAlarmSwitchLightsOnlyTheWatchedChannels) {
+  ASSERT_NO_FATAL_FAILURE(Open([] {
+    ChanTbl[1].alarm = true;
+    ChanTbl[2] = {.sensitivity = 100};
+  }));
+  ASSERT_TRUE(PressTest());
+
+  driver_.Click("ShokAlarmOnBut");
+  EXPECT_TRUE(PgmParm.alarms_on);
+  EXPECT_EQ(driver_.Find("ShokCh1AlLite").BackColor(), kWatched);
+  EXPECT_EQ(driver_.Find("ShokCh2AlLite").BackColor(), kUnwatched);
+  EXPECT_EQ(TimesLogged(", Alarms on"), 1);
+
+  driver_.Click("ShokAlarmOnBut");
+  EXPECT_FALSE(PgmParm.alarms_on);
+  EXPECT_EQ(driver_.Find("ShokCh1AlLite").BackColor(), kUnwatched);
+  EXPECT_EQ(TimesLogged(", Alarms off"), 1);
+}
+
+TEST_F(ShockDemo, TheVisiblePolarityButtonSelectsItsOwnPolarity) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(Works("PolarityABut"));
+
+  driver_.Click("PolarityABut");
+  EXPECT_TRUE(Pulse.polarity_a);
+  EXPECT_TRUE(Works("PolarityBBut"));
+  EXPECT_FALSE(driver_.Find("PolarityABut").Visible());
+
+  driver_.Click("PolarityBBut");
+  EXPECT_FALSE(Pulse.polarity_a);
+  EXPECT_TRUE(Works("PolarityABut"));
+}
+
+TEST_F(ShockDemo, TheMetersSwitchBetweenControlAndChannelsAndTheProgramKeepsTheChoice) {
+  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.channel_panel = false; }));
+  ASSERT_TRUE(PressTest());
+
+  driver_.Click("ChannelPanelBut");
+  EXPECT_TRUE(driver_.Find("ChannelPanel").Visible());
+  EXPECT_FALSE(driver_.Find("ControlPanel").Visible());
+  EXPECT_TRUE(PgmParm.channel_panel);
+
+  driver_.Click("ControlPanelBut");
+  EXPECT_TRUE(driver_.Find("ControlPanel").Visible());
+  EXPECT_FALSE(PgmParm.channel_panel);
+}
+
+TEST_F(ShockDemo, TheFullTestClockCountsAutomaticFiringAndIsResetOnlyWhenAsked) {
+  ASSERT_NO_FATAL_FAILURE(Open([] {
+    PgmParm.end_by_count = false;
+    PgmParm.total_time = "00:00:20";
+    PgmParm.repetition_seconds = 2;
+  }));
+  ASSERT_TRUE(PressTest());
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitFor([this] { return driver_.Text("FullTstTime") >= "00:00:20"; }, Seconds(180)));
+
+  driver_.ExpectMenu("Cancel");
+  driver_.Click("FullTstRstBut");
+  EXPECT_NE(driver_.Text("FullTstTime"), "00:00:00");
+  driver_.ExpectMenu("Reset the Full Test Timer?");
+  driver_.Click("FullTstRstBut");
+  EXPECT_EQ(driver_.Text("FullTstTime"), "00:00:00");
+
+  // A timed test ends near its time, without counting pulses.
+  ASSERT_TRUE(WaitForRunButton(" Au&to Run", Seconds(60)));
+  EXPECT_GE(driver_.Text("FullTstTime"), "00:00:18");
+}
+
+}  // namespace
+}  // namespace quorvel

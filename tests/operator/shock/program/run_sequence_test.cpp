@@ -1,0 +1,148 @@
+#include "library/operator_side.h"
+#include "platform/text/numbers.h"
+#include "tests/operator/shock/program/run_sequence_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr forms::Modifiers kCtrlShift{.shift = true, .ctrl = true};
+
+/// While it holds, no pulse leaves: the count stays and the drive lamp never turns blue.
+testing::AssertionResult NothingFiresFor(forms::Driver& driver, std::chrono::seconds time) {
+  const std::string count = driver.Text("ShokPulseDisp");
+  const auto fired = [&] {
+    return driver.Text("ShokPulseDisp") != count ||
+           driver.Find("OutputLite").BackColor() == forms::Bgr(0xFF0000);
+  };
+  if (forms::WaitUntil(fired, time)) {
+    return testing::AssertionFailure() << "A pulse left: " << driver.Text("ShokPulseDisp");
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST_F(ShockDemo, AnAutomaticTestFiresItsCountThenStartsAgainFromNought) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  ASSERT_TRUE(WaitForRunButton(" Au&to Run"));
+  EXPECT_EQ(PulsesShown(), 5);
+  EXPECT_EQ(driver_.Text("ShokSysStatus"), "Ready- Auto Test Run");
+  EXPECT_EQ(TimesLogged(", Test Complete"), 1);
+
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitFor([this] { return PulsesShown() < 5; }));
+  ASSERT_TRUE(WaitForRunButton(" Au&to Run", Seconds(60)));
+  EXPECT_EQ(PulsesShown(), 5);
+  EXPECT_EQ(TimesLogged(", Test Complete"), 2);
+}
+
+TEST_F(ShockDemo, ContinueFiresThePulsesThatAreLeftEvenTheLastOne) {
+  // A pulse every 2 s leaves time to stop between two.
+  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.repetition_seconds = 2; }));
+  ASSERT_TRUE(PressTest());
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(
+      WaitFor([this] { return PulsesShown() == 4 && RunButton() == "S&top"; }, Seconds(120)));
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitForRunButton("Con&tinue"));
+  EXPECT_EQ(TimesLogged(", Manual Stop Test"), 1);
+  ASSERT_TRUE(NothingFiresFor(driver_, Seconds(10)));
+
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitForRunButton(" Au&to Run"));
+  EXPECT_EQ(PulsesShown(), 5);
+  EXPECT_EQ(TimesLogged(", Test Complete"), 1);
+}
+
+TEST_F(ShockDemo, AOnePulseTestHeldAfterEqualisationFiresItsPulse) {
+  ASSERT_NO_FATAL_FAILURE(Open([] {
+    PgmParm.hold_after_equalisation = true;
+    PgmParm.total_pulses = 1;
+  }));
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  ASSERT_THAT(RunButton(), HasSubstr("Au&to Run "));
+  EXPECT_EQ(PulsesShown(), 0);
+
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitForRunButton(" Au&to Run"));
+  EXPECT_EQ(PulsesShown(), 1);
+}
+
+TEST_F(ShockDemo, ResetWhileAPulseIsBeingMadeFiresNothingLater) {
+  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.pulse_trigger = PulseTrigger::kManual; }));
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  ASSERT_THAT(RunButton(), HasSubstr("Pu&lse"));
+
+  // The click asks the engine for the drive and returns; Reset comes before the answer.
+  driver_.Click("ShokRunBut");
+  ASSERT_EQ(driver_.Find<forms::ProgressBar>("CalcBar").Value(), 1);
+  ASSERT_TRUE(Works("ShokResetBut"));
+  driver_.Click("ShokResetBut");
+  EXPECT_EQ(RunButton(), "S&tart");
+  EXPECT_EQ(driver_.Text("ShokSysStatus"), "Ready");
+  EXPECT_TRUE(NothingFiresFor(driver_, Seconds(20)));
+}
+
+/// The summary's average peak of channel 1, in g.
+double AverageShown(const std::string& log) {
+  constexpr std::string_view kAverage = "Avg. Ch1 pk Accel: ";
+  const size_t at = log.find(kAverage);
+  return at == log.npos ? -1
+                        : text::LeadingNumber(std::string_view(log).substr(at + kAverage.size()));
+}
+
+TEST_F(ShockDemo, APulseAtALoweredReferenceIsNeitherCountedNorAveraged) {
+  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.pulse_trigger = PulseTrigger::kManual; }));
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitForRunButton("Pu&lse"));
+  ASSERT_EQ(PulsesShown(), 1);
+  const double average = AverageShown(Log());
+  ASSERT_NEAR(average, 30, 3);
+
+  ASSERT_TRUE(Works("ShokDnBut"));
+  driver_.Click("ShokDnBut");
+  driver_.Click("ShokRunBut");
+  ASSERT_FALSE(Works("ShokRunBut"));
+  ASSERT_TRUE(WaitFor([this] { return Works("ShokRunBut"); }));
+  EXPECT_EQ(PulsesShown(), 1);
+  EXPECT_EQ(AverageShown(Log()), average);
+}
+
+TEST_F(ShockDemo, TheServoHoldPressFiresNothingAndEscStillStops) {
+  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.repetition_seconds = 2; }));
+  ASSERT_TRUE(PressTest());
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(
+      WaitFor([this] { return PulsesShown() >= 1 && RunButton() == "S&top"; }, Seconds(120)));
+
+  driver_.Click("ShokRunBut", {.modifiers = kCtrlShift});
+  EXPECT_EQ(driver_.Text("ShokSysStatus"), "Auto Test Servo Hold");
+  EXPECT_EQ(RunButton(), "S&top");
+  EXPECT_EQ(TimesLogged(", Manual Stop Test"), 0);
+  driver_.Click("ShokRunBut", {.modifiers = kCtrlShift});
+  EXPECT_EQ(driver_.Text("ShokSysStatus"), "Auto Test Run");
+
+  // The swallowed click does not swallow the next one, however it comes.
+  driver_.Press(forms::Key::kEscape);
+  EXPECT_EQ(TimesLogged(", Manual Stop Test"), 1);
+  EXPECT_TRUE(WaitForRunButton("Con&tinue"));
+}
+
+TEST_F(ShockDemo, ACtrlClickInDemonstrationStartsATestAndNoCalibration) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(PressTest());
+  driver_.Click("ShokRunBut", {.modifiers = forms::kCtrl});
+  EXPECT_FALSE(driver_.Find("EqPanel").Visible());
+  EXPECT_EQ(TimesLogged(", Manual Test Start"), 1);
+  EXPECT_EQ(RunButton(), "S&top");
+}
+
+}  // namespace
+}  // namespace quorvel
