@@ -307,6 +307,7 @@ constexpr Row kShock[] = {
     {"ShokDispDataBut", "Graph display data"},
     {"PrintGphBut", "Prints the graph with the test summary and notes, or copies it"},
     {"ShokGph", "Click => Measures the last pulse again and redraws it"},
+    {"ShokTstSumBut", "Shows the Test Log History below the test summary"},
     {"ShokTstLogBut", kNotationSwitch},
     {"ShokTstLog", "Control+Click => Displays the Test Log History"},
 };

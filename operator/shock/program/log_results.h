@@ -19,8 +19,6 @@ struct LogAndResults {
   std::string TstEndTime;
   float AvgCh1Acc = 0;  ///< g: average peak of the full-test pulses.
   float AvgCh2Acc = 0;
-
-  bool LogSaveFail = false;  ///< The last Save Test saved nothing: cancelled, or a write failed.
 };
 
 }  // namespace quorvel

@@ -27,7 +27,6 @@ constexpr forms::Color kArmedLamp = forms::Rgb(238, 255, 240);
 constexpr forms::Color kUnarmedLamp = forms::Rgb(192, 192, 192);
 constexpr double kRunButtonFont = 22;
 constexpr double kTestButtonFont = 14;
-constexpr double kLogFont = 10;
 
 /// How far the end of a test has come, on the progress bar.
 enum class Progress { kIdle = 0, kShuttingDown = 5, kEnding = 6 };
@@ -52,6 +51,15 @@ void ShockTest::TakeCalibration() {
   CalcCtlWin();
   link_.StatsView[Spare39] =
       static_cast<float>(static_cast<int32_t>(program_.CtlFrq * program_.FrameLen / kShockRate));
+}
+
+void ShockTest::ScaleChannels() {
+  if (NoUnitFound()) {
+    NominalCal();
+  } else {
+    ReadCalInfo(CalibrationUse::kRun);
+  }
+  TakeCalibration();
 }
 
 void ShockTest::ShokTestBut_Click() {
@@ -82,6 +90,7 @@ void ShockTest::EnterRunScreen() {
   ShowRunButtonReady(true);
   log_.TstSaved = true;
 
+  DataSrcChk();
   ClearLastPulse();
   // A first look at the cleared series, which also zeroes the meters.
   CalcRcvPulse();
@@ -90,14 +99,9 @@ void ShockTest::EnterRunScreen() {
   std::fill_n(views_.OutTS.begin(), static_cast<size_t>(kLongFrameLen), 0.0F);
   ShokContOut.Clear();
 
-  const ShockHeader header = FreshHeader(HeaderFactsOf(Program, FreqRange.Text(), program_.CtlFrq));
-  std::ranges::copy(header, log_.TstHdr.begin());
-  ShokTstLog.SetFontSize(kLogFont);
-  ShokTstLog.SetText(log_.TstHdr[0]);
-  log_.TstSumShown = true;
-  ShokTstAnoBut.SetVisible(true);
-  ShokTstSumBut.SetVisible(false);
-  ShokTstLogBut.SetVisible(false);
+  std::ranges::copy(FreshShockHeader(), log_.TstHdr.begin());
+  // The log panel opens on the summary.
+  ShokTstAnoBut_Click();
   ShokLogLine();
   SetCancelButton(&ShokTestBut);
 }
@@ -155,7 +159,7 @@ void ShockTest::LeaveRunScreen() {
     if (answer != forms::Answer::kNo) link_.StatsView[WatchdogMs] = kQuietWatchdogMs;
     if (answer == forms::Answer::kCancel) return;
     if (answer == forms::Answer::kYes) {
-      if (LogSaveBut.OnClick) LogSaveBut.OnClick();
+      LogSaveBut_Click();
       if (!log_.TstSaved) return;
     }
   }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -201,6 +200,8 @@ class ShockTest : public forms::Form {
   void EngineTimer_Timer();
   void AutoTimer_Timer();
   void ServoTimer_Timer();
+  /// What a test and a calibration run begin with; false when a stop came while it waited.
+  bool BeginRun(const char* status);
   void StartTest();
   void StartCalibrationRun();
   void OperatorStop();
@@ -391,6 +392,8 @@ class ShockTest : public forms::Form {
   /// Sets the engine's channel factors from the calibration and the sensitivities, and the band
   /// and window of the drive correction from the pulse.
   void TakeCalibration();
+  /// The calibration read again, then `TakeCalibration`: at the entry and at every start.
+  void ScaleChannels();
   void ConnectRunEntry();
   void EnterRunScreen();
   void ShowRunPanels();
@@ -509,11 +512,8 @@ class ShockTest : public forms::Form {
   void SaveLastShok();
   /// Starts a fresh record of the program in force: its summary, an empty log, and no pulse.
   void ShokLogClear();
-  /// The Save Test button. `log_.LogSaveFail` tells afterwards whether nothing was saved.
+  /// The Save Test button. `log_.TstSaved` is clear afterwards unless the test was saved.
   void LogSaveBut_Click();
-  /// Repeats the channel factors and the control window of the test screen's entry, which an
-  /// engine restart loses: without them a Start would not drive at the programmed level.
-  void ScaleChannels();
 
   // test_log.cpp
   void ShokTstSumBut_Click();
@@ -531,11 +531,12 @@ class ShockTest : public forms::Form {
   /// When the operator hears of a failure to write the last test: at once, or when the run has
   /// come to rest.
   enum class LastTestTold { kNow, kAtRest };
-  bool StoreLastTest(LastTestTold told);
+  void StoreLastTest(LastTestTold told);
   ShockTestToSave TestToSave() const;
   /// After a write, when the unit may have tripped its PC watch meanwhile.
   void CheckUnitLink();
-  void EndFileWork();
+  /// Keep-alives resume at once, and the engine's own time-out is the usual one again.
+  void EndFileWork(bool watchdog_on);
   /// Remembers the folder and name of the last save or recall while the screen lives.
   RecordDialogs records_{kShockRecords};
   LastTestWriter last_test_writer_{*this, [this] { return run_.mode == RunMode::kIdle; }};
@@ -546,7 +547,10 @@ class ShockTest : public forms::Form {
   void RecallLastShok();
   void GetTest(const RecordFiles& record);
   void TakeRecalledPulses(const SeriesFile& series);
+  /// The full-test clock of a recalled test, which a Continue counts on from.
   void RestoreFtTime(std::chrono::seconds time);
+  /// Its tests read the status words that a recall leaves for the engine.
+  friend class RecordsPeer;
 
   // The state of each concern.
   ProgramSide program_;

@@ -1,4 +1,3 @@
-#include "library/operator_side.h"
 #include "operator/common/interface_unit.h"
 #include "operator/common/program_files.h"
 #include "operator/common/run_state.h"
@@ -36,17 +35,15 @@ void ShockTest::ConnectTestFiles() {
 
 void ShockTest::LogSaveBut_Click() {
   const forms::MenuItem* chosen = LogSave.ShowBelow(LogSaveBut);
-  if (chosen != &LogSaveAs && chosen != &LogSaveLast) {
-    log_.LogSaveFail = true;
-    return;
-  }
+  // Nothing chosen leaves the test unsaved, and the test screen open.
+  if (chosen != &LogSaveAs && chosen != &LogSaveLast) return;
   // No test may start behind the dialog and the writing.
   const bool start_enabled = ShokRunBut.Enabled();
   ShokRunBut.SetEnabled(false);
   if (chosen == &LogSaveAs) {
     SaveShokTst();
   } else {
-    log_.LogSaveFail = !StoreLastTest(LastTestTold::kNow);
+    StoreLastTest(LastTestTold::kNow);
   }
   forms::DoEvents();
   ShokRunBut.SetEnabled(start_enabled);
@@ -61,10 +58,11 @@ void ShockTest::SaveShokTst() {
     return ShockRecordFiles(record, TestToSave(), host::WallNow());
   });
   ShowBusy(false);
-  if (saved) CheckUnitLink();
-  log_.TstSaved = saved;
-  log_.LogSaveFail = !saved;
-  EndFileWork();
+  if (saved) {
+    CheckUnitLink();
+    log_.TstSaved = true;
+  }
+  EndFileWork(true);
 }
 
 void ShockTest::SaveLastShok() {
@@ -73,8 +71,10 @@ void ShockTest::SaveLastShok() {
   StoreLastTest(LastTestTold::kAtRest);
 }
 
-bool ShockTest::StoreLastTest(LastTestTold told) {
+void ShockTest::StoreLastTest(LastTestTold told) {
   ShokWatchDog_Timer();
+  // A shutdown that found the engine unresponsive has switched the watchdog off, and it stays so.
+  const bool watching = ShokWatchDog.Enabled();
   ShokWatchDog.SetEnabled(false);
   link_.StatsView[brantle::WatchdogMs] = kFileWorkWatchdogMs;
   link_.KeepAliveTime = host::Now() + kFileWorkKeepAliveHold;
@@ -93,8 +93,7 @@ bool ShockTest::StoreLastTest(LastTestTold told) {
   }
   ShowBusy(false);
   if (written) CheckUnitLink();
-  EndFileWork();
-  return written;
+  EndFileWork(watching);
 }
 
 ShockTestToSave ShockTest::TestToSave() const {
@@ -118,7 +117,7 @@ void ShockTest::CheckUnitLink() {
   const bool engine_idle = link_.StatsView[brantle::EngAck] == brantle::AckDone;
   if (InDemonstration()) return;
   if (engine_idle && host::Now() > link_.KeepAliveTime + kKeepAliveInterval) {
-    brantle::callEngine(brantle::EngineRequest::Heartbeat);
+    engine_.Post(brantle::EngineRequest::Heartbeat);
   }
   UnitReply.clear();
   PollIoBox();
@@ -137,8 +136,8 @@ void ShockTest::CheckUnitLink() {
   CommTimer.SetEnabled(true);
 }
 
-void ShockTest::EndFileWork() {
-  ShokWatchDog.SetEnabled(true);
+void ShockTest::EndFileWork(bool watchdog_on) {
+  ShokWatchDog.SetEnabled(watchdog_on);
   link_.StatsView[brantle::WatchdogMs] = kUsualEngineWatchdogMs;
   link_.KeepAliveTime = host::Now() - kKeepAliveDueNow;
   ShokWatchDog_Timer();

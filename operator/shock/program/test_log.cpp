@@ -1,11 +1,8 @@
 #include <algorithm>
 
-#include "library/operator_side.h"
-#include "operator/common/printing.h"
 #include "operator/common/test_state.h"
 #include "operator/shock/program/shock_test.h"
 #include "operator/shock/records/log_texts.h"
-#include "platform/forms/clipboard.h"
 
 namespace quorvel {
 namespace {
@@ -13,9 +10,6 @@ namespace {
 // The summary is a few lines, and is read from across the room; the log is long.
 constexpr double kSummaryFontSize = 10;
 constexpr double kLogFontSize = 8;
-
-/// The full-test time of a record that has no full-test pulse yet.
-constexpr char kNoFullTestTime[] = "00:00:00";
 
 constexpr char32_t kDoubleQuote = U'"';
 constexpr char32_t kApostrophe = U'\'';
@@ -94,10 +88,8 @@ void ShockTest::ShokLogClear() {
   ShowRecord(FreshShockHeader(), "");
   ZeroRcvTS();
   ZeroMeters();
-  FullTstTime.SetCaption(kNoFullTestTime);
-  run_.FtHr = run_.FtMin = run_.FtSec = 0;
-  ShokPulseDisp.SetCaption("0");
-  DetPulseCnt.SetCaption("0");
+  ResetFullTestClock();
+  ShowPulseCount();
 }
 
 void ShockTest::LogClearBut_Click() {

@@ -1,25 +1,22 @@
 #include <algorithm>
-#include <cmath>
 
 #include "library/operator_side.h"
-#include "operator/common/calibration.h"
 #include "operator/common/record_dialogs.h"
 #include "operator/common/run_state.h"
 #include "operator/common/test_state.h"
 #include "operator/graphs/panel/time_history.h"
 #include "operator/shock/program/shock_test.h"
+#include "operator/shock/records/log_texts.h"
 #include "operator/shock/records/record.h"
-#include "platform/text/numbers.h"
 
 namespace quorvel {
 namespace {
 
-constexpr double kSamplesPerSecond = 44100;
-
-/// Copies `series` into the start of `view`; the rest of the view is left as it is.
+/// Copies `series` into the start of `view`, and zeros the rest: nothing of the pulse before may
+/// stay behind it.
 void Fill(brantle::SharedArray& view, const std::vector<float>& series) {
-  std::ranges::copy(series.begin(), series.begin() + std::min(series.size(), view.size()),
-                    view.begin());
+  const auto recalled = static_cast<std::ptrdiff_t>(std::min(series.size(), view.size()));
+  std::fill(std::copy_n(series.begin(), recalled, view.begin()), view.end(), 0.0F);
 }
 
 }  // namespace
@@ -72,16 +69,17 @@ void ShockTest::GetTest(const RecordFiles& record) {
   // A program that cannot be read has been reported; the pulses of the test are still shown.
   ShowShokPgm();
   run_.VsysPol = VsysPolOf(Vsys.polarity_inverted);
-  // The frame of the test, before its pulses: the engine restarts for another one.
+  // The frame of the test, before its pulses: the engine restarts for another one, and takes the
+  // channels' calibration of the recalled sensitivities, so that a Start drives at the
+  // programmed level.
   if (!SwitchFrame()) return ShowBusy(false);
   TakeRecalledPulses(test->series);
 
   ClickPolarityButton();
   if (ShokDomain == ShockDomain::kTime) GphAutoRange();
-  // A recalled pulse is shown, not judged: its faults belong to the run it came from.
+  // Measured and shown only: the fault tests judge pulses that were fired.
   ShowRcvPulse();
-  ShowPulse();
-  // The restarted engine has lost the channels' calibration, and a Start would drive too hard.
+  // The restarted engine has lost the channels' calibration of the recalled sensitivities.
   ScaleChannels();
   ShowBusy(false);
 }
@@ -93,19 +91,18 @@ void ShockTest::TakeRecalledPulses(const SeriesFile& series) {
 
   // The engine makes the spectra of the received pulses, one after the other.
   WaitEngAck();
-  brantle::ComputeReceivedShockPulseSpectrum1();
+  engine_.Ask(brantle::ComputeReceivedShockPulseSpectrum1);
   WaitEngAck();
-  brantle::ComputeReceivedShockPulseSpectrum2();
+  engine_.Ask(brantle::ComputeReceivedShockPulseSpectrum2);
   WaitEngAck();
-  if (link_.StatsView[brantle::EngAck] != brantle::AckEngineGone) {
-    link_.StatsView[brantle::EngAck] = brantle::AckDone;
-  }
+  // One that has gone stays so, for the watchdog to relaunch.
+  if (!engine_.Gone()) link_.StatsView[brantle::EngAck] = brantle::AckDone;
 
   run_.TsEnd = series.summary.TsEnd;
   run_.FtPulses = series.summary.FtPulses;
-  ShokPulseDisp.SetCaption(text::Format(run_.FtPulses, "00"));
-  DetPulseCnt.SetCaption(text::Format(run_.FtPulses, "00"));
+  ShowPulseCount();
   run_.PulsePol = series.summary.PulsePol;
+
   RestoreFtTime(series.summary.full_test_time);
 }
 
@@ -114,16 +111,8 @@ void ShockTest::RestoreFtTime(std::chrono::seconds time) {
   run_.FtHr = static_cast<int>(duration_cast<hours>(time).count());
   run_.FtMin = static_cast<int>(duration_cast<minutes>(time % hours(1)).count());
   run_.FtSec = static_cast<int32_t>((time % minutes(1)).count());
+  // Hours of any length, without a leading zero, as the log writes them.
   FullTstTime.SetCaption(FullTestTimeText(time));
-}
-
-void ShockTest::ScaleChannels() {
-  if (NoUnitFound()) {
-    NominalCal();
-  } else {
-    ReadCalInfo(CalibrationUse::kRun);
-  }
-  TakeCalibration();
 }
 
 }  // namespace quorvel
