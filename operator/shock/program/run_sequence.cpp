@@ -301,6 +301,12 @@ void ShockTest::ContinueFullTest() {
 
 void ShockTest::EngineTimer_Timer() {
   const float ack = link_.StatsView[EngAck];
+  if (ack == AckEngineGone) {
+    // The watchdog ends the run and tells the operator; nothing of the lost engine is judged, and
+    // nothing is sent in its place. Should it not, the test ends here.
+    if (++run_.AckTicks < kAckTicks) return;
+    return EndStepWithTest();
+  }
   if (run_.AckTicks < kAckTicks) {
     ++run_.AckTicks;
     if (ack == AckPending) return;
@@ -308,10 +314,10 @@ void ShockTest::EngineTimer_Timer() {
   EngineTimer.SetEnabled(false);
   run_.AckTicks = 0;
   const RunStep step = run_.step;
-  const bool answered = ack != AckPending && ack != AckEngineGone;
+  const bool answered = ack != AckPending;
 
   if (FollowsTransmission(step)) {
-    // No answer, or no engine, is a pulse that was not received: its data are not the pulse's.
+    // No answer is a pulse that was not received: its data are not the pulse's.
     if (answered && (ack != AckMisfire || InDemonstration())) {
       run_.RcvOk = true;
       run_.MisfireCnt = 0;
@@ -322,12 +328,17 @@ void ShockTest::EngineTimer_Timer() {
     }
   } else if (!answered && step.stage != RunStage::kNone && step.stage != RunStage::kFireDone) {
     // A drive computed from nothing must not be fired.
-    run_.step = {};
-    run_.PulseBusy = false;
-    ShokShutDown();
-    return;
+    return EndStepWithTest();
   }
   DispatchStep(step);
+}
+
+void ShockTest::EndStepWithTest() {
+  EngineTimer.SetEnabled(false);
+  run_.AckTicks = 0;
+  run_.step = {};
+  run_.PulseBusy = false;
+  ShokStopBut_Click();
 }
 
 void ShockTest::DispatchStep(const RunStep& step) {

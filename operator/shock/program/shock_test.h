@@ -213,6 +213,8 @@ class ShockTest : public forms::Form {
   void CompleteAutoTest();
   void RevertToLoopCheck();
   void DispatchStep(const RunStep& step);
+  /// An engine that cannot be trusted for the pending step: the step is dropped and the test ended.
+  void EndStepWithTest();
   /// An engine step is outstanding, or a pulse's drive is being made.
   bool StepPending() const;
   /// The caption, font and colour of the run button. Only "S&top" answers Esc.

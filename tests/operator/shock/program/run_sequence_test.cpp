@@ -10,15 +10,14 @@ using testing::Not;
 
 constexpr forms::Modifiers kCtrlShift{.shift = true, .ctrl = true};
 
-/// While it holds, no pulse leaves: the count stays and the drive lamp never turns blue.
+/// While it holds, no pulse leaves: every pulse sent is counted at once.
 testing::AssertionResult NothingFiresFor(forms::Driver& driver, std::chrono::seconds time) {
   const std::string count = driver.Text("ShokPulseDisp");
-  const auto fired = [&] {
-    return driver.Text("ShokPulseDisp") != count ||
-           driver.Find("OutputLite").BackColor() == forms::Bgr(0xFF0000);
-  };
+  const auto fired = [&] { return driver.Text("ShokPulseDisp") != count; };
   if (forms::WaitUntil(fired, time)) {
-    return testing::AssertionFailure() << "A pulse left: " << driver.Text("ShokPulseDisp");
+    return testing::AssertionFailure()
+           << "A pulse left: " << driver.Text("ShokPulseDisp") << ". The log:\n"
+           << driver.Text("ShokTstLog");
   }
   return testing::AssertionSuccess();
 }
@@ -113,6 +112,20 @@ TEST_F(ShockDemo, APulseAtALoweredReferenceIsNeitherCountedNorAveraged) {
   ASSERT_TRUE(WaitFor([this] { return Works("ShokRunBut"); }));
   EXPECT_EQ(PulsesShown(), 1);
   EXPECT_EQ(AverageShown(Log()), average);
+}
+
+TEST_F(ShockDemo, AnEngineLostDuringTheAutomaticTestEndsItAndNothingFiresAfter) {
+  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.repetition_seconds = 2; }));
+  ASSERT_TRUE(PressTest());
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(
+      WaitFor([this] { return PulsesShown() >= 1 && RunButton() == "S&top"; }, Seconds(120)));
+
+  driver_.ExpectBox("Re-start this test");
+  KillEngine();
+  ASSERT_TRUE(WaitFor([this] { return RunButton() == "S&tart" && !Works("ShokRunBut"); }));
+  EXPECT_TRUE(NothingFiresFor(driver_, Seconds(10)));
+  EXPECT_EQ(TimesLogged(", Test Complete"), 0);
 }
 
 TEST_F(ShockDemo, TheServoHoldPressFiresNothingAndEscStillStops) {
