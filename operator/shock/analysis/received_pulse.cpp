@@ -37,7 +37,7 @@ bool PeakIsPositive(const ShockPulse& pulse) {
 
 double SignOf(const MeasureSetup& setup) {
   const double pulse = setup.pulse.polarity_a ? 1 : -1;
-  const double system = setup.system_inverted ? -1 : 1;
+  const double system = setup.negative_shaker_sign ? -1 : 1;
   return -pulse * system;
 }
 

@@ -35,7 +35,7 @@ struct MeasureSetup {
   bool alarms_on = false;
   double alarm_offset = 0;  ///< Per cent of the peak.
   double abort_offset = 0;
-  bool system_inverted = false;  ///< The shaker's polarity is negative.
+  bool negative_shaker_sign = false;  ///< `VsysPol` is -1, as for a shaker marked "Pos".
   ShockRunMode mode = ShockRunMode::kIdle;
   int32_t full_test_pulses = 0;
   bool calibration_run = false;        ///< Channel 1 then keeps its offset and drift.

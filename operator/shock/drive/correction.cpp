@@ -111,7 +111,7 @@ bool CorrectDriveSpectrum(std::span<float> drive, const CorrectionSpectra& spect
   const Controller controller = ControllerOf(inputs);
   if (controller == Controller::kNone) return true;
   const double aim = AimedRatio(inputs);
-  const double sign = inputs.polarity_a == inputs.system_inverted ? 1 : -1;
+  const double sign = inputs.polarity_a == inputs.negative_shaker_sign ? 1 : -1;
   const double scale = sign * aim * kGPerCount;
 
   for (size_t i = 1; i < bins; ++i) {

@@ -25,7 +25,7 @@ struct CorrectionInputs {
   double target_ratio = 0;       ///< Reference level of the next pulse, as a fraction of the peak.
   bool first_ramp_step = false;  ///< The ramp's first step aims at half of `target_ratio`.
   bool polarity_a = true;        ///< The pulse's polarity; B inverts it.
-  bool system_inverted = false;  ///< The vibration system is marked with negative polarity.
+  bool negative_shaker_sign = false;  ///< `VsysPol` is -1, as for a shaker marked "Pos".
   ControlMode control = ControlMode::kAverage;
   float amax1 = 0;  ///< Peak acceleration of channel 1 and 2 of the last pulse, for extremal
   float amax2 = 0;  ///< control: the larger one controls, channel 2 on a tie.

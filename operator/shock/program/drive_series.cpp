@@ -63,7 +63,7 @@ CorrectionInputs InputsOf(const RunSide& run, const ProgramSide& program) {
           .polarity_a = run.PulsePol > 0,
           // As the measurement takes it, so that the accelerometer of a positive system reads
           // polarity A as the reference goes.
-          .system_inverted = run.VsysPol < 0,
+          .negative_shaker_sign = run.VsysPol < 0,
           .control = CtlChan,
           .amax1 = run.Amax1,
           .amax2 = run.Amax2};

@@ -61,7 +61,7 @@ void ShockTest::DrawReceivedTraces() {
   quorvel::PlotChannelAccel({views_.RcvTS1, views_.RcvTS2}, views_.OutTS,
                             {.control = CtlChan,
                              .polarity_a = run_.PulsePol > 0,
-                             .system_inverted = run_.VsysPol < 0,
+                             .negative_shaker_sign = run_.VsysPol < 0,
                              .target_ratio = run_.TgtRatio,
                              .frame_length = program_.FrameLen,
                              .reference_length = made.indices.length,

@@ -33,7 +33,7 @@ MeasureSetup ShockTest::MeasureSetupNow() const {
           .alarms_on = PgmParm.alarms_on,
           .alarm_offset = PgmTbl.alarm_offset,
           .abort_offset = PgmTbl.abort_offset,
-          .system_inverted = run_.VsysPol < 0,
+          .negative_shaker_sign = run_.VsysPol < 0,
           .mode = run_.mode,
           .full_test_pulses = run_.FtPulses,
           .calibration_run = ShokCalRun,

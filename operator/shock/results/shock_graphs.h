@@ -51,14 +51,14 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions);
 struct ReceivedSetup {
   ControlMode control = ControlMode::kAverage;
   bool polarity_a = true;
-  bool system_inverted = false;
-  double target_ratio = 1;       ///< Of the next pulse, over the programmed peak.
-  int32_t frame_length = 32768;  ///< Samples of the frame.
-  int32_t reference_length = 0;  ///< Samples of the reference.
-  SegmentDurations durations;    ///< ms, of the reference's segments.
-  bool received = false;         ///< The last pulse came in, or a test was recalled.
-  bool calibration_run = false;  ///< Channel 1 keeps its offset, and no peaks are written.
-  double time_step = 1;          ///< ms per division of the time history.
+  bool negative_shaker_sign = false;  ///< `VsysPol` is -1, as for a shaker marked "Pos".
+  double target_ratio = 1;            ///< Of the next pulse, over the programmed peak.
+  int32_t frame_length = 32768;       ///< Samples of the frame.
+  int32_t reference_length = 0;       ///< Samples of the reference.
+  SegmentDurations durations;         ///< ms, of the reference's segments.
+  bool received = false;              ///< The last pulse came in, or a test was recalled.
+  bool calibration_run = false;       ///< Channel 1 keeps its offset, and no peaks are written.
+  double time_step = 1;               ///< ms per division of the time history.
   /// g: the measured peaks of channel 1, channel 2 and the control signal.
   double peak1 = 0;
   double peak2 = 0;

@@ -114,7 +114,7 @@ class TimeTraces {
     level_to_ = graph.plotted_to;
     step_ = (graph.x_to - graph.x_from) * kPointsPerMs;
     if (!(step_ >= 1) || Pulse.duration < kShortPulseMs) step_ = 1;
-    sign_ = -kGPerCount * (setup.polarity_a ? 1 : -1) * (setup.system_inverted ? -1 : 1);
+    sign_ = -kGPerCount * (setup.polarity_a ? 1 : -1) * (setup.negative_shaker_sign ? -1 : 1);
     polled_ = host::Now();
   }
 

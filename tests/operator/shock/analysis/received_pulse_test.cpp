@@ -82,7 +82,7 @@ TEST(ReceivedPulse, ReadsPeakVelocityAndTravelWhateverTheOffsetAndPolarity) {
     const Shock shock = Balanced(c.lead, 65536);
     MeasureSetup setup = SetupFor(shock);
     setup.pulse.polarity_a = c.polarity_a;
-    setup.system_inverted = c.inverted;
+    setup.negative_shaker_sign = c.inverted;
     const double sign = -(c.polarity_a ? 1 : -1) * (c.inverted ? -1 : 1);
     const std::vector<float> one = Counts(shock.g, 120, sign);
     const std::vector<float> two = Counts(shock.g, -80, sign);

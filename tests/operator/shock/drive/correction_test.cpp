@@ -101,7 +101,7 @@ TEST(DriveCorrection, TheWindowWeighsEachBinAndTheRampsFirstStepAimsAtHalf) {
 TEST(DriveCorrection, ThePolaritiesOfPulseAndShakerEachInvertTheDrive) {
   struct Case {
     bool polarity_a;
-    bool system_inverted;
+    bool negative_shaker_sign;
     double sign;
   };
   for (const Case& c :
@@ -110,11 +110,11 @@ TEST(DriveCorrection, ThePolaritiesOfPulseAndShakerEachInvertTheDrive) {
     LastPulse pulse(plant, plant);
     CorrectionInputs inputs = Inputs();
     inputs.polarity_a = c.polarity_a;
-    inputs.system_inverted = c.system_inverted;
+    inputs.negative_shaker_sign = c.negative_shaker_sign;
     ASSERT_TRUE(CorrectDriveSpectrum(pulse.drive, pulse.Spectra(), inputs));
     const Complex played = kGPerCount * BinOf(pulse.drive, 5);
     EXPECT_NEAR(std::abs(played - c.sign * BinOf(pulse.target, 5)), 0, 1E-6)
-        << c.polarity_a << c.system_inverted;
+        << c.polarity_a << c.negative_shaker_sign;
   }
 }
 

@@ -100,7 +100,7 @@ Outcome RunTest(const Case& c, unsigned seed) {
                      .alarms_on = true,
                      .alarm_offset = 10,
                      .abort_offset = 20,
-                     .system_inverted = SystemFlag(c.inverted)};
+                     .negative_shaker_sign = SystemFlag(c.inverted)};
   setup.channels[1] = {.sensitivity = 100, .alarm = true, .abort = true};
   ReceivedPulse last;
   Shaker shaker{.resonant = c.resonant, .inverted = c.inverted, .random = std::mt19937(seed)};
@@ -150,7 +150,7 @@ Outcome RunTest(const Case& c, unsigned seed) {
   CorrectionInputs inputs{.frame_len = frame,
                           .high_bin = band.high_bin,
                           .polarity_a = pulse.polarity_a,
-                          .system_inverted = SystemFlag(c.inverted),
+                          .negative_shaker_sign = SystemFlag(c.inverted),
                           .control = ControlMode::kChannel1};
   const auto correct = [&](double ratio, bool first_step) {
     std::vector<float> spectrum = SpectrumOf(drive);

@@ -57,7 +57,7 @@ TEST_F(TimeTraces, ChannelsAreDrawnInGLessTheirOffsetWithTheirPeaks) {
   setup.polarity_a = false;
   Draw();
   EXPECT_NEAR(*TimeLevelAt(kTrace2Color, PeakX()), -15, 0.05);
-  setup.system_inverted = true;
+  setup.negative_shaker_sign = true;
   Draw();
   EXPECT_NEAR(*TimeLevelAt(kTrace2Color, PeakX()), 15, 0.05);
 }
