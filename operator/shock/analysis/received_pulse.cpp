@@ -20,6 +20,10 @@ constexpr double kSmoothingShare = 0.01;
 // The meters show a shock spectrum pulse by the plateau of its spectrum.
 constexpr double kSpectrumPlateau = 1.604;
 
+// The main pulse is found in the loop check's frame by its times, in steps of a sample rounded to
+// this many ms; its first and last samples fall as the steps of the stored reference do.
+constexpr double kMsPerSample = 0.022676;
+
 constexpr double kVelocityPerGSample = kInPerS2PerG / kShockRate;  // in/s
 
 /// How a signal's samples are judged against the reference.
@@ -104,15 +108,17 @@ void CountChannel(SignalReading& reading, const Judging& judging, const MeasureS
   if (outside_alarm) ++reading.alarm_count;
 }
 
+/// Measures one signal; `pulse` gives the band half-widths, and takes the zero and drift used.
 template <typename CountAt>
 SignalReading Measure(CountAt count_at, bool keep_offset, const Judging& judging,
-                      const PulseSeries& series, const MeasureSetup& setup,
-                      const ReceivedPulse& bands) {
+                      const PulseSeries& series, const MeasureSetup& setup, ReceivedPulse& pulse) {
   const double sign = SignOf(setup);
   const int32_t length = setup.target_length;
   const double zero = keep_offset ? 0 : ZeroOf(count_at, length);
   const auto accel = [&](long i) { return sign * (count_at(i) - zero) * kGPerCount; };
   const double drift = keep_offset ? 0 : DriftOf(accel, length);
+  pulse.offset = zero;
+  pulse.drift = drift;
 
   const double alpha = Smoothing(setup);
   const bool count_channel = judging.counting == Counting::kChannel && setup.alarms_on &&
@@ -128,9 +134,9 @@ SignalReading Measure(CountAt count_at, bool keep_offset, const Judging& judging
       d += v / kShockRate;
     }
     const double reference = SampleOf(series.reference, i);
-    if (count_channel) CountChannel(reading, judging, setup, bands, y, reference);
+    if (count_channel) CountChannel(reading, judging, setup, pulse, y, reference);
     if (judging.counting == Counting::kControl &&
-        std::abs(y - setup.target_ratio * reference) > bands.alarm_halfwidth) {
+        std::abs(y - setup.target_ratio * reference) > pulse.alarm_halfwidth) {
       ++reading.alarm_count;
     }
     y_max = std::max(y_max, y);
@@ -155,14 +161,14 @@ void SetHalfwidths(ReceivedPulse& pulse, const MeasureSetup& setup) {
   if (any(&InputChannel::abort)) pulse.abort_halfwidth = peak * setup.abort_offset / 100;
 }
 
-/// The mean magnitude of a signal over the main pulse, in g.
+/// The mean magnitude of a signal over the main pulse, in g; `zero` takes the offset used.
 template <typename CountAt>
-double MeanOverPulse(CountAt count_at, bool keep_offset, const MeasureSetup& setup) {
+double MeanOverPulse(CountAt count_at, bool keep_offset, const MeasureSetup& setup, double& zero) {
+  zero = keep_offset ? 0 : ZeroOf(count_at, setup.target_length);
   const SegmentDurations& durations = setup.durations;
   if (!(durations.pulse > 0)) return 0;
-  const double zero = keep_offset ? 0 : ZeroOf(count_at, setup.target_length);
-  const auto from = static_cast<long>(durations.pre_pulse * kShockSamplesPerMs);
-  const auto to = static_cast<long>((durations.pre_pulse + durations.pulse) * kShockSamplesPerMs);
+  const auto from = static_cast<long>(durations.pre_pulse / kMsPerSample);
+  const auto to = static_cast<long>((durations.pre_pulse + durations.pulse) / kMsPerSample);
   double sum = 0;
   for (long i = from; i <= to; ++i) sum += std::abs((count_at(i) - zero) * kGPerCount);
   return sum / (durations.pulse * kShockSamplesPerMs);
@@ -172,6 +178,7 @@ double MeanOverPulse(CountAt count_at, bool keep_offset, const MeasureSetup& set
 
 void MeasurePulse(const PulseSeries& series, const MeasureSetup& setup, ReceivedPulse& last) {
   SetHalfwidths(last, setup);
+  last.offset = last.drift = 0;
   const auto first = [&](long i) { return SampleOf(series.channel1, i); };
   const auto second = [&](long i) { return SampleOf(series.channel2, i); };
   const auto mean = [&](long i) { return (first(i) + second(i)) / 2; };
@@ -203,20 +210,21 @@ void MeasurePulse(const PulseSeries& series, const MeasureSetup& setup, Received
 
   if (setup.mode == ShockRunMode::kLoopCheck) {
     const bool keep_offset = control_channel == 1 && setup.calibration_run;
-    last.loop_mean = control_channel == 1   ? MeanOverPulse(first, keep_offset, setup)
-                     : control_channel == 2 ? MeanOverPulse(second, false, setup)
-                                            : MeanOverPulse(mean, false, setup);
+    last.loop_mean = control_channel == 1   ? MeanOverPulse(first, keep_offset, setup, last.offset)
+                     : control_channel == 2 ? MeanOverPulse(second, false, setup, last.offset)
+                                            : MeanOverPulse(mean, false, setup, last.offset);
   }
 }
 
-ChannelTrace TraceChannel1(const PulseSeries& series, const MeasureSetup& setup, long last) {
-  const auto count_at = [&](long i) { return SampleOf(series.channel1, i); };
-  const bool keep_offset = setup.calibration_run;
+std::vector<MotionSample> TraceChannel1(const PulseSeries& series, const MeasureSetup& setup,
+                                        const ReceivedPulse& measured, long last) {
   const int32_t length = setup.target_length;
-  ChannelTrace trace{.offset = keep_offset ? 0 : ZeroOf(count_at, length)};
   const double sign = SignOf(setup);
-  const auto accel = [&](long i) { return sign * (count_at(i) - trace.offset) * kGPerCount; };
-  const double drift = keep_offset ? 0 : DriftOf(accel, length);
+  const double drift = measured.drift;
+  const auto accel = [&](long i) {
+    return sign * (SampleOf(series.channel1, i) - measured.offset) * kGPerCount;
+  };
+  std::vector<MotionSample> trace;
   const double alpha = Smoothing(setup);
   const long end = std::min(last, static_cast<long>(series.channel1.size()) - 1);
   double y = 0, v = 0, d = 0, highest = 0, lowest = 0;
@@ -228,8 +236,7 @@ ChannelTrace TraceChannel1(const PulseSeries& series, const MeasureSetup& setup,
     }
     highest = std::max(highest, d);
     lowest = std::min(lowest, d);
-    trace.samples.push_back(
-        {.acceleration = y, .displacement = d, .highest = highest, .lowest = lowest});
+    trace.push_back({.acceleration = y, .displacement = d, .highest = highest, .lowest = lowest});
   }
   return trace;
 }

@@ -64,6 +64,11 @@ struct ReceivedPulse {
   double alarm_halfwidth = 0;  ///< g
   double abort_halfwidth = 0;  ///< g; kept while no abort is enabled.
   double loop_mean = 0;        ///< g, the mean magnitude over the main pulse; loop check only.
+  /// The zero, in A/D counts, and the drift, in in/s a sample, that were taken last: of the
+  /// average under average control, otherwise of the last channel measured; in the loop check the
+  /// zero of its mean. The service display works with these.
+  double offset = 0;
+  double drift = 0;
 
   bool operator==(const ReceivedPulse&) const = default;
 };
@@ -88,12 +93,10 @@ struct MotionSample {
   double highest = 0;       ///< in: the displacement's extremes so far
   double lowest = 0;
 };
-struct ChannelTrace {
-  double offset = 0;  ///< A/D counts taken off every sample
-  std::vector<MotionSample> samples;
-};
-/// From sample 0 to `last`, as far as the series reach.
-ChannelTrace TraceChannel1(const PulseSeries& series, const MeasureSetup& setup, long last);
+/// From sample 0 to `last`, as far as the series reach, with the zero and drift that `measured`
+/// took last, whatever signal they were taken from.
+std::vector<MotionSample> TraceChannel1(const PulseSeries& series, const MeasureSetup& setup,
+                                        const ReceivedPulse& measured, long last);
 
 /// The channel that extremal control takes, 1 or 2: channel 1 only when its peak is the larger.
 int ExtremalChannel(const ReceivedPulse& pulse);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "operator/common/access_rights.h"
 #include "operator/common/messages.h"
@@ -20,7 +21,7 @@ constexpr int kFaultAbortMessage = 8024;
 
 constexpr forms::Color kStartGreen = forms::Rgb(192, 255, 192);
 constexpr double kStartFontSize = 22;
-// Where the fault menu opens, in twips from the screen's corner.
+// Where the fault menu opens, in twips from the form's corner.
 constexpr forms::Point kFaultMenuAt{250, 300};
 
 constexpr char kFaultFound[] = "An accelerometer or control system problem has been detected, ";
@@ -120,9 +121,8 @@ void ShockTest::ShowServiceDiagnostics(const std::optional<std::string>& fault) 
   const std::span<const float> channel1(views_.RcvTS1.begin(), views_.RcvTS1.end());
   const auto counts = [&](long i) { return Str(channel1[static_cast<size_t>(i)]); };
   const long dumped = kLastDumpedSample + 1;
-  const ChannelTrace trace = TraceChannel1(
-      {.channel1 = channel1, .reference = {reference_.TgtTS.begin(), reference_.TgtTS.end()}},
-      MeasureSetupNow(), kLastDumpedSample);
+  // The figures of the signal measured last, as the measurement left them.
+  const double offset = run_.Measured.offset;
   const std::string& code = *fault;
   const auto collapse_label = [&](double share) {
     const double fired = text::LeadingNumber(ShokDmdAcc.Caption());
@@ -144,8 +144,8 @@ void ShockTest::ShowServiceDiagnostics(const std::optional<std::string>& fault) 
     HelpMsgBox(kServiceMessage, "[AmaxC > Pulse(Pul.PkAccel) * Aclm * 0.8]  AmaxC=" + Str(amax) +
                                     " Pulse(Pul.PkAccel) * Aclm * 0.8=" + Str(0.8 * factor * peak) +
                                     " Pulse(Pul.PkAccel)=" + Str(peak) + " Aclm=" + Str(factor) +
-                                    " DCofst=" + Str(trace.offset));
-    Dump("rcvts1.txt", dumped, [&](long i) { return counts(i) + "\t" + Str(trace.offset); });
+                                    " DCofst=" + Str(offset));
+    Dump("rcvts1.txt", dumped, [&](long i) { return counts(i) + "\t" + Str(offset); });
   } else if (code == "F1") {
     HelpMsgBox(kServiceMessage, "[AmaxC > Val(ShokDmdAcc.Caption) * 1.5]  AmaxC=" + Str(amax) +
                                     " ShokDmdAcc.Caption =" + ShokDmdAcc.Caption());
@@ -156,8 +156,10 @@ void ShockTest::ShowServiceDiagnostics(const std::optional<std::string>& fault) 
     HelpMsgBox(kServiceMessage, "[DmaxC > Disp * TgtRatio * 1.2]  DmaxC=" + Str(dmax) +
                                     " Disp=" + Str(disp) + " TgtRatio=" + Str(ratio) +
                                     " (Disp * TgtRatio * 1.2)=" + Str(1.2 * disp * ratio));
-    Dump("f3dump.txt", static_cast<long>(trace.samples.size()), [&](long i) {
-      const MotionSample& at = trace.samples[static_cast<size_t>(i)];
+    const std::vector<MotionSample> trace =
+        TraceChannel1({.channel1 = channel1}, MeasureSetupNow(), run_.Measured, kLastDumpedSample);
+    Dump("f3dump.txt", static_cast<long>(trace.size()), [&](long i) {
+      const MotionSample& at = trace[static_cast<size_t>(i)];
       return counts(i) + "\t" + Str(at.acceleration) + "\t" + Str(at.displacement) + "\t" +
              Str(at.highest) + "\t" + Str(at.lowest) + "\t" + Str(std::abs(at.lowest - at.highest));
     });

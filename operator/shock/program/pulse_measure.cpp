@@ -2,6 +2,7 @@
 
 #include "library/operator_side.h"
 #include "operator/common/test_state.h"
+#include "operator/graphs/contract.h"
 #include "operator/shock/analysis/meter_texts.h"
 #include "operator/shock/analysis/pulse_faults.h"
 #include "operator/shock/analysis/received_pulse.h"
@@ -15,6 +16,8 @@ constexpr int kChannelsMeasured = 4;
 // The demonstration's shaker and inputs: received counts per drive count.
 constexpr float kDemoLoopGain = 5;
 constexpr auto kDemoSpectrumPatience = std::chrono::seconds(3);
+// Points, of the figures written on the graph after a pulse.
+constexpr double kGraphFigureSize = 7.9;
 
 std::span<const float> FrameOf(const brantle::SharedArray& view, int32_t frame) {
   return std::span<const float>(view.begin(), view.end()).first(static_cast<size_t>(frame));
@@ -95,6 +98,11 @@ void ShockTest::ShowControlMeters() {
   for (forms::Label* meter : {&DetCntAcc, &ShokAccelMeter}) meter->SetCaption(texts.acceleration);
   for (forms::Label* meter : {&DetCntVel, &ShokVelMeter}) meter->SetCaption(texts.velocity);
   for (forms::Label* meter : {&DetCntDis, &ShokDispMeter}) meter->SetCaption(texts.displacement);
+  // What is written on the graph next, its figures of the pulse, is small and black.
+  if (GphPic) {
+    GphPic->SetTextSize(kGraphFigureSize);
+    GphPic->SetTextColor(forms::kBlack);
+  }
 }
 
 void ShockTest::ShowRcvPulse() {

@@ -287,6 +287,45 @@ TEST(ReceivedPulse, LoopCheckTakesTheMeanMagnitudeOverTheMainPulse) {
   }
 }
 
+TEST(ReceivedPulse, TheServiceTraceTakesTheZeroAndDriftOfTheSignalMeasuredLast) {
+  const Shock shock = Balanced(100);
+  MeasureSetup setup = SetupFor(shock);
+  const std::vector<float> first = Counts(shock.g, 40, -1);
+  const std::vector<float> second = Counts(shock.g, 100, -1);
+  const struct {
+    const char* what;
+    ControlMode control;
+    double second_sensitivity;
+    bool calibration;
+    ShockRunMode mode;
+    double zero;
+  } cases[] = {
+      {"channel 2 last", ControlMode::kChannel1, 100, false, ShockRunMode::kFullTestFiring, 100},
+      {"channel 2 off", ControlMode::kChannel1, 0, false, ShockRunMode::kFullTestFiring, 40},
+      {"the average", ControlMode::kAverage, 100, false, ShockRunMode::kFullTestFiring, 70},
+      {"calibration", ControlMode::kChannel1, 0, true, ShockRunMode::kFullTestFiring, 0},
+      {"loop check's mean", ControlMode::kChannel1, 100, false, ShockRunMode::kLoopCheck, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setup.control = c.control;
+    setup.channels[2].sensitivity = c.second_sensitivity;
+    setup.calibration_run = c.calibration;
+    setup.mode = c.mode;
+    ReceivedPulse pulse;
+    MeasurePulse({first, second, {}}, setup, pulse);
+    EXPECT_NEAR(pulse.offset, c.zero, 1e-3);
+    const std::vector<MotionSample> trace = TraceChannel1({.channel1 = first}, setup, pulse, 32000);
+    ASSERT_EQ(trace.size(), 32001U);
+    // Channel 1 at rest, less the zero of the other signal.
+    EXPECT_NEAR(trace[0].acceleration, -(40 - c.zero) * kGPerCount, 1e-6);
+    if (c.zero == 40) {
+      EXPECT_NEAR(std::abs(trace.back().lowest - trace.back().highest), pulse.channel1.displacement,
+                  1e-9);
+    }
+  }
+}
+
 TEST(ReceivedPulse, MetersShowAShockSpectrumPulseByItsPlateau) {
   ReceivedPulse pulse;
   pulse.control.peak = 8;

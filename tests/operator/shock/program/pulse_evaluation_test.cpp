@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "operator/common/test_state.h"
+#include "operator/graphs/contract.h"
 #include "platform/host/files.h"
 #include "platform/host/paths.h"
 #include "tests/operator/shock/program/evaluation_peer.h"
@@ -64,6 +65,15 @@ TEST_F(PulseEvaluation, EachInputShowsItsPulseAndOneSwitchedOffKeepsItsLast) {
   EXPECT_FLOAT_EQ(peer_.Run().Amax2, peer_.Run().AmaxC);
   EXPECT_EQ(user_.Text("DetCntAcc"), "5.00");
   EXPECT_EQ(user_.Text("ShokVsysLevel"), "50 %");
+
+  // What the graph writes next is small and black, whatever was written on it before.
+  auto& graph = user_.Find<forms::Picture>("ShokGph");
+  ASSERT_EQ(GphPic, &graph);
+  graph.SetTextSize(12);
+  graph.SetTextColor(forms::kRed);
+  peer_.CalcRcvPulse();
+  EXPECT_DOUBLE_EQ(graph.TextFont().size, 7.9);
+  EXPECT_EQ(graph.TextColor(), forms::kBlack);
 }
 
 TEST_F(PulseEvaluation, AFaultIsJudgedByTheLastPulsesMetersAndARepeatHoldsTheDrive) {
@@ -229,6 +239,21 @@ TEST_F(PulseEvaluation, TheServiceDisplayShowsTheFiguresBehindAFaultAndDumpsTheS
   const std::string last = dumped.back();
   const double distance = std::stod(last.substr(last.rfind('\t') + 1));
   EXPECT_NEAR(distance, peer_.Run().DmaxC, 1e-4);
+
+  // Too strong for the loop check: the zero shown is that of the signal measured last, channel 2.
+  peer_.Run().mode = RunMode::kNoiseCheck;
+  peer_.Receive(30, 30);
+  for (size_t i = 0; i < 800; ++i) peer_.Views().RcvTS2[i] = 12;
+  user_.ExpectPrompt([](forms::Prompt& box) {
+    EXPECT_THAT(box.Text(), testing::StartsWith("[AmaxC > Pulse(Pul.PkAccel) * Aclm * 0.8]  "));
+    EXPECT_THAT(box.Text(), testing::EndsWith(" Aclm= 1 DCofst= 12"));
+    box.Choose("OK");
+  });
+  user_.ExpectPrompt(repeat);
+  peer_.CalcRcvPulse();
+  dumped = lines("rcvts1.txt");
+  ASSERT_EQ(dumped.size(), 32001U);
+  EXPECT_EQ(dumped[7], "7\t 0\t 12\r");
 }
 
 }  // namespace
