@@ -72,7 +72,7 @@ void ShockTest::ShokAccesBut_Click() {
 
 void ShockTest::ShokExitBut_Click() {
   // The test screen is left for the program screen first.
-  if (ShokMode != ShockScreen::kProgram) return;
+  if (ShokMode != ShockScreen::kProgram) return ShokTestBut_Click();
   // A second press while the engine stops must not leave twice.
   ShokExitBut.SetEnabled(false);
   ShokEngStop();

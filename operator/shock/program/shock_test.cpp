@@ -61,6 +61,8 @@ void ShockTest::Load() {
   AccessForm::SetAcsOk();
   ShokFrame15 = Pulse.long_frame;
   ShowShaker();
+  // The pulse is fired in the polarity that the program holds.
+  ClickPolarityButton();
   link_.StatsView[brantle::previousPolarity] = 1.0F;
   ShowUnits();
   ShokSchedEna();

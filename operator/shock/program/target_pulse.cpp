@@ -39,12 +39,14 @@ void ShockTest::CalcPulse() {
   ShokSegDur = reference_.made.segments.durations;
   link_.StatsView[brantle::endPostPulse] = static_cast<float>(reference_.made.indices.length);
   // The reference's spectrum, for the spectrum graph and the drive correction, is the engine's.
-  WaitEngAck();
-  engine_.Ask(brantle::GetTargetShockPulseSpectrum);
-  AwaitEngine(kSpectrumPatience);
-  CalcBar.SetValue(static_cast<int>(Progress::kSpectrum));
-
-  if (!program_.Loading) RedrawReference();
+  // While the screen loads, its first activation makes the pulse again and asks for it then.
+  if (!program_.Loading) {
+    WaitEngAck();
+    engine_.Ask(brantle::GetTargetShockPulseSpectrum);
+    AwaitEngine(kSpectrumPatience);
+    CalcBar.SetValue(static_cast<int>(Progress::kSpectrum));
+    RedrawReference();
+  }
   ShowBusy(false);
   ChkShkrCap();
 }

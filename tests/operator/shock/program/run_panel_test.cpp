@@ -27,7 +27,8 @@ TEST_F(ShockDemo, TheAlarmSwitchLightsOnlyTheWatchedChannels) {
 }
 
 TEST_F(ShockDemo, TheVisiblePolarityButtonSelectsItsOwnPolarity) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  // A program in polarity B offers A.
+  ASSERT_NO_FATAL_FAILURE(Open([] { Pulse.polarity_a = false; }));
   ASSERT_TRUE(PressTest());
   ASSERT_TRUE(Works("PolarityABut"));
 

@@ -2,11 +2,13 @@
 #include <regex>
 #include <set>
 
+#include "library/operator_side.h"
 #include "operator/common/pointer_help.h"
 #include "operator/common/program_files.h"
 #include "operator/common/run_state.h"
 #include "operator/graphs/contract.h"
 #include "platform/host/files.h"
+#include "tests/operator/shock/program/run_up_peer.h"
 #include "tests/operator/shock/program/shock_fixture.h"
 
 namespace quorvel {
@@ -171,6 +173,32 @@ TEST_F(ShockProgram, ExitAndEscapeLeaveForTheMainMenu) {
   EXPECT_TRUE(Enabled("ShokExitBut"));
   user_.Click("ShokExitBut");
   EXPECT_EQ(user_.Focus(), "IntroExitBut");
+}
+
+TEST_F(ShockProgram, ExitOnTheTestScreenGoesBackToTheProgramAndKeepsTheEngine) {
+  Open();
+  user_.Click("ShokTestBut");
+  ASSERT_EQ(ShokMode, ShockScreen::kRun);
+  user_.Click("ShokExitBut");
+  EXPECT_EQ(ShokMode, ShockScreen::kProgram);
+  EXPECT_EQ(user_.Text("ShokBut"), "Program Shock Test");
+  EXPECT_TRUE(Shown(user_.Find("ProgramPanel")));
+  EXPECT_NE(forms::IfLoaded<ShockTest>(), nullptr);
+  EXPECT_EQ(brantle::EngineStatus(), 1) << "only Exit from the program screen stops the engine";
+}
+
+TEST_F(ShockProgram, ThePulseIsFiredInThePolarityOfTheProgram) {
+  RunUpPeer peer;
+  for (const bool polarity_a : {false, true}) {
+    SCOPED_TRACE(polarity_a ? "A" : "B");
+    Open([&] { Pulse.polarity_a = polarity_a; });
+    EXPECT_EQ(peer.Run().PulsePol, polarity_a ? 1 : -1);
+    // The button shown is the one that changes it.
+    EXPECT_EQ(user_.Find("PolarityABut").Visible(), !polarity_a);
+    EXPECT_EQ(user_.Find("PolarityBBut").Visible(), polarity_a);
+    EXPECT_EQ(Pulse.polarity_a, polarity_a);
+    user_.Click("ShokExitBut");
+  }
 }
 
 TEST_F(ShockProgram, HelpMenuAndWhatsThisOpenTheScreensTopics) {

@@ -84,6 +84,21 @@ TYPED_TEST(ShockWholeRoad, RunsEndsSavesRecallsAndPrints) {
               ElementsAre(AllOf(HasSubstr("Manual Test Start"), HasSubstr("Test Complete"))));
 }
 
+TEST_F(ShockRig, BackOnTheProgramScreenTheUnitsOutputIsOffWhateverTheGraph) {
+  // The spectrum graph is the one that the program screen leaves undrawn.
+  ASSERT_NO_FATAL_FAILURE(Open([] { Pulse.time_domain = false; }));
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(RunToCompletion());
+  driver_.Click("ShokStopBut");
+  ASSERT_TRUE(WaitFor([this] { return Works("ShokTestBut"); }));
+  const int offs = TimesSent("PL");
+  driver_.ExpectBox("This test not saved", "No");
+  driver_.Click("ShokTestBut");
+  EXPECT_EQ(ShokMode, ShockScreen::kProgram);
+  EXPECT_EQ(TimesSent("PL"), offs + 1);
+  EXPECT_FALSE(bench_.unit.DriveConnected());
+}
+
 TEST_F(ShockRig, FiresExactlyFiveFullPulsesAtTheProgrammedPeakAndEndTestSilencesIt) {
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_TRUE(PressTest());
