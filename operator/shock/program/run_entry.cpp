@@ -90,6 +90,7 @@ void ShockTest::EnterRunScreen() {
   ShowRunButtonReady(true);
   log_.TstSaved = true;
 
+  DataSrcChk();
   ClearLastPulse();
   // A first look at the cleared series, which also zeroes the meters.
   CalcRcvPulse();
@@ -158,7 +159,7 @@ void ShockTest::LeaveRunScreen() {
     if (answer != forms::Answer::kNo) link_.StatsView[WatchdogMs] = kQuietWatchdogMs;
     if (answer == forms::Answer::kCancel) return;
     if (answer == forms::Answer::kYes) {
-      if (LogSaveBut.OnClick) LogSaveBut.OnClick();
+      LogSaveBut_Click();
       if (!log_.TstSaved) return;
     }
   }

@@ -79,6 +79,12 @@ void ShockTest::CommTimer_Timer() {
 
   const std::optional<UnitStatus> unit = ParseStatus(UnitReply);
   if (state < CommState::kIdle) return ShutDownUnit(unit);
+  // A stop asked for while the unit is brought up, silent or not, ends the test here: no step of
+  // the run is in flight yet to take it.
+  if (state >= CommState::kEnablingOutput && run_.HaltReq) {
+    run_.HaltReq = false;
+    return ShokStopBut_Click();
+  }
   if (!link_.MSComm1.IsOpen()) return;
   if (!unit) {
     link_.MSComm1.Read();
