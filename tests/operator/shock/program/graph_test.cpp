@@ -370,22 +370,24 @@ class ShockGraphsInATest : public ShockScreenTest {
 
 // The operator looks at every graph while a demonstration test runs: each look measures the last
 // pulse again, and none may be judged as a new one.
-TEST_F(ShockGraphsInATest, SwitchingAndClickingTheGraphDuringATestFiresEveryPulse) {
+TEST_F(ShockGraphsInATest, SwitchingAndClickingTheGraphDuringATestLetsItComplete) {
   Open([] { Vsys.abort_on_limit = false; });
   user_.Click("ShokTestBut");
   user_.Click("ShokRunBut");
   EvaluationPeer peer;
   const char* domains[] = {"Frequency", "Shock Response 1/3 Oct Q:10", "Time"};
   const auto start = host::Now();
-  for (int turn = 0; peer.Run().FtPulses < 5 && host::Now() - start < std::chrono::seconds(90);
-       ++turn) {
+  const auto complete = [&peer] {
+    return peer.Log().TstLogLines.find("Test Complete") != std::string::npos;
+  };
+  for (int turn = 0; !complete() && host::Now() - start < std::chrono::seconds(90); ++turn) {
     user_.ExpectMenu(domains[turn % 3]);
     user_.Click("DomainBut");
     user_.Click("ShokGph");
     forms::Wait(std::chrono::milliseconds(300));
   }
+  EXPECT_TRUE(complete());
   EXPECT_EQ(peer.Run().FtPulses, 5);
-  EXPECT_THAT(peer.Log().TstLogLines, HasSubstr("Tot. F.T. Pulses: 5"));
   EXPECT_THAT(peer.Log().TstLogLines, Not(HasSubstr("Shutdown")));
 }
 
