@@ -108,6 +108,8 @@ void ShockTest::SendFirstNoisePulse() {
     std::fill(series->begin(), series->begin() + std::min(frame, series->size()), 0.0F);
   }
   run_.VsysPol = VsysPolOf(Vsys.polarity_inverted);
+  // The program's polarity, whether it came with the program or from the polarity buttons.
+  run_.PulsePol = Pulse.polarity_a ? 1 : -1;
   run_.AcNoiseFloor = 0;
   if (AwaitAnswer(kEngineWait) == AfterWait::kEnded) return;
   OutputLite.SetBackColor(shock_look::kSending);

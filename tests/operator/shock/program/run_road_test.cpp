@@ -24,13 +24,13 @@ class ShockRoad : public ShockScreenTest {
   ~ShockRoad() override { brantle::callEngine(brantle::EngineRequest::CloseEngine); }
 
   /// A 30 g, 11 ms half sine, equalised from `level_db` and fired as the schedule says.
-  void OpenTest(double level_db, bool manual) {
+  void OpenTest(double level_db, bool manual, bool polarity_a = true) {
     Open([&] {
       Pulse.shape = PulseShape::kHalfSine;
       Pulse.peak = 30;
       Pulse.duration = 11;
       Pulse.pre_post = PrePostOpt::kBestShockResponse;
-      Pulse.polarity_a = true;
+      Pulse.polarity_a = polarity_a;
       PgmParm.equalisation_level = level_db;
       PgmParm.manual_equalisation = manual;
       PgmParm.pulse_trigger = manual ? PulseTrigger::kManual : PulseTrigger::kAutomatic;
@@ -56,10 +56,12 @@ class ShockRoad : public ShockScreenTest {
                             patience);
   }
 
-  /// g: the largest sample that channel 1 received of the last pulse.
+  /// g: the sample of channel 1's last pulse that lies furthest from 0, with its sign.
   double ReceivedPeak() {
-    const std::span<const float> received(peer_.Views().RcvTS1);
-    return *std::ranges::max_element(received.first(kShortFrameLen)) * kGPerCount;
+    const std::span<const float> received =
+        std::span<const float>(peer_.Views().RcvTS1).first(kShortFrameLen);
+    const auto [low, high] = std::ranges::minmax_element(received);
+    return (std::abs(*low) > std::abs(*high) ? *low : *high) * kGPerCount;
   }
 
   RunUpPeer peer_;
@@ -84,8 +86,8 @@ TEST_F(ShockRoad, AnAutomaticTestFromMinus8DbFiresExactlyFivePulsesAtThePeak) {
   EXPECT_EQ(user_.Text("ShokRunBut"), " Au&to Run");
 }
 
-TEST_F(ShockRoad, AManualRampAsksForEachPulseAndEndsReadyForAManualPulse) {
-  OpenTest(-3, true);
+TEST_F(ShockRoad, AManualRampOfPolarityBAsksForEachPulseAndEndsReadyForAManualPulse) {
+  OpenTest(-3, true, false);
   user_.Click("ShokRunBut");
   // The loop check, pulse by pulse, until the loop answers and the ramp is armed.
   int loop_pulses = 0;
@@ -119,7 +121,8 @@ TEST_F(ShockRoad, AManualRampAsksForEachPulseAndEndsReadyForAManualPulse) {
   EXPECT_EQ(ramp_pulses, 7);
   EXPECT_EQ(user_.Text("ShokRunBut"), "Pu&lse 30.00g");
   EXPECT_EQ(user_.Text("ShokSysStatus"), "Ready- Full Test");
-  EXPECT_NEAR(ReceivedPeak(), 30 * std::pow(10, -3.0 / 20), 0.03 * 30);
+  // The table moves the other way.
+  EXPECT_NEAR(ReceivedPeak(), -30 * std::pow(10, -3.0 / 20), 0.03 * 30);
   EXPECT_EQ(peer_.Run().FtPulses, 0);
 }
 

@@ -38,8 +38,8 @@ class ShockDemo : public ShockRunFixture {
 /// On the rig, with a shaker of about 130 drive counts per g.
 class ShockRig : public OnRig<ShockRunFixture> {
  protected:
-  ShockRig()
-      : OnRig<ShockRunFixture>(rig::Shaker{.drive_counts_per_g = 130, .input_droop = true}) {}
+  explicit ShockRig(const rig::Shaker& shaker = {.drive_counts_per_g = 130, .input_droop = true})
+      : OnRig<ShockRunFixture>(shaker) {}
 
   /// The peaks of the pulses that the table felt, in g with their sign, in the order they came,
   /// from what `record` holds: every excursion beyond `floor` g, at least 0.3 s from the last.
