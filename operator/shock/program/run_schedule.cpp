@@ -34,6 +34,13 @@ constexpr char kAsFastAsPossibleText[] = "Min.";
 constexpr double kMostPulses = 1'000'000;
 constexpr int kMostHours = 999;
 constexpr int kTimeFields = 3;
+constexpr int kTimeEntryTopic = 2028;
+
+/// A shock test may last longer than the other tests, and the message says how long.
+void TotalTimeMsg(TimeEntryFault fault) {
+  if (fault != TimeEntryFault::kHours) return TimeEntryMsg(fault);
+  HelpMsgBox(kTimeEntryTopic, "Hours must be specified between 0 and 999");
+}
 
 /// To the nearest whole number, a half to the even one.
 double Whole(double value) { return std::nearbyint(value); }
@@ -162,7 +169,7 @@ void ShockTest::EnterTotal(const std::string& typed) {
   // Hours may have three digits, so the parts are found at the colons, not by position. A time
   // of zero is told of and kept.
   const auto [time, faults] = CheckTime(typed, 1s, kMostHours);
-  std::ranges::for_each(faults, TimeEntryMsg);
+  std::ranges::for_each(faults, TotalTimeMsg);
   if (time) PgmParm.total_time = text::Hms(*time);
 }
 

@@ -66,7 +66,6 @@ void ShockTest::GetTest(const RecordFiles& record) {
   run_.RcvOk = true;
 
   PgmPath = record.program;
-  // A program that cannot be read has been reported; the pulses of the test are still shown.
   ShowShokPgm();
   run_.VsysPol = VsysPolOf(Vsys.polarity_inverted);
   // The frame of the test, before its pulses: the engine restarts for another one, and takes the

@@ -92,6 +92,14 @@ std::variant<RecalledShockTest, RecallFault> ReadShockTest(const RecordFiles& re
     return RecallFault{paths.series, std::move(fault->reason)};
   }
 
+  // Without its program a recalled pulse would be shown, and started, with another test's
+  // reference and sensors.
+  const std::optional<std::string> program = host::ReadFile(paths.program);
+  if (!program) return RecallFault{paths.program, "it cannot be read"};
+  if (!ParseProgram(TestKind::kShock, *program, TestProgram{})) {
+    return RecallFault{paths.program, "it does not hold a shock program"};
+  }
+
   const std::optional<std::string> header = host::ReadFile(paths.header);
   return RecalledShockTest{.header = ParseHeaderFile(header.value_or(""), fresh),
                            .log_lines = *std::move(log_lines),

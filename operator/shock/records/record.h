@@ -80,9 +80,9 @@ struct RecallFault {
   std::string reason;
 };
 
-/// Reads everything but the program, which the program reader takes from `record.program`, and
-/// changes nothing: a caller that gets a test has all of it, before it clears what it shows. The
-/// series are to fill views of `capacity` samples.
+/// Reads and checks everything, and changes nothing: a caller that gets a test has all of it,
+/// before it clears what it shows. The program is only checked; the program reader takes it from
+/// `record.program`. The series are to fill views of `capacity` samples.
 std::variant<RecalledShockTest, RecallFault> ReadShockTest(const RecordFiles& record,
                                                            const ShockHeader& fresh,
                                                            size_t capacity);

@@ -248,6 +248,8 @@ TEST_F(ShockRecords, ATestThatCannotBeReadWholeChangesNothing) {
       {files.series, series.substr(0, series.size() / 2)},
       // A pulse beyond the end of the views.
       {files.series, " 131073" + series.substr(series.find(','))},
+      // Its pulse would be shown, and started, with the program on the screen.
+      {files.program, ""},
   };
   for (const auto& [file, contents] : damaged) {
     ASSERT_NO_FATAL_FAILURE(Store(kShockRecords.LastTest(), StoredTest(ReceivedPulse(10, 10))));

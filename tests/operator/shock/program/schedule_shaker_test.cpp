@@ -121,6 +121,13 @@ TEST_F(ShockSchedule, ATimeTakesDigitsAndTwoColonsOnly) {
   EXPECT_EQ(user_.Text("TPTotPulBox"), "12:30:45");
   user_.Type("\b6\n");
   EXPECT_EQ(PgmParm.total_time, "12:30:46");
+
+  // Only a pasted time can hold a minus; the message names the hours a shock test may take.
+  user_.TypeInto("TPTotPulBox", "");
+  user_.Find<forms::TextBox>("TPTotPulBox").SetText("-1:20:00");
+  user_.ExpectBox("Hours must be specified between 0 and 999");
+  user_.Press(forms::Key::kEnter);
+  EXPECT_EQ(PgmParm.total_time, "00:20:00");
 }
 
 TEST_F(ShockShaker, ARecalledShakerBringsItsAbortSwitchAndPolarity) {

@@ -241,6 +241,7 @@ TEST_F(ShockRecord, IsRecalledOnlyWithItsLogAndPulseWhole) {
   ASSERT_FALSE(WriteFiles(ShockRecordFiles(record, Test(), saved)));
   const std::string log = *host::ReadFile(paths.log);
   const std::string series = *host::ReadFile(paths.series);
+  const std::string program = *host::ReadFile(paths.program);
 
   const struct {
     fs::path file;
@@ -252,6 +253,8 @@ TEST_F(ShockRecord, IsRecalledOnlyWithItsLogAndPulseWhole) {
       {paths.log, "", "it does not hold one quoted log"},
       {paths.series, series.substr(0, series.size() / 2), "the file ends before its last sample"},
       {paths.series, text::ReplaceAll(series, " 32768,", " 131072,"), "line 1 holds a summary"},
+      {paths.program, program.substr(0, program.size() / 2), "it does not hold a shock program"},
+      {paths.program, "", "it does not hold a shock program"},
   };
   for (const auto& [file, contents, reason] : cases) {
     ASSERT_FALSE(host::ReplaceFile(file, contents));
@@ -262,7 +265,7 @@ TEST_F(ShockRecord, IsRecalledOnlyWithItsLogAndPulseWhole) {
     ASSERT_FALSE(WriteFiles(ShockRecordFiles(record, Test(), saved)));
   }
 
-  for (const fs::path& file : {paths.log, paths.series}) {
+  for (const fs::path& file : {paths.log, paths.series, paths.program}) {
     fs::remove(file);
     const auto read = ReadShockTest(record, {}, kViews);
     ASSERT_TRUE(std::holds_alternative<RecallFault>(read));
