@@ -1,6 +1,7 @@
 #include "operator/graphs/panel/time_history.h"
 
 #include "operator/common/test_state.h"
+#include "operator/graphs/panel/fitted_ranges.h"
 #include "platform/text/rounding.h"
 
 namespace quorvel {
@@ -22,6 +23,15 @@ void GphAutoRange() {
   const GraphSettings& graph = GphTbl[kShockTimeGraph];
   UseTimeHistoryAxes(RoundedTimeAxis(graph.x_from, graph.x_to),
                      RoundedLevelAxis(graph.plotted_from, graph.plotted_to));
+}
+
+void FitTimeHistory(double reference_duration) {
+  const RangeEntries entries =
+      FittedRanges(kShockTimeGraph, Program, {.reference_duration = reference_duration},
+                   LoadEntries(kShockTimeGraph, GphTbl[kShockTimeGraph]));
+  UseTimeHistoryAxes(DividedAxis(entries.Fst.Val, entries.Fend.Val),
+                     DividedAxis(entries.Gst.Val, entries.Gend.Val));
+  GphAutoRange();
 }
 
 }  // namespace quorvel

@@ -18,4 +18,8 @@ void UseTimeHistoryAxes(const LinearAxis& time, const LinearAxis& level);
 /// it whenever those ranges have been loaded or set. It draws nothing.
 void GphAutoRange();
 
+/// Sets the ranges of the shock time history to show the whole reference of the program, of that
+/// length in ms, as the panel's Auto does. It draws nothing.
+void FitTimeHistory(double reference_duration);
+
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "operator/common/access_rights.h"
 #include "operator/common/test_state.h"
+#include "operator/graphs/panel/time_history.h"
 #include "operator/shock/program/shock_test.h"
 #include "operator/shock/pulse/entry.h"
 #include "platform/text/numbers.h"
@@ -23,12 +24,20 @@ void ShockTest::ShokPShape_Click(PulseShape shape) {
     Pulse.peak = PeakForShape(Pulse.peak, program_.ShownShape, shape);
     PeakAccel.Display(text::Format(text::LeadingNumber(PeakAccel.Text()), ".0"));
   }
+  const bool spectrum_in_or_out =
+      (shape == PulseShape::kShockSpectrum) != (program_.ShownShape == PulseShape::kShockSpectrum);
   Pulse.shape = program_.ShownShape = shape;
   ShowShapeLabels(false);
   // The shock spectrum's least duration is longer than that of the other shapes.
   if (shape == PulseShape::kShockSpectrum) TakeDuration(std::string(PulseDur.Text()));
   program_.PulseEdited = true;
   CalcPulseKin();
+  // The shock spectrum's reference is a fraction of the others' length, and the span that showed
+  // one would squeeze the other into a corner.
+  if (spectrum_in_or_out && ShokDomain == ShockDomain::kTime) {
+    FitTimeHistory(ShokSegDur.Total());
+    RedrawReference();
+  }
 }
 
 void ShockTest::PrePulse_Click(PrePostOpt option) {

@@ -9,6 +9,7 @@
 #include "operator/common/run_state.h"
 #include "operator/graphs/contract.h"
 #include "operator/graphs/panel/graph_panel.h"
+#include "operator/graphs/panel/time_history.h"
 #include "platform/forms/events.h"
 #include "platform/host/clock.h"
 #include "tests/operator/shock/program/evaluation_peer.h"
@@ -122,6 +123,62 @@ TEST_F(ShockGraphs, EachDomainShowsItsGraphWithTheLastPulseAndTheSameOneRedrawsN
   ChooseDomain("Time");
   EXPECT_TRUE(Shown() == before);
   EXPECT_EQ(ShokDomain, ShockDomain::kTime);
+}
+
+// A step waiting for the engine finishes before the graph is drawn anew, but not for ever.
+TEST_F(ShockGraphs, ADomainSwitchWaitsForAPendingEngineStepAtMostFourSeconds) {
+  forms::Timer& engine_step = peer_.EngineTimer();
+  // Its own handler would take the step; here only the wait is watched.
+  engine_step.SetInterval(std::chrono::minutes(1));
+  engine_step.SetEnabled(true);
+  forms::Timer answer(std::chrono::milliseconds(1500));
+  answer.OnTimer = [&] {
+    answer.SetEnabled(false);
+    engine_step.SetEnabled(false);
+  };
+  answer.SetEnabled(true);
+  auto start = host::Now();
+  ChooseDomain("Frequency");
+  EXPECT_GE(host::Now() - start, std::chrono::milliseconds(1500));
+  EXPECT_LT(host::Now() - start, std::chrono::milliseconds(1600));
+  EXPECT_EQ(GphNum, kShockFourierGraph);
+  EXPECT_GT(Traces(kTrace1Color), 0);
+
+  // An engine that never answers holds the switch four seconds, then it is made regardless.
+  engine_step.SetEnabled(true);
+  start = host::Now();
+  ChooseDomain("Time");
+  EXPECT_GE(host::Now() - start, std::chrono::seconds(4));
+  EXPECT_LT(host::Now() - start, std::chrono::milliseconds(4100));
+  EXPECT_EQ(ShokDomain, ShockDomain::kTime);
+  EXPECT_EQ(GphNum, kShockTimeGraph);
+  EXPECT_GT(Traces(kTrace1Color), 0);
+  engine_step.SetEnabled(false);
+}
+
+// The shock spectrum's reference is a fraction of the length of the others.
+TEST_F(ShockGraphs, TheTimeHistoryFitsTheReferenceWhenTheShockSpectrumComesOrGoes) {
+  user_.Click("ShokTestBut");
+  const GraphSettings& time = GphTbl[kShockTimeGraph];
+  const auto expect_fitted = [&time] {
+    EXPECT_LE(time.x_from, 0);
+    EXPECT_GE(time.x_to, ShokSegDur.Total());
+    EXPECT_LT(time.x_to, 2 * ShokSegDur.Total());
+    EXPECT_GE(time.plotted_to, 1.2 * Pulse.peak);
+    EXPECT_FLOAT_EQ(time.x_to, time.x_from + (ShokT8Div ? 7 : 10) * ShokTStep);
+  };
+  user_.Click(forms::Indexed("ShokPShape", 5));
+  expect_fitted();
+  Keep("program_shock_spectrum");
+  const GraphSettings spectrum = time;
+  // Between the other shapes the operator's span stays.
+  user_.Click(forms::Indexed("ShokPShape", 0));
+  expect_fitted();
+  EXPECT_GT(time.x_to, spectrum.x_to);
+  const GraphSettings half_sine = time;
+  user_.Click(forms::Indexed("ShokPShape", 3));
+  EXPECT_EQ(time.x_to, half_sine.x_to);
+  EXPECT_EQ(time.plotted_to, half_sine.plotted_to);
 }
 
 // A redraw is no new pulse: judging it again would hold the last pulse against the next one's
