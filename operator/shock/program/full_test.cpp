@@ -58,6 +58,9 @@ void ShockTest::TransmitFullPulse() {
   OutputLite.SetBackColor(kSending);
   if (after == AfterWait::kGoOn && !InDemonstration()) after = WaitEngAckWatched();
   if (after == AfterWait::kHalted) {
+    // The drive was corrected and checked for this response: Continue sends it as it is, and does
+    // not correct it a second time from the same response.
+    run_.PulseBusy = true;
     run_.step = {RunStage::kFireFull, 1};
     return ShowPauseState();
   }

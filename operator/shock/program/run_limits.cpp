@@ -87,6 +87,8 @@ void ShockTest::ShowNextReference() {
   BacToFullBut.SetVisible(!programmed);
   BakToFullBut.SetVisible(!programmed);
   run_.NextRef = Pulse.peak * run_.TgtRatio;
+  // A drive kept over a pause was made for the reference before: the next pulse is made afresh.
+  if (!EngineTimer.Enabled()) run_.PulseBusy = false;
   ShowReferenceCaptions();
   if (run_.FtPulses == 0 && ShokRunBut.Caption().starts_with("Pu&l")) {
     ShokRunBut.SetCaption("Pu&lse " + text::Format(run_.NextRef, ".00") + "g");

@@ -76,12 +76,15 @@ void ShockTest::ResetFullTestClock() {
   ShowFullTestTime();
 }
 
-ShockTest::RunWatch ShockTest::WatchRun() const { return {run_.Stops, run_.mode}; }
+ShockTest::RunWatch ShockTest::WatchRun() const { return {run_.Stops, run_.Pauses, run_.mode}; }
 
 ShockTest::AfterWait ShockTest::CheckAfterWait(const RunWatch& before) const {
   if (run_.Stops != before.stops || link_.EStopOn) return AfterWait::kEnded;
   if (before.mode != RunMode::kIdle && run_.mode == RunMode::kIdle) return AfterWait::kEnded;
-  return run_.HaltReq ? AfterWait::kHalted : AfterWait::kGoOn;
+  // The automatic timer may have shown the pause while the step waited, clearing the request: the
+  // step is paused all the same, and must not send what it was about to.
+  if (run_.HaltReq || run_.Pauses != before.pauses) return AfterWait::kHalted;
+  return AfterWait::kGoOn;
 }
 
 ShockTest::AfterWait ShockTest::WaitEngAckWatched() {
@@ -456,6 +459,8 @@ void ShockTest::RevertToLoopCheck() {
   BakToFullBut.SetVisible(false);
   BacToFullBut.SetVisible(false);
   run_.mode = RunMode::kLoopCheck;
+  // The loop check starts with a drive of its own; none kept over a pause is sent.
+  run_.PulseBusy = false;
   run_.RampPulseNo = 0;
   ShokDmdAcc.SetCaption(".00");
   DetRef.SetCaption(".00");

@@ -67,6 +67,7 @@ struct RunSide {
   bool CalArmed = false;     ///< A Ctrl+click at idle armed the calibration set-up.
   bool RepeatPulse = false;  ///< The fault menu repeats the last pulse instead of aborting.
   int Stops = 0;             ///< Counts Resets, so that a step that waited can tell one came.
+  int Pauses = 0;            ///< Counts pauses shown, likewise: one may come inside a wait.
 
   // Pacing.
   float IdleSecs = 0;  ///< How long the full test has waited for the operator.

@@ -51,6 +51,7 @@ void ShockTest::ShokLogLine() {
 
 void ShockTest::ShowPauseState() {
   run_.HaltReq = false;
+  ++run_.Pauses;
   EngineTimer.SetEnabled(false);
   // A run that a shutdown has already ended stays ended: nothing may offer to continue it.
   if (run_.mode == RunMode::kIdle) return;

@@ -224,6 +224,7 @@ class ShockTest : public forms::Form {
   /// What a wait may have let in: a Reset, a shutdown, an emergency stop or a halt.
   struct RunWatch {
     int stops = 0;
+    int pauses = 0;
     RunMode mode = RunMode::kIdle;
   };
   enum class AfterWait { kGoOn, kHalted, kEnded };

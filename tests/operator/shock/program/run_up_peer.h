@@ -20,6 +20,10 @@ class RunUpPeer {
   void LoopCheck(int step) { Screen().LoopCheck(step); }
   void EqualizeRamp(int step) { Screen().EqualizeRamp(step); }
   void GenSeries(int step) { Screen().GenSeries(step); }
+  void FireFull(int step) { Screen().FireFull(step); }
+  void AutoTimerTick() { Screen().AutoTimer_Timer(); }
+  UnitLink& Link() { return Screen().link_; }
+  void ShowStopButton() { Screen().ShowRunButton("S&top", 22, std::nullopt); }
   bool ArmRamp() { return Screen().ArmRamp(); }
 
   /// Shows the run panel, as the test screen does.

@@ -188,5 +188,107 @@ TEST_F(RunUp, AnAutomaticRampIsCheckedAgainstTheShakerBeforeItsFirstPulse) {
   peer_.AutoTimer().SetEnabled(false);
 }
 
+TEST_F(RunUp, AStopInsideAPulsesLastWaitSendsNothingAndContinueSendsTheCheckedDriveOnce) {
+  // The engine owes an answer as the pulse is about to go; the operator stops meanwhile, and the
+  // automatic timer shows the pause before the wait ends.
+  struct Case {
+    const char* stage;
+    RunMode mode;
+    RunStep made;  // the step that sends the drive made for it
+    void (RunUpPeer::*step)(int);
+    RunStep paused;
+  };
+  const Case cases[] = {
+      {"full test",
+       RunMode::kFullTestFiring,
+       {RunStage::kFireFull, 2},
+       &RunUpPeer::FireFull,
+       {RunStage::kFireFull, 1}},
+      {"equalisation",
+       RunMode::kEqualizing,
+       {RunStage::kEqualizeRamp, 2},
+       &RunUpPeer::EqualizeRamp,
+       {RunStage::kEqualizeRamp, 1}},
+  };
+  PgmParm.pulse_trigger = PulseTrigger::kAutomatic;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    RunSide& run = peer_.Run();
+    run.mode = c.mode;
+    run.step = c.made;
+    run.HaltReq = false;
+    run.PulseBusy = true;
+    run.MisfireCnt = 0;
+    run.TgtRatio = 1;
+    run.FtPulses = 2;
+    DriveOf(1000);
+    peer_.Link().StatsView[brantle::EngAck] = brantle::AckPending;
+    peer_.AutoTimer().SetEnabled(true);
+    peer_.ShowStopButton();
+    run.AutoClick = false;
+    forms::Timer stop(std::chrono::milliseconds(100));
+    stop.OnTimer = [&] {
+      stop.SetEnabled(false);
+      user_.Click("ShokRunBut");
+    };
+    stop.SetEnabled(true);
+
+    (peer_.*c.step)(c.made.number);
+    EXPECT_EQ(run.step, c.paused);
+    EXPECT_FALSE(peer_.EngineTimer().Enabled()) << "a pulse went out after the stop";
+    EXPECT_EQ(run.FtPulses, 2);
+    EXPECT_EQ(user_.Text("ShokRunBut"), "Con&tinue");
+    EXPECT_TRUE(run.PulseBusy) << "Continue would correct the drive again from the same response";
+
+    // Continue sends the drive that was made and checked, as it is.
+    peer_.AutoTimer().SetEnabled(false);
+    peer_.Link().StatsView[brantle::EngAck] = brantle::AckDone;
+    (peer_.*c.step)(1);
+    EXPECT_EQ(run.step, (RunStep{c.made.stage, 3}));
+    EXPECT_TRUE(peer_.EngineTimer().Enabled());
+    EXPECT_FLOAT_EQ(peer_.Views().OutTS[210], 1000);
+    EXPECT_FALSE(run.PulseBusy);
+    peer_.EngineTimer().SetEnabled(false);
+  }
+}
+
+TEST_F(RunUp, TheAutomaticTestStartsNoPulseWhileAStepIsPending) {
+  PgmParm.pulse_trigger = PulseTrigger::kAutomatic;
+  PgmParm.repetition_seconds = 1;
+  PgmParm.end_by_count = true;
+  PgmParm.total_pulses = 5;
+  RunSide& run = peer_.Run();
+  run.mode = RunMode::kFullTestFiring;
+  run.HaltReq = false;
+  run.FtPulses = 1;
+  run.LastFireTime = host::Now() - std::chrono::seconds(10);
+  peer_.Link().StatsView[brantle::EngAck] = brantle::AckDone;
+  // A correction in flight, and one made but not yet sent: neither is a finished pulse.
+  for (const bool timer_pending : {true, false}) {
+    SCOPED_TRACE(timer_pending ? "a step on the engine timer" : "a drive waiting to be sent");
+    run.step = timer_pending ? RunStep{RunStage::kGenSeries, 2} : RunStep{RunStage::kFireFull, 2};
+    run.PulseBusy = !timer_pending;
+    peer_.EngineTimer().SetEnabled(timer_pending);
+    DriveOf(777);
+    peer_.AutoTimerTick();
+    EXPECT_EQ(run.step, timer_pending ? (RunStep{RunStage::kGenSeries, 2})
+                                      : (RunStep{RunStage::kFireFull, 2}));
+    EXPECT_EQ(run.FtPulses, 1);
+    EXPECT_FLOAT_EQ(peer_.Views().OutTS[210], 777);
+    EXPECT_TRUE(peer_.AutoTimer().Enabled()) << "the test must tick on to its next pulse";
+  }
+  // Once nothing is pending the next pulse is prepared.
+  peer_.EngineTimer().SetEnabled(false);
+  run.PulseBusy = false;
+  run.step = {RunStage::kFireDone, 0};
+  run.ServoHold = true;  // the drive is kept, so the preparation needs no engine
+  peer_.AutoTimerTick();
+  EXPECT_EQ(run.step, (RunStep{RunStage::kFireFull, 2}));
+  EXPECT_TRUE(run.PulseBusy);
+  peer_.EngineTimer().SetEnabled(false);
+  peer_.AutoTimer().SetEnabled(false);
+  run.PulseBusy = false;
+}
+
 }  // namespace
 }  // namespace quorvel
