@@ -378,6 +378,8 @@ class ShockTest : public forms::Form {
   EngineWait AwaitIdleEngine();
   void SetMixer(brantle::MixerFlag control, brantle::Word word, float level);
   void OutputOffDone();
+  /// Asks the unit for its status and waits briefly for the answer, which is followed as any.
+  void HearUnitNow();
   void FollowExternalRun(const UnitStatus& unit);
   void FollowEmergencyStop(const UnitStatus& unit);
   void FollowAlarm(const UnitStatus& unit);
