@@ -6,7 +6,7 @@
 #include "platform/host/files.h"
 #include "platform/host/paths.h"
 #include "platform/text/strings.h"
-#include "tests/operator/shock/program/run_sequence_fixture.h"
+#include "tests/operator/shock/run/run_fixture.h"
 
 namespace quorvel {
 namespace {

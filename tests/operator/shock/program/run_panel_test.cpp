@@ -1,5 +1,5 @@
 #include "operator/common/test_state.h"
-#include "tests/operator/shock/program/run_sequence_fixture.h"
+#include "tests/operator/shock/run/run_fixture.h"
 
 namespace quorvel {
 namespace {

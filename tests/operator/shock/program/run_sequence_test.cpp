@@ -1,6 +1,6 @@
 #include "library/operator_side.h"
 #include "platform/text/numbers.h"
-#include "tests/operator/shock/program/run_sequence_fixture.h"
+#include "tests/operator/shock/run/run_fixture.h"
 
 namespace quorvel {
 namespace {

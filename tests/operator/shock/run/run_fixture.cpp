@@ -23,8 +23,7 @@ void ShockRunFixture::Open(const std::function<void()>& change) {
              .time_domain = true,
              .polarity_a = true,
              .long_frame = false};
-    ChanTbl[1] = {.sensitivity = 100};
-    ChanTbl[2] = {.sensitivity = 0};
+    ChanTbl[1] = ChanTbl[2] = {.sensitivity = 100};
     CtlChan = ControlMode::kChannel1;
     PgmParm.alarms_on = false;
     PgmParm.equalisation_level = -3;
@@ -49,17 +48,34 @@ void ShockRunFixture::TearDown() {
 
 ShockRunFixture::Result ShockRunFixture::PressTest() {
   driver_.Click("ShokTestBut");
-  if (Result ready = WaitFor([this] { return Works("ShokRunBut"); }); !ready) return ready;
-  // The log's own view, where every event has its line, follows the notes and the summary.
-  if (Works("ShokTstAnoBut")) driver_.Click("ShokTstAnoBut");
-  driver_.Click("ShokTstSumBut");
-  return testing::AssertionSuccess();
+  Result entered =
+      WaitFor([this] { return Works("ShokRunBut") && driver_.Text("ShokTestBut") == "Progra&m"; });
+  // The log in place of its summary, so that the waits can tell what happened.
+  if (entered) driver_.Click("ShokTstLog", {.modifiers = forms::kCtrl});
+  return entered;
 }
 
 ShockRunFixture::Result ShockRunFixture::RunToCompletion(Seconds patience) {
   const int before = TimesLogged("Test Complete");
   driver_.Click("ShokRunBut");
   return WaitForLog("Test Complete", before + 1, patience);
+}
+
+ShockRunFixture::Result ShockRunFixture::StartToFullTest(Seconds patience) {
+  driver_.Click("ShokRunBut");
+  return WaitFor(
+      [this] {
+        const std::string caption = RunButton();
+        return Works("ShokRunBut") &&
+               (caption.starts_with("Pu&lse") || caption.starts_with(" Au&to Run") ||
+                caption.starts_with(" Ext &Trig"));
+      },
+      patience);
+}
+
+ShockRunFixture::Result ShockRunFixture::WaitForRunButton(const std::string& caption,
+                                                          Seconds patience) {
+  return WaitFor([&] { return RunButton() == caption && Works("ShokRunBut"); }, patience);
 }
 
 std::vector<double> ShockRig::PulsePeaks(const rig::Recording& record, double floor) {

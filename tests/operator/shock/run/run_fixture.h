@@ -1,17 +1,18 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/operator/run/run_screen_fixture.h"
 
 namespace quorvel {
 
-/// A test begins on the shock screen, entered from the main menu, with this program: a 30 g,
-/// 11 ms half sine with "Best Shock Response" on the 750 ms frame, polarity A, channel 1 at
-/// 100 mV/g in control and channel 2 off; automatic equalisation at −3 dB, then five automatic
-/// pulses as fast as the run allows; alarms off, no shaker abort. `Open` takes a change to it,
-/// made after the preferences are loaded and before the screen is.
+/// A test begins on the shock screen, entered from the main menu of a first start, with this
+/// program: a 30 g, 11 ms half sine with "Best Shock Response" on the 750 ms frame, polarity A,
+/// both channels at 100 mV/g and channel 1 in control; automatic equalisation at −3 dB, then five
+/// automatic pulses as fast as the run allows; alarms off, no shaker abort. `Open` takes a change
+/// to it, made after the preferences are loaded and before the screen is.
 class ShockRunFixture : public RunScreenFixture {
  protected:
   explicit ShockRunFixture(forms::Driver::Clock clock) : RunScreenFixture(clock, "Shok", "Shok") {}
@@ -19,10 +20,17 @@ class ShockRunFixture : public RunScreenFixture {
 
   void Open(const std::function<void()>& change = {});
 
-  /// The Test button, and the wait for the run button.
+  /// To the test screen, ready to start, with the log shown in place of its summary.
   [[nodiscard]] Result PressTest();
   /// Start, and the wait for "Test Complete".
   [[nodiscard]] Result RunToCompletion(Seconds patience = Seconds(120));
+  /// Start, and the wait until the full test waits for its trigger, or has completed.
+  [[nodiscard]] Result StartToFullTest(Seconds patience = Seconds(120));
+  /// Until the run button has this caption and can be clicked.
+  [[nodiscard]] Result WaitForRunButton(const std::string& caption, Seconds patience = kPatience);
+
+  std::string RunButton() const { return driver_.Text("ShokRunBut"); }
+  int PulsesShown() const { return static_cast<int>(Reading("ShokPulseDisp")); }
 };
 
 /// In demonstration for want of an interface unit. The engine runs its demonstration on its own
