@@ -53,6 +53,7 @@ void ShockTest::FireFull(int step) {
 void ShockTest::TransmitFullPulse() {
   run_.PulseBusy = false;
   const RunWatch before = WatchRun();
+  HearUnitNow();
   forms::WaitUntil([this] { return link_.StatsView[EngAck] != AckPending; }, kBeforeTransmit);
   AfterWait after = CheckAfterWait(before);
   OutputLite.SetBackColor(kSending);

@@ -268,6 +268,7 @@ ShockTest::AfterWait ShockTest::SendPulse(bool first, RunStep evaluation) {
     DemoRcvPulse();
     if (CheckAfterWait(before) == AfterWait::kEnded) return AfterWait::kEnded;
   } else {
+    HearUnitNow();
     const AfterWait after = WaitEngAckWatched();
     if (after != AfterWait::kGoOn) return after;
     engine_.Ask(first ? brantle::TransmitFirstPulse : brantle::TransmitShockPulse);

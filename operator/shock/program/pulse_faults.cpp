@@ -171,6 +171,9 @@ void ShockTest::ShowServiceDiagnostics(const std::optional<std::string>& fault) 
 }
 
 void ShockTest::PulseFault(const std::string& code) {
+  // A pulse that came back silent because the emergency stop cut the drive is no fault.
+  HearUnitNow();
+  if (link_.EStopOn || run_.mode == RunMode::kIdle) return;
   const std::string status = FaultStatusText(code);
   ShokSysStatus.SetCaption(status);
   log_.StatusMsg = FaultLogText(code);

@@ -158,10 +158,7 @@ void ShockTest::LeaveRunScreen() {
     link_.KeepAliveTime = host::Now();
     if (answer != forms::Answer::kNo) link_.StatsView[WatchdogMs] = kQuietWatchdogMs;
     if (answer == forms::Answer::kCancel) return;
-    if (answer == forms::Answer::kYes) {
-      LogSaveBut_Click();
-      if (!log_.TstSaved) return;
-    }
+    if (answer == forms::Answer::kYes && !LogSaveBut_Click()) return;
   }
   for (forms::Control* panel : {static_cast<forms::Control*>(&schedule_panel_),
                                 static_cast<forms::Control*>(&shaker_panel_),

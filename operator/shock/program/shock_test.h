@@ -379,6 +379,8 @@ class ShockTest : public forms::Form {
   EngineWait AwaitIdleEngine();
   void SetMixer(brantle::MixerFlag control, brantle::Word word, float level);
   void OutputOffDone();
+  /// Asks the unit for its status and waits briefly for the answer, which is followed as any.
+  void HearUnitNow();
   void FollowExternalRun(const UnitStatus& unit);
   void FollowEmergencyStop(const UnitStatus& unit);
   void FollowAlarm(const UnitStatus& unit);
@@ -515,8 +517,9 @@ class ShockTest : public forms::Form {
   void SaveLastShok();
   /// Starts a fresh record of the program in force: its summary, an empty log, and no pulse.
   void ShokLogClear();
-  /// The Save Test button. `log_.TstSaved` is clear afterwards unless the test was saved.
-  void LogSaveBut_Click();
+  /// The Save Test button. `log_.TstSaved` is clear afterwards unless the test was saved under
+  /// a name. Whether the files of the choice were written: nothing chosen writes none.
+  bool LogSaveBut_Click();
 
   // test_log.cpp
   void ShokTstSumBut_Click();
@@ -530,11 +533,12 @@ class ShockTest : public forms::Form {
 
   // test_files.cpp
   void ConnectTestFiles();
-  void SaveShokTst();
+  bool SaveShokTst();
   /// When the operator hears of a failure to write the last test: at once, or when the run has
   /// come to rest.
   enum class LastTestTold { kNow, kAtRest };
-  void StoreLastTest(LastTestTold told);
+  /// Whether the files were written.
+  bool StoreLastTest(LastTestTold told);
   ShockTestToSave TestToSave() const;
   /// After a write, when the unit may have tripped its PC watch meanwhile.
   void CheckUnitLink();

@@ -33,23 +33,22 @@ void ShockTest::ConnectTestFiles() {
   LogRecallBut.OnClick = [this] { LogRecallBut_Click(); };
 }
 
-void ShockTest::LogSaveBut_Click() {
+bool ShockTest::LogSaveBut_Click() {
   const forms::MenuItem* chosen = LogSave.ShowBelow(LogSaveBut);
   // Nothing chosen leaves the test unsaved, and the test screen open.
-  if (chosen != &LogSaveAs && chosen != &LogSaveLast) return;
+  if (chosen != &LogSaveAs && chosen != &LogSaveLast) return false;
   // No test may start behind the dialog and the writing.
   const bool start_enabled = ShokRunBut.Enabled();
   ShokRunBut.SetEnabled(false);
-  if (chosen == &LogSaveAs) {
-    SaveShokTst();
-  } else {
-    StoreLastTest(LastTestTold::kNow);
-  }
+  // Kept as the last test, the test is written but stays unsaved, so that the end of the next run
+  // still keeps it.
+  const bool saved = chosen == &LogSaveAs ? SaveShokTst() : StoreLastTest(LastTestTold::kNow);
   forms::DoEvents();
   ShokRunBut.SetEnabled(start_enabled);
+  return saved;
 }
 
-void ShockTest::SaveShokTst() {
+bool ShockTest::SaveShokTst() {
   link_.BusyHold = true;
   // The dialog may stay open for as long as the operator likes.
   SetEngineWatchdog(0);
@@ -63,6 +62,7 @@ void ShockTest::SaveShokTst() {
     log_.TstSaved = true;
   }
   EndFileWork(true);
+  return saved;
 }
 
 void ShockTest::SaveLastShok() {
@@ -71,7 +71,7 @@ void ShockTest::SaveLastShok() {
   StoreLastTest(LastTestTold::kAtRest);
 }
 
-void ShockTest::StoreLastTest(LastTestTold told) {
+bool ShockTest::StoreLastTest(LastTestTold told) {
   ShokWatchDog_Timer();
   // A shutdown that found the engine unresponsive has switched the watchdog off, and it stays so.
   const bool watching = ShokWatchDog.Enabled();
@@ -94,6 +94,7 @@ void ShockTest::StoreLastTest(LastTestTold told) {
   ShowBusy(false);
   if (written) CheckUnitLink();
   EndFileWork(watching);
+  return written;
 }
 
 ShockTestToSave ShockTest::TestToSave() const {

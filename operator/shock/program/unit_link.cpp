@@ -19,6 +19,9 @@ constexpr auto kOutputTick = 1000ms;
 constexpr auto kOffPatience = 8s;
 constexpr auto kMixerPatience = 4s;
 constexpr auto kToneSettle = 1s;
+/// The status request's spacing, and its answer at 1200 baud, with time to spare.
+constexpr auto kPollSpacing = 300ms;
+constexpr auto kFreshStatusPatience = 600ms;
 
 constexpr int kUnitLostMessage = 7001;
 
@@ -276,6 +279,7 @@ void ShockTest::MSComm1_OnComm() {
   if (InDemonstration()) return;
   if (const std::optional<UnitStatus> frame = link_.CommBuf.Add(link_.MSComm1.Read())) {
     UnitReply = frame->Letters();
+    ++link_.FramesHeard;
   }
   const std::optional<UnitStatus> unit = ParseStatus(UnitReply);
   if (!unit) return;
@@ -291,6 +295,17 @@ void ShockTest::MSComm1_OnComm() {
     HelpMsgBox(kUnitLostMessage, kRunLostText);
     ShokStopBut_Click();
   }
+}
+
+void ShockTest::HearUnitNow() {
+  // The clock polls every few seconds. An emergency stop pressed since is heard before the next
+  // pulse goes out, and before a silent pulse is taken for a fault of the accelerometers.
+  if (InDemonstration() || !link_.MSComm1.IsOpen() || link_.state != CommState::kReady) return;
+  forms::WaitUntil([this] { return host::Now() - link_.CommTime >= kPollSpacing; }, kPollSpacing);
+  const unsigned heard = link_.FramesHeard;
+  SendToUnit(unit_command::kStatus);
+  // A unit that does not answer cuts the drive by itself once it misses us.
+  forms::WaitUntil([&] { return link_.FramesHeard != heard; }, kFreshStatusPatience);
 }
 
 void ShockTest::FollowExternalRun(const UnitStatus& unit) {

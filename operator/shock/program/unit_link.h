@@ -39,6 +39,8 @@ struct UnitLink {
 
   /// What has arrived of the unit's next frame.
   FrameAssembler CommBuf;
+  /// Status frames heard so far, so that a wait can tell a fresh one.
+  unsigned FramesHeard = 0;
   /// When the shutdown first told the unit to cut the drive.
   host::Instant OffSentAt;
   /// The frame that the engine was last started for: 1500 ms, not 750 ms.

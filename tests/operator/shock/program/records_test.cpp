@@ -364,5 +364,28 @@ TEST_F(ShockRecords, AFailedSaveSaysSoAndTheTestStaysUnsavedUntilASaveWorks) {
               HasSubstr("System Shutdown"));
 }
 
+TEST_F(ShockRecords, KeptAsTheLastTestOnLeavingTheTestScreenGoesToTheProgramUnlessTheWriteFails) {
+  ASSERT_NO_FATAL_FAILURE(OpenTestScreen());
+  ASSERT_TRUE(StartUntil("Loop Chk"));
+  user_.Click("ShokRunBut");
+  ASSERT_TRUE(ShowsStatus("Pause at Loop Check"));
+  user_.Click("ShokStopBut");
+  ASSERT_TRUE(ShowsStatus("Output Off"));
+  {
+    const support::FullDisk full;
+    LeaveSaving([&] {
+      user_.ExpectMenu("Save as Last Test");
+      user_.ExpectBox("File write problem for");
+    });
+    EXPECT_EQ(ShokMode, ShockScreen::kRun);
+  }
+  fs::remove_all(host::PathOf(host::Folder::kLastTest));
+  LeaveSaving([&] { user_.ExpectMenu("Save as Last Test"); });
+  EXPECT_EQ(ShokMode, ShockScreen::kProgram);
+  EXPECT_EQ(user_.Text("ShokTestBut"), "&Test");
+  EXPECT_THAT(host::ReadFile(ShockPathsOf(kShockRecords.LastTest()).log).value_or(""),
+              HasSubstr("System Shutdown"));
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -116,6 +116,37 @@ TEST_F(ShockRig, FiresExactlyFiveFullPulsesAtTheProgrammedPeakAndEndTestSilences
   EXPECT_LT(rig::Peak(Record(3s).g[0]), 0.5);
 }
 
+TEST_F(ShockRig, AnEmergencyStopDuringTheAutomaticTestIsTakenAsSuchAndNoPulseFollowsItsRelease) {
+  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.total_pulses = 50; }));
+  ASSERT_TRUE(PressTest());
+  // Pressed as a full pulse is being made, and while one waits for its time; released at once,
+  // long before the unit's own poll would have told of it.
+  for (const auto after_pulse : {0ms, 600ms}) {
+    SCOPED_TRACE(after_pulse.count());
+    const int stops = TimesLogged("Ext Emergency stop");
+    driver_.Click("ShokRunBut");
+    ASSERT_TRUE(WaitFor([this] { return Reading("ShokPulseDisp") >= 2; }, 120s)) << Log();
+    forms::Wait(after_pulse);
+    const int fired = static_cast<int>(Reading("ShokPulseDisp"));
+    const int ons = TimesSent("PH");
+    bench_.unit.SetEmergencyStop(true);
+    const rig::Instant pressed = std::chrono::steady_clock::now();
+    forms::Wait(300ms);
+    bench_.unit.SetEmergencyStop(false);
+    ASSERT_TRUE(WaitForLog("Ext Emergency stop", stops + 1)) << Log();
+    ASSERT_TRUE(WaitFor([this] { return driver_.Text("ShokSysStatus") == "Output Off"; }));
+    forms::Wait(6s);
+
+    // The silent pulse that the stop cut short is no fault of the accelerometers.
+    EXPECT_THAT(Log(), testing::Not(HasSubstr("Fault"))) << Log();
+    EXPECT_LE(Reading("ShokPulseDisp"), fired + 1);
+    EXPECT_EQ(TimesSent("PH"), ons);
+    const rig::Recording record = bench_.Since(pressed + 300ms);
+    EXPECT_THAT(PulsePeaks(record, 1), SizeIs(0)) << Log();
+    EXPECT_TRUE(Works("ShokRunBut"));
+  }
+}
+
 TEST_F(ShockRig, ATenMillivoltTestThatIsRecalledAndStartedShakesAtItsProgrammedLevel) {
   rig::Shaker shaker = bench_.GetShaker();
   shaker.channels[0].mv_per_g = 10;
