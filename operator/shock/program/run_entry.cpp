@@ -100,6 +100,8 @@ void ShockTest::EnterRunScreen() {
   ShokContOut.Clear();
 
   std::ranges::copy(FreshShockHeader(), log_.TstHdr.begin());
+  // What the entry's own line and the header's status say; never the end of the last test.
+  log_.StatusMsg = "Ready for Start";
   // The log panel opens on the summary.
   ShokTstAnoBut_Click();
   ShokLogLine();

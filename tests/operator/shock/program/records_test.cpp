@@ -146,6 +146,8 @@ TEST_F(ShockRecords, TheLogPanelCyclesSummaryLogAndNotesAndCtrlSwapsTheFirstTwo)
   EXPECT_FALSE(Shown(user_.Find("ShokTstSumBut")));
   EXPECT_THAT(LogBox(), StartsWith(summary + "\r\n"));
   const std::string log = LogBox();
+  // The entry's own line says what the screen is ready for, as the header does.
+  EXPECT_THAT(log, HasSubstr(", Ready for Start"));
 
   user_.MouseDown("ShokTstLog");
   EXPECT_EQ(LogBox(), log) << "Only a press with Ctrl swaps the views.";

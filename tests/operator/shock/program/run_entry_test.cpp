@@ -37,6 +37,8 @@ TEST_F(ShockTestScreen, EveryEntryScalesTheChannelsBySensitivityAndSetsTheContro
     EXPECT_FLOAT_EQ(brantle::Stats(brantle::Ch2Cal), sensitivities.factor2);
     // The automatic cutoff of an 11 ms half sine, 145 Hz, as a bin of the 750 ms frame.
     EXPECT_EQ(brantle::Stats(brantle::Spare39), 107);
+    // The header says what the screen is ready for.
+    EXPECT_THAT(user_.Text("ShokTstLog"), testing::HasSubstr("   Status: Ready for Start"));
     user_.Click("ShokTestBut");
     EXPECT_EQ(user_.Text("ShokTestBut"), "&Test");
   }
