@@ -211,6 +211,8 @@ TEST_F(RunUp, AStopInsideAPulsesLastWaitSendsNothingAndContinueSendsTheCheckedDr
        {RunStage::kEqualizeRamp, 1}},
   };
   PgmParm.pulse_trigger = PulseTrigger::kAutomatic;
+  // The engine's start-up answers once; that answer is not the one the pulse waits for.
+  forms::WaitUntil([] { return false; }, std::chrono::seconds(1));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     RunSide& run = peer_.Run();
@@ -226,10 +228,13 @@ TEST_F(RunUp, AStopInsideAPulsesLastWaitSendsNothingAndContinueSendsTheCheckedDr
     peer_.AutoTimer().SetEnabled(true);
     peer_.ShowStopButton();
     run.AutoClick = false;
-    forms::Timer stop(std::chrono::milliseconds(100));
+    // The engine's answer is held back until the pause is on the screen, then given.
+    forms::Timer stop(std::chrono::milliseconds(50));
     stop.OnTimer = [&] {
-      stop.SetEnabled(false);
-      user_.Click("ShokRunBut");
+      if (user_.Text("ShokRunBut") == "S&top") user_.Click("ShokRunBut");
+      const bool paused = user_.Text("ShokRunBut") == "Con&tinue" && !run.HaltReq;
+      peer_.Link().StatsView[brantle::EngAck] = paused ? brantle::AckDone : brantle::AckPending;
+      if (paused) stop.SetEnabled(false);
     };
     stop.SetEnabled(true);
 
