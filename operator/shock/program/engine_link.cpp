@@ -26,8 +26,6 @@ constexpr auto kIdlePatience = 3s;
 constexpr auto kClosePause = 1s;
 /// An idle engine hears from us at least this often.
 constexpr auto kKeepAliveEvery = 2500ms;
-/// The unit is asked for its status at most this often.
-constexpr auto kPollSpacing = 300ms;
 
 /// The engine closes itself, and so falls silent, after this long without a request.
 constexpr float kEngineWatchdogMs = 9000;
@@ -222,7 +220,7 @@ void ShockTest::ZeroRcvTS() {
 }
 
 void ShockTest::PollIoBox() {
-  if (host::Now() - link_.CommTime < kPollSpacing) return;
+  if (host::Now() - link_.CommTime < kUnitPollSpacing) return;
   SendToUnit(unit_command::kStatus);
   link_.CommTime = host::Now();
 }

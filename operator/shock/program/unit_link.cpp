@@ -20,7 +20,6 @@ constexpr auto kOffPatience = 8s;
 constexpr auto kMixerPatience = 4s;
 constexpr auto kToneSettle = 1s;
 /// The status request's spacing, and its answer at 1200 baud, with time to spare.
-constexpr auto kPollSpacing = 300ms;
 constexpr auto kFreshStatusPatience = 600ms;
 
 constexpr int kUnitLostMessage = 7001;
@@ -301,7 +300,8 @@ void ShockTest::HearUnitNow() {
   // The clock polls every few seconds. An emergency stop pressed since is heard before the next
   // pulse goes out, and before a silent pulse is taken for a fault of the accelerometers.
   if (InDemonstration() || !link_.MSComm1.IsOpen() || link_.state != CommState::kReady) return;
-  forms::WaitUntil([this] { return host::Now() - link_.CommTime >= kPollSpacing; }, kPollSpacing);
+  forms::WaitUntil([this] { return host::Now() - link_.CommTime >= kUnitPollSpacing; },
+                   kUnitPollSpacing);
   const unsigned heard = link_.FramesHeard;
   SendToUnit(unit_command::kStatus);
   // A unit that does not answer cuts the drive by itself once it misses us.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "library/arrays.h"
 #include "operator/common/interface_unit.h"
 #include "platform/host/clock.h"
@@ -21,6 +23,9 @@ enum class CommState {
   kOpeningComm = 4,     ///< "VL" sent.
   kStart = 5,
 };
+
+/// The unit is asked for its status at most this often.
+inline constexpr std::chrono::milliseconds kUnitPollSpacing{300};
 
 struct UnitLink {
   CommState state = CommState::kIdle;
