@@ -17,15 +17,13 @@ using testing::SizeIs;
 
 /// A fixture mode at 1000 Hz, inside the control band, that the sensor feels ten times over.
 constexpr rig::Shaker kResonant{
-    .drive_counts_per_g = 130,
+    .drive_counts_per_g = kShockShaker.drive_counts_per_g,
     .channels = {{{.resonance_hz = 1000, .q = 10, .local_mode = true}, {}}},
     .input_droop = true};
 
 class ShockRigRunUp : public ShockRig {
  protected:
-  explicit ShockRigRunUp(const rig::Shaker& shaker = {.drive_counts_per_g = 130,
-                                                      .input_droop = true})
-      : ShockRig(shaker) {}
+  explicit ShockRigRunUp(const rig::Shaker& shaker = kShockShaker) : ShockRig(shaker) {}
 
   /// Runs the test as `change` makes it; `direction` is +1 where the table must go up.
   void ExpectFiveFullPulses(const std::function<void()>& change, double direction) {
