@@ -20,16 +20,16 @@ using testing::Not;
 class RunStages : public ShockScreenTest {
  protected:
   void SetUp() override {
+    // The preference program's 30 g, 11 ms half sine, with the best-response ramps.
     Open([] {
-      Pulse.shape = PulseShape::kHalfSine;
-      Pulse.peak = 30;
-      Pulse.duration = 11;
       Pulse.pre_post = PrePostOpt::kBestShockResponse;
       Pulse.polarity_a = true;
       Pulse.long_frame = false;
       ChanTbl[1] = ChanTbl[2] = {.sensitivity = 100};
       CtlChan = ControlMode::kChannel1;
     });
+    ASSERT_EQ(Pulse.shape, PulseShape::kHalfSine);
+    ASSERT_EQ(Pulse.peak, 30);
     peer_.ShowTestScreen();
     PgmParm.alarms_on = false;
     PgmParm.manual_equalisation = true;
