@@ -115,6 +115,10 @@ TEST_F(RunUp, TheGrowthThatTheRampCommandsPassesAndALooseLoopShutsDownWithNothin
     EXPECT_THAT(peer_.Log().TstLogLines, HasSubstr(c.logged));
     EXPECT_EQ(user_.Text("ShokRunBut"), "S&tart");
     EXPECT_FALSE(Enabled("ShokRunBut"));
+    // The meter keeps the level that tripped, 66 % of full scale.
+    if (!c.non_finite) {
+      EXPECT_GT(user_.Pixels("ShokContOut").Count(forms::kGreen), 0);
+    }
   }
 }
 

@@ -13,6 +13,7 @@ namespace {
 
 using testing::DoubleNear;
 using testing::Each;
+using testing::HasSubstr;
 using testing::SizeIs;
 
 /// A fixture mode at 1000 Hz, inside the control band, that the sensor feels ten times over.
@@ -57,6 +58,33 @@ TEST_F(ShockRigRunUp, TheLongFrameFiresTheSamePulses) {
 }
 
 TEST_F(ShockRigResonant, AResonanceOfQ10IsEqualisedAway) { ExpectFiveFullPulses({}, 1); }
+
+TEST_F(ShockRigRunUp, WithoutTheMarkerTheNoiseCheckEndsTheTestWithTheDriveCutBeforeTheBox) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(PressTest());
+  bench_.CutMarker();
+  const rig::Instant started = std::chrono::steady_clock::now();
+  const int cuts = TimesSent("PL");
+  bool asked = false;
+  bool cut_first = false;
+  driver_.ExpectPrompt([&](forms::Prompt& box) {
+    EXPECT_EQ(box.Title(), "Message 8019");
+    EXPECT_THAT(box.Text(), HasSubstr("No Syncronization pulse detected.  Test terminated"));
+    // Nothing would send "PL" while the box is open unless the shutdown came before it.
+    cut_first = forms::WaitUntil([&] { return TimesSent("PL") > cuts; }, std::chrono::seconds(3));
+    asked = true;
+    box.Choose("OK");
+  });
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitFor([&] { return asked; }, Seconds(60))) << Log();
+  EXPECT_TRUE(cut_first);
+  EXPECT_FALSE(bench_.unit.DriveConnected());
+  EXPECT_EQ(TimesLogged(", System Shutdown"), 1) << Log();
+  EXPECT_THAT(Log(), testing::Not(HasSubstr("Backgnd Noise")));
+  // No pulse follows: the table has not moved since the start.
+  forms::Wait(std::chrono::seconds(2));
+  EXPECT_LT(rig::Peak(bench_.Since(started).g[0]), 0.5);
+}
 
 }  // namespace
 }  // namespace quorvel
