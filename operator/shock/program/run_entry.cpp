@@ -115,6 +115,10 @@ void ShockTest::ShowRunPanels() {
   LogPanel.SetVisible(true);
   ChannelPanel.SetVisible(PgmParm.channel_panel);
   ControlPanel.SetVisible(!PgmParm.channel_panel);
+  // The meters of a shock spectrum read the level of its response spectrum.
+  const bool spectrum = Pulse.shape == PulseShape::kShockSpectrum;
+  ShokAccMtrLbl.SetCaption(spectrum ? "SRS Accel." : "Acceleration");
+  DetChanLbl.SetCaption(spectrum ? "SRS" : "Channel");
   Frame15.enabled = Frame08.enabled = false;
   ShokAccesBut.SetEnabled(false);
   // What the test runs by stays as it was programmed until the program screen.
