@@ -45,6 +45,32 @@ TEST_F(ShockDemo, AlarmsStayOffWhileAnArmedTestIsOffsetFromItsProgrammedReferenc
   EXPECT_EQ(driver_.Find("ShokCh1AlLite").BackColor(), kWatched);
 }
 
+TEST_F(ShockDemo, BackToTheProgrammedPeakRenamesTheManualPulseOnlyBeforeTheFirstIsCounted) {
+  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.channel_panel = false; }));
+  ASSERT_TRUE(PressTest());
+  EvaluationPeer peer;
+  const struct {
+    int counted;
+    const char* caption;
+  } cases[] = {{0, "Pu&lse 30.00g"}, {3, "Pu&lse 15.00g"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.counted);
+    peer.Run().FtPulses = c.counted;
+    peer.Run().TgtRatio = 0.5F;
+    peer.Run().RefOfsSteps = 4;
+    driver_.Find("ShokRunBut").SetCaption("Pu&lse 15.00g");
+    driver_.Find("BacToFullBut").SetVisible(true);
+    driver_.Click("BacToFullBut");
+    EXPECT_EQ(peer.Run().TgtRatio, 1);
+    EXPECT_EQ(peer.Run().RefOfsSteps, 0);
+    EXPECT_EQ(driver_.Text("ShokDmdAcc"), "30.00");
+    EXPECT_EQ(driver_.Text("DetRef"), "30.00");
+    EXPECT_FALSE(driver_.Find("BacToFullBut").Visible());
+    EXPECT_FALSE(driver_.Find("BakToFullBut").Visible());
+    EXPECT_EQ(RunButton(), c.caption);
+  }
+}
+
 TEST_F(ShockDemo, TheVisiblePolarityButtonSelectsItsOwnPolarity) {
   // A program in polarity B offers A.
   ASSERT_NO_FATAL_FAILURE(Open([] { Pulse.polarity_a = false; }));
