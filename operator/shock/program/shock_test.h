@@ -402,6 +402,8 @@ class ShockTest : public forms::Form {
   void ConnectRunEntry();
   void EnterRunScreen();
   void ShowRunPanels();
+  /// They follow the pulse's shape, which a recalled test may change.
+  void ShowMeterTitles();
   void ClearLastPulse();
   void LeaveRunScreen();
   void ShowRunButtonReady(bool enabled);

@@ -1,4 +1,7 @@
+#include <filesystem>
+
 #include "library/operator_side.h"
+#include "operator/common/calibration.h"
 #include "operator/common/run_state.h"
 #include "platform/forms/events.h"
 #include "tests/operator/shock/program/shock_fixture.h"
@@ -60,6 +63,18 @@ TEST_F(ShockTestScreen, AStartScalesTheChannelsAgainWhateverTheEngineWasLeftWith
   EXPECT_FLOAT_EQ(brantle::Stats(brantle::Ch1Cal), 100.0F / 10);
   EXPECT_FLOAT_EQ(brantle::Stats(brantle::Ch2Cal), 100.0F / 50);
   EXPECT_GT(brantle::Stats(brantle::Spare39), 0);
+}
+
+TEST_F(ShockTestScreen, WithoutItsCalibrationFileTheEntrySaysSoAndScalesByNominalValues) {
+  ModelCode.clear();
+  std::filesystem::remove(host::PathOf(host::Folder::kQVUtil) / "CalInfo");
+  // Once as the engine starts, and again as the test screen is entered.
+  user_.ExpectBox("Could not find the CalInfo file");
+  Open([] { ChanTbl[1].sensitivity = 10; });
+  user_.ExpectBox("Could not find the CalInfo file");
+  user_.Click("ShokTestBut");
+  EXPECT_EQ(user_.Text("ShokTestBut"), "Progra&m");
+  EXPECT_FLOAT_EQ(brantle::Stats(brantle::Ch1Cal), Calibration::kNominalFactor / 10);
 }
 
 TEST_F(ShockTestScreen, TheMetersOfAShockSpectrumAreTitledForItsResponseSpectrum) {
