@@ -121,9 +121,11 @@ TEST_F(ShockPrograms, ATestsProgramCopyIsShownInEveryProgramControl) {
       ChanTbl[2] = {.sensitivity = 10, .alarm = false, .abort = true};
       CtlChan = test.control;
       Vsys.abort_on_limit = !Vsys.abort_on_limit;
+      Vsys.polarity_inverted = !Vsys.polarity_inverted;
       PgmMemo = "copy of " + std::string(test.what);
     });
     const bool abort = !Vsys.abort_on_limit;
+    const bool inverted = !Vsys.polarity_inverted;
     PgmPath = file;
     ASSERT_TRUE(forms::Use<ShockTest>().ShowShokPgm());
 
@@ -140,6 +142,8 @@ TEST_F(ShockPrograms, ATestsProgramCopyIsShownInEveryProgramControl) {
     }
     EXPECT_TRUE(user_.Find<forms::OptionButton>(test.control_button).Value());
     EXPECT_EQ(Checked(user_, "ShokVsysAbrt"), abort);
+    EXPECT_EQ(user_.Find<forms::OptionButton>("ShokVsysPolI").Value(), inverted);
+    EXPECT_EQ(Vsys.polarity_inverted, inverted);
     EXPECT_EQ(user_.Text("ShokPgmMemo"), PgmMemo);
   }
 }
