@@ -258,17 +258,61 @@ TEST_F(ShockShaker, TheUnitSwitchRewritesEveryBoxAndMeterAndChangesNothingStored
       {"ShokVsysMxf", "996.4"},   {"ShokVsysPwUnit", "kg"}, {"ShokVsysUnitBut", "mm"},
       {"PVlabel", "mps"},         {"PDLabel", "mm"},        {"ShokVelMtrUnit", "(m./sec. pk)"},
       {"DetDispLbl", "(mm p-p)"}, {"PeakAccel", "30.0"},    {"PulseDur", "11.0"},
+      {"ShokVsysPay", ".23"},
   };
+  EXPECT_EQ(english["ShokVsysPay"], "0.50");
   for (const auto& [name, text] : metric) EXPECT_EQ(user_.Text(name), text) << name;
   user_.TypeInto("ShokVsysMxf", "1001\n");
   EXPECT_NEAR(Vsys.max_shock_force, 1001 / 4.4482, 1e-9);
-  EXPECT_EQ(user_.Text("ShokVsysMxf"), "1001");
+  EXPECT_EQ(user_.Text("ShokVsysMxf"), "1001.0");
   user_.TypeInto("ShokVsysMxf", "996.4\n");
 
   user_.Click("ShokVsysUnitBut");
   Vsys.max_shock_force = before.system.max_shock_force;
   EXPECT_EQ(Program, before);
   for (const auto& [name, text] : english) EXPECT_EQ(user_.Text(name), text) << name;
+}
+
+TEST_F(ShockShaker, ATypedLimitIsStoredInEnglishUnitsAndShownAsItWasEntered) {
+  const struct {
+    Units units;
+    const char* box;
+    const char* typed;
+    double VibrationSystem::*stored;
+    double english_value;
+    const char* entered;  // Until the record is shown again.
+    const char* shown;
+  } cases[] = {
+      {Units::kEnglish, "ShokVsysMxd", "1.5", &VibrationSystem::max_displacement, 1.5, "1.50",
+       "1.500"},
+      {Units::kEnglish, "ShokVsysMxf", "5000", &VibrationSystem::max_shock_force, 5000, "5000.0",
+       "5000"},
+      {Units::kMetric, "ShokVsysPay", "12", &VibrationSystem::payload_weight, 12 / 0.453593,
+       "12.00", "12.00"},
+      {Units::kMetric, "ShokVsysArm", "0.25", &VibrationSystem::armature_weight, 0.25 / 0.453593,
+       "0.250", ".250"},
+      {Units::kMetric, "ShokVsysMxV", "0.5", &VibrationSystem::max_velocity, 0.5 / 0.0254, "0.50",
+       ".50"},
+      {Units::kMetric, "ShokVsysMxd", "0.5", &VibrationSystem::max_displacement, 0.5 / 25.4, "0.5",
+       ".50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box + std::string(" ") + c.typed);
+    Open([&] { Vsys.units = c.units; });
+    user_.TypeInto(c.box, std::string(c.typed) + "\n");
+    EXPECT_NEAR(Vsys.*c.stored, c.english_value, 1e-9);
+    EXPECT_EQ(user_.Text(c.box), c.entered);
+    EXPECT_EQ(user_.Focus(), c.box);
+
+    // Passing through the boxes rounds nothing to what they show.
+    const VibrationSystem entered = Vsys;
+    user_.Type("\t\t\t\t\t");
+    EXPECT_EQ(Vsys, entered);
+    user_.Click("ShokVsysUnitBut");
+    user_.Click("ShokVsysUnitBut");
+    EXPECT_EQ(user_.Text(c.box), c.shown);
+    user_.Click("ShokExitBut");
+  }
 }
 
 }  // namespace
