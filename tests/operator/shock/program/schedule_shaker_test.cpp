@@ -202,6 +202,19 @@ TEST_F(ShockShaker, TheLevelBarAndMarksFollowTheForceThePulseNeeds) {
   }
   user_.Click("ShokExitBut");
 
+  // The ramp options fire their main pulse at 0.8 of the peak: 24 g on 15 lbs is 360 lbf.
+  Open([] {
+    Pulse.pre_post = PrePostOpt::kMinimumDisplacement;
+    Vsys.payload_weight = 10;
+    Vsys.armature_weight = 5;
+    Vsys.max_velocity = 10000;
+    Vsys.max_displacement = 1000;
+  });
+  user_.TypeInto("ShokVsysMxf", "400\n");
+  EXPECT_EQ(user_.Find("ShokVsysGph").ForeColor(), forms::kYellow);
+  EXPECT_NE(user_.Find("ShokVsysMxf").BackColor(), kOverloadPink);
+  user_.Click("ShokExitBut");
+
   // The shock spectrum's pulse level is in the post-pulse box.
   Open([] {
     Pulse.shape = PulseShape::kShockSpectrum;
