@@ -70,8 +70,9 @@ VsysPanel::RowRules VsysPanel::RulesOf(Row row) const {
                                                     {"Max. sine force", Vsys.max_sine_force},
                                                     {"Max. Shock force", Vsys.max_shock_force}};
   const auto& [force_legend, force] = forces[static_cast<size_t>(kind_)];
-  const char* const whole_force = force >= 1000 ? "0" : "0.0";
-  const char* const whole_newtons = force >= 225 ? "0" : "0.0";
+  // A force of four digits goes without its decimal.
+  const char* const force_in_lbf = force >= 1000 ? "0" : "0.0";
+  const char* const force_in_newtons = force >= 225 ? "0" : "0.0";
   if (kind_ == TestKind::kShock) {
     // Metric values below 1 go without their leading zero.
     const RowRules rules[] = {
@@ -79,7 +80,8 @@ VsysPanel::RowRules VsysPanel::RulesOf(Row row) const {
          "0.00"},
         {"Arm", "AwUnit", "Armature weight", Vsys.armature_weight, kWeight, "0.00", ".000", "0.00",
          "0.000"},
-        {"Mxf", "MfUnit", force_legend, force, kForce, whole_force, whole_newtons, "0.0", "0.0"},
+        {"Mxf", "MfUnit", force_legend, force, kForce, force_in_lbf, force_in_newtons, "0.0",
+         "0.0"},
         {"MxV", "MVUnit", "Max. pk. velocity", Vsys.max_velocity, kVelocity, "0.0", ".00", "0.0",
          "0.00"},
         {"Mxd", "UnitBut", "Max. displacement", Vsys.max_displacement, kDisplacement, "0.000",
@@ -90,7 +92,7 @@ VsysPanel::RowRules VsysPanel::RulesOf(Row row) const {
   const RowRules rules[] = {
       {"Pay", "PwUnit", "Payload weight", Vsys.payload_weight, kWeight, "0.00", "0.00"},
       {"Arm", "AwUnit", "Armature weight", Vsys.armature_weight, kWeight, "0.00", "0.000"},
-      {"Mxf", "MfUnit", force_legend, force, kForce, whole_force, whole_newtons},
+      {"Mxf", "MfUnit", force_legend, force, kForce, force_in_lbf, force_in_newtons},
       {"MxV", "MVUnit", "Max. pk. velocity", Vsys.max_velocity, kVelocity, "0.00", "0.000"},
       {"Mxd", "UnitBut", "Max. displacement", Vsys.max_displacement, kDisplacement, "0.000",
        "0.00"},

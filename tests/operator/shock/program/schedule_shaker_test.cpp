@@ -165,6 +165,14 @@ TEST_F(ShockShaker, ARecalledShakerBringsItsAbortSwitchAndPolarity) {
   user_.Click("ShokVsysSysBut");
 }
 
+/// 15 lbs moving, with velocity and displacement to spare.
+void RoomyShaker() {
+  Vsys.payload_weight = 10;
+  Vsys.armature_weight = 5;
+  Vsys.max_velocity = 10000;
+  Vsys.max_displacement = 1000;
+}
+
 TEST_F(ShockShaker, TheLevelBarAndMarksFollowTheForceThePulseNeeds) {
   // A 30 g half sine on 15 lbs needs 450 lbf; velocity and displacement stay well inside.
   const struct {
@@ -177,12 +185,7 @@ TEST_F(ShockShaker, TheLevelBarAndMarksFollowTheForceThePulseNeeds) {
       {"450", forms::kRed, true},
       {"0", forms::kRed, true},
   };
-  Open([] {
-    Vsys.payload_weight = 10;
-    Vsys.armature_weight = 5;
-    Vsys.max_velocity = 10000;
-    Vsys.max_displacement = 1000;
-  });
+  Open(RoomyShaker);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.max_force);
     user_.TypeInto("ShokVsysMxf", std::string(c.max_force) + "\n");
@@ -205,10 +208,7 @@ TEST_F(ShockShaker, TheLevelBarAndMarksFollowTheForceThePulseNeeds) {
   // The ramp options fire their main pulse at 0.8 of the peak: 24 g on 15 lbs is 360 lbf.
   Open([] {
     Pulse.pre_post = PrePostOpt::kMinimumDisplacement;
-    Vsys.payload_weight = 10;
-    Vsys.armature_weight = 5;
-    Vsys.max_velocity = 10000;
-    Vsys.max_displacement = 1000;
+    RoomyShaker();
   });
   user_.TypeInto("ShokVsysMxf", "400\n");
   EXPECT_EQ(user_.Find("ShokVsysGph").ForeColor(), forms::kYellow);
@@ -218,10 +218,7 @@ TEST_F(ShockShaker, TheLevelBarAndMarksFollowTheForceThePulseNeeds) {
   // The shock spectrum's pulse level is in the post-pulse box.
   Open([] {
     Pulse.shape = PulseShape::kShockSpectrum;
-    Vsys.payload_weight = 10;
-    Vsys.armature_weight = 5;
-    Vsys.max_velocity = 10000;
-    Vsys.max_displacement = 1000;
+    RoomyShaker();
   });
   const forms::Color unmarked = user_.Find("PostPulDur").BackColor();
   user_.TypeInto("ShokVsysMxf", "1\n");
