@@ -158,6 +158,23 @@ TEST_F(ShockShaker, ARecalledShakerBringsItsAbortSwitchAndPolarity) {
   user_.Click("ShokVsysPolN");
   EXPECT_FALSE(Vsys.polarity_inverted);
 
+  // A new shaker is a positive one with no ratings; its velocity and abort switch stay.
+  user_.Click("ShokVsysPolI");
+  user_.ExpectMenu("New");
+  user_.Click("ShokVsysSysBut");
+  EXPECT_EQ(Vsys.name, "");
+  EXPECT_EQ(Vsys.payload_weight + Vsys.armature_weight, 0);
+  EXPECT_EQ(Vsys.max_velocity, 100);
+  EXPECT_TRUE(Vsys.abort_on_limit);
+  EXPECT_TRUE(Selected(user_, "ShokVsysPolN"));
+  EXPECT_FALSE(Vsys.polarity_inverted);
+  EXPECT_EQ(user_.Focus(), "ShokVsysShkr");
+  user_.ExpectMenu("Save");
+  user_.ExpectBox("You must specify a shaker system Name to save the system data");
+  user_.Click("ShokVsysSysBut");
+  EXPECT_EQ(user_.Focus(), "ShokVsysShkr");
+
+  user_.TypeInto("ShokVsysShkr", "Full\n");
   const support::FullDisk full;
   user_.ExpectMenu("Save");
   user_.ExpectFileDialog(support::Sandbox() / "full.vib");
