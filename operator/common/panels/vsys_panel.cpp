@@ -23,6 +23,17 @@ struct VsysPanel::RowRules {
   Quantity quantity;
   const char* english_pattern;
   const char* metric_pattern;
+  /// The shock screen shows a typed number in a form of its own, until the record is shown anew.
+  const char* english_entry = nullptr;
+  const char* metric_entry = nullptr;
+
+  const char* Pattern(Units units) const {
+    return units == Units::kMetric ? metric_pattern : english_pattern;
+  }
+  const char* EntryPattern(Units units) const {
+    const char* entry = units == Units::kMetric ? metric_entry : english_entry;
+    return entry ? entry : Pattern(units);
+  }
 };
 
 namespace {
@@ -59,14 +70,30 @@ VsysPanel::RowRules VsysPanel::RulesOf(Row row) const {
                                                     {"Max. sine force", Vsys.max_sine_force},
                                                     {"Max. Shock force", Vsys.max_shock_force}};
   const auto& [force_legend, force] = forces[static_cast<size_t>(kind_)];
-  const bool shock = kind_ == TestKind::kShock;
+  // A force of four digits goes without its decimal.
+  const char* const force_in_lbf = force >= 1000 ? "0" : "0.0";
+  const char* const force_in_newtons = force >= 225 ? "0" : "0.0";
+  if (kind_ == TestKind::kShock) {
+    // Metric values below 1 go without their leading zero.
+    const RowRules rules[] = {
+        {"Pay", "PwUnit", "Payload weight", Vsys.payload_weight, kWeight, "0.00", ".00", "0.00",
+         "0.00"},
+        {"Arm", "AwUnit", "Armature weight", Vsys.armature_weight, kWeight, "0.00", ".000", "0.00",
+         "0.000"},
+        {"Mxf", "MfUnit", force_legend, force, kForce, force_in_lbf, force_in_newtons, "0.0",
+         "0.0"},
+        {"MxV", "MVUnit", "Max. pk. velocity", Vsys.max_velocity, kVelocity, "0.0", ".00", "0.0",
+         "0.00"},
+        {"Mxd", "UnitBut", "Max. displacement", Vsys.max_displacement, kDisplacement, "0.000",
+         ".00", "0.00", "0.0"},
+    };
+    return rules[row];
+  }
   const RowRules rules[] = {
       {"Pay", "PwUnit", "Payload weight", Vsys.payload_weight, kWeight, "0.00", "0.00"},
       {"Arm", "AwUnit", "Armature weight", Vsys.armature_weight, kWeight, "0.00", "0.000"},
-      {"Mxf", "MfUnit", force_legend, force, kForce, force >= 1000 ? "0" : "0.0",
-       force >= 225 ? "0" : "0.0"},
-      {"MxV", "MVUnit", "Max. pk. velocity", Vsys.max_velocity, kVelocity, shock ? "0.0" : "0.00",
-       shock ? "0.00" : "0.000"},
+      {"Mxf", "MfUnit", force_legend, force, kForce, force_in_lbf, force_in_newtons},
+      {"MxV", "MVUnit", "Max. pk. velocity", Vsys.max_velocity, kVelocity, "0.00", "0.000"},
       {"Mxd", "UnitBut", "Max. displacement", Vsys.max_displacement, kDisplacement, "0.000",
        "0.00"},
   };
@@ -165,9 +192,8 @@ void VsysPanel::Refresh() {
   const bool allowed = AcsOk[AcsItem::kVibrationSystem];
   for (const Row row : rows_) {
     const RowRules rules = RulesOf(row);
-    const char* pattern =
-        Vsys.units == Units::kMetric ? rules.metric_pattern : rules.english_pattern;
-    numbers_[row].Display(text::Format(rules.stored * rules.quantity.Factor(Vsys.units), pattern));
+    numbers_[row].Display(
+        text::Format(rules.stored * rules.quantity.Factor(Vsys.units), rules.Pattern(Vsys.units)));
     numbers_[row].SetEnabled(allowed);
     if (row != kMaxDisplacement) unit_labels_[row].SetCaption(rules.quantity.Unit(Vsys.units));
   }
@@ -216,6 +242,10 @@ void VsysPanel::TakeNumber(Row row, const std::string& typed) {
   }
   rules.stored = number / rules.quantity.Factor(Vsys.units);
   Edited();
+  // As the check after the edit left it.
+  const RowRules entered = RulesOf(row);
+  numbers_[row].Display(text::Format(entered.stored * entered.quantity.Factor(Vsys.units),
+                                     entered.EntryPattern(Vsys.units)));
 }
 
 bool VsysPanel::MayTypeInName(char32_t character) const {

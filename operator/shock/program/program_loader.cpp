@@ -69,9 +69,9 @@ bool ShockTest::ShowShokPgm() {
   try {
     ShowFrame();
     ShowProgramControls();
-    // The test's program may differ from the shaker panel in its abort on the shaker's limits,
-    // and a box that shows ticked while the abort is off lets a test run unguarded.
-    shaker_panel_.Refresh();
+    // The test's program may differ from the shaker panel in its abort on the shaker's limits and
+    // its polarity: a box that shows ticked while the abort is off lets a test run unguarded.
+    ShowShaker();
     program_panel_.Refresh();
     ShowUnits();
     ShowPulse();

@@ -67,8 +67,8 @@ class ShockTest : public forms::Form {
   void DetEna();
 
   /// Reads the program at `PgmPath`, as the recall of a saved test keeps it, and shows it in the
-  /// program controls, the shaker's abort box included. Leaves the frame's engine, the access
-  /// flags and the rest of the shaker panel to the caller. False when the file could not be read
+  /// program controls, the shaker's abort box and polarity included. Leaves the frame's engine
+  /// and the access flags to the caller. False when the file could not be read
   /// (the reader has said so, and the program is unchanged) or could not be shown (the screen
   /// has said so).
   bool ShowShokPgm();

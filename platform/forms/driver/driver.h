@@ -29,6 +29,9 @@ class Prompt {
   void Choose(std::string_view choice);
   /// Types a name into a file dialog and presses Enter.
   void EnterFile(const std::filesystem::path& file);
+  /// A file dialog's folder, and the name in its name box.
+  std::filesystem::path Folder() const;
+  std::string FileName() const;
   void Press(Key key);
   void Dismiss() { Press(Key::kEscape); }
   void Screenshot(const std::filesystem::path& png) const;

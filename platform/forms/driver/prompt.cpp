@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -70,6 +71,16 @@ void Prompt::EnterFile(const std::filesystem::path& file) {
   window_.findChild<QAbstractItemView*>("listView")->clearSelection();
   name->setText(ToQt(file.string()));
   QTest::keyClick(name, Qt::Key_Return);
+}
+
+std::filesystem::path Prompt::Folder() const {
+  const auto* dialog = qobject_cast<QFileDialog*>(&window_);
+  return dialog ? QFile::encodeName(dialog->directory().absolutePath()).toStdString() : "";
+}
+
+std::string Prompt::FileName() const {
+  const auto* name = window_.findChild<QLineEdit*>("fileNameEdit");
+  return name ? name->text().toStdString() : "";
 }
 
 void Prompt::Press(Key key) { QTest::keyClick(window_.windowHandle(), ToQt(key)); }

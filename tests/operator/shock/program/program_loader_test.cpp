@@ -1,6 +1,9 @@
 #include "operator/common/program_files.h"
 #include "operator/common/run_state.h"
+#include "operator/common/services.h"
+#include "platform/forms/clipboard.h"
 #include "platform/host/files.h"
+#include "platform/text/times.h"
 #include "tests/operator/shock/program/shock_fixture.h"
 
 namespace quorvel {
@@ -28,7 +31,10 @@ bool Checked(const forms::Driver& user, std::string_view box) {
 TEST_F(ShockPrograms, AQuoteInTheMemoIsSavedAsAnApostropheAndTheProgramRecallsWhole) {
   Open();
   user_.TypeInto("ShokPgmName", "Drop \"A\"");
-  user_.TypeInto("ShokPgmMemo", "Z \"axis\", fixture 2");
+  user_.TypeInto("ShokPgmMemo", "Z \"axis\", ");
+  // A paste raises no key.
+  forms::CopyToClipboard("fixture \"2\"");
+  user_.Press(forms::KeyOf('V'), forms::kCtrl);
   user_.ExpectMenu("Save Program As");
   user_.ExpectFileDialog("bracket.shk");
   user_.Click("ShokPgmSav");
@@ -43,9 +49,63 @@ TEST_F(ShockPrograms, AQuoteInTheMemoIsSavedAsAnApostropheAndTheProgramRecallsWh
   user_.ExpectFileDialog(saved);
   user_.Click("ShokPgmRcal");
   EXPECT_EQ(PgmName, "Drop A");
-  EXPECT_EQ(PgmMemo, "Z 'axis', fixture 2");
-  EXPECT_EQ(user_.Text("ShokPgmMemo"), "Z 'axis', fixture 2");
+  EXPECT_EQ(PgmMemo, "Z 'axis', fixture '2'");
+  EXPECT_EQ(user_.Text("ShokPgmMemo"), "Z 'axis', fixture '2'");
   EXPECT_EQ(user_.Focus(), "ShokVsysPay");
+}
+
+/// What a file dialog proposed.
+struct Proposal {
+  std::filesystem::path folder;
+  std::string name;
+};
+
+TEST_F(ShockPrograms, SaveAsProposesADatedNameAndThenTheFileLastUsedWhileItIsThere) {
+  Open();
+  const std::filesystem::path programs = host::PathOf(host::Folder::kTestProg);
+  Proposal proposed;
+  // The dialog is answered with `file`, or cancelled when there is none.
+  const auto open = [&](const char* button, const char* item, const std::filesystem::path& file) {
+    if (item) user_.ExpectMenu(item);
+    user_.ExpectPrompt([&proposed, file](forms::Prompt& dialog) {
+      proposed = {dialog.Folder(), dialog.FileName()};
+      file.empty() ? dialog.Dismiss() : dialog.EnterFile(file);
+    });
+    user_.Click(button);
+  };
+  const auto now = [](const char* pattern) { return text::FormatTime(host::WallNow(), pattern); };
+
+  const std::string before = "Shock " + now("mm-dd-yy hhnn");
+  open("ShokPgmSav", "Save Program As", programs / "plate");
+  EXPECT_EQ(proposed.folder, programs);
+  EXPECT_THAT(proposed.name, testing::AnyOf(before, "Shock " + now("mm-dd-yy hhnn")));
+  // Saved as typed, with no extension added.
+  EXPECT_EQ(PgmPath, programs / "plate");
+  EXPECT_TRUE(FileExists(programs / "plate"));
+  EXPECT_THAT(user_.Text("ShokPgmDate"),
+              testing::MatchesRegex("[0-9]{1,2}/[0-9]{1,2}/[0-9]{2} [0-9]{1,2}:[0-9]{2}"));
+
+  for (const auto& [button, item] : {std::pair{"ShokPgmSav", "Save Program As"},
+                                     std::pair<const char*, const char*>{"ShokPgmRcal", nullptr}}) {
+    open(button, item, {});
+    EXPECT_EQ(proposed.folder, programs);
+    EXPECT_EQ(proposed.name, "plate");
+  }
+  std::filesystem::remove(programs / "plate");
+  open("ShokPgmSav", "Save Program As", {});
+  EXPECT_EQ(proposed.folder, programs);
+  EXPECT_EQ(proposed.name, "");
+
+  // The preference program has a date of its own form, and is not the file the dialogs start from.
+  user_.ExpectMenu("Preferences");
+  user_.ExpectBox("Save all Program data as the default settings?");
+  user_.Click("ShokPgmSav");
+  EXPECT_EQ(PgmPath, PreferenceFile(TestKind::kShock));
+  EXPECT_THAT(user_.Text("ShokPgmDate"),
+              testing::MatchesRegex("[0-9]{1,2}-[A-Z][a-z]{2}-[0-9]{2} [0-9]{1,2}:[0-9]{2}"));
+  EXPECT_EQ(user_.Focus(), "ShokPgmMemo");
+  open("ShokPgmRcal", nullptr, {});
+  EXPECT_EQ(proposed.name, "");
 }
 
 TEST_F(ShockPrograms, RecallShowsTheProgramsFramePulseAndShaker) {
@@ -121,9 +181,11 @@ TEST_F(ShockPrograms, ATestsProgramCopyIsShownInEveryProgramControl) {
       ChanTbl[2] = {.sensitivity = 10, .alarm = false, .abort = true};
       CtlChan = test.control;
       Vsys.abort_on_limit = !Vsys.abort_on_limit;
+      Vsys.polarity_inverted = !Vsys.polarity_inverted;
       PgmMemo = "copy of " + std::string(test.what);
     });
     const bool abort = !Vsys.abort_on_limit;
+    const bool inverted = !Vsys.polarity_inverted;
     PgmPath = file;
     ASSERT_TRUE(forms::Use<ShockTest>().ShowShokPgm());
 
@@ -140,6 +202,8 @@ TEST_F(ShockPrograms, ATestsProgramCopyIsShownInEveryProgramControl) {
     }
     EXPECT_TRUE(user_.Find<forms::OptionButton>(test.control_button).Value());
     EXPECT_EQ(Checked(user_, "ShokVsysAbrt"), abort);
+    EXPECT_EQ(user_.Find<forms::OptionButton>("ShokVsysPolI").Value(), inverted);
+    EXPECT_EQ(Vsys.polarity_inverted, inverted);
     EXPECT_EQ(user_.Text("ShokPgmMemo"), PgmMemo);
   }
 }

@@ -158,11 +158,36 @@ TEST_F(ShockShaker, ARecalledShakerBringsItsAbortSwitchAndPolarity) {
   user_.Click("ShokVsysPolN");
   EXPECT_FALSE(Vsys.polarity_inverted);
 
+  // A new shaker is a positive one with no ratings; its velocity and abort switch stay.
+  user_.Click("ShokVsysPolI");
+  user_.ExpectMenu("New");
+  user_.Click("ShokVsysSysBut");
+  EXPECT_EQ(Vsys.name, "");
+  EXPECT_EQ(Vsys.payload_weight + Vsys.armature_weight, 0);
+  EXPECT_EQ(Vsys.max_velocity, 100);
+  EXPECT_TRUE(Vsys.abort_on_limit);
+  EXPECT_TRUE(Selected(user_, "ShokVsysPolN"));
+  EXPECT_FALSE(Vsys.polarity_inverted);
+  EXPECT_EQ(user_.Focus(), "ShokVsysShkr");
+  user_.ExpectMenu("Save");
+  user_.ExpectBox("You must specify a shaker system Name to save the system data");
+  user_.Click("ShokVsysSysBut");
+  EXPECT_EQ(user_.Focus(), "ShokVsysShkr");
+
+  user_.TypeInto("ShokVsysShkr", "Full\n");
   const support::FullDisk full;
   user_.ExpectMenu("Save");
   user_.ExpectFileDialog(support::Sandbox() / "full.vib");
   user_.ExpectBox("Problem writing the shaker system file");
   user_.Click("ShokVsysSysBut");
+}
+
+/// 15 lbs moving, with velocity and displacement to spare.
+void RoomyShaker() {
+  Vsys.payload_weight = 10;
+  Vsys.armature_weight = 5;
+  Vsys.max_velocity = 10000;
+  Vsys.max_displacement = 1000;
 }
 
 TEST_F(ShockShaker, TheLevelBarAndMarksFollowTheForceThePulseNeeds) {
@@ -177,12 +202,7 @@ TEST_F(ShockShaker, TheLevelBarAndMarksFollowTheForceThePulseNeeds) {
       {"450", forms::kRed, true},
       {"0", forms::kRed, true},
   };
-  Open([] {
-    Vsys.payload_weight = 10;
-    Vsys.armature_weight = 5;
-    Vsys.max_velocity = 10000;
-    Vsys.max_displacement = 1000;
-  });
+  Open(RoomyShaker);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.max_force);
     user_.TypeInto("ShokVsysMxf", std::string(c.max_force) + "\n");
@@ -202,13 +222,20 @@ TEST_F(ShockShaker, TheLevelBarAndMarksFollowTheForceThePulseNeeds) {
   }
   user_.Click("ShokExitBut");
 
+  // The ramp options fire their main pulse at 0.8 of the peak: 24 g on 15 lbs is 360 lbf.
+  Open([] {
+    Pulse.pre_post = PrePostOpt::kMinimumDisplacement;
+    RoomyShaker();
+  });
+  user_.TypeInto("ShokVsysMxf", "400\n");
+  EXPECT_EQ(user_.Find("ShokVsysGph").ForeColor(), forms::kYellow);
+  EXPECT_NE(user_.Find("ShokVsysMxf").BackColor(), kOverloadPink);
+  user_.Click("ShokExitBut");
+
   // The shock spectrum's pulse level is in the post-pulse box.
   Open([] {
     Pulse.shape = PulseShape::kShockSpectrum;
-    Vsys.payload_weight = 10;
-    Vsys.armature_weight = 5;
-    Vsys.max_velocity = 10000;
-    Vsys.max_displacement = 1000;
+    RoomyShaker();
   });
   const forms::Color unmarked = user_.Find("PostPulDur").BackColor();
   user_.TypeInto("ShokVsysMxf", "1\n");
@@ -258,17 +285,61 @@ TEST_F(ShockShaker, TheUnitSwitchRewritesEveryBoxAndMeterAndChangesNothingStored
       {"ShokVsysMxf", "996.4"},   {"ShokVsysPwUnit", "kg"}, {"ShokVsysUnitBut", "mm"},
       {"PVlabel", "mps"},         {"PDLabel", "mm"},        {"ShokVelMtrUnit", "(m./sec. pk)"},
       {"DetDispLbl", "(mm p-p)"}, {"PeakAccel", "30.0"},    {"PulseDur", "11.0"},
+      {"ShokVsysPay", ".23"},
   };
+  EXPECT_EQ(english["ShokVsysPay"], "0.50");
   for (const auto& [name, text] : metric) EXPECT_EQ(user_.Text(name), text) << name;
   user_.TypeInto("ShokVsysMxf", "1001\n");
   EXPECT_NEAR(Vsys.max_shock_force, 1001 / 4.4482, 1e-9);
-  EXPECT_EQ(user_.Text("ShokVsysMxf"), "1001");
+  EXPECT_EQ(user_.Text("ShokVsysMxf"), "1001.0");
   user_.TypeInto("ShokVsysMxf", "996.4\n");
 
   user_.Click("ShokVsysUnitBut");
   Vsys.max_shock_force = before.system.max_shock_force;
   EXPECT_EQ(Program, before);
   for (const auto& [name, text] : english) EXPECT_EQ(user_.Text(name), text) << name;
+}
+
+TEST_F(ShockShaker, ATypedLimitIsStoredInEnglishUnitsAndShownAsItWasEntered) {
+  const struct {
+    Units units;
+    const char* box;
+    const char* typed;
+    double VibrationSystem::*stored;
+    double english_value;
+    const char* entered;  // Until the record is shown again.
+    const char* shown;
+  } cases[] = {
+      {Units::kEnglish, "ShokVsysMxd", "1.5", &VibrationSystem::max_displacement, 1.5, "1.50",
+       "1.500"},
+      {Units::kEnglish, "ShokVsysMxf", "5000", &VibrationSystem::max_shock_force, 5000, "5000.0",
+       "5000"},
+      {Units::kMetric, "ShokVsysPay", "12", &VibrationSystem::payload_weight, 12 / 0.453593,
+       "12.00", "12.00"},
+      {Units::kMetric, "ShokVsysArm", "0.25", &VibrationSystem::armature_weight, 0.25 / 0.453593,
+       "0.250", ".250"},
+      {Units::kMetric, "ShokVsysMxV", "0.5", &VibrationSystem::max_velocity, 0.5 / 0.0254, "0.50",
+       ".50"},
+      {Units::kMetric, "ShokVsysMxd", "0.5", &VibrationSystem::max_displacement, 0.5 / 25.4, "0.5",
+       ".50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box + std::string(" ") + c.typed);
+    Open([&] { Vsys.units = c.units; });
+    user_.TypeInto(c.box, std::string(c.typed) + "\n");
+    EXPECT_NEAR(Vsys.*c.stored, c.english_value, 1e-9);
+    EXPECT_EQ(user_.Text(c.box), c.entered);
+    EXPECT_EQ(user_.Focus(), c.box);
+
+    // Passing through the boxes rounds nothing to what they show.
+    const VibrationSystem entered = Vsys;
+    user_.Type("\t\t\t\t\t");
+    EXPECT_EQ(Vsys, entered);
+    user_.Click("ShokVsysUnitBut");
+    user_.Click("ShokVsysUnitBut");
+    EXPECT_EQ(user_.Text(c.box), c.shown);
+    user_.Click("ShokExitBut");
+  }
 }
 
 }  // namespace
