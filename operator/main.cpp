@@ -39,9 +39,7 @@ int main() {
   auto& menu = forms::Use<quorvel::IntroForm>();
   menu.Offer(quorvel::TestKind::kRandom, quorvel::OpenRandomMode);
   menu.Offer(quorvel::TestKind::kSine, quorvel::OpenSineMode);
-  if constexpr (quorvel::kShockModeOffered) {
-    menu.Offer(quorvel::TestKind::kShock, quorvel::OpenShockMode);
-  }
+  menu.Offer(quorvel::TestKind::kShock, quorvel::OpenShockMode);
   menu.Show();
   application.Run();
 }

@@ -16,6 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kDemandMessage = 8026;
+/// The run button while the run is paused.
+constexpr char kPausedCaption[] = "Con&tinue";
 /// The longest wait for the engine's last answer before the next request is posted.
 constexpr auto kBeforeRequest = 4s;
 
@@ -33,6 +35,9 @@ void ShockTest::GenSeries(int step) {
   const auto request = [this](int32_t (*post)(), int next) {
     if (AwaitAnswer(kBeforeRequest) == AfterWait::kEnded) return;
     if (WaitEngAckWatched() == AfterWait::kEnded) return;
+    // Only a wait for an engine that owed an answer lets a pause in; the drive is then the one
+    // played last, which passed its checks, and Continue plays it again.
+    if (ShokRunBut.Caption() == kPausedCaption) return;
     engine_.Ask(post);
     run_.step = {RunStage::kGenSeries, next};
     EngineTimer.SetEnabled(true);

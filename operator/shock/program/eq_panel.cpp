@@ -10,6 +10,7 @@
 #include "operator/graphs/panel/time_history.h"
 #include "operator/shock/drive/capture.h"
 #include "operator/shock/drive/equalisation_file.h"
+#include "operator/shock/program/run_look.h"
 #include "operator/shock/program/shock_test.h"
 #include "operator/shock/pulse/cal_pulse_file.h"
 #include "platform/host/paths.h"
@@ -22,9 +23,8 @@ namespace {
 using namespace brantle;
 
 constexpr forms::Color kClearedBack = forms::Bgr(0xE1FFFD);
-constexpr forms::Color kGoodBack = forms::Bgr(0xC0FFC0);
-constexpr forms::Color kBadBack = forms::Bgr(0xC0C0FF);
-constexpr forms::Color kLampBlue = forms::Bgr(0xFF0000);
+constexpr forms::Color kGoodBack = shock_look::kReady;
+constexpr forms::Color kBadBack = shock_look::kStop;
 
 constexpr char kRestoreQuestion[] = "Do not have a good Eq to save, restore old Eq and exit?";
 
@@ -164,7 +164,7 @@ void ShockTest::FireCalPulse() {
   forms::WaitUntil([this] { return link_.StatsView[EngAck] != AckPending; }, kBeforeCalPulse);
   if (CheckAfterWait(before) != AfterWait::kGoOn) return;
   EqRecPk.SetText("");
-  OutputLite.SetBackColor(kLampBlue);
+  OutputLite.SetBackColor(shock_look::kSending);
   if (InDemonstration()) {
     DemoRcvPulse();
   } else {

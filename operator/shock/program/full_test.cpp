@@ -3,6 +3,7 @@
 #include "operator/common/interface_unit.h"
 #include "operator/common/test_state.h"
 #include "operator/shock/analysis/alarm_window.h"
+#include "operator/shock/program/run_look.h"
 #include "operator/shock/program/shock_test.h"
 #include "platform/text/numbers.h"
 #include "platform/text/times.h"
@@ -12,12 +13,9 @@ namespace {
 
 using namespace brantle;
 
-constexpr forms::Color kReadyGreen = forms::Bgr(0xC0FFC0);
-constexpr forms::Color kLampBlue = forms::Bgr(0xFF0000);
-constexpr forms::Color kLampGreen = forms::Bgr(0x00FF00);
-constexpr forms::Color kLampRed = forms::Bgr(0x0000FF);
-constexpr forms::Color kAbortLamp = forms::Bgr(0x8080FF);
-constexpr forms::Color kAlarmLamp = forms::Bgr(0x00FFFF);
+using namespace shock_look;
+
+/// The lamp of a channel that is watched but not yet armed.
 constexpr forms::Color kNotArmedLamp = forms::Bgr(0xDDFFDB);
 
 /// How long a pulse waits for the engine to finish the request before it.
@@ -57,7 +55,7 @@ void ShockTest::TransmitFullPulse() {
   const RunWatch before = WatchRun();
   forms::WaitUntil([this] { return link_.StatsView[EngAck] != AckPending; }, kBeforeTransmit);
   AfterWait after = CheckAfterWait(before);
-  OutputLite.SetBackColor(kLampBlue);
+  OutputLite.SetBackColor(kSending);
   if (after == AfterWait::kGoOn && !InDemonstration()) after = WaitEngAckWatched();
   if (after == AfterWait::kHalted) {
     run_.step = {RunStage::kFireFull, 1};
@@ -83,20 +81,20 @@ void ShockTest::TransmitFullPulse() {
 void ShockTest::EvaluateFullPulse() {
   if (run_.MisfireCnt == 1) {
     ShokSysStatus.SetCaption("No Sync, repeat Pulse " + text::Format(run_.FtPulses, "0"));
-    OutputLite.SetBackColor(kLampRed);
+    OutputLite.SetBackColor(kMissed);
     forms::DoEvents();
     return TransmitFullPulse();
   }
   if (run_.MisfireCnt >= 2) {
     ShokSysStatus.SetCaption("No Sync Pulse, Shut down");
-    OutputLite.SetBackColor(kLampRed);
+    OutputLite.SetBackColor(kMissed);
     forms::DoEvents();
     ShokRunBut.SetEnabled(false);
     return ShokShutDown();
   }
 
   CalcBar.SetValue(6);
-  OutputLite.SetBackColor(kLampGreen);
+  OutputLite.SetBackColor(kJudging);
   CalcRcvPulse();
   PlotShokGph();
   if (run_.mode == RunMode::kIdle) return;
@@ -174,13 +172,13 @@ void ShockTest::ShowTriggerButtons() {
       ShokStopBut.SetEnabled(true);
       ShokResetBut.SetEnabled(true);
       if (run_.FtPulses != 0) {
-        ShowRunButton("Pu&lse", 22, kReadyGreen);
+        ShowRunButton("Pu&lse", 22, kReady);
       } else {
-        ShowRunButton("Pu&lse " + ShokDmdAcc.Caption() + "g", 16, kReadyGreen);
+        ShowRunButton("Pu&lse " + ShokDmdAcc.Caption() + "g", 16, kReady);
       }
       SetLogButtons(true);
       return;
-    case PulseTrigger::kExternal: return ShowRunButton("Ext &Trig", 18, kReadyGreen);
+    case PulseTrigger::kExternal: return ShowRunButton("Ext &Trig", 18, kReady);
     case PulseTrigger::kAutomatic: return ShowRunButton("S&top", 22, std::nullopt);
   }
 }
@@ -207,7 +205,7 @@ bool ShockTest::CheckChannels() {
       // A channel is armed by a pulse at the programmed level that stayed inside its band.
       if (window.Inside(channel.alarm_count) && run_.TgtRatio == 1) {
         channel.armed = true;
-        channel.lamp.SetBackColor(kLampGreen);
+        channel.lamp.SetBackColor(forms::kGreen);
         log_.StatusMsg = "Alarm " + number + " Active";
         ShokLogLine();
       } else {
@@ -216,7 +214,7 @@ bool ShockTest::CheckChannels() {
       continue;
     }
     if (watch.abort && !window.Inside(channel.abort_count)) {
-      channel.lamp.SetBackColor(kAbortLamp);
+      channel.lamp.SetBackColor(kChannelAbort);
       run_.AlarmOn = true;
       ShokSysStatus.SetCaption("Channel " + number + " Abort");
       log_.StatusMsg = "Ch " + number + " Abort";
@@ -224,7 +222,7 @@ bool ShockTest::CheckChannels() {
       aborted = true;
     } else if (watch.alarm && !window.Inside(channel.alarm_count)) {
       if (!run_.AlarmOn) {
-        channel.lamp.SetBackColor(kAlarmLamp);
+        channel.lamp.SetBackColor(kChannelAlarm);
         if (link_.MSComm1.IsOpen()) link_.MSComm1.Write(unit_command::kAlarmOn);
         run_.AlarmOn = true;
         ShokSysStatus.SetCaption("Channel " + number + " Alarm");
@@ -233,7 +231,7 @@ bool ShockTest::CheckChannels() {
       }
       if (channel.number == 2) run_.Ch2AlOk = false;
     } else {
-      channel.lamp.SetBackColor(kLampGreen);
+      channel.lamp.SetBackColor(forms::kGreen);
       if (channel.number == 1) ch1_inside = true;
       if (channel.number == 2) run_.Ch2AlOk = true;
     }

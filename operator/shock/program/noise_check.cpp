@@ -107,7 +107,7 @@ void ShockTest::SendFirstNoisePulse() {
   for (brantle::SharedArray* series : {&views_.OutTS, &views_.RcvTS1, &views_.RcvTS2}) {
     std::fill(series->begin(), series->begin() + std::min(frame, series->size()), 0.0F);
   }
-  run_.VsysPol = Vsys.polarity_inverted ? 1 : -1;
+  run_.VsysPol = VsysPolOf(Vsys.polarity_inverted);
   run_.AcNoiseFloor = 0;
   if (AwaitAnswer(kEngineWait) == AfterWait::kEnded) return;
   OutputLite.SetBackColor(shock_look::kSending);
@@ -228,7 +228,7 @@ void ShockTest::LoopTestPrep() {
     return;
   }
   ShowBusy(true);
-  run_.VsysPol = Vsys.polarity_inverted ? 1 : -1;
+  run_.VsysPol = VsysPolOf(Vsys.polarity_inverted);
   run_.DrvSign =
       static_cast<int>(std::lround(-run_.PulsePol * link_.StatsView[brantle::previousPolarity]));
   const auto frame = static_cast<size_t>(program_.FrameLen);

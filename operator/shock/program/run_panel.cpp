@@ -4,14 +4,16 @@
 #include "operator/common/run_state.h"
 #include "operator/common/run_timers.h"
 #include "operator/common/test_state.h"
+#include "operator/shock/program/run_look.h"
 #include "operator/shock/program/shock_test.h"
 #include "platform/text/numbers.h"
 
 namespace quorvel {
 namespace {
 
-constexpr forms::Color kWatchedLamp = forms::Bgr(0xF0FFEE);
-constexpr forms::Color kUnwatchedLamp = forms::Bgr(0xC0C0C0);
+/// A channel that the alarms watch, and one they do not.
+constexpr forms::Color kWatchedLamp = shock_look::kChannelInBand;
+constexpr forms::Color kUnwatchedLamp = shock_look::kChannelUnwatched;
 
 /// How long a polarity change waits for an engine step in flight.
 constexpr auto kPolarityWait = std::chrono::seconds(4);

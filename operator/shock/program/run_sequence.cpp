@@ -4,6 +4,7 @@
 #include "library/operator_side.h"
 #include "operator/common/access_rights.h"
 #include "operator/common/test_state.h"
+#include "operator/shock/program/run_look.h"
 #include "operator/shock/program/shock_test.h"
 #include "operator/shock/records/log_texts.h"
 #include "platform/text/numbers.h"
@@ -13,8 +14,8 @@ namespace {
 
 using namespace brantle;
 
-constexpr forms::Color kReadyGreen = forms::Bgr(0xC0FFC0);
-constexpr forms::Color kStopRed = forms::Bgr(0xC0C0FF);
+using shock_look::kReady;
+using shock_look::kStop;
 
 constexpr char kStartCaption[] = "S&tart";
 constexpr char kStopCaption[] = "S&top";
@@ -118,8 +119,8 @@ void ShockTest::ShokRunBut_Click() {
   ShokTestBut.SetEnabled(false);
   ShokExitBut.SetEnabled(false);
   run_.IdleSecs = 0;
-  ShokDmdAcc.SetBackColor(kReadyGreen);
-  DetRef.SetBackColor(kReadyGreen);
+  ShokDmdAcc.SetBackColor(kReady);
+  DetRef.SetBackColor(kReady);
 
   if (run_.CalArmed) return SetUpCalibration();
   if (ShokRunBut.Caption() == kStopCaption && !run_.AutoClick) return OperatorStop();
@@ -161,7 +162,7 @@ void ShockTest::ShokRunBut_Click() {
       for (forms::Control* button : {&ShokStopBut, &ShokResetBut, &ShokDnBut, &ShokUpBut}) {
         button->SetEnabled(false);
       }
-      ShowRunButton(kStopCaption, 22, kStopRed);
+      ShowRunButton(kStopCaption, 22, kStop);
       run_.FtClockRef = host::Now();
       return AutoTimer_Timer();
     case RunMode::kFullTestFiring:
@@ -169,7 +170,7 @@ void ShockTest::ShokRunBut_Click() {
       if (Automatic()) {
         run_.FtPulses = 0;
         ShowPulseCount();
-        ShowRunButton(kStopCaption, 22, kStopRed);
+        ShowRunButton(kStopCaption, 22, kStop);
         run_.FtClockRef = host::Now();
         ShokUpBut.SetEnabled(false);
         ShokDnBut.SetEnabled(false);
@@ -191,29 +192,36 @@ void ShockTest::OperatorStop() {
   PrintGphBut.SetEnabled(true);
   ShokRunBut.SetEnabled(false);
   if (run_.mode > RunMode::kNoiseCheck) {
-    ShowRunButton(kContinueCaption, 14, kReadyGreen);
+    ShowRunButton(kContinueCaption, 14, kReady);
     // It pauses the stage once no step is in flight.
     AutoTimer.SetEnabled(true);
   } else {
-    ShowRunButton(kStartCaption, 22, kReadyGreen);
+    ShowRunButton(kStartCaption, 22, kReady);
   }
   run_.HaltReq = true;
 }
 
-void ShockTest::StartCalibrationRun() {
+bool ShockTest::BeginRun(const char* status) {
   run_.HaltReq = false;
+  // No drive of an earlier test is waiting to be sent.
   run_.PulseBusy = false;
+  // The mode is set before the wait, so that a shutdown inside it is seen.
   run_.mode = RunMode::kNoiseCheck;
-  if (WaitEngAckWatched() != AfterWait::kGoOn) return;
+  if (WaitEngAckWatched() != AfterWait::kGoOn) return false;
   DisableSystemDefaultSound();
   SetLogButtons(false);
   ResetFullTestClock();
   log_.TstHdr[kStartTimeLine] = StartTimeLine(host::WallNow());
-  log_.StatusMsg = "Calibration Start";
+  log_.StatusMsg = status;
   ShokLogLine();
   ShokUpBut.SetEnabled(false);
   ShokDnBut.SetEnabled(false);
   run_.FtPulses = 0;
+  return true;
+}
+
+void ShockTest::StartCalibrationRun() {
+  if (!BeginRun("Calibration Start")) return;
   ZeroMeters();
   ShowPulseCount();
   log_.TstSaved = false;
@@ -221,31 +229,17 @@ void ShockTest::StartCalibrationRun() {
 }
 
 void ShockTest::StartTest() {
-  run_.HaltReq = false;
-  // No drive of an earlier test is waiting to be sent.
-  run_.PulseBusy = false;
-  // The mode is set before the wait, so that a shutdown inside it is seen.
-  run_.mode = RunMode::kNoiseCheck;
-  if (WaitEngAckWatched() != AfterWait::kGoOn) return;
-  DisableSystemDefaultSound();
-  SetLogButtons(false);
-  ResetFullTestClock();
-  log_.TstHdr[kStartTimeLine] = StartTimeLine(host::WallNow());
-  log_.StatusMsg = "Manual Test Start";
-  ShokLogLine();
+  if (!BeginRun("Manual Test Start")) return;
   run_.Ch1AlmArmed = run_.Ch2AlmArmed = false;
   ShowAlarmLamps();
-  ShokUpBut.SetEnabled(false);
-  ShokDnBut.SetEnabled(false);
   ShokResetBut.SetEnabled(false);
-  run_.FtPulses = 0;
   run_.HoldLatch = run_.ServoHold = false;
   log_.AvgCh1Acc = log_.AvgCh2Acc = 0;
   ZeroMeters();
   ShowPulseCount();
   if (!PgmParm.manual_equalisation) {
     ShokStopBut.SetEnabled(false);
-    ShowRunButton(kStopCaption, 22, kStopRed);
+    ShowRunButton(kStopCaption, 22, kStop);
   } else {
     ShokRunBut.SetEnabled(false);
     SetCancelButton(&ShokStopBut);
@@ -283,7 +277,7 @@ void ShockTest::ContinueFullTest() {
     for (forms::Control* button : {&ShokStopBut, &ShokResetBut, &ShokDnBut, &ShokUpBut}) {
       button->SetEnabled(false);
     }
-    ShowRunButton(kStopCaption, 22, kStopRed);
+    ShowRunButton(kStopCaption, 22, kStop);
     ShokSysStatus.SetCaption(run_.ServoHold ? "Auto Test Servo Hold" : "Auto Test Run");
   } else {
     if (run_.FtPulses == 0) {
@@ -346,7 +340,7 @@ void ShockTest::DispatchStep(const RunStep& step) {
     case RunStage::kGenSeries: return GenSeries(step.number);
     case RunStage::kFireFull: return FireFull(step.number);
     case RunStage::kCalPulse:
-      OutputLite.SetBackColor(forms::Bgr(0x00FF00));
+      OutputLite.SetBackColor(shock_look::kJudging);
       CalcRcvPulse();
       return ShowPulseTraces();
     case RunStage::kNone:
@@ -433,7 +427,7 @@ void ShockTest::CompleteAutoTest() {
   PrintGphBut.SetEnabled(true);
   ShokUpBut.SetEnabled(AcsOk[AcsItem::kTestRunningChanges]);
   ShokDnBut.SetEnabled(AcsOk[AcsItem::kTestRunningChanges]);
-  ShowRunButton(kAutoRunCaption, 18, kReadyGreen);
+  ShowRunButton(kAutoRunCaption, 18, kReady);
   ShokRunBut.SetEnabled(true);
   ShokSysStatus.SetCaption("Ready- Auto Test Run");
   run_.IdleSecs = 0;
@@ -490,11 +484,9 @@ void ShockTest::ServoTimer_Timer() {
 void ShockTest::ShokResetBut_MouseDown() { log_.StatusMsg = "Manual Test Reset"; }
 
 void ShockTest::ShokResetBut_Click() {
-  // A calibration is left through its own Cancel, which asks first and then resets.
-  if (EqPanel.Visible()) {
-    EqCancelBut_Click();
-    if (!EqPanel.Visible()) return;
-  }
+  // A calibration is left through its own Cancel, which asks first and then resets. On No the
+  // calibration goes on as it was.
+  if (EqPanel.Visible()) return EqCancelBut_Click();
   // Nothing that was under way may fire after this: no pending step, no timer to bring one.
   ++run_.Stops;
   EngineTimer.SetEnabled(false);
@@ -514,10 +506,10 @@ void ShockTest::ShokResetBut_Click() {
   BacToFullBut.SetVisible(false);
   ResetFullTestClock();
   ShokContOut.Clear();
-  OutputLite.SetBackColor(kStopRed);
+  OutputLite.SetBackColor(kStop);
   if (PgmParm.alarms_on) run_.Ch1AlmArmed = run_.Ch2AlmArmed = false;
   ShowAlarmLamps();
-  ShowRunButton(kStartCaption, 22, kReadyGreen);
+  ShowRunButton(kStartCaption, 22, kReady);
   ShokRunBut.SetEnabled(true);
   ShokRunBut.SetVisible(true);
   ShokStopBut.SetEnabled(true);

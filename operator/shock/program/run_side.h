@@ -50,6 +50,10 @@ struct RunStep {
 /// +1 or -1: the direction in which the pulse or the shaker moves the table.
 using Polarity = int;
 
+/// The run's sign of a shaker: -1 for one of positive polarity, +1 for a negative one. The drive
+/// correction, the measurement and the traces all take it so.
+constexpr Polarity VsysPolOf(bool polarity_inverted) { return polarity_inverted ? 1 : -1; }
+
 struct RunSide {
   RunMode mode = RunMode::kIdle;
   RunStep step;

@@ -200,6 +200,8 @@ class ShockTest : public forms::Form {
   void EngineTimer_Timer();
   void AutoTimer_Timer();
   void ServoTimer_Timer();
+  /// What a test and a calibration run begin with; false when a stop came while it waited.
+  bool BeginRun(const char* status);
   void StartTest();
   void StartCalibrationRun();
   void OperatorStop();

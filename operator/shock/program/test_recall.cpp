@@ -68,7 +68,7 @@ void ShockTest::GetTest(const RecordFiles& record) {
   PgmPath = record.program;
   // A program that cannot be read has been reported; the pulses of the test are still shown.
   ShowShokPgm();
-  run_.VsysPol = Vsys.polarity_inverted ? -1 : 1;
+  run_.VsysPol = VsysPolOf(Vsys.polarity_inverted);
   // The frame of the test, before its pulses: the engine restarts for another one, and takes the
   // channels' calibration of the recalled sensitivities, so that a Start drives at the
   // programmed level.

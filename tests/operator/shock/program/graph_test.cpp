@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "library/operator_side.h"
 #include "library/stats.h"
 #include "operator/common/run_state.h"
 #include "operator/graphs/contract.h"
 #include "operator/graphs/panel/graph_panel.h"
+#include "platform/forms/events.h"
+#include "platform/host/clock.h"
 #include "tests/operator/shock/program/evaluation_peer.h"
 #include "tests/operator/shock/program/shock_fixture.h"
 #include "tests/support/sandbox.h"
@@ -35,12 +38,16 @@ using testing::Not;
 /// Below the legend, where only traces are blue or green.
 constexpr forms::Rect kPlotBelowLegend{0, 900, 8000, 5800};
 
-/// On the test screen of the preference program, both inputs on at 100 mV/g, with a pulse received
-/// on channel 1 at the programmed 30 g and on channel 2 at half of it.
+/// On the test screen of the preference program, both inputs on at 100 mV/g and no shaker abort,
+/// with a pulse received on channel 1 at the programmed 30 g and on channel 2 at half of it.
 class ShockGraphs : public ShockScreenTest {
  protected:
   void SetUp() override {
-    Open([] { ChanTbl[2] = ChanTbl[1]; });
+    Open([] {
+      ChanTbl[2] = ChanTbl[1];
+      // The preference shaker is too small for the programmed pulse, and would halt the run.
+      Vsys.abort_on_limit = false;
+    });
     user_.Click("ShokTestBut");
     ASSERT_EQ(ShokMode, ShockScreen::kRun);
     Receive(30, 15);
@@ -122,6 +129,7 @@ TEST_F(ShockGraphs, EachDomainShowsItsGraphWithTheLastPulseAndTheSameOneRedrawsN
 TEST_F(ShockGraphs, AClickOnTheGraphMeasuresAndShowsTheLastPulseWithoutJudgingIt) {
   peer_.Run().mode = RunMode::kEqualizing;
   peer_.Run().RampPulseNo = 2;
+  peer_.Run().TgtRatio = 1;
   peer_.Run().PrevDmaxC = 1;
   user_.Find("ShokDmdAcc").SetCaption("30.00");
   const std::string log = peer_.Log().TstLogLines;
@@ -345,6 +353,40 @@ TEST_F(ShockGraphPrint, TheLogPrintsOrCopiesWhatTheBoxShows) {
   user_.Click("LogPrintBut");
   EXPECT_EQ(user_.ClipboardText(), summary);
   EXPECT_EQ(GraphPeer::EngineWatchdogMs(), 4500);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+/// On the real clock, so that the engine answers the screen's waits.
+class ShockGraphsInATest : public ShockScreenTest {
+ protected:
+  ShockGraphsInATest() : ShockScreenTest(forms::Driver::Clock::kReal) {}
+  ~ShockGraphsInATest() override { brantle::callEngine(brantle::EngineRequest::CloseEngine); }
+};
+
+// The operator looks at every graph while a demonstration test runs: each look measures the last
+// pulse again, and none may be judged as a new one.
+TEST_F(ShockGraphsInATest, SwitchingAndClickingTheGraphDuringATestFiresEveryPulse) {
+  Open([] { Vsys.abort_on_limit = false; });
+  user_.Click("ShokTestBut");
+  user_.Click("ShokRunBut");
+  EvaluationPeer peer;
+  const char* domains[] = {"Frequency", "Shock Response 1/3 Oct Q:10", "Time"};
+  const auto start = host::Now();
+  for (int turn = 0; peer.Run().FtPulses < 5 && host::Now() - start < std::chrono::seconds(90);
+       ++turn) {
+    user_.ExpectMenu(domains[turn % 3]);
+    user_.Click("DomainBut");
+    user_.Click("ShokGph");
+    forms::Wait(std::chrono::milliseconds(300));
+  }
+  EXPECT_EQ(peer.Run().FtPulses, 5);
+  EXPECT_THAT(peer.Log().TstLogLines, HasSubstr("Tot. F.T. Pulses: 5"));
+  EXPECT_THAT(peer.Log().TstLogLines, Not(HasSubstr("Shutdown")));
 }
 
 }  // namespace

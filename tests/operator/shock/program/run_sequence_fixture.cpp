@@ -1,7 +1,9 @@
 #include "tests/operator/shock/program/run_sequence_fixture.h"
 
+#include "operator/shock/drive/equalisation_file.h"
 #include "operator/shock/mode/shock_mode.h"
 #include "operator/shock/program/shock_test.h"
+#include "platform/host/paths.h"
 
 namespace quorvel {
 
@@ -13,6 +15,8 @@ void ShockRunFixture::TearDown() {
 void ShockRunFixture::Open(const std::function<void()>& change) {
   ScrnRunState = RunState::kIdle;
   const auto program = [change] {
+    // As a first start of the program adds them.
+    EXPECT_FALSE(AddMissingEqFiles(host::PathOf(host::Folder::kQVUtil)));
     Pulse = {.shape = PulseShape::kHalfSine,
              .peak = 30,
              .duration = 11,

@@ -38,4 +38,10 @@ class ShockDemo : public ShockRunFixture {
   rig::ScopedVariable com1_{"QUORVEL_COM1", "/nonexistent"}, com2_{"QUORVEL_COM2", "/nonexistent"};
 };
 
+/// With the real engine, the rig and its interface unit, at about the drive a shock test needs.
+class ShockRig : public OnRig<ShockRunFixture> {
+ protected:
+  ShockRig() : OnRig<ShockRunFixture>({.drive_counts_per_g = 130, .input_droop = true}) {}
+};
+
 }  // namespace quorvel

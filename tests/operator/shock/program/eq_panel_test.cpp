@@ -1,0 +1,84 @@
+#include <filesystem>
+#include <string>
+
+#include "operator/common/calibration.h"
+#include "operator/shock/program/shock_test.h"
+#include "platform/host/files.h"
+#include "platform/host/paths.h"
+#include "platform/text/strings.h"
+#include "tests/operator/shock/program/run_sequence_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using testing::HasSubstr;
+
+std::string CaptureStatus(const forms::Driver& driver) {
+  return text::ReplaceAll(driver.Text("EqCapStatLite"), "\r\n", " / ");
+}
+
+TEST_F(ShockRig, TheEqualisationIsCapturedOnlyFromAReceivedPulseAndIsSavedForItsFrame) {
+  const std::filesystem::path eq08 = host::PathOf(host::Folder::kQVUtil) / "Eq08";
+  const std::filesystem::path eq15 = host::PathOf(host::Folder::kQVUtil) / "Eq15";
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const auto long_frame_before = host::ReadFile(eq15);
+  ASSERT_TRUE(PressTest());
+
+  driver_.Click("ShokRunBut", {.modifiers = forms::kCtrl});
+  ASSERT_TRUE(driver_.Find("EqPanel").Visible());
+  EXPECT_EQ(RunButton(), "Cal Ini&t");
+  EXPECT_EQ(CaptureStatus(driver_), "Eq Cleared / 750 ms Frame");
+
+  // No volts, then volts but no pulse yet: neither captures anything.
+  driver_.ExpectBox("Enter the externally Observed peak");
+  driver_.Click("EqCapBut");
+  driver_.TypeInto("EqRecPk", "2");
+  driver_.Click("EqCapBut");
+  EXPECT_EQ(CaptureStatus(driver_), "Eq Capture / Bad");
+  EXPECT_EQ(driver_.Text("EqRecPk"), "");
+
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitForRunButton("Calibration Pu&lse", Seconds(90)));
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(
+      WaitFor([this] { return driver_.Find("OutputLite").BackColor() == forms::Bgr(0x00FF00); }));
+  driver_.TypeInto("EqRecPk", "2");
+  driver_.Click("EqCapBut");
+  ASSERT_EQ(CaptureStatus(driver_), "Eq Good / OK to Save");
+  ASSERT_TRUE(Works("EqSaveBut"));
+
+  driver_.Click("EqSaveBut");
+  ASSERT_TRUE(WaitFor([this] { return driver_.Text("ShokTestBut") == "&Test"; }, Seconds(60)));
+  const auto saved = host::ReadFile(eq08);
+  ASSERT_TRUE(saved);
+  EXPECT_FALSE(saved->starts_with(" 1.00001, 0\r\n")) << saved->substr(0, 80);
+  EXPECT_TRUE(host::ReadFile(eq15) == long_frame_before) << "The other frame's file was changed";
+  EXPECT_THAT(host::ReadFile(host::PathOf(host::Folder::kQVUtil) / "CalInfo").value_or(""),
+              HasSubstr("\"2\""));
+}
+
+TEST_F(ShockRig, LeavingTheCalibrationAsksFirstAndThenPutsTheTestScreenBack) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(PressTest());
+  driver_.Click("ShokRunBut", {.modifiers = forms::kCtrl});
+  ASSERT_TRUE(driver_.Find("EqPanel").Visible());
+  EXPECT_FALSE(PgmParm.alarms_on);
+
+  // Reset goes through the panel's own question; No keeps the calibration as it is.
+  driver_.ExpectBox("restore old Eq and exit?", "No");
+  driver_.Click("ShokResetBut");
+  EXPECT_TRUE(driver_.Find("EqPanel").Visible());
+  EXPECT_TRUE(ShokCalRun);
+  EXPECT_EQ(RunButton(), "Cal Ini&t");
+
+  driver_.ExpectBox("restore old Eq and exit?", "Yes");
+  driver_.Click("EqCancelBut");
+  EXPECT_FALSE(driver_.Find("EqPanel").Visible());
+  EXPECT_TRUE(driver_.Find("LogPanel").Visible());
+  EXPECT_FALSE(ShokCalRun);
+  EXPECT_TRUE(WaitForRunButton("S&tart"));
+  EXPECT_EQ(TimesLogged(", Calibration Start"), 0);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,82 @@
+#include "tests/operator/shock/run/run_fixture.h"
+
+#include <cmath>
+
+#include "operator/common/test_state.h"
+#include "operator/shock/drive/equalisation_file.h"
+#include "operator/shock/mode/shock_mode.h"
+#include "operator/shock/program/shock_test.h"
+#include "platform/host/paths.h"
+
+namespace quorvel {
+
+void ShockRunFixture::Open(const std::function<void()>& change) {
+  ScrnRunState = RunState::kIdle;
+  // As a first start leaves the folder: unity equalisation in both frames.
+  ASSERT_FALSE(host::PrepareApplicationFolder());
+  ASSERT_FALSE(AddMissingEqFiles(host::PathOf(host::Folder::kQVUtil)));
+  const auto open = [change] {
+    Pulse = {.shape = PulseShape::kHalfSine,
+             .peak = 30,
+             .duration = 11,
+             .pre_post = PrePostOpt::kBestShockResponse,
+             .time_domain = true,
+             .polarity_a = true,
+             .long_frame = false};
+    ChanTbl[1] = {.sensitivity = 100};
+    ChanTbl[2] = {.sensitivity = 0};
+    CtlChan = ControlMode::kChannel1;
+    PgmParm.alarms_on = false;
+    PgmParm.equalisation_level = -3;
+    PgmParm.manual_equalisation = false;
+    PgmParm.hold_after_equalisation = false;
+    PgmParm.pulse_trigger = PulseTrigger::kAutomatic;
+    PgmParm.end_by_count = true;
+    PgmParm.total_pulses = 5;
+    PgmParm.repetition_seconds = 1;
+    Vsys.abort_on_limit = false;
+    Vsys.units = Units::kEnglish;
+    if (change) change();
+    OpenShockMode();
+  };
+  ASSERT_NO_FATAL_FAILURE(EnterEditor(TestKind::kShock, open, "IntroShkBut"));
+}
+
+void ShockRunFixture::TearDown() {
+  if (ShockTest* screen = forms::IfLoaded<ShockTest>()) screen->Unload();
+  RunScreenFixture::TearDown();
+}
+
+ShockRunFixture::Result ShockRunFixture::PressTest() {
+  driver_.Click("ShokTestBut");
+  if (Result ready = WaitFor([this] { return Works("ShokRunBut"); }); !ready) return ready;
+  // The log's own view, where every event has its line, follows the notes and the summary.
+  if (Works("ShokTstAnoBut")) driver_.Click("ShokTstAnoBut");
+  driver_.Click("ShokTstSumBut");
+  return testing::AssertionSuccess();
+}
+
+ShockRunFixture::Result ShockRunFixture::RunToCompletion(Seconds patience) {
+  const int before = TimesLogged("Test Complete");
+  driver_.Click("ShokRunBut");
+  return WaitForLog("Test Complete", before + 1, patience);
+}
+
+std::vector<double> ShockRig::PulsePeaks(const rig::Recording& record, double floor) {
+  std::vector<double> peaks;
+  const auto gap = static_cast<size_t>(0.3 * record.rate);
+  size_t last = 0;
+  for (size_t i = 0; i < record.g[0].size(); ++i) {
+    const double g = record.g[0][i];
+    if (std::abs(g) <= floor) continue;
+    if (peaks.empty() || i - last > gap) {
+      peaks.push_back(g);
+    } else if (std::abs(g) > std::abs(peaks.back())) {
+      peaks.back() = g;
+    }
+    last = i;
+  }
+  return peaks;
+}
+
+}  // namespace quorvel
