@@ -21,6 +21,14 @@ class ShockWaysOut : public ShockRig {
     return WaitForLog(event, 1, Seconds(90));
   }
 
+  /// A test whose full-level pulses wait for a trigger: Start, and the wait until it is equalised.
+  [[nodiscard]] Result EqualiseFor(PulseTrigger trigger) {
+    Open([trigger] { PgmParm.pulse_trigger = trigger; });
+    if (Result shown = PressTest(); !shown) return shown;
+    driver_.Click("ShokRunBut");
+    return WaitFor([this] { return Works("ShokStopBut"); }, Seconds(90));
+  }
+
   /// The automatic run's own stop, then End Test once it has paused.
   [[nodiscard]] Result PauseAndEndTest() {
     driver_.Click("ShokRunBut");
@@ -52,11 +60,7 @@ TEST_F(ShockWaysOut, EndTestDuringTheRampCutsTheDriveFirst) {
 }
 
 TEST_F(ShockWaysOut, TheEmergencyStopEndsATestThatWaitsForTheOperator) {
-  // Equalised, the full test waits for the operator's pulses.
-  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.pulse_trigger = PulseTrigger::kManual; }));
-  ASSERT_TRUE(PressTest());
-  driver_.Click("ShokRunBut");
-  ASSERT_TRUE(WaitFor([this] { return Works("ShokStopBut"); }, Seconds(90)));
+  ASSERT_TRUE(EqualiseFor(PulseTrigger::kManual));
   const size_t commands = bench_.unit.Commands().size();
   bench_.unit.SetEmergencyStop(true);
   ASSERT_TRUE(WaitForLog("Ext Emergency stop"));
@@ -68,10 +72,7 @@ TEST_F(ShockWaysOut, TheEmergencyStopEndsATestThatWaitsForTheOperator) {
 }
 
 TEST_F(ShockWaysOut, TheRunInputFiresOneFullPulseEachTimeItCloses) {
-  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.pulse_trigger = PulseTrigger::kExternal; }));
-  ASSERT_TRUE(PressTest());
-  driver_.Click("ShokRunBut");
-  ASSERT_TRUE(WaitFor([this] { return Works("ShokStopBut"); }, Seconds(90)));
+  ASSERT_TRUE(EqualiseFor(PulseTrigger::kExternal));
   const rig::Instant armed = std::chrono::steady_clock::now();
   ASSERT_TRUE(Record(2s).g[0].size() > 0);
   EXPECT_THAT(PulsePeaks(bench_.Since(armed), 27), testing::IsEmpty());
