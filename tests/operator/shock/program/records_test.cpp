@@ -24,7 +24,8 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 constexpr size_t kViews = 131072;
-constexpr double kCountsPerG = -1 / 0.00386;
+/// On a shaker of positive polarity a pulse of polarity A reads positive counts.
+constexpr double kCountsPerG = 1 / 0.00386;
 
 /// A received 11 ms half sine, as the views hold it: channel 1 at `peak1` g, channel 2 at `peak2`.
 struct ReceivedPulse {
