@@ -176,7 +176,9 @@ void ShockTest::ShokWatchDog_Timer() {
     if (!ShokEngStart(EngineStart::kRelaunch)) HelpMsgBox(kDriverMessage, kExitToIntroText);
     return;
   }
-  if (run_.mode == RunMode::kIdle || link_.BusyHold) {
+  // A step that found the engine gone may have shut the test down before this tick came.
+  const bool ended_by_loss = std::exchange(link_.LostInRun, false);
+  if ((run_.mode == RunMode::kIdle || link_.BusyHold) && !ended_by_loss) {
     link_.BusyHold = false;
     if (!RelaunchForRun()) HelpMsgBox(kDriverMessage, kExitToIntroText);
     return;
@@ -186,9 +188,10 @@ void ShockTest::ShokWatchDog_Timer() {
   const bool eq_automatic = !PgmParm.manual_equalisation && run_.mode <= RunMode::kFullTestWaiting;
   const bool pulses_automatic =
       PgmParm.pulse_trigger == PulseTrigger::kAutomatic && run_.mode >= RunMode::kFullTestStarting;
-  if (eq_automatic || pulses_automatic || EngineTimer.Enabled()) {
+  if (ended_by_loss || eq_automatic || pulses_automatic || EngineTimer.Enabled()) {
     // The unit's output goes off before anything can wait on the operator.
     ShokStopBut_Click();
+    link_.LostInRun = false;
     HelpMsgBox(kDriverMessage, RelaunchForRun() ? kRestartTestText : kExitToIntroText);
     return;
   }

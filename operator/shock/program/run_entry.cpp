@@ -211,6 +211,8 @@ void ShockTest::CutDrive() {
 }
 
 void ShockTest::ShokShutDown() {
+  // The watchdog tells the operator, whoever noticed first.
+  if (run_.mode != RunMode::kIdle && engine_.Gone()) link_.LostInRun = true;
   // The unit disconnects the amplifier on "PL", so that goes before anything that can wait.
   CutDrive();
   link_.BusyHold = false;

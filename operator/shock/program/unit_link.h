@@ -50,6 +50,8 @@ struct UnitLink {
   host::Instant OffSentAt;
   /// The frame that the engine was last started for: 1500 ms, not 750 ms.
   bool EngineLongFrame = false;
+  /// A shutdown during a test found the engine gone; the operator is yet to be told.
+  bool LostInRun = false;
 };
 
 }  // namespace quorvel
