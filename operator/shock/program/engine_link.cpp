@@ -171,6 +171,10 @@ void ShockTest::ShokWatchDog_Timer() {
     return;
   }
 
+  // A loss is handled once. The End Test below saves the last test, whose keep-alive comes back
+  // here; and a shutdown under way finishes first, so that the next tick tells the operator.
+  if (link_.HandlingLoss || link_.ShuttingDown) return;
+  const ScopedFlag handling(link_.HandlingLoss);
   ShokWatchDog.SetEnabled(false);
   if (ShokMode == ShockScreen::kProgram) {
     if (!ShokEngStart(EngineStart::kRelaunch)) HelpMsgBox(kDriverMessage, kExitToIntroText);
@@ -191,7 +195,6 @@ void ShockTest::ShokWatchDog_Timer() {
   if (ended_by_loss || eq_automatic || pulses_automatic || EngineTimer.Enabled()) {
     // The unit's output goes off before anything can wait on the operator.
     ShokStopBut_Click();
-    link_.LostInRun = false;
     HelpMsgBox(kDriverMessage, RelaunchForRun() ? kRestartTestText : kExitToIntroText);
     return;
   }

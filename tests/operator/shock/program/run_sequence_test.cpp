@@ -1,6 +1,7 @@
 #include "library/operator_side.h"
 #include "platform/text/numbers.h"
 #include "tests/operator/shock/run/run_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace quorvel {
 namespace {
@@ -126,6 +127,28 @@ TEST_F(ShockDemo, AnEngineLostDuringTheAutomaticTestEndsItAndNothingFiresAfter) 
   ASSERT_TRUE(WaitFor([this] { return RunButton() == "S&tart" && !Works("ShokRunBut"); }));
   EXPECT_TRUE(NothingFiresFor(driver_, Seconds(10)));
   EXPECT_EQ(TimesLogged(", Test Complete"), 0);
+}
+
+TEST_F(ShockDemo, AnEngineLostJustBeforeEndTestIsStillToldAndStartedAgain) {
+  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.repetition_seconds = 2; }));
+  ASSERT_TRUE(PressTest());
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(
+      WaitFor([this] { return PulsesShown() >= 1 && RunButton() == "S&top"; }, Seconds(120)));
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitFor([this] { return Works("ShokStopBut"); }));
+
+  const int lost = brantle::EngineProcessId();
+  KillEngine();
+  // No event runs meanwhile, so End Test finds the engine gone before the watchdog does.
+  ASSERT_TRUE(support::Eventually([] { return brantle::EngineStatus() == 0; }));
+  driver_.ExpectBox("Re-start this test");
+  driver_.Click("ShokStopBut");
+  ASSERT_TRUE(WaitFor([&] {
+    return brantle::EngineProcessId() != lost && brantle::EngineWindowExists() &&
+           Works("ShokRunBut");
+  }));
+  EXPECT_TRUE(NothingFiresFor(driver_, Seconds(5)));
 }
 
 TEST_F(ShockDemo, TheServoHoldPressFiresNothingAndEscStillStops) {
