@@ -109,9 +109,10 @@ bool ShockTest::ShokEngStart(EngineStart start) {
   ShokWatchDog.SetEnabled(false);
   const bool ready = AwaitEngine(kStartPatience);
 
-  // On the test screen the system's sounds stay off.
+  // On the test screen the system's sounds stay off. An engine that missed its start is not given
+  // a second wait.
   if (start == EngineStart::kFull || ShokMode == ShockScreen::kProgram) {
-    WaitEngAck();
+    if (ready) WaitEngAck();
     EnableSystemDefaultSound();
   }
   link_.KeepAliveTime = host::Now();
@@ -176,12 +177,12 @@ void ShockTest::ShokWatchDog_Timer() {
   if (link_.HandlingLoss || link_.ShuttingDown) return;
   const ScopedFlag handling(link_.HandlingLoss);
   ShokWatchDog.SetEnabled(false);
+  // A step that found the engine gone may have shut the test down before this tick came.
+  const bool ended_by_loss = std::exchange(link_.LostInRun, false);
   if (ShokMode == ShockScreen::kProgram) {
     if (!ShokEngStart(EngineStart::kRelaunch)) HelpMsgBox(kDriverMessage, kExitToIntroText);
     return;
   }
-  // A step that found the engine gone may have shut the test down before this tick came.
-  const bool ended_by_loss = std::exchange(link_.LostInRun, false);
   if ((run_.mode == RunMode::kIdle || link_.BusyHold) && !ended_by_loss) {
     link_.BusyHold = false;
     if (!RelaunchForRun()) HelpMsgBox(kDriverMessage, kExitToIntroText);
@@ -209,7 +210,7 @@ void ShockTest::ShokWatchDog_Timer() {
 
 bool ShockTest::RelaunchForRun() {
   const bool ready = ShokEngStart(EngineStart::kRelaunch);
-  WaitEngAck();
+  if (ready) WaitEngAck();
   DisableSystemDefaultSound();
   return ready;
 }

@@ -23,6 +23,19 @@ testing::AssertionResult NothingFiresFor(forms::Driver& driver, std::chrono::sec
   return testing::AssertionSuccess();
 }
 
+/// The engine is lost in a test that nobody need watch: the test ends before the operator is asked
+/// to start it again, and nothing fires after.
+void ExpectALostEngineToEndTheTest(forms::Driver& driver) {
+  driver.ExpectBox("Re-start this test");
+  KillEngine();
+  const auto ended = [&] {
+    return driver.Text("ShokRunBut") == "S&tart" && !driver.Find("ShokRunBut").Enabled();
+  };
+  EXPECT_TRUE(forms::WaitUntil(ended, std::chrono::seconds(30))) << driver.Text("ShokTstLog");
+  EXPECT_TRUE(NothingFiresFor(driver, std::chrono::seconds(10)));
+  EXPECT_THAT(driver.Text("ShokTstLog"), Not(HasSubstr(", Test Complete")));
+}
+
 TEST_F(ShockDemo, AnAutomaticTestFiresItsCountThenStartsAgainFromNought) {
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_TRUE(PressTest());
@@ -121,12 +134,28 @@ TEST_F(ShockDemo, AnEngineLostDuringTheAutomaticTestEndsItAndNothingFiresAfter) 
   driver_.Click("ShokRunBut");
   ASSERT_TRUE(
       WaitFor([this] { return PulsesShown() >= 1 && RunButton() == "S&top"; }, Seconds(120)));
+  ExpectALostEngineToEndTheTest(driver_);
+}
 
-  driver_.ExpectBox("Re-start this test");
-  KillEngine();
-  ASSERT_TRUE(WaitFor([this] { return RunButton() == "S&tart" && !Works("ShokRunBut"); }));
-  EXPECT_TRUE(NothingFiresFor(driver_, Seconds(10)));
-  EXPECT_EQ(TimesLogged(", Test Complete"), 0);
+TEST_F(ShockDemo, AnAutomaticFullTestAfterManualEqualisationEndsWhenTheEngineIsLost) {
+  ASSERT_NO_FATAL_FAILURE(Open([] {
+    PgmParm.manual_equalisation = true;
+    // Long enough between two pulses that no step is under way when the watchdog finds the loss.
+    PgmParm.repetition_seconds = 8;
+  }));
+  ASSERT_TRUE(PressTest());
+  // The operator fires each pulse of the run-up, until the automatic test is offered.
+  for (int click = 0; !RunButton().starts_with(" Au&to Run"); ++click) {
+    ASSERT_LT(click, 30) << Log();
+    const int lines = TimesLogged(", ");
+    driver_.Click("ShokRunBut");
+    ASSERT_TRUE(
+        WaitFor([&] { return Works("ShokRunBut") && TimesLogged(", ") > lines; }, Seconds(60)));
+  }
+  driver_.Click("ShokRunBut");
+  // The first pulse judged.
+  ASSERT_TRUE(WaitFor([this] { return AverageShown(Log()) > 0; }, Seconds(60)));
+  ExpectALostEngineToEndTheTest(driver_);
 }
 
 TEST_F(ShockDemo, AnEngineLostJustBeforeEndTestIsStillToldAndStartedAgain) {
