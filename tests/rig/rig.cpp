@@ -78,6 +78,8 @@ void Rig::SetDriveConnected(bool connected) { parts_->shared.Lock()->drive_conne
 
 void Rig::SetMarkerFilter(bool high) { parts_->shared.Lock()->marker_filter = high; }
 
+void Rig::CutMarker(bool cut) { parts_->shared.Lock()->marker_cut = cut; }
+
 void Rig::SetControls(const CardControls& controls) { parts_->shared.Lock()->controls = controls; }
 
 CardControls Rig::Controls() const { return parts_->shared.Lock()->controls; }

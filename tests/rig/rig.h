@@ -31,6 +31,8 @@ class Rig {
   void SetDriveConnected(bool connected);
   /// The interface unit's filter "H", which adds half the right output to the left input.
   void SetMarkerFilter(bool high);
+  /// As a broken wire inside the unit: the filter adds nothing, whatever it is told.
+  void CutMarker(bool cut = true);
 
   /// Changes the controls as another program would.
   void SetControls(const CardControls& controls);

@@ -60,7 +60,8 @@ void World::CatchUp(History& history) {
           static_cast<float>(structures_[channel].Step(drive / shaker.drive_counts_per_g));
     }
     if (!capture.Moving()) continue;
-    const double marker = marker_filter ? moment.played.right * out_gain * kMarkerGain : 0;
+    const double marker =
+        marker_filter && !marker_cut ? moment.played.right * out_gain * kMarkerGain : 0;
     PutInput(loop_back ? moment.played : Sense(moment, marker, in_gain));
   }
   // Hours of rest take no longer to catch up with than one history of it.

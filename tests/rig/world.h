@@ -62,6 +62,7 @@ struct World {
   bool loop_back = false;
   bool drive_connected = true;
   bool marker_filter = false;
+  bool marker_cut = false;
 
   Stream play, capture;
 

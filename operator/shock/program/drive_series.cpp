@@ -98,7 +98,6 @@ void ShockTest::ShapeDrive() {
   run_.PrevDrvPct = history.previous_percent;
   run_.PrevDrvPk = history.previous_peak;
   run_.PrevDrvAim = history.previous_aim;
-  ShowDriveLevel(check.percent);
 
   if (check.max_drive) StopForDrive("Max Drive Shutdown");
   if (check.demand) {
@@ -113,6 +112,8 @@ void ShockTest::ShapeDrive() {
                "article for loose components and acceleration feedback path.");
     ShokStopBut_Click();
   }
+  // Drawn after a shutdown too, which clears the meter: the operator sees the level that tripped.
+  ShowDriveLevel(check.percent);
   // A drive that was shut down is not offered again: nothing is left pending.
   if (check.ShutDown()) return;
   HandDriveOn();

@@ -94,6 +94,9 @@ void ShockTest::EvaluateFullPulse() {
     OutputLite.SetBackColor(kMissed);
     forms::DoEvents();
     ShokRunBut.SetEnabled(false);
+    // No box follows, and the shutdown's own status replaces this one: the log keeps the reason.
+    log_.StatusMsg = "No Sync Pulse, Shut down";
+    ShokLogLine();
     return ShokShutDown();
   }
 

@@ -1,5 +1,8 @@
 // Redrawing the shock graph from the shared state, and the Data menu that picks its traces.
 
+#include <array>
+#include <optional>
+
 #include "operator/common/run_state.h"
 #include "operator/common/test_state.h"
 #include "operator/graphs/drawing.h"
@@ -108,23 +111,62 @@ DrawingHooks ShockTest::DrawingService() {
 
 // ---- The Data menu.
 
+namespace {
+
+/// Beside the button, as the domain's menu stands beside its own.
+constexpr forms::Point kDataMenuAt{328 * forms::kTwipsPerPixel, 400 * forms::kTwipsPerPixel};
+constexpr int kMostDataPicks = 4;
+
+bool Shows(const GraphSettings& graph, DataSrc source) {
+  return graph.trace1 == source || graph.trace2 == source;
+}
+
+/// A channel that is off is neither offered nor marked, even where a trace still shows it.
+bool ChannelOff(DataSrc source) {
+  return (source == DataSrc::kChannel1 && !ChanTbl[1].IsOn()) ||
+         (source == DataSrc::kChannel2 && !ChanTbl[2].IsOn());
+}
+
+/// What is shown can be taken off, and anything can be added while trace B is free. The drive has
+/// no response spectrum, so that graph never offers it.
+bool Offered(DataSrc source, const GraphSettings& graph, Graph shown) {
+  if (ChannelOff(source)) return false;
+  if (source == DataSrc::kDrive && shown == kShockResponseGraph) return false;
+  return Shows(graph, source) || graph.trace2 == DataSrc::kNone;
+}
+
+}  // namespace
+
 void ShockTest::ShokDispDataBut_Click() {
-  std::vector<SourceItem> sources(std::begin(kSignalItems), std::end(kSignalItems));
-  // The drive has no response spectrum: it can only be taken off that graph.
-  for (SourceItem& item : sources) {
-    if (item.source == DataSrc::kDrive) item.offered = GphNum != kShockResponseGraph;
-  }
-  // An older program may leave a trace unset: it is free.
-  for (DataSrc* trace : {&GphTbl[GphNum].trace1, &GphTbl[GphNum].trace2}) {
-    if (*trace == DataSrc::kUnset) *trace = DataSrc::kNone;
-  }
+  const Graph shown = GphNum;
+  GraphSettings& graph = GphTbl[shown];
   DataSrcChk();
-  ChooseSources(ShokDispDataBut, GphNum, sources, [this] {
-    // A step waiting for the engine finishes before the graph is drawn anew.
+  for (int pick = 0; pick < kMostDataPicks; ++pick) {
+    // An older program may leave a trace unset: it is free.
+    for (DataSrc* trace : {&graph.trace1, &graph.trace2}) {
+      if (*trace == DataSrc::kUnset) *trace = DataSrc::kNone;
+    }
+    std::optional<DataSrc> chosen;
+    std::array<forms::MenuItem, std::size(kSignalItems)> items;
+    forms::MenuItem ok;
+    forms::PopupMenu menu;
+    for (size_t row = 0; row < items.size(); ++row) {
+      const DataSrc source = kSignalItems[row].source;
+      items[row] = {.enabled = Offered(source, graph, shown),
+                    .checked = Shows(graph, source) && !ChannelOff(source),
+                    .OnClick = [&chosen, source] { chosen = source; }};
+      menu.Add({{&items[row], kSignalItems[row].name, kSignalItems[row].caption}});
+    }
+    menu.Add({{&ok, "DataOK", "-- &OK --"}});
+    menu.Show(*this, kDataMenuAt);
+    // However the menu closed, the engine is kept alive and a step waiting for it finishes before
+    // the graph is drawn anew.
     SettleEngine(std::chrono::seconds(4));
+    if (!chosen) return;
+    Toggle(*chosen, graph);
     ShowRcvPulse();
     PlotShokGph();
-  });
+  }
 }
 
 }  // namespace quorvel

@@ -204,7 +204,7 @@ void ShockTest::PlaceMeters() {
       {BacToFullBut,    "BacToFullBut",    Px(150, 78, 120, 20), "Next Pulse- Pgm Accel.", kSmallButton, kHidden},
   });
   ControlPanel.Add({
-      RunPanel.Legend(Px(6, 4, 120, 16), "Acceleration", kMeterTitle),
+      {ShokAccMtrLbl, "ShokAccMtrLbl", Px(6, 4, 120, 16), "Acceleration", kMeterTitle},
       RunPanel.Legend(Px(132, 4, 120, 16), "Velocity", kMeterTitle),
       RunPanel.Legend(Px(258, 4, 120, 16), "Displacement", kMeterTitle),
       RunPanel.Legend(Px(6, 60, 120, 14), "(g pk)", kMeterUnit),
@@ -221,6 +221,7 @@ void ShockTest::PlaceChannels() {
                           kMetersOnRunPanel.height};
   Add({{ChannelPanel, "ChannelPanel", place, "", kPanel, kHidden}});
   ChannelPanel.Add({
+      {DetChanLbl, "DetChanLbl", Px(6, 1, 70, 13), "Channel", kCellTitle},
       RunPanel.Legend(Px(80, 1, 96, 13), "Accel. (g pk)", kCellTitle),
       RunPanel.Legend(Px(180, 1, 96, 13), "Velocity", kCellTitle),
       RunPanel.Legend(Px(280, 1, 96, 13), "Displacement", kCellTitle),
@@ -315,13 +316,14 @@ void ShockTest::PlaceLog() {
 }
 
 void ShockTest::PlaceEqualization() {
-  EqPanel.PlaceOn(*this, "EqPanel", kInputsPlace, "Equalization", kEqualizationTopic);
+  EqPanel.PlaceOn(*this, "EqPanel", kInputsPlace, "Equalization/Calibration",
+                  kEqualizationTopic);
   EqPanel.Add({
       {EqText,        "EqText",        Px(8, 28, 240, 142), "Calibration instructions", kNote, kLocked},
-      {EqRecPkLbl,    "EqRecPkLbl",    Px(8, 176, 112, 22), "Observed pk volts"},
+      {EqRecPkLbl,    "EqRecPkLbl",    Px(8, 176, 112, 22), "Pk Accel. voltage (V)"},
       {EqRecPk,       "EqRecPk",       Px(122, 176, 70, 22), "Observed peak volts", kNumberEntry},
       {EqCapStatLite, "EqCapStatLite", Px(196, 176, 52, 22), "", kLamp},
-      {EqMemoLbl,     "EqMemoLbl",     Px(8, 202, 60, 22),  "Notes"},
+      {EqMemoLbl,     "EqMemoLbl",     Px(8, 202, 60, 22),  "Cal Memo"},
       {EqMemoBox,     "EqMemoBox",     Px(70, 202, 178, 36), "Equalization notes", kTextEntry},
       {EqCapBut,      "EqCapBut",      Px(8, 244, 116, 22),  "Capture Eq",  kButton},
       {EqClearBut,    "EqClearBut",    Px(132, 244, 116, 22), "Clr Eq",     kButton, forms::kDisabled},

@@ -115,6 +115,7 @@ void ShockTest::ShowRunPanels() {
   LogPanel.SetVisible(true);
   ChannelPanel.SetVisible(PgmParm.channel_panel);
   ControlPanel.SetVisible(!PgmParm.channel_panel);
+  ShowMeterTitles();
   Frame15.enabled = Frame08.enabled = false;
   ShokAccesBut.SetEnabled(false);
   // What the test runs by stays as it was programmed until the program screen.
@@ -136,6 +137,13 @@ void ShockTest::ShowRunPanels() {
   ShokCh2AlLite.SetBackColor(lamp(ChanTbl[2]));
   AbortLite.SetVisible(Vsys.abort_on_limit);
   if (forms::Control* abort = Find("ShokVsysAbrt")) abort->SetVisible(false);
+}
+
+void ShockTest::ShowMeterTitles() {
+  // The meters of a shock spectrum read the level of its response spectrum.
+  const bool spectrum = Pulse.shape == PulseShape::kShockSpectrum;
+  ShokAccMtrLbl.SetCaption(spectrum ? "SRS Accel." : "Acceleration");
+  DetChanLbl.SetCaption(spectrum ? "SRS" : "Channel");
 }
 
 void ShockTest::ClearLastPulse() {

@@ -402,6 +402,8 @@ class ShockTest : public forms::Form {
   void ConnectRunEntry();
   void EnterRunScreen();
   void ShowRunPanels();
+  /// They follow the pulse's shape, which a recalled test may change.
+  void ShowMeterTitles();
   void ClearLastPulse();
   void LeaveRunScreen();
   void ShowRunButtonReady(bool enabled);
@@ -628,6 +630,7 @@ class ShockTest : public forms::Form {
   // The control signal's meters, on the run panel.
   forms::Frame ControlPanel;
   forms::Label ShokAccelMeter, ShokVelMeter, ShokDispMeter, ShokVelMtrUnit, ShokDispMtrUnit;
+  forms::Label ShokAccMtrLbl;  ///< The acceleration meter's title, which names a spectrum's peak.
   forms::Label ShokDmdAcc, ShokPulseDisp;
   forms::Button BacToFullBut;
   forms::Label ChannelPanelBut;  ///< Covers the meters: a click shows the channels'.
@@ -636,6 +639,7 @@ class ShockTest : public forms::Form {
   forms::Frame ChannelPanel;
   forms::Label DetCntAcc, DetCntVel, DetCntDis, DetCh1Acc, DetCh1Vel, DetCh1Dis;
   forms::Label DetCh2Acc, DetCh2Vel, DetCh2Dis, DetVelLbl, DetDispLbl, DetRef, DetPulseCnt;
+  forms::Label DetChanLbl;  ///< The title over the rows, which names a spectrum's peak.
   forms::Button BakToFullBut;
   forms::Label ControlPanelBut;  ///< Covers the channels' meters: a click shows the control's.
 

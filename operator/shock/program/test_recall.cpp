@@ -67,6 +67,7 @@ void ShockTest::GetTest(const RecordFiles& record) {
 
   PgmPath = record.program;
   ShowShokPgm();
+  ShowMeterTitles();
   run_.VsysPol = VsysPolOf(Vsys.polarity_inverted);
   // The frame of the test, before its pulses: the engine restarts for another one, and takes the
   // channels' calibration of the recalled sensitivities, so that a Start drives at the

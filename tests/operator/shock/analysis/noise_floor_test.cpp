@@ -28,6 +28,13 @@ TEST(ShockNoiseFloor, TheBandSitsAroundTheFirstLargestBinOfTheReference) {
   const NoiseBand band = NoiseBandAround(10);
   EXPECT_EQ(band.low, 7);
   EXPECT_EQ(band.high, 15);
+
+  // The long frame's search reaches bin 32768, which no 16-bit index holds.
+  std::vector<float> wide(2 * 32769);
+  SetBin(wide, 32768, 1);
+  EXPECT_EQ(TargetPeakBin(wide, PeakSearchEnd(65536)), 32768);
+  EXPECT_EQ(NoiseBandAround(32768).low, 22937);
+  EXPECT_EQ(NoiseBandAround(32768).high, 49152);
 }
 
 TEST(ShockNoiseFloor, TheControlNoiseFollowsTheControlMode) {

@@ -47,6 +47,16 @@ TEST_F(ShockRig, TheEqualisationIsCapturedOnlyFromAReceivedPulseAndIsSavedForIts
   ASSERT_EQ(CaptureStatus(driver_), "Eq Good / OK to Save");
   ASSERT_TRUE(Works("EqSaveBut"));
 
+  // A file that cannot be written is told, and the capture stays on the panel to be saved again.
+  ASSERT_TRUE(std::filesystem::remove(eq08));
+  ASSERT_TRUE(std::filesystem::create_directory(eq08));
+  driver_.ExpectBox("File write problem for");
+  driver_.Click("EqSaveBut");
+  EXPECT_TRUE(driver_.Find("EqPanel").Visible());
+  EXPECT_TRUE(Works("EqSaveBut"));
+  EXPECT_EQ(CaptureStatus(driver_), "Eq Good / OK to Save");
+  ASSERT_TRUE(std::filesystem::remove(eq08));
+
   driver_.Click("EqSaveBut");
   ASSERT_TRUE(WaitFor([this] { return driver_.Text("ShokTestBut") == "&Test"; }, Seconds(60)));
   const auto saved = host::ReadFile(eq08);

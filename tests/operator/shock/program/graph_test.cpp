@@ -24,6 +24,7 @@ class GraphPeer {
   static bool BusyHold() { return Screen().link_.BusyHold; }
   static float EngineWatchdogMs() { return Screen().link_.StatsView[brantle::WatchdogMs]; }
   static void SetBusyHold() { Screen().link_.BusyHold = true; }
+  static host::Instant& KeepAliveTime() { return Screen().link_.KeepAliveTime; }
 
  private:
   static ShockTest& Screen() { return forms::Use<ShockTest>(); }
@@ -262,6 +263,16 @@ TEST_F(ShockGraphs, TheDataMenuPicksTracesAndNeverOffersTheDriveOnTheResponseSpe
   EXPECT_GT(Traces(kTrace1Color), 0);
   EXPECT_EQ(Traces(kTrace2Color), 0);
 
+  // A drive that a program left on this graph stays there, drawing nothing.
+  GphTbl[kShockResponseGraph].trace1 = DataSrc::kDrive;
+  user_.ExpectPrompt([](forms::Prompt& menu) {
+    EXPECT_THAT(menu.Choices(),
+                ElementsAre("Channel 1", "Channel 2", "Control", "[* Drive]", "-- OK --"));
+    menu.Choose("-- OK --");
+  });
+  user_.Click("ShokDispDataBut");
+  EXPECT_EQ(GphTbl[kShockResponseGraph].trace1, DataSrc::kDrive);
+
   ChooseDomain("Frequency");
   GphTbl[kShockFourierGraph].trace1 = DataSrc::kChannel1;
   GphTbl[kShockFourierGraph].trace2 = DataSrc::kNone;
@@ -269,6 +280,66 @@ TEST_F(ShockGraphs, TheDataMenuPicksTracesAndNeverOffersTheDriveOnTheResponseSpe
   user_.ExpectMenu();
   user_.Click("ShokDispDataBut");
   EXPECT_EQ(GphTbl[kShockFourierGraph].trace2, DataSrc::kDrive);
+}
+
+// However the Data menu closes, the engine is kept alive and a step waiting for it finishes first;
+// a fifth pick is not offered.
+TEST_F(ShockGraphs, TheDataMenuKeepsTheEngineAliveHoweverItClosesAndTakesFourPicks) {
+  forms::Timer& engine_step = peer_.EngineTimer();
+  engine_step.SetInterval(std::chrono::minutes(1));
+  engine_step.SetEnabled(true);
+  GraphPeer::KeepAliveTime() = host::Now() - std::chrono::minutes(1);
+  const forms::Snapshot before = Shown();
+  user_.ExpectMenu();
+  auto start = host::Now();
+  user_.Click("ShokDispDataBut");
+  EXPECT_GE(host::Now() - start, std::chrono::seconds(4));
+  EXPECT_LT(host::Now() - start, std::chrono::milliseconds(4100));
+  EXPECT_LT(host::Now() - GraphPeer::KeepAliveTime(), std::chrono::seconds(5));
+  EXPECT_TRUE(Shown() == before);
+  engine_step.SetEnabled(false);
+
+  GraphSettings& time = GphTbl[kShockTimeGraph];
+  time.trace1 = DataSrc::kChannel1;
+  time.trace2 = DataSrc::kNone;
+  // Control on, Channel 1 off, Control off, Channel 2 on: each redrawn, then no fifth menu.
+  for (const char* pick : {"Control", "Channel 1", "Control", "Channel 2"}) user_.ExpectMenu(pick);
+  user_.Click("ShokDispDataBut");
+  EXPECT_EQ(time.trace1, DataSrc::kChannel2);
+  EXPECT_EQ(time.trace2, DataSrc::kNone);
+  EXPECT_GT(Traces(kTrace1Color), 0);
+}
+
+// A channel that is off is neither offered nor marked, even where trace B still shows it; what
+// is shown, and a free trace B, decide the rest.
+TEST_F(ShockGraphs, TheDataMenuOffersAChannelOnlyWhileItIsOn) {
+  GphTbl[kShockTimeGraph].trace1 = DataSrc::kNone;
+  GphTbl[kShockTimeGraph].trace2 = DataSrc::kChannel1;
+  user_.ExpectPrompt([](forms::Prompt& menu) {
+    EXPECT_THAT(menu.Choices(),
+                ElementsAre("* Channel 1", "[Channel 2]", "[Control]", "[Drive]", "-- OK --"));
+    menu.Choose("Channel 1");
+  });
+  user_.ExpectPrompt([](forms::Prompt& menu) {
+    EXPECT_THAT(menu.Choices(),
+                ElementsAre("Channel 1", "Channel 2", "Control", "Drive", "-- OK --"));
+    menu.Dismiss();
+  });
+  user_.Click("ShokDispDataBut");
+  EXPECT_EQ(GphTbl[kShockTimeGraph].trace1, DataSrc::kNone);
+  EXPECT_EQ(GphTbl[kShockTimeGraph].trace2, DataSrc::kNone);
+
+  // Exactly 0.1 mV/g is off for the menu, but not taken off a trace B.
+  GphTbl[kShockTimeGraph].trace1 = DataSrc::kControl;
+  GphTbl[kShockTimeGraph].trace2 = DataSrc::kChannel1;
+  ChanTbl[1].sensitivity = 0.1;
+  user_.ExpectPrompt([](forms::Prompt& menu) {
+    EXPECT_THAT(menu.Choices(),
+                ElementsAre("[Channel 1]", "[Channel 2]", "* Control", "[Drive]", "-- OK --"));
+    menu.Dismiss();
+  });
+  user_.Click("ShokDispDataBut");
+  EXPECT_EQ(GphTbl[kShockTimeGraph].trace2, DataSrc::kChannel1);
 }
 
 TEST_F(ShockGraphs, ATraceOfAChannelSwitchedOffIsDroppedAtTheNextRedraw) {

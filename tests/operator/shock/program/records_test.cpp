@@ -278,6 +278,8 @@ TEST_F(ShockRecords, ARecalledTestTakesItsFrameBeforeItsPulse) {
   // On the short frame the pulse would have been shortened.
   EXPECT_TRUE(ShokFrame15);
   EXPECT_EQ(Pulse.duration, 400);
+  EXPECT_EQ(user_.Text("ShokAccMtrLbl"), "SRS Accel.");
+  EXPECT_EQ(user_.Text("DetChanLbl"), "SRS");
   EXPECT_THAT(LogBox(), StartsWith(" Bracket, rev 2\r\n"));
 }
 

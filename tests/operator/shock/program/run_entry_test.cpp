@@ -1,4 +1,7 @@
+#include <filesystem>
+
 #include "library/operator_side.h"
+#include "operator/common/calibration.h"
 #include "operator/common/run_state.h"
 #include "platform/forms/events.h"
 #include "tests/operator/shock/program/shock_fixture.h"
@@ -41,6 +44,54 @@ TEST_F(ShockTestScreen, EveryEntryScalesTheChannelsBySensitivityAndSetsTheContro
     EXPECT_THAT(user_.Text("ShokTstLog"), testing::HasSubstr("   Status: Ready for Start"));
     user_.Click("ShokTestBut");
     EXPECT_EQ(user_.Text("ShokTestBut"), "&Test");
+  }
+}
+
+TEST_F(ShockTestScreen, AStartScalesTheChannelsAgainWhateverTheEngineWasLeftWith) {
+  Open([] {
+    ChanTbl[1].sensitivity = 10;
+    ChanTbl[2].sensitivity = 50;
+    Pulse.peak = 5;
+  });
+  user_.Click("ShokTestBut");
+  // As an engine that was started afresh leaves them: a 10 mV/g test would shake ten times over.
+  brantle::Stats(brantle::Ch1Cal) = 1;
+  brantle::Stats(brantle::Ch2Cal) = 1;
+  brantle::Stats(brantle::Spare39) = 0;
+  user_.Click("ShokRunBut");
+  ASSERT_TRUE(forms::WaitUntil([] { return brantle::Stats(brantle::Ch1Cal) != 1; }, 30s));
+  EXPECT_FLOAT_EQ(brantle::Stats(brantle::Ch1Cal), 100.0F / 10);
+  EXPECT_FLOAT_EQ(brantle::Stats(brantle::Ch2Cal), 100.0F / 50);
+  EXPECT_GT(brantle::Stats(brantle::Spare39), 0);
+}
+
+TEST_F(ShockTestScreen, WithoutItsCalibrationFileTheEntrySaysSoAndScalesByNominalValues) {
+  ModelCode.clear();
+  std::filesystem::remove(host::PathOf(host::Folder::kQVUtil) / "CalInfo");
+  // Once as the engine starts, and again as the test screen is entered.
+  user_.ExpectBox("Could not find the CalInfo file");
+  Open([] { ChanTbl[1].sensitivity = 10; });
+  user_.ExpectBox("Could not find the CalInfo file");
+  user_.Click("ShokTestBut");
+  EXPECT_EQ(user_.Text("ShokTestBut"), "Progra&m");
+  EXPECT_FLOAT_EQ(brantle::Stats(brantle::Ch1Cal), Calibration::kNominalFactor / 10);
+}
+
+TEST_F(ShockTestScreen, TheMetersOfAShockSpectrumAreTitledForItsResponseSpectrum) {
+  const struct {
+    PulseShape shape;
+    const char* meter;
+    const char* rows;
+  } cases[] = {
+      {PulseShape::kShockSpectrum, "SRS Accel.", "SRS"},
+      {PulseShape::kHalfSine, "Acceleration", "Channel"},
+  };
+  for (const auto& c : cases) {
+    Open([&] { Pulse = {.shape = c.shape, .peak = 10, .duration = 11}; });
+    user_.Click("ShokTestBut");
+    EXPECT_EQ(user_.Text("ShokAccMtrLbl"), c.meter);
+    EXPECT_EQ(user_.Text("DetChanLbl"), c.rows);
+    user_.Click("ShokTestBut");
   }
 }
 

@@ -1,4 +1,5 @@
 #include "operator/common/test_state.h"
+#include "tests/operator/shock/program/evaluation_peer.h"
 #include "tests/operator/shock/run/run_fixture.h"
 
 namespace quorvel {
@@ -24,6 +25,50 @@ TEST_F(ShockDemo, TheAlarmSwitchLightsOnlyTheWatchedChannels) {
   EXPECT_FALSE(PgmParm.alarms_on);
   EXPECT_EQ(driver_.Find("ShokCh1AlLite").BackColor(), kUnwatched);
   EXPECT_EQ(TimesLogged(", Alarms off"), 1);
+}
+
+TEST_F(ShockDemo, AlarmsStayOffWhileAnArmedTestIsOffsetFromItsProgrammedReference) {
+  ASSERT_NO_FATAL_FAILURE(Open([] { ChanTbl[1].alarm = true; }));
+  ASSERT_TRUE(PressTest());
+  EvaluationPeer peer;
+  peer.Run().TgtRatio = 0.5F;
+  peer.Run().Ch1AlmArmed = true;
+  driver_.ExpectMenu("Reference offset must be nill to enable alarms");
+  driver_.Click("ShokAlarmOnBut");
+  EXPECT_FALSE(PgmParm.alarms_on);
+  EXPECT_EQ(TimesLogged(", Alarms on"), 0);
+
+  // Not yet armed, a test may take the alarms at any reference.
+  peer.Run().Ch1AlmArmed = false;
+  driver_.Click("ShokAlarmOnBut");
+  EXPECT_TRUE(PgmParm.alarms_on);
+  EXPECT_EQ(driver_.Find("ShokCh1AlLite").BackColor(), kWatched);
+}
+
+TEST_F(ShockDemo, BackToTheProgrammedPeakRenamesTheManualPulseOnlyBeforeTheFirstIsCounted) {
+  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.channel_panel = false; }));
+  ASSERT_TRUE(PressTest());
+  EvaluationPeer peer;
+  const struct {
+    int counted;
+    const char* caption;
+  } cases[] = {{0, "Pu&lse 30.00g"}, {3, "Pu&lse 15.00g"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.counted);
+    peer.Run().FtPulses = c.counted;
+    peer.Run().TgtRatio = 0.5F;
+    peer.Run().RefOfsSteps = 4;
+    driver_.Find("ShokRunBut").SetCaption("Pu&lse 15.00g");
+    driver_.Find("BacToFullBut").SetVisible(true);
+    driver_.Click("BacToFullBut");
+    EXPECT_EQ(peer.Run().TgtRatio, 1);
+    EXPECT_EQ(peer.Run().RefOfsSteps, 0);
+    EXPECT_EQ(driver_.Text("ShokDmdAcc"), "30.00");
+    EXPECT_EQ(driver_.Text("DetRef"), "30.00");
+    EXPECT_FALSE(driver_.Find("BacToFullBut").Visible());
+    EXPECT_FALSE(driver_.Find("BakToFullBut").Visible());
+    EXPECT_EQ(RunButton(), c.caption);
+  }
 }
 
 TEST_F(ShockDemo, TheVisiblePolarityButtonSelectsItsOwnPolarity) {

@@ -68,6 +68,19 @@ TEST_F(RunUp, NoMarkerShutsTheRunDownBeforeTheBoxThatSaysSo) {
   }
 }
 
+TEST_F(RunUp, AFullPulseWithoutItsMarkerTwiceShutsTheRunDownAndTheLogSaysWhy) {
+  peer_.Run().mode = RunMode::kFullTestFiring;
+  peer_.Run().MisfireCnt = 2;
+  peer_.FireFull(3);
+  EXPECT_EQ(peer_.Run().mode, RunMode::kIdle);
+  EXPECT_FALSE(peer_.EngineTimer().Enabled());
+  EXPECT_FALSE(Enabled("ShokRunBut"));
+  const std::string log = peer_.Log().TstLogText;
+  const size_t reason = log.find("No Sync Pulse, Shut down");
+  ASSERT_NE(reason, std::string::npos) << log;
+  EXPECT_NE(log.find("System Shutdown", reason), std::string::npos) << log;
+}
+
 TEST_F(RunUp, TheGrowthThatTheRampCommandsPassesAndALooseLoopShutsDownWithNothingPending) {
   struct Case {
     const char* what;
@@ -116,6 +129,10 @@ TEST_F(RunUp, TheGrowthThatTheRampCommandsPassesAndALooseLoopShutsDownWithNothin
     EXPECT_THAT(peer_.Log().TstLogLines, HasSubstr(c.logged));
     EXPECT_EQ(user_.Text("ShokRunBut"), "S&tart");
     EXPECT_FALSE(Enabled("ShokRunBut"));
+    // The meter keeps the level that tripped, 66 % of full scale.
+    if (!c.non_finite) {
+      EXPECT_GT(user_.Pixels("ShokContOut").Count(forms::kGreen), 0);
+    }
   }
 }
 

@@ -43,11 +43,15 @@ class ShockDemo : public ShockRunFixture {
   rig::ScopedVariable com1_{"QUORVEL_COM1", "/nonexistent"}, com2_{"QUORVEL_COM2", "/nonexistent"};
 };
 
-/// On the rig, with a shaker of about 130 drive counts per g.
+/// The shaker this screen is made for, at about 130 drive counts per g. Its drive path inverts: the
+/// engine plays the drive negated, and the screen's loop check and its first projection of the
+/// shaker's load expect the table to follow the drive series as the screen computed it.
+inline constexpr rig::Shaker kShockShaker{.drive_counts_per_g = -130, .input_droop = true};
+
+/// On the rig, with that shaker unless the test asks for another.
 class ShockRig : public OnRig<ShockRunFixture> {
  protected:
-  explicit ShockRig(const rig::Shaker& shaker = {.drive_counts_per_g = 130, .input_droop = true})
-      : OnRig<ShockRunFixture>(shaker) {}
+  explicit ShockRig(const rig::Shaker& shaker = kShockShaker) : OnRig<ShockRunFixture>(shaker) {}
 
   /// The peaks of the pulses that the table felt, in g with their sign, in the order they came,
   /// from what `record` holds: every excursion beyond `floor` g, at least 0.3 s from the last.

@@ -13,19 +13,18 @@ namespace {
 
 using testing::DoubleNear;
 using testing::Each;
+using testing::HasSubstr;
 using testing::SizeIs;
 
 /// A fixture mode at 1000 Hz, inside the control band, that the sensor feels ten times over.
 constexpr rig::Shaker kResonant{
-    .drive_counts_per_g = 130,
+    .drive_counts_per_g = kShockShaker.drive_counts_per_g,
     .channels = {{{.resonance_hz = 1000, .q = 10, .local_mode = true}, {}}},
     .input_droop = true};
 
 class ShockRigRunUp : public ShockRig {
  protected:
-  explicit ShockRigRunUp(const rig::Shaker& shaker = {.drive_counts_per_g = 130,
-                                                      .input_droop = true})
-      : ShockRig(shaker) {}
+  explicit ShockRigRunUp(const rig::Shaker& shaker = kShockShaker) : ShockRig(shaker) {}
 
   /// Runs the test as `change` makes it; `direction` is +1 where the table must go up.
   void ExpectFiveFullPulses(const std::function<void()>& change, double direction) {
@@ -59,6 +58,33 @@ TEST_F(ShockRigRunUp, TheLongFrameFiresTheSamePulses) {
 }
 
 TEST_F(ShockRigResonant, AResonanceOfQ10IsEqualisedAway) { ExpectFiveFullPulses({}, 1); }
+
+TEST_F(ShockRigRunUp, WithoutTheMarkerTheNoiseCheckEndsTheTestWithTheDriveCutBeforeTheBox) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(PressTest());
+  bench_.CutMarker();
+  const rig::Instant started = std::chrono::steady_clock::now();
+  const int cuts = TimesSent("PL");
+  bool asked = false;
+  bool cut_first = false;
+  driver_.ExpectPrompt([&](forms::Prompt& box) {
+    EXPECT_EQ(box.Title(), "Message 8019");
+    EXPECT_THAT(box.Text(), HasSubstr("No Syncronization pulse detected.  Test terminated"));
+    // Nothing would send "PL" while the box is open unless the shutdown came before it.
+    cut_first = forms::WaitUntil([&] { return TimesSent("PL") > cuts; }, std::chrono::seconds(3));
+    asked = true;
+    box.Choose("OK");
+  });
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitFor([&] { return asked; }, Seconds(60))) << Log();
+  EXPECT_TRUE(cut_first);
+  EXPECT_FALSE(bench_.unit.DriveConnected());
+  EXPECT_EQ(TimesLogged(", System Shutdown"), 1) << Log();
+  EXPECT_THAT(Log(), testing::Not(HasSubstr("Backgnd Noise")));
+  // No pulse follows: the table has not moved since the start.
+  forms::Wait(std::chrono::seconds(2));
+  EXPECT_LT(rig::Peak(bench_.Since(started).g[0]), 0.5);
+}
 
 }  // namespace
 }  // namespace quorvel

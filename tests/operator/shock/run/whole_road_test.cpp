@@ -116,6 +116,25 @@ TEST_F(ShockRig, FiresExactlyFiveFullPulsesAtTheProgrammedPeakAndEndTestSilences
   EXPECT_LT(rig::Peak(Record(3s).g[0]), 0.5);
 }
 
+TEST_F(ShockRig, TheFirstLoopCheckPulseMovesTheTableTheWayOfTheReference) {
+  // Nothing is equalised yet: the drive reaches the table as the screen computed it. Upside down,
+  // the projection of the shaker's load would scale the pulse by its small opposite lobe.
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(PressTest());
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitForLog("Loop Check Pulse  1"));
+  const rig::Instant sent = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitForLog("Loop Check Pulse  2"));
+  const std::vector<double> table = bench_.Since(sent).g[0];
+  const auto main_lobe = std::max_element(
+      table.begin(), table.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
+  ASSERT_NE(main_lobe, table.end());
+  EXPECT_GT(*main_lobe, 0) << Log();
+
+  driver_.Click("ShokStopBut");
+  EXPECT_TRUE(WaitForStillTable());
+}
+
 TEST_F(ShockRig, AnEmergencyStopDuringTheAutomaticTestIsTakenAsSuchAndNoPulseFollowsItsRelease) {
   ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.total_pulses = 50; }));
   ASSERT_TRUE(PressTest());
@@ -193,7 +212,8 @@ TEST_F(ShockRig, WithACutoffOf2000HzTheTableFollowsTheReferenceWithin3PerCentOfI
   const auto reference_peak = static_cast<size_t>(
       biggest(reference.begin(), reference.begin() + length) - reference.begin());
   ASSERT_GT(table_peak, reference_peak);
-  const double sign = (table[table_peak] > 0) == (reference[reference_peak] > 0) ? 1 : -1;
+  // Polarity A: the table goes the way the reference does.
+  ASSERT_GT(table[table_peak] * reference[reference_peak], 0) << Log();
 
   // The table's pulse against the reference, at the lag that fits them best.
   double least = 1e9;
@@ -202,7 +222,7 @@ TEST_F(ShockRig, WithACutoffOf2000HzTheTableFollowsTheReferenceWithin3PerCentOfI
     if (start + length > table.size()) continue;
     double worst = 0;
     for (size_t i = 0; i < length; ++i) {
-      worst = std::max(worst, std::abs(sign * table[start + i] - reference[i]));
+      worst = std::max(worst, std::abs(table[start + i] - reference[i]));
     }
     least = std::min(least, worst);
   }
