@@ -109,9 +109,10 @@ bool ShockTest::ShokEngStart(EngineStart start) {
   ShokWatchDog.SetEnabled(false);
   const bool ready = AwaitEngine(kStartPatience);
 
-  // On the test screen the system's sounds stay off.
+  // On the test screen the system's sounds stay off. An engine that missed its start is not given
+  // a second wait.
   if (start == EngineStart::kFull || ShokMode == ShockScreen::kProgram) {
-    WaitEngAck();
+    if (ready) WaitEngAck();
     EnableSystemDefaultSound();
   }
   link_.KeepAliveTime = host::Now();
@@ -171,12 +172,18 @@ void ShockTest::ShokWatchDog_Timer() {
     return;
   }
 
+  // A loss is handled once. The End Test below saves the last test, whose keep-alive comes back
+  // here; and a shutdown under way finishes first, so that the next tick tells the operator.
+  if (link_.HandlingLoss || link_.ShuttingDown) return;
+  const ScopedFlag handling(link_.HandlingLoss);
   ShokWatchDog.SetEnabled(false);
+  // A step that found the engine gone may have shut the test down before this tick came.
+  const bool ended_by_loss = std::exchange(link_.LostInRun, false);
   if (ShokMode == ShockScreen::kProgram) {
     if (!ShokEngStart(EngineStart::kRelaunch)) HelpMsgBox(kDriverMessage, kExitToIntroText);
     return;
   }
-  if (run_.mode == RunMode::kIdle || link_.BusyHold) {
+  if ((run_.mode == RunMode::kIdle || link_.BusyHold) && !ended_by_loss) {
     link_.BusyHold = false;
     if (!RelaunchForRun()) HelpMsgBox(kDriverMessage, kExitToIntroText);
     return;
@@ -186,7 +193,7 @@ void ShockTest::ShokWatchDog_Timer() {
   const bool eq_automatic = !PgmParm.manual_equalisation && run_.mode <= RunMode::kFullTestWaiting;
   const bool pulses_automatic =
       PgmParm.pulse_trigger == PulseTrigger::kAutomatic && run_.mode >= RunMode::kFullTestStarting;
-  if (eq_automatic || pulses_automatic || EngineTimer.Enabled()) {
+  if (ended_by_loss || eq_automatic || pulses_automatic || EngineTimer.Enabled()) {
     // The unit's output goes off before anything can wait on the operator.
     ShokStopBut_Click();
     HelpMsgBox(kDriverMessage, RelaunchForRun() ? kRestartTestText : kExitToIntroText);
@@ -203,7 +210,7 @@ void ShockTest::ShokWatchDog_Timer() {
 
 bool ShockTest::RelaunchForRun() {
   const bool ready = ShokEngStart(EngineStart::kRelaunch);
-  WaitEngAck();
+  if (ready) WaitEngAck();
   DisableSystemDefaultSound();
   return ready;
 }

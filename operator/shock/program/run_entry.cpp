@@ -219,6 +219,11 @@ void ShockTest::CutDrive() {
 }
 
 void ShockTest::ShokShutDown() {
+  const ScopedFlag shutting_down(link_.ShuttingDown);
+  // The watchdog tells the operator, whoever noticed first.
+  if (run_.mode != RunMode::kIdle && engine_.Gone() && !link_.HandlingLoss) {
+    link_.LostInRun = true;
+  }
   // The unit disconnects the amplifier on "PL", so that goes before anything that can wait.
   CutDrive();
   link_.BusyHold = false;
@@ -244,9 +249,10 @@ void ShockTest::ShokShutDown() {
 bool ShockTest::MuteEngine() {
   brantle::StatsArray& stats = link_.StatsView;
   const auto idle = [this] { return AwaitEngine(kEngineIdlePatience); };
-  // An engine that is busy or gone plays nothing new; the unit's cut is what counts then.
+  // An engine that is busy or gone plays nothing new; the unit's cut is what counts then. One that
+  // is gone is the watchdog's to relaunch.
   if (!idle()) {
-    ShokWatchDog.SetEnabled(false);
+    if (!engine_.Gone()) ShokWatchDog.SetEnabled(false);
     return true;
   }
   link_.KeepAliveTime = host::Now();

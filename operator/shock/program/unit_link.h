@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <utility>
 
 #include "library/arrays.h"
 #include "operator/common/interface_unit.h"
@@ -27,6 +28,20 @@ enum class CommState {
 /// The unit is asked for its status at most this often.
 inline constexpr std::chrono::milliseconds kUnitPollSpacing{300};
 
+/// Holds a flag set while it lives, and then gives it back as it was: routines that run inside
+/// themselves leave it set for the outer run.
+class ScopedFlag {
+ public:
+  explicit ScopedFlag(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
+  ~ScopedFlag() { flag_ = before_; }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+ private:
+  bool& flag_;
+  const bool before_;
+};
+
 struct UnitLink {
   CommState state = CommState::kIdle;
   serial::Port MSComm1;
@@ -50,6 +65,12 @@ struct UnitLink {
   host::Instant OffSentAt;
   /// The frame that the engine was last started for: 1500 ms, not 750 ms.
   bool EngineLongFrame = false;
+  /// A shutdown during a test found the engine gone; the operator is yet to be told.
+  bool LostInRun = false;
+  /// The watchdog is ending a test for a lost engine and relaunching it.
+  bool HandlingLoss = false;
+  /// A shutdown is under way; it ends the test itself, whatever else notices a lost engine.
+  bool ShuttingDown = false;
 };
 
 }  // namespace quorvel

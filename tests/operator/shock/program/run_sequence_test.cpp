@@ -1,6 +1,7 @@
 #include "library/operator_side.h"
 #include "platform/text/numbers.h"
 #include "tests/operator/shock/run/run_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace quorvel {
 namespace {
@@ -20,6 +21,19 @@ testing::AssertionResult NothingFiresFor(forms::Driver& driver, std::chrono::sec
            << driver.Text("ShokTstLog");
   }
   return testing::AssertionSuccess();
+}
+
+/// The engine is lost in a test that nobody need watch: the test ends before the operator is asked
+/// to start it again, and nothing fires after.
+void ExpectALostEngineToEndTheTest(forms::Driver& driver) {
+  driver.ExpectBox("Re-start this test");
+  KillEngine();
+  const auto ended = [&] {
+    return driver.Text("ShokRunBut") == "S&tart" && !driver.Find("ShokRunBut").Enabled();
+  };
+  EXPECT_TRUE(forms::WaitUntil(ended, std::chrono::seconds(30))) << driver.Text("ShokTstLog");
+  EXPECT_TRUE(NothingFiresFor(driver, std::chrono::seconds(10)));
+  EXPECT_THAT(driver.Text("ShokTstLog"), Not(HasSubstr(", Test Complete")));
 }
 
 TEST_F(ShockDemo, AnAutomaticTestFiresItsCountThenStartsAgainFromNought) {
@@ -120,12 +134,50 @@ TEST_F(ShockDemo, AnEngineLostDuringTheAutomaticTestEndsItAndNothingFiresAfter) 
   driver_.Click("ShokRunBut");
   ASSERT_TRUE(
       WaitFor([this] { return PulsesShown() >= 1 && RunButton() == "S&top"; }, Seconds(120)));
+  ExpectALostEngineToEndTheTest(driver_);
+}
 
-  driver_.ExpectBox("Re-start this test");
+TEST_F(ShockDemo, AnAutomaticFullTestAfterManualEqualisationEndsWhenTheEngineIsLost) {
+  ASSERT_NO_FATAL_FAILURE(Open([] {
+    PgmParm.manual_equalisation = true;
+    // Long enough between two pulses that no step is under way when the watchdog finds the loss.
+    PgmParm.repetition_seconds = 8;
+  }));
+  ASSERT_TRUE(PressTest());
+  // The operator fires each pulse of the run-up, until the automatic test is offered.
+  for (int click = 0; !RunButton().starts_with(" Au&to Run"); ++click) {
+    ASSERT_LT(click, 30) << Log();
+    const int lines = TimesLogged(", ");
+    driver_.Click("ShokRunBut");
+    ASSERT_TRUE(
+        WaitFor([&] { return Works("ShokRunBut") && TimesLogged(", ") > lines; }, Seconds(60)));
+  }
+  driver_.Click("ShokRunBut");
+  // The first pulse judged.
+  ASSERT_TRUE(WaitFor([this] { return AverageShown(Log()) > 0; }, Seconds(60)));
+  ExpectALostEngineToEndTheTest(driver_);
+}
+
+TEST_F(ShockDemo, AnEngineLostJustBeforeEndTestIsStillToldAndStartedAgain) {
+  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.repetition_seconds = 2; }));
+  ASSERT_TRUE(PressTest());
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(
+      WaitFor([this] { return PulsesShown() >= 1 && RunButton() == "S&top"; }, Seconds(120)));
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitFor([this] { return Works("ShokStopBut"); }));
+
+  const int lost = brantle::EngineProcessId();
   KillEngine();
-  ASSERT_TRUE(WaitFor([this] { return RunButton() == "S&tart" && !Works("ShokRunBut"); }));
-  EXPECT_TRUE(NothingFiresFor(driver_, Seconds(10)));
-  EXPECT_EQ(TimesLogged(", Test Complete"), 0);
+  // No event runs meanwhile, so End Test finds the engine gone before the watchdog does.
+  ASSERT_TRUE(support::Eventually([] { return brantle::EngineStatus() == 0; }));
+  driver_.ExpectBox("Re-start this test");
+  driver_.Click("ShokStopBut");
+  ASSERT_TRUE(WaitFor([&] {
+    return brantle::EngineProcessId() != lost && brantle::EngineWindowExists() &&
+           Works("ShokRunBut");
+  }));
+  EXPECT_TRUE(NothingFiresFor(driver_, Seconds(5)));
 }
 
 TEST_F(ShockDemo, TheServoHoldPressFiresNothingAndEscStillStops) {

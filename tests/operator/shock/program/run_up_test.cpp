@@ -3,6 +3,7 @@
 #include <numbers>
 #include <string>
 
+#include "library/operator_side.h"
 #include "operator/common/test_state.h"
 #include "tests/operator/shock/program/run_up_peer.h"
 #include "tests/operator/shock/program/shock_fixture.h"
@@ -228,8 +229,9 @@ TEST_F(RunUp, AStopInsideAPulsesLastWaitSendsNothingAndContinueSendsTheCheckedDr
        {RunStage::kEqualizeRamp, 1}},
   };
   PgmParm.pulse_trigger = PulseTrigger::kAutomatic;
-  // The engine's start-up answers once; that answer is not the one the pulse waits for.
-  forms::WaitUntil([] { return false; }, std::chrono::seconds(1));
+  // The test answers in the engine's place. The screen's status words are its own from here, so
+  // that no answer the engine still owes from its start can end the pulse's wait.
+  brantle::callEngine(brantle::ViewCode::DetachStats, peer_.Link().StatsView);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     RunSide& run = peer_.Run();
