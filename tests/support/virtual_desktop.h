@@ -26,6 +26,9 @@ class VirtualDesktop {
   host::ChildProcess& Start(const std::filesystem::path& program,
                             std::vector<std::string> arguments = {});
 
+  /// As `XOpenDisplay` takes it: ":1".
+  std::string DisplayName() const { return display_.substr(display_.find('=') + 1); }
+
   /// Waits until a window of that title is shown, and makes it the one that `Click` aims at.
   void AwaitWindow(const std::string& title);
   /// In pixels.
