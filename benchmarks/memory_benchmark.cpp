@@ -6,21 +6,19 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
-
-#include "benchmarks/process_memory.h"
 #include "library/operator_side.h"
 #include "platform/forms/events.h"
 #include "tests/operator/random/run/run_fixture.h"
 #include "tests/operator/shock/run/run_fixture.h"
 #include "tests/operator/sine/run/run_fixture.h"
+#include "tests/support/process_memory.h"
 
 namespace quorvel {
 namespace {
 
 using namespace std::chrono_literals;
-using benchmarks::Memory;
-using benchmarks::MemoryOf;
+using support::Memory;
+using support::MemoryOf;
 
 constexpr auto kSampleEvery = 100ms;
 constexpr auto kAtLevel = 10s;
@@ -33,12 +31,14 @@ void PeakMemory(benchmark::State& state) {
     return state.SkipWithError(
         ("the full test was not reached: " + std::string(begun.message())).c_str());
   }
+  if (MemoryOf(brantle::EngineProcessId()).proportional == 0) {
+    return state.SkipWithError("no engine runs");
+  }
   Memory peak;
   for (auto _ : state) {
     for (auto waited = 0ms; waited < kAtLevel; waited += kSampleEvery) {
       forms::Wait(kSampleEvery);
-      const Memory now = MemoryOf(::getpid()) + MemoryOf(brantle::EngineProcessId());
-      peak = {std::max(peak.proportional, now.proportional), std::max(peak.resident, now.resident)};
+      peak = peak.Peak(MemoryOf(::getpid()) + MemoryOf(brantle::EngineProcessId()));
     }
   }
   if (!test.StillAtLevel()) return state.SkipWithError("the test stopped");

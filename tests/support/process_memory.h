@@ -1,9 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
-namespace benchmarks {
+namespace support {
 
 /// What a process holds in memory, in MB, as its `/proc/<id>/smaps_rollup` says: the proportional
 /// set counts a page shared by n processes as 1/n of it, so the figures of two processes add up.
@@ -14,6 +15,10 @@ struct Memory {
 
   Memory operator+(const Memory& other) const {
     return {proportional + other.proportional, resident + other.resident};
+  }
+  /// Each figure the larger of the two.
+  Memory Peak(const Memory& other) const {
+    return {std::max(proportional, other.proportional), std::max(resident, other.resident)};
   }
 };
 
@@ -29,4 +34,4 @@ inline Memory MemoryOf(int process) {
   return memory;
 }
 
-}  // namespace benchmarks
+}  // namespace support
