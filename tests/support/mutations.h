@@ -69,8 +69,8 @@ inline std::vector<Mutant> Mutants(std::string_view good, uint32_t seed, int cou
   mutants.push_back({"LF for CR LF", ReplaceAll(whole, "\r\n", "\n"), false});
   mutants.push_back({"CR for CR LF", ReplaceAll(whole, "\r\n", "\r"), false});
   mutants.push_back({"no line ends", ReplaceAll(whole, "\r\n", ""), false});
-  mutants.push_back({"a NUL in the middle", whole.substr(0, whole.size() / 2) + '\0' +
-                                                whole.substr(whole.size() / 2),
+  mutants.push_back({"a NUL in the middle",
+                     whole.substr(0, whole.size() / 2) + '\0' + whole.substr(whole.size() / 2),
                      false});
 
   const int cuts = count / 4;
@@ -82,7 +82,8 @@ inline std::vector<Mutant> Mutants(std::string_view good, uint32_t seed, int cou
       const size_t kept = 1 + below(lines.size() - 1);
       for (size_t line = 0; line < kept; ++line) length += lines[line].size();
     }
-    mutants.push_back({"cut to " + std::to_string(length) + " bytes", whole.substr(0, length), true});
+    mutants.push_back(
+        {"cut to " + std::to_string(length) + " bytes", whole.substr(0, length), true});
   }
 
   // Where numbers stand in the file.
@@ -97,8 +98,9 @@ inline std::vector<Mutant> Mutants(std::string_view good, uint32_t seed, int cou
     numbers.emplace_back(start, at - start);
   }
   static constexpr std::string_view kBadNumbers[] = {
-      "1E+300", "-1E+300", "1E+39", "-1E-300", "-5", "-1", "0", "nan", "NaN", "inf", "-inf",
-      "99999999999", "32768", "-32769", "4294967296", "abc", "1..2", "--1", "\"", ",", "", "1e",
+      "1E+300", "-1E+300", "1E+39", "-1E-300",     "-5",    "-1",     "0",          "nan",
+      "NaN",    "inf",     "-inf",  "99999999999", "32768", "-32769", "4294967296", "abc",
+      "1..2",   "--1",     "\"",    ",",           "",      "1e",
   };
 
   while (static_cast<int>(mutants.size()) < count) {

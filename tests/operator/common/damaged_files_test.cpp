@@ -70,9 +70,9 @@ TEST(DamagedShakerFiles, AreRefusedWithTheSystemUntouchedOrGiveRatingsThatLimit)
         EXPECT_EQ(system, before);
         continue;
       }
-      for (const double rating : {system.max_random_force, system.max_sine_force,
-                                  system.max_shock_force, system.max_velocity,
-                                  system.max_displacement}) {
+      for (const double rating :
+           {system.max_random_force, system.max_sine_force, system.max_shock_force,
+            system.max_velocity, system.max_displacement}) {
         EXPECT_TRUE(std::isfinite(rating));
       }
     }
@@ -99,8 +99,8 @@ TEST_F(DamagedCalibration, GivesNominalValuesOrFactorsTheServoCanUse) {
     for (const CalibrationUse use : {CalibrationUse::kRun, CalibrationUse::kPanel}) {
       CalInfo = {};
       if (!ReadCalInfo(use)) {
-        EXPECT_EQ(CalInfo, (Calibration{.shock_notes = ShokCalNotes,
-                                        .shock_peaks = CalInfo.shock_peaks}));
+        EXPECT_EQ(CalInfo,
+                  (Calibration{.shock_notes = ShokCalNotes, .shock_peaks = CalInfo.shock_peaks}));
         continue;
       }
       for (const float factor : {RanCalCh1, RanCalCh2, SinCalCh1, SinCalCh2}) {

@@ -72,8 +72,8 @@ TEST(DamagedCalibrationPulseFiles, AreRefusedWithAReasonOrGiveSamplesThatCanBePl
 TEST(DamagedShockRecords, AreRefusedWholeOrReadWithinTheViews) {
   constexpr size_t kViews = 64;
   const std::vector<float> channel(40, 259.07F), drive(40, -130);
-  const std::string series = FormatSeriesFile({.TsEnd = 39, .FtPulses = 3, .PulsePol = -1}, {},
-                                              {channel, channel, drive});
+  const std::string series =
+      FormatSeriesFile({.TsEnd = 39, .FtPulses = 3, .PulsePol = -1}, {}, {channel, channel, drive});
   for (const auto& [what, contents, cut] : Mutants(series, 80)) {
     SCOPED_TRACE(what);
     const auto read = ParseSeriesFile(contents, kViews);
