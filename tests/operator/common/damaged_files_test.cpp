@@ -63,16 +63,21 @@ TEST(DamagedShakerFiles, AreRefusedWithTheSystemUntouchedOrGiveRatingsThatLimit)
     for (const auto& mutant : Mutants(contents, 20 + int(kind))) {
       SCOPED_TRACE(mutant.what);
       ASSERT_FALSE(host::ReplaceFile(file, mutant.contents));
-      VibrationSystem system;
-      system.max_sine_force = 77;
+      // Ratings that the file cannot hold, to tell a kept one from a read one.
+      VibrationSystem system{.max_random_force = 0.25,
+                             .max_sine_force = 0.25,
+                             .max_velocity = 0.25,
+                             .max_displacement = 0.25};
       const VibrationSystem before = system;
       if (!ReadVsysFile(file, kind, system)) {
         EXPECT_EQ(system, before);
         continue;
       }
-      for (const double rating :
-           {system.max_random_force, system.max_sine_force, system.max_shock_force,
-            system.max_velocity, system.max_displacement}) {
+      // The oldest files lack only the shock rating: a rating of the shaker it replaces must not
+      // stand in for one that was cut off.
+      for (const double rating : {system.max_random_force, system.max_displacement,
+                                  system.max_sine_force, system.max_velocity}) {
+        EXPECT_NE(rating, 0.25);
         EXPECT_TRUE(std::isfinite(rating));
       }
     }
