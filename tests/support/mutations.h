@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
@@ -53,8 +54,12 @@ inline bool IsNumberChar(char c) {
 /// `count` damaged copies of `good`, which should be a few lines at least: the empty file, cuts at
 /// spread lengths and at line ends, flipped bytes, deleted and doubled lines, numbers made huge,
 /// negative, nan or no number, line ends lost, and binary junk.
+/// For a longer search outside CI, `$QUORVEL_MUTANTS` asks for more, and `$QUORVEL_MUTANT_SEED`
+/// for other ones.
 inline std::vector<Mutant> Mutants(std::string_view good, uint32_t seed, int count = 300) {
+  if (const char* asked = std::getenv("QUORVEL_MUTANTS")) count = std::max(count, std::atoi(asked));
   using namespace mutation;
+  if (const char* asked = std::getenv("QUORVEL_MUTANT_SEED")) seed += std::atoi(asked);
   std::mt19937 random(seed);
   const auto below = [&](size_t bound) {
     return bound == 0 ? size_t{0} : std::uniform_int_distribution<size_t>(0, bound - 1)(random);
