@@ -134,7 +134,7 @@ TEST(DamagedLogFiles, GiveWhatTheyHoldAndNoSlotBeyondTheLast) {
   }
 }
 
-TEST(GarbledUnitFrames, NeverGiveAStateTheUnitDidNotSend) {
+TEST(DamagedUnitFrames, NeverGiveAStateTheUnitDidNotSend) {
   std::string stream;
   for (const char* letters : {"SLHWLLHL", "SHLHHHLH", "SLLLLHHH", "SHHWHLLL"}) {
     stream += std::string(letters) + "\r";

@@ -26,7 +26,7 @@ TEST(AccessFile, NoCutOrChangedByteGoesUnnoticed) {
   EXPECT_FALSE(ParseAccessTable(text::ReplaceAll(contents, table.master_hash, "")));
 }
 
-TEST(AccessFile, NoEditedLineOrJunkPassesForATable) {
+TEST(AccessFile, NoDamagedCopyPassesForATable) {
   AccessTable table{.level1_hash = host::HashPassword("tech").value()};
   table.level1[AcsItem::kSaveProgram] = false;
   for (const auto& [what, contents, cut] : support::Mutants(FormatAccessTable(table), 90)) {

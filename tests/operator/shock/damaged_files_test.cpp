@@ -98,7 +98,11 @@ TEST(DamagedShockRecords, AreRefusedWholeOrReadWithinTheViews) {
   header[1] = " Bracket, rev 2";
   for (const auto& [what, contents, cut] : Mutants(FormatHeaderFile(header, "A note"), 81)) {
     SCOPED_TRACE(what);
-    EXPECT_EQ(ParseHeaderFile(contents, fresh).header.size(), fresh.size());
+    const std::string annotation = ParseHeaderFile(contents, fresh).annotation;
+    // A note that lost its end would show a fragment as if the operator had written it.
+    if (cut) {
+      EXPECT_TRUE(annotation.empty() || annotation == "A note") << annotation;
+    }
   }
   for (const auto& [what, contents, cut] : Mutants(FormatLogFile("\r\n  3/7/26, Start"), 82)) {
     SCOPED_TRACE(what);

@@ -63,7 +63,7 @@ TEST(DataSetFile, DamageNeverShiftsAColumnOrGivesAnImpossibleDrive) {
   }
 }
 
-TEST(DataSetFile, EditedLinesNumbersOrJunkAreRefusedOrGiveLevelsARunCanHave) {
+TEST(DataSetFile, DamagedCopiesAreRefusedOrGiveLevelsARunCanHave) {
   for (const DataSetLayout layout : {DataSetLayout::kLastTest, DataSetLayout::kSaved}) {
     const std::string whole = FormatDataSet(Measured(3), kSpacing, layout);
     for (const auto& [what, contents, cut] : support::Mutants(whole, 100 + int(layout))) {

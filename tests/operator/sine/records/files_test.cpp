@@ -64,7 +64,7 @@ TEST(SineDataSetFile, AGarbledFileGivesNothingThatCannotBePlotted) {
   }
 }
 
-TEST(SineDataSetFile, EditedLinesNumbersOrJunkGiveNothingThatCannotBePlotted) {
+TEST(SineDataSetFile, DamagedCopiesGiveNothingThatCannotBePlotted) {
   for (const SineSetLayout layout : {SineSetLayout::kLastTest, SineSetLayout::kSaved}) {
     const std::string whole = FormatSineDataSet(Stored(), layout);
     for (const auto& [what, contents, cut] : support::Mutants(whole, 110 + int(layout))) {
@@ -106,7 +106,7 @@ TEST(CompensationFile, NeedsANumberForEveryPlace) {
   EXPECT_EQ(ParseCompensation("x" + contents), std::nullopt);
 }
 
-TEST(CompensationFile, ACutOrEditedFileIsRefusedOrGivesAFactorForEveryPlace) {
+TEST(CompensationFile, DamagedCopiesAreRefusedOrGiveAFactorForEveryPlace) {
   CompensationFactors factors;
   for (size_t place = 0; place < factors.size(); ++place) factors[place] = 0.9F + 0.01F * place;
   const std::string whole = FormatCompensation(factors);
