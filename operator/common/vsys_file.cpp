@@ -21,7 +21,9 @@ bool ReadVsysFile(const std::filesystem::path& file, TestKind kind, VibrationSys
     if (!item) return false;
     items[count++] = *item;
   }
-  if (count == 0) return false;
+  // The oldest files end before the shock rating. One that ends sooner has been cut, and would
+  // leave the ratings of the shaker it replaces in force.
+  if (count < kShockForceItem) return false;
 
   if (count < wanted) {
     const Items defaults = ItemsOf(VibrationSystem());

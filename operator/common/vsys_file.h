@@ -9,9 +9,10 @@
 
 namespace quorvel {
 
-/// Lays the file over `system`. An old file that ends early gives what it has, and normal polarity,
-/// clipping and no sine reset. A shock test takes nothing that comes after the polarity.
-/// False, with `system` untouched, when the file cannot be read or is no shaker file.
+/// Lays the file over `system`. An old file that ends before the shock rating gives what it has,
+/// and normal polarity, clipping and no sine reset; a file that ends sooner is refused. A shock
+/// test takes nothing that comes after the polarity. False, with `system` untouched, when the file
+/// cannot be read or is no shaker file.
 [[nodiscard]] bool ReadVsysFile(const std::filesystem::path& file, TestKind kind,
                                 VibrationSystem& system);
 

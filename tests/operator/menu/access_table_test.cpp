@@ -5,6 +5,7 @@
 #include "platform/host/password.h"
 #include "platform/host/paths.h"
 #include "platform/text/strings.h"
+#include "tests/support/mutations.h"
 
 namespace quorvel {
 namespace {
@@ -23,6 +24,17 @@ TEST(AccessFile, NoCutOrChangedByteGoesUnnoticed) {
     EXPECT_FALSE(ParseAccessTable(changed)) << at;
   }
   EXPECT_FALSE(ParseAccessTable(text::ReplaceAll(contents, table.master_hash, "")));
+}
+
+TEST(AccessFile, NoDamagedCopyPassesForATable) {
+  AccessTable table{.level1_hash = host::HashPassword("tech").value()};
+  table.level1[AcsItem::kSaveProgram] = false;
+  for (const auto& [what, contents, cut] : support::Mutants(FormatAccessTable(table), 90)) {
+    // A table that is read is one that could have been saved, byte for byte.
+    if (const std::optional<AccessTable> read = ParseAccessTable(contents)) {
+      EXPECT_EQ(FormatAccessTable(*read), contents) << what;
+    }
+  }
 }
 
 TEST(AccessFile, OnlyAFileThatIsNotThereMeansANewInstallation) {

@@ -4,6 +4,7 @@
 
 #include "operator/random/records/record.h"
 #include "platform/text/strings.h"
+#include "tests/support/mutations.h"
 #include "tests/support/sandbox.h"
 
 namespace quorvel {
@@ -59,6 +60,25 @@ TEST(DataSetFile, DamageNeverShiftsAColumnOrGivesAnImpossibleDrive) {
     const auto read = ParseDataSet(std::string(whole).insert(at, damage[trial % 5]));
     if (!read) continue;
     for (const float line : read->drive) ASSERT_TRUE(line >= 0 && line <= 100000) << at;
+  }
+}
+
+TEST(DataSetFile, DamagedCopiesAreRefusedOrGiveLevelsARunCanHave) {
+  for (const DataSetLayout layout : {DataSetLayout::kLastTest, DataSetLayout::kSaved}) {
+    const std::string whole = FormatDataSet(Measured(3), kSpacing, layout);
+    for (const auto& [what, contents, cut] : support::Mutants(whole, 100 + int(layout))) {
+      SCOPED_TRACE(what);
+      const std::optional<DataSet> read = ParseDataSet(contents);
+      if (!read) continue;
+      EXPECT_FALSE(cut && contents.size() + 20 < whole.size());
+      for (const float level : {read->control_level, read->channel1_level, read->channel2_level}) {
+        EXPECT_TRUE(level >= 0 && std::isfinite(level)) << level;
+      }
+      for (const LineSpectrum* trace : {&read->control, &read->channel1, &read->channel2}) {
+        for (const float line : *trace) ASSERT_TRUE(line >= 0 && std::isfinite(line)) << line;
+      }
+      for (const float line : read->drive) ASSERT_TRUE(line >= 0 && line <= 100000) << line;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "operator/sine/records/compensation.h"
 #include "operator/sine/records/record.h"
 #include "platform/text/strings.h"
+#include "tests/support/mutations.h"
 
 namespace quorvel {
 namespace {
@@ -63,6 +64,26 @@ TEST(SineDataSetFile, AGarbledFileGivesNothingThatCannotBePlotted) {
   }
 }
 
+TEST(SineDataSetFile, DamagedCopiesGiveNothingThatCannotBePlotted) {
+  for (const SineSetLayout layout : {SineSetLayout::kLastTest, SineSetLayout::kSaved}) {
+    const std::string whole = FormatSineDataSet(Stored(), layout);
+    for (const auto& [what, contents, cut] : support::Mutants(whole, 110 + int(layout))) {
+      SCOPED_TRACE(what);
+      const SineDataSet read = ParseSineDataSet(contents);
+      for (const float value : {read.frequency, read.channel1, read.channel2, read.control}) {
+        EXPECT_TRUE(std::isfinite(value) && value >= 0) << value;
+      }
+      EXPECT_GE(read.full_test_time.count(), 0);
+      EXPECT_TRUE(std::isfinite(read.sweep_cycles) && read.sweep_cycles >= 0);
+      for (const SinePoint& point : read.points) {
+        for (const float value : {point.frequency, point.channel1, point.control, point.drive}) {
+          ASSERT_TRUE(std::isfinite(value) && value >= 0) << value;
+        }
+      }
+    }
+  }
+}
+
 TEST(SineLogFile, ASavedTestKeepsItsSweepCyclesAndTheNotesAfterThem) {
   const LogRecord saved{{"printed", "two\r\n\"lines\""}, 61s, 1, {"big", "", "lower"}, 50.5F};
   const std::string contents = FormatLogRecord(saved, LogLayout::kFourRecords);
@@ -83,6 +104,20 @@ TEST(CompensationFile, NeedsANumberForEveryPlace) {
   EXPECT_EQ(ParseCompensation(contents.substr(1)), factors) << "No zero before the point.";
   EXPECT_EQ(ParseCompensation(contents.substr(0, contents.rfind('7'))), std::nullopt);
   EXPECT_EQ(ParseCompensation("x" + contents), std::nullopt);
+}
+
+TEST(CompensationFile, DamagedCopiesAreRefusedOrGiveAFactorForEveryPlace) {
+  CompensationFactors factors;
+  for (size_t place = 0; place < factors.size(); ++place) factors[place] = 0.9F + 0.01F * place;
+  const std::string whole = FormatCompensation(factors);
+  for (const auto& [what, contents, cut] : support::Mutants(whole, 120)) {
+    SCOPED_TRACE(what);
+    const std::optional<CompensationFactors> read = ParseCompensation(contents);
+    if (!read) continue;
+    // A cut can lose no more than the digits of the last place.
+    EXPECT_FALSE(cut && contents.size() + 6 < whole.size());
+    for (const float factor : *read) EXPECT_TRUE(std::isfinite(factor));
+  }
 }
 
 }  // namespace

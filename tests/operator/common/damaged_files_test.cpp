@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "operator/common/calibration.h"
+#include "operator/common/data_set_slots.h"
+#include "operator/common/interface_unit.h"
+#include "operator/common/program_format.h"
+#include "operator/common/test_record.h"
+#include "operator/common/test_state.h"
+#include "operator/common/vsys_file.h"
+#include "platform/forms/driver/driver.h"
+#include "platform/host/files.h"
+#include "platform/host/paths.h"
+#include "tests/operator/common/program_fixtures.h"
+#include "tests/support/mutations.h"
+#include "tests/support/sandbox.h"
+
+// Files that a cut transfer, a bad disk or a text editor have damaged, and a serial line that
+// garbles frames: each reader refuses them, or takes only what its caller can use, and what it
+// would replace stays as it was.
+
+namespace quorvel {
+namespace {
+
+using support::Mutants;
+
+TEST(DamagedProgramFiles, AreRefusedOrReadAsAProgramThatSavesAndReadsBackTheSame) {
+  for (const TestKind kind : kKinds) {
+    const ProgramText shipped(kind);
+    const TestProgram current = shipped.Parse(kind).value();
+    int refused = 0;
+    for (const auto& [what, contents, cut] : Mutants(shipped.Contents(), 10 + int(kind))) {
+      SCOPED_TRACE(what);
+      const std::optional<TestProgram> read = ParseProgram(kind, contents, current);
+      if (!read) {
+        ++refused;
+        continue;
+      }
+      // Whatever is taken must be a program in its own right, not a mix that changes on saving.
+      EXPECT_EQ(ParseProgram(kind, FormatProgram(kind, *read), current), read);
+      // A file cut inside its break points cannot be an older layout.
+      if (cut) {
+        EXPECT_GE(contents.size(), shipped.Contents().size() / 2);
+      }
+    }
+    EXPECT_GT(refused, 100) << "kind " << int(kind);
+  }
+}
+
+TEST(DamagedShakerFiles, AreRefusedWithTheSystemUntouchedOrGiveRatingsThatLimit) {
+  const std::filesystem::path file = support::Sandbox() / "Shaker.vib";
+  VibrationSystem good;
+  good.payload_weight = 12;
+  good.armature_weight = 30;
+  good.max_random_force = 1500;
+  good.max_sine_force = 2000;
+  good.max_shock_force = 4000;
+  good.max_velocity = 70;
+  good.max_displacement = 1;
+  ASSERT_FALSE(WriteVsysFile(file, good));
+  const std::string contents = host::ReadFile(file).value();
+
+  for (const TestKind kind : kKinds) {
+    for (const auto& mutant : Mutants(contents, 20 + int(kind))) {
+      SCOPED_TRACE(mutant.what);
+      ASSERT_FALSE(host::ReplaceFile(file, mutant.contents));
+      // Ratings that the file cannot hold, to tell a kept one from a read one.
+      VibrationSystem system{.max_random_force = 0.25,
+                             .max_sine_force = 0.25,
+                             .max_velocity = 0.25,
+                             .max_displacement = 0.25};
+      const VibrationSystem before = system;
+      if (!ReadVsysFile(file, kind, system)) {
+        EXPECT_EQ(system, before);
+        continue;
+      }
+      // The oldest files lack only the shock rating: a rating of the shaker it replaces must not
+      // stand in for one that was cut off.
+      for (const double rating : {system.max_random_force, system.max_displacement,
+                                  system.max_sine_force, system.max_velocity}) {
+        EXPECT_NE(rating, 0.25);
+        EXPECT_TRUE(std::isfinite(rating));
+      }
+    }
+  }
+}
+
+class DamagedCalibration : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(host::PrepareApplicationFolder());
+    ModelCode = "";
+    driver_.AnswerOtherPrompts([](forms::Prompt& box) { box.Choose("OK"); });
+  }
+  forms::Driver driver_;
+};
+
+TEST_F(DamagedCalibration, GivesNominalValuesOrFactorsTheServoCanUse) {
+  const std::filesystem::path file = host::PathOf(host::Folder::kQVUtil) / "CalInfo";
+  const std::string good = R"(99.5,101,402,"r","D",98,102.5,"s","k","1.25","1.3")"
+                           "\r\n";
+  for (const auto& [what, contents, cut] : Mutants(good, 30)) {
+    SCOPED_TRACE(what);
+    ASSERT_FALSE(host::ReplaceFile(file, contents));
+    for (const CalibrationUse use : {CalibrationUse::kRun, CalibrationUse::kPanel}) {
+      CalInfo = {};
+      if (!ReadCalInfo(use)) {
+        EXPECT_EQ(CalInfo,
+                  (Calibration{.shock_notes = ShokCalNotes, .shock_peaks = CalInfo.shock_peaks}));
+        continue;
+      }
+      for (const float factor : {RanCalCh1, RanCalCh2, SinCalCh1, SinCalCh2}) {
+        EXPECT_GT(factor, 0);
+        EXPECT_TRUE(std::isfinite(factor));
+      }
+      EXPECT_GT(InFreqCal, 0);
+    }
+  }
+}
+
+TEST(DamagedLogFiles, GiveWhatTheyHoldAndNoSlotBeyondTheLast) {
+  const LogRecord good{.log = {"printed\r\n", "shown\r\n"},
+                       .full_test_time = std::chrono::seconds(3725),
+                       .next_slot = 4,
+                       .notes = {"big", "upper", "lower"}};
+  for (const LogLayout layout :
+       {LogLayout::kOneRecord, LogLayout::kThreeRecords, LogLayout::kFourRecords}) {
+    for (const auto& [what, contents, cut] : Mutants(FormatLogRecord(good, layout), 40)) {
+      SCOPED_TRACE(what);
+      const LogRecord read = ParseLogRecord(contents, {});
+      EXPECT_GE(read.next_slot, 0);
+      EXPECT_LE(read.next_slot, kSlotCount);
+      EXPECT_GE(read.full_test_time.count(), 0);
+    }
+  }
+}
+
+TEST(DamagedUnitFrames, NeverGiveAStateTheUnitDidNotSend) {
+  std::string stream;
+  for (const char* letters : {"SLHWLLHL", "SHLHHHLH", "SLLLLHHH", "SHHWHLLL"}) {
+    stream += std::string(letters) + "\r";
+  }
+  for (const auto& [what, received, cut] : Mutants(stream, 50)) {
+    SCOPED_TRACE(what);
+    // In pieces of one to five characters, as the port hands them over.
+    FrameAssembler assembler;
+    std::string so_far;
+    for (size_t at = 0; at < received.size();) {
+      const size_t piece = std::min<size_t>(1 + at % 5, received.size() - at);
+      so_far += received.substr(at, piece);
+      if (const std::optional<UnitStatus> status = assembler.Add(received.substr(at, piece))) {
+        EXPECT_NE(so_far.find(status->Letters() + "\r"), std::string::npos);
+      }
+      at += piece;
+    }
+    if (const std::optional<UnitStatus> status = ParseFrame(received)) {
+      EXPECT_EQ(status->Letters() + "\r", received);
+    }
+    if (const std::optional<std::string> ident = ParseIdentification(received)) {
+      for (const char c : *ident) EXPECT_TRUE(c >= ' ' && c < 127) << int(c);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
