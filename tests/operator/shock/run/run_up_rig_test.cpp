@@ -1,5 +1,6 @@
 #include <chrono>
 #include <functional>
+#include <iostream>
 
 #include "operator/common/test_state.h"
 #include "tests/operator/shock/run/run_fixture.h"
@@ -35,6 +36,9 @@ class ShockRigRunUp : public ShockRig {
     // The ramp ends at the equalisation level, at most 21 g: anything over 27 g is a full pulse.
     std::vector<double> full = PulsePeaks(bench_.Since(started), 27);
     for (double& peak : full) peak *= direction;
+    std::cout << "[ measured ] full pulses, g:";
+    for (const double peak : full) std::cout << ' ' << peak;
+    std::cout << std::endl;
     EXPECT_THAT(full, SizeIs(5)) << Log();
     EXPECT_THAT(full, Each(DoubleNear(30, 0.03 * 30))) << Log();
   }
