@@ -13,7 +13,7 @@
 // through on the simulated clock from shortly before midnight. On every tick a simulated hour takes
 // some 15 s of random and 150 s of sine, so CI ticks through the first minutes, across midnight,
 // and jumps the rest an hour at a time, as a program that stood still would see it. To tick through
-// the first hours, or all of them:
+// the first hours, or all of them (some 25 min of random, four hours of sine):
 //   QUORVEL_TICKED_HOURS=100 build/tests/random_run_test --gtest_filter='LongRun*'
 //   QUORVEL_TICKED_HOURS=100 build/tests/sine_run_test --gtest_filter='LongRun*'
 
@@ -31,29 +31,29 @@ class LongRunWatch {
   LongRunWatch(const forms::Driver& driver, std::string screen)
       : driver_(driver), screen_(std::move(screen)) {}
 
-  /// Lets the simulated calendar reach `before` ahead of the coming local midnight.
-  static void PutClockBeforeMidnight(std::chrono::minutes before);
-  /// How many hours to run on every tick; the rest is jumped.
-  static int TickedHours();
-
   using Step = std::function<testing::AssertionResult()>;
   /// Opens the run screen, puts the clock shortly before midnight, starts to full level, and runs
   /// the test through on `kRunTime` of schedule, checking every hour and at the end.
   void RunThrough(const Step& press_test, const Step& start_to_full_test);
 
+ private:
+  /// Lets the simulated calendar reach `before` ahead of the coming local midnight.
+  static void PutClockBeforeMidnight(std::chrono::minutes before);
+  /// How many hours to run on every tick; the rest is jumped.
+  static int TickedHours();
+
   /// The timers, the clock and the log's dates agree with the time that has passed; memory is flat
   /// apart from what the log has grown.
   void Check() const;
-  /// Full test time since reaching full level, on the shown timer.
+  /// Full test time on the shown timer, and since reaching full level.
   std::chrono::seconds FullTestShown() const;
   std::chrono::seconds FullTestPassed() const;
-  host::Instant FullTestStart() const { return full_test_start_; }
 
   /// Resident memory, in kB.
   static long ResidentKb();
-  /// The local date as "mm/dd/yy", and days since the epoch, of a time.
+  /// Of a time: the local date as "mm/dd/yy", the local time as "hh:mm:ss", and the days since the
+  /// epoch to its local date.
   static std::string LogDate(host::WallTime time);
-  /// "hh:mm:ss", local.
   static std::string LogTime(host::WallTime time);
   static long LocalDay(host::WallTime time);
   /// Midnights passed since the start.
@@ -64,8 +64,6 @@ class LongRunWatch {
   std::string Log() const { return driver_.Text(screen_ + "TstLog"); }
   std::chrono::seconds Shown(std::string_view timer) const;
 
- private:
-  const forms::Driver& driver_;
   /// From full level to a minute before the schedule ends, checking every hour.
   void RunToLastMinute();
   /// It ended on time, and logged so.
@@ -73,6 +71,7 @@ class LongRunWatch {
   void Tick(std::chrono::seconds length);
   void Jump(std::chrono::seconds length);
 
+  const forms::Driver& driver_;
   std::string screen_;
   host::Instant start_, full_test_start_;
   host::WallTime start_wall_;
