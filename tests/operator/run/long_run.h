@@ -11,9 +11,9 @@
 
 // A demonstration test of a hundred hours, less the second the programs allow no more of, run
 // through on the simulated clock from shortly before midnight. On every tick a simulated hour takes
-// some 15 s of random and 150 s of sine, so CI ticks through the first minutes, across midnight,
+// some 15 s of random and 80 s of sine, so CI ticks through the first minutes, across midnight,
 // and jumps the rest an hour at a time, as a program that stood still would see it. To tick through
-// the first hours, or all of them (some 25 min of random, four hours of sine):
+// the first hours, or all of them (some 25 min of random, two hours of sine):
 //   QUORVEL_TICKED_HOURS=100 build/tests/random_run_test --gtest_filter='LongRun*'
 //   QUORVEL_TICKED_HOURS=100 build/tests/sine_run_test --gtest_filter='LongRun*'
 
