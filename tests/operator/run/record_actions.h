@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "operator/common/test_record.h"
 #include "platform/forms/driver/driver.h"
@@ -26,6 +28,15 @@ inline RecordFiles SavedAs(const RecordNaming& naming, const std::string& name) 
 inline void SaveAs(forms::Driver& driver, const RecordNaming& naming, const std::string& name) {
   driver.ExpectFileDialog(host::PathOf(naming.folder) / name);
   driver.Click("LogSaveBut");
+}
+
+/// Prints through the button's menu item into `pdf`, and returns the text of its pages.
+inline std::vector<std::string> PrintedPages(forms::Driver& driver, std::string_view button,
+                                             const char* item, const std::filesystem::path& pdf) {
+  driver.ExpectMenu(item);
+  driver.ExpectPrintDialog(pdf);
+  driver.Click(button);
+  return forms::PdfPages(pdf);
 }
 
 }  // namespace quorvel

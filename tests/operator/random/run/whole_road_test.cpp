@@ -52,14 +52,9 @@ TYPED_TEST(WholeRoad, RunsSavesRecallsAndPrints) {
   Choose(driver, "RrunPrtGphBut", {"Recall Data", "Data Set 1"});
   EXPECT_FLOAT_EQ(DatCh1Grms, logged_level);
 
-  driver.ExpectMenu("Print Graph Now");
-  driver.ExpectPrintDialog(folder / "graph.pdf");
-  driver.Click("RrunPrtGphBut");
-  EXPECT_THAT(forms::PdfPages(folder / "graph.pdf"), ElementsAre(HasSubstr("Bracket")));
-  driver.ExpectMenu("Print Test Log");
-  driver.ExpectPrintDialog(folder / "log.pdf");
-  driver.Click("LogPrintBut");
-  EXPECT_THAT(forms::PdfPages(folder / "log.pdf"),
+  EXPECT_THAT(PrintedPages(driver, "RrunPrtGphBut", "Print Graph Now", folder / "graph.pdf"),
+              ElementsAre(HasSubstr("Bracket")));
+  EXPECT_THAT(PrintedPages(driver, "LogPrintBut", "Print Test Log", folder / "log.pdf"),
               ElementsAre(AllOf(HasSubstr("At Full Test"), HasSubstr("Manual Stop"))));
 }
 

@@ -73,14 +73,9 @@ TYPED_TEST(ShockWholeRoad, RunsEndsSavesRecallsAndPrints) {
   EXPECT_NEAR(this->Reading("ShokAccelMeter"), peak, 0.01 * peak);
   EXPECT_EQ(this->Reading("ShokPulseDisp"), 5);
 
-  driver.ExpectMenu("Print Graph Now");
-  driver.ExpectPrintDialog(folder / "graph.pdf");
-  driver.Click("PrintGphBut");
-  EXPECT_THAT(forms::PdfPages(folder / "graph.pdf"), ElementsAre(HasSubstr("Standard shock")));
-  driver.ExpectMenu("Print Test Log");
-  driver.ExpectPrintDialog(folder / "log.pdf");
-  driver.Click("LogPrintBut");
-  EXPECT_THAT(forms::PdfPages(folder / "log.pdf"),
+  EXPECT_THAT(PrintedPages(driver, "PrintGphBut", "Print Graph Now", folder / "graph.pdf"),
+              ElementsAre(HasSubstr("Standard shock")));
+  EXPECT_THAT(PrintedPages(driver, "LogPrintBut", "Print Test Log", folder / "log.pdf"),
               ElementsAre(AllOf(HasSubstr("Manual Test Start"), HasSubstr("Test Complete"))));
 }
 

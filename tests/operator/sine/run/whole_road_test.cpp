@@ -52,14 +52,9 @@ TYPED_TEST(SineWholeRoad, RunsSweepsSavesRecallsAndPrints) {
   EXPECT_FLOAT_EQ(SinPlot[kSwept].control, logged_level);
   EXPECT_LT(SinPlot[kSweptLater].control, 0.01);
 
-  driver.ExpectMenu("Print Graph Now");
-  driver.ExpectPrintDialog(folder / "graph.pdf");
-  driver.Click("SrunPrtGphBut");
-  EXPECT_THAT(forms::PdfPages(folder / "graph.pdf"), ElementsAre(HasSubstr("Bracket")));
-  driver.ExpectMenu("Print Test Log");
-  driver.ExpectPrintDialog(folder / "log.pdf");
-  driver.Click("LogPrintBut");
-  EXPECT_THAT(forms::PdfPages(folder / "log.pdf"),
+  EXPECT_THAT(PrintedPages(driver, "SrunPrtGphBut", "Print Graph Now", folder / "graph.pdf"),
+              ElementsAre(HasSubstr("Bracket")));
+  EXPECT_THAT(PrintedPages(driver, "LogPrintBut", "Print Test Log", folder / "log.pdf"),
               ElementsAre(AllOf(HasSubstr("At Full Test"), HasSubstr("Man. Sht Dn"))));
 }
 
