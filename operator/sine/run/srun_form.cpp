@@ -11,10 +11,14 @@
 namespace quorvel {
 
 void SrunForm::ConnectScreen() {
-  // Space would press whichever button has the focus, and that may be one that starts the shaker.
+  // Space or Enter would press whichever button has the focus, and that may be one that starts the
+  // shaker. During a run STOP has the focus: Enter after a number typed for a rate must not end it.
   SetKeyPreview(true);
-  OnKeyDown = [](forms::Key& key, forms::Modifiers) {
-    if (key == forms::Key::kSpace) key = forms::Key::kNone;
+  OnKeyDown = [this](forms::Key& key, forms::Modifiers) {
+    const bool on_button = dynamic_cast<const forms::Button*>(ActiveControl()) != nullptr;
+    if (key == forms::Key::kSpace || (key == forms::Key::kEnter && on_button)) {
+      key = forms::Key::kNone;
+    }
   };
   OnKeyPress = [](char32_t& character) {
     if (character == U' ') character = forms::kNoCharacter;

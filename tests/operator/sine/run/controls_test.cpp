@@ -130,6 +130,17 @@ TEST_F(SineDemo, TheRateButtonsKeepToWhatTheServoCanFollow) {
   }
 }
 
+TEST_F(SineDemo, TypingARateAndEnterDuringARunLeaveItRunning) {
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  driver_.Click("SrunSweepRate");
+  driver_.Type("2.5");
+  driver_.Press(Key::kEnter);
+  forms::Wait(2s);
+  EXPECT_EQ(ScrnRunState, RunState::kRunning);
+  EXPECT_EQ(TimesLogged("Man. Sht Dn"), 0);
+}
+
 TEST_F(SineDemo, AManualDriveStartsAndEndsWithTheGainArrows) {
   PgmParm.servo_on = false;
   Vsys.abort_on_limit = true;
