@@ -11,12 +11,13 @@
 namespace quorvel {
 
 void SrunForm::ConnectScreen() {
-  // Space or Enter would press whichever button has the focus, and that may be one that starts the
-  // shaker. During a run STOP has the focus: Enter after a number typed for a rate must not end it.
+  // Space would press whichever button has the focus, and that may be one that starts the shaker.
+  // During a run STOP has the focus, and Enter after a number typed for the rate must not end the
+  // test: Esc is the key that stops it.
   SetKeyPreview(true);
   OnKeyDown = [this](forms::Key& key, forms::Modifiers) {
     const bool on_button = dynamic_cast<const forms::Button*>(ActiveControl()) != nullptr;
-    if (key == forms::Key::kSpace || (key == forms::Key::kEnter && on_button)) {
+    if (key == forms::Key::kSpace || (key == forms::Key::kEnter && on_button && !Idle())) {
       key = forms::Key::kNone;
     }
   };
