@@ -12,14 +12,9 @@ namespace quorvel {
 
 void SrunForm::ConnectScreen() {
   // Space would press whichever button has the focus, and that may be one that starts the shaker.
-  // During a run STOP has the focus, and Enter after a number typed for the rate must not end the
-  // test: Esc is the key that stops it.
   SetKeyPreview(true);
-  OnKeyDown = [this](forms::Key& key, forms::Modifiers) {
-    const bool on_button = dynamic_cast<const forms::Button*>(ActiveControl()) != nullptr;
-    if (key == forms::Key::kSpace || (key == forms::Key::kEnter && on_button && !Idle())) {
-      key = forms::Key::kNone;
-    }
+  OnKeyDown = [](forms::Key& key, forms::Modifiers) {
+    if (key == forms::Key::kSpace) key = forms::Key::kNone;
   };
   OnKeyPress = [](char32_t& character) {
     if (character == U' ') character = forms::kNoCharacter;

@@ -130,24 +130,6 @@ TEST_F(SineDemo, TheRateButtonsKeepToWhatTheServoCanFollow) {
   }
 }
 
-TEST_F(SineDemo, EnterAfterARateTypedDuringARunLeavesItRunning) {
-  ASSERT_TRUE(PressTest());
-  ASSERT_TRUE(StartToFullTest());
-  driver_.Click("SrunSweepRate");
-  driver_.Type("2.5");
-  driver_.Press(Key::kEnter);
-  forms::Wait(2s);
-  EXPECT_EQ(ScrnRunState, RunState::kRunning);
-  EXPECT_EQ(TimesLogged("Man. Sht Dn"), 0);
-
-  driver_.Press(Key::kEscape);
-  ASSERT_TRUE(WaitForEndOfStop());
-  EXPECT_EQ(TimesLogged("Man. Sht Dn"), 1);
-  driver_.Find("SweepRateFast").SetFocus();
-  driver_.Press(Key::kEnter);
-  EXPECT_EQ(Reading("SrunSweepRate"), 1.1) << "at rest the keyboard still presses a button";
-}
-
 TEST_F(SineDemo, AManualDriveStartsAndEndsWithTheGainArrows) {
   PgmParm.servo_on = false;
   Vsys.abort_on_limit = true;
