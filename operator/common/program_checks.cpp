@@ -19,11 +19,12 @@ struct Bounds {
   bool Hold(double value) const { return value >= least && value <= most; }
 };
 
-// As the shock screen's entries take them.
-constexpr Bounds kShockAlarmOffset{2, 49};  ///< Per cent of the peak.
-constexpr Bounds kShockAbortOffset{3, 50};
-constexpr Bounds kDetectPercent{0, 100};  ///< Of the pulse length.
-constexpr Bounds kDetectMs{0, 1000};
+// As the shock screen's entries take them. A limit or detection time below its range only makes
+// the run stricter.
+constexpr double kMostShockAlarmOffset = 49;  ///< Per cent of the peak.
+constexpr double kMostShockAbortOffset = 50;
+constexpr double kMostDetectPercent = 100;  ///< Of the pulse length.
+constexpr double kMostDetectMs = 1000;
 constexpr Bounds kEqualisationLevel{-20, -1};  ///< dB under the full pulse.
 constexpr double kLongestRepetition = 100;     ///< Seconds between pulses.
 constexpr int kMostPulses = 1'000'000;
@@ -31,22 +32,28 @@ constexpr int kMostPulses = 1'000'000;
 /// Of the newest spectrum in the random run's average; more would make the average swing apart.
 constexpr double kMostAveragingWeight = 1;
 
-std::string Shown(double number) { return text::Plain(number); }
+std::string Shown(double number, std::string_view unit) {
+  return text::Plain(number) + std::string(unit);
+}
 
 Fault Outside(std::string_view what, double value, const Bounds& bounds, std::string_view unit) {
   if (bounds.Hold(value)) return std::nullopt;
-  return std::string(what) + " of " + Shown(value) + std::string(unit) + " lies outside " +
-         Shown(bounds.least) + " to " + Shown(bounds.most) + std::string(unit) + ".";
+  return std::string(what) + " of " + Shown(value, unit) + " lies outside " +
+         text::Plain(bounds.least) + " to " + Shown(bounds.most, unit) + ".";
+}
+
+Fault Above(std::string_view what, double value, double most, std::string_view unit) {
+  if (!(value > most)) return std::nullopt;
+  return std::string(what) + " of " + Shown(value, unit) + " is above " + Shown(most, unit) + ".";
 }
 
 Fault ChannelFault(const TestProgram& program) {
   // A sensor said to give more than it does makes the table read low, and the drive climb.
   for (const int channel : {1, 2}) {
     const double sensitivity = program.channels[channel].sensitivity;
-    if (sensitivity > kMostSensitivity) {
-      return "The sensitivity of channel " + std::to_string(channel) + ", " + Shown(sensitivity) +
-             " mV/g, is above the highest of " + Shown(kMostSensitivity) + " mV/g.";
-    }
+    const Fault fault = Above("Channel " + std::to_string(channel) + "'s sensitivity", sensitivity,
+                              kMostSensitivity, " mV/g");
+    if (fault) return fault;
   }
   return std::nullopt;
 }
@@ -74,22 +81,16 @@ Fault ShockFault(const TestProgram& program) {
   // The run takes these as they stand: a limit beyond its range watches nothing, and a level at or
   // above full level equalises beyond the programmed pulse.
   for (const Fault& fault : {
-           Outside("The alarm offset", limits.alarm_offset, kShockAlarmOffset, " %"),
-           Outside("The abort offset", limits.abort_offset, kShockAbortOffset, " %"),
+           Above("The alarm offset", limits.alarm_offset, kMostShockAlarmOffset, " %"),
+           Above("The abort offset", limits.abort_offset, kMostShockAbortOffset, " %"),
            limits.detect_in_percent
-               ? Outside("The detection time", limits.detect_time, kDetectPercent, " %")
-               : Outside("The detection time", limits.detect_time, kDetectMs, " ms"),
+               ? Above("The detection time", limits.detect_time, kMostDetectPercent, " %")
+               : Above("The detection time", limits.detect_time, kMostDetectMs, " ms"),
            Outside("The equalization level", run.equalisation_level, kEqualisationLevel, " dB"),
+           Above("The repetition rate", run.repetition_seconds, kLongestRepetition, " s"),
+           Above("The test pulse count", run.total_pulses, kMostPulses, ""),
        }) {
     if (fault) return fault;
-  }
-  if (run.repetition_seconds > kLongestRepetition) {
-    return "The repetition rate of " + Shown(run.repetition_seconds) + " s is above " +
-           Shown(kLongestRepetition) + " s per pulse.";
-  }
-  if (run.total_pulses > kMostPulses) {
-    return "The count of " + Shown(run.total_pulses) + " test pulses is above " +
-           Shown(kMostPulses) + ".";
   }
   return std::nullopt;
 }
@@ -117,8 +118,8 @@ Fault ProgramFault(TestKind kind, const TestProgram& program) {
   if (Fault fault = SystemFault(program.system)) return fault;
   if (kind == TestKind::kRandom) {
     if (program.parameters.averaging_weight > kMostAveragingWeight) {
-      return "The averaging weight of " + Shown(program.parameters.averaging_weight) +
-             " is above " + Shown(kMostAveragingWeight) + ".";
+      return Above("The averaging weight", program.parameters.averaging_weight,
+                   kMostAveragingWeight, "");
     }
     return ProfileFault(program.break_points);
   }

@@ -123,20 +123,21 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
       // The average that the limits are tested on would swing apart.
       {kRandom, 221, {R"(" 5")"}, "The averaging weight of 5 is above 1"},
       // The table would read low, and the drive climb.
-      {kRandom, 197, {"12000"}, "The sensitivity of channel 1, 12000 mV/g, is above"},
-      {kSine, 200, {"1E+30"}, "The sensitivity of channel 2"},
+      {kRandom, 197, {"12000"}, "Channel 1's sensitivity of 12000 mV/g is above 1200 mV/g"},
+      {kSine, 200, {"1E+30"}, "Channel 2's sensitivity"},
       {kShock, 45, {"1200"}, nullptr},
       {kRandom, 231, {R"("-50")"}, "The shaker's payload weight is negative"},
       {kSine, 240, {R"("-1")"}, "The shaker's random force rating is negative"},
-      // The ramp would go beyond the programmed pulse, or a limit would watch nothing.
+      // The ramp would go beyond the programmed pulse, or a limit would watch nothing. A limit
+      // below its range only makes the run stricter.
       {kShock, 68, {R"("6")"}, "The equalization level of 6 dB lies outside -20 to -1 dB"},
       {kShock, 68, {R"("0")"}, "equalization level"},
       {kShock, 68, {R"("-20")"}, nullptr},
-      {kShock, 56, {"5000"}, "The abort offset of 5000 % lies outside 3 to 50 %"},
-      {kShock, 52, {"-1"}, "The alarm offset"},
-      {kShock, 60, {"1E+09"}, "The detection time of 1000000000 % lies outside 0 to 100 %"},
-      {kShock, 75, {"1E+09"}, "The repetition rate of 1000000000 s is above 100 s per pulse"},
-      {kShock, 73, {R"("5000000")"}, "The count of 5000000 test pulses is above 1000000"},
+      {kShock, 56, {"5000"}, "The abort offset of 5000 % is above 50 %"},
+      {kShock, 52, {"-1"}, nullptr},
+      {kShock, 60, {"1E+09"}, "The detection time of 1000000000 % is above 100 %"},
+      {kShock, 75, {"1E+09"}, "The repetition rate of 1000000000 s is above 100 s"},
+      {kShock, 73, {R"("5000000")"}, "The test pulse count of 5000000 is above 1000000"},
   };
   for (const auto& [kind, line, items, reason] : edits) {
     SCOPED_TRACE(std::to_string(line) + ": " + items.front());
