@@ -94,12 +94,6 @@ void ShockTest::ShokSchedEna() {
   }
   ShowChoice(EqManBut, PgmParm.manual_equalisation, allowed);
   ShowChoice(EqAutoBut, !PgmParm.manual_equalisation, allowed);
-  // A program file holds whatever wrote it, and a level at or above full level would ramp the
-  // equalisation pulses past the test's own peak: it is taken as its box would take it.
-  if (!(-PgmParm.equalisation_level >= kLeastEqLevel &&
-        -PgmParm.equalisation_level <= kMostEqLevel)) {
-    EnterEqLevel(PgmParm.equalisation_level);
-  }
   EqLevel.Display(text::Plain(PgmParm.equalisation_level));
   EqLevel.SetEnabled(allowed);
 
@@ -127,8 +121,6 @@ void ShockTest::ShokSchedEna() {
     TPRepRBox.Display("");
   } else {
     if (PgmParm.repetition_seconds < kLeastRepRate) PgmParm.repetition_seconds = kAsFastAsPossible;
-    // From a file, a longer wait than the box takes would look like a test that hangs.
-    if (PgmParm.repetition_seconds > kMostRepRate) EnterRepRate(PgmParm.repetition_seconds);
     TPRepRBox.Display(PgmParm.repetition_seconds < kLeastRepRate
                           ? kAsFastAsPossibleText
                           : text::Plain(PgmParm.repetition_seconds));

@@ -3,7 +3,6 @@
 #include "operator/common/services.h"
 #include "platform/forms/clipboard.h"
 #include "platform/host/files.h"
-#include "platform/text/numbers.h"
 #include "platform/text/times.h"
 #include "tests/operator/shock/program/shock_fixture.h"
 
@@ -132,36 +131,6 @@ TEST_F(ShockPrograms, RecallShowsTheProgramsFramePulseAndShaker) {
   EXPECT_EQ(Checked(user_, "ShokVsysAbrt"), abort);
   EXPECT_TRUE(user_.Find<forms::OptionButton>("ShokVsysPolI").Value());
   EXPECT_EQ(user_.Text("ShokCh1Sen"), "10.0");
-}
-
-TEST_F(ShockPrograms, AScheduleNoBoxWouldTakeIsToldAndTakenAsItsBoxTakesIt) {
-  Open();
-  // Above full level the ramp would fire past the programmed peak; the box takes 1 to 20 dB down.
-  const struct {
-    double in_file;
-    double used;
-    bool told;
-  } cases[] = {{40, -3, true}, {-35, -3, true}, {0, -3, true}, {6, -6, false}, {-8, -8, false}};
-  for (const auto& [in_file, used, told] : cases) {
-    SCOPED_TRACE(in_file);
-    const auto file = WriteProgram("level.shk", [&] { PgmParm.equalisation_level = in_file; });
-    user_.ExpectFileDialog(file);
-    if (told) user_.ExpectBox("Equilization level must be between -1 and -20 dB");
-    user_.Click("ShokPgmRcal");
-    EXPECT_EQ(PgmParm.equalisation_level, used);
-    EXPECT_EQ(text::LeadingNumber(user_.Text("EqLevel")), used);
-  }
-
-  // A pulse every 30 years would look like a test that hangs.
-  const auto file = WriteProgram("rate.shk", [] {
-    PgmParm.pulse_trigger = PulseTrigger::kAutomatic;
-    PgmParm.repetition_seconds = 1e9;
-  });
-  user_.ExpectFileDialog(file);
-  user_.ExpectBox("Pulse Repetition rate must be less than 100 sec/pulse");
-  user_.Click("ShokPgmRcal");
-  EXPECT_EQ(PgmParm.repetition_seconds, 100);
-  EXPECT_EQ(text::LeadingNumber(user_.Text("TPRepRBox")), 100);
 }
 
 TEST_F(ShockPrograms, NewAfterACalibrationRunAsksNothingAndLeavesTheFocus) {
