@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 constexpr int kNoFeedbackMessage = 8025;
 /// The longest wait for the engine's last answer before a pulse is sent all the same.
 constexpr auto kBeforeTransmit = 8s;
+/// A loop pulse is sent twice at most.
+constexpr int kLoopPulseMisfires = 2;
 
 enum Progress { kSent = 1, kMeasuring = 3, kMeasured = 5 };
 
@@ -64,16 +66,9 @@ void ShockTest::SendLoopPulse() {
 
 void ShockTest::EvaluateLoopPulse() {
   run_.PulseBusy = false;
-  if (run_.MisfireCnt == 1) {
-    ShokSysStatus.SetCaption("No Sync, repeat Loop " + text::Format(run_.RampPulseNo, "0"));
-    OutputLite.SetBackColor(shock_look::kMissed);
-    forms::DoEvents();
-    SendLoopPulse();
-    return;
-  }
-  if (run_.MisfireCnt > 1) {
-    SyncFailure();
-    return;
+  if (run_.MisfireCnt > 0) {
+    return RepeatMissedPulse(kLoopPulseMisfires, "Loop " + text::Format(run_.RampPulseNo, "0"),
+                             &ShockTest::SendLoopPulse);
   }
   CalcBar.SetValue(kMeasuring);
   OutputLite.SetBackColor(shock_look::kJudging);

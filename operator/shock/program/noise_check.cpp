@@ -75,13 +75,8 @@ void ShockTest::NoiseCheck(int step) {
         ShokSysStatus.SetCaption("Noise Check Pulse 2");
         CalcBar.SetValue(kSecondSent);
         SendSecondNoisePulse();
-      } else if (run_.MisfireCnt < kFirstPulseMisfires) {
-        ShokSysStatus.SetCaption("No Sync, repeat Xmit 1");
-        OutputLite.SetBackColor(shock_look::kMissed);
-        forms::DoEvents();
-        SendFirstNoisePulse();
       } else {
-        SyncFailure();
+        RepeatMissedPulse(kFirstPulseMisfires, "Xmit 1", &ShockTest::SendFirstNoisePulse);
       }
       return;
     case 31:
@@ -147,15 +142,7 @@ void ShockTest::EvaluateSecondNoisePulse(int step) {
   OutputLite.SetBackColor(shock_look::kJudging);
   forms::DoEvents();
   if (run_.MisfireCnt > 0) {
-    if (run_.MisfireCnt < kSecondPulseMisfires) {
-      ShokSysStatus.SetCaption("No Sync, repeat Xmit 2");
-      OutputLite.SetBackColor(shock_look::kMissed);
-      forms::DoEvents();
-      SendSecondNoisePulse();
-    } else {
-      SyncFailure();
-    }
-    return;
+    return RepeatMissedPulse(kSecondPulseMisfires, "Xmit 2", &ShockTest::SendSecondNoisePulse);
   }
   if (step != SecondPulseStep(ControlMode::kChannel1)) {
     // The engine writes the received series while it answers; wait until both ends are there.
@@ -300,6 +287,14 @@ void ShockTest::SyncFailure() {
   ShokShutDown();
   HelpMsgBox(kSyncFailureMessage,
              "There is a QV Hardware problem, No Syncronization pulse detected.  Test terminated");
+}
+
+void ShockTest::RepeatMissedPulse(int misses, const std::string& what, void (ShockTest::*send)()) {
+  if (run_.MisfireCnt >= misses) return SyncFailure();
+  ShokSysStatus.SetCaption("No Sync, repeat " + what);
+  OutputLite.SetBackColor(shock_look::kMissed);
+  forms::DoEvents();
+  (this->*send)();
 }
 
 bool ShockTest::RunStopped() const { return run_.mode == RunMode::kIdle; }

@@ -296,6 +296,9 @@ class ShockTest : public forms::Form {
   void PauseAt(RunStage stage);
   /// No marker came back too often: the run is shut down first, then the operator told.
   void SyncFailure();
+  /// After a pulse whose marker did not come back: `send` it again, saying "No Sync, repeat
+  /// `what`", or give up with `SyncFailure` once it has been missed `misses` times.
+  void RepeatMissedPulse(int misses, const std::string& what, void (ShockTest::*send)());
   /// Reset, End Test, an emergency stop or a shutdown has ended the run.
   bool RunStopped() const;
   /// The reference of the next pulse, `run_.NextRef`, on both of its labels.
