@@ -208,7 +208,6 @@ void ShockTest::ShokStopBut_Click() {
 void ShockTest::CutDrive() {
   AutoTimer.SetEnabled(false);
   EngineTimer.SetEnabled(false);
-  ServoTimer.SetEnabled(false);
   run_.mode = RunMode::kIdle;
   // A cut already under way is not started again, so that its time-out still runs.
   if (link_.state < CommState::kIdle && link_.state > CommState::kOutputOffRequested) return;

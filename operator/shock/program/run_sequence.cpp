@@ -51,7 +51,6 @@ void ShockTest::ConnectRunSequence() {
   ShokResetBut.OnClick = [this] { ShokResetBut_Click(); };
   EngineTimer.OnTimer = [this] { EngineTimer_Timer(); };
   AutoTimer.OnTimer = [this] { AutoTimer_Timer(); };
-  ServoTimer.OnTimer = [this] { ServoTimer_Timer(); };
   ConnectRunPanel();
   ConnectEqPanel();
 }
@@ -469,34 +468,6 @@ void ShockTest::RevertToLoopCheck() {
   AutoTimer.SetEnabled(false);
 }
 
-void ShockTest::ServoTimer_Timer() {
-  // Nothing starts this timer; it only reverts a run whose servo data have gone stale.
-  ++run_.ServoTicks;
-  const auto back_to_noise_check = [this] {
-    ServoTimer.SetEnabled(false);
-    ShokRunBut.SetVisible(true);
-    run_.mode = RunMode::kNoiseCheck;
-    ShowRunButton("&Noise Check", 12, std::nullopt);
-    run_.ServoTicks = 0;
-  };
-  switch (run_.mode) {
-    case RunMode::kNoiseCheck:
-      ServoTimer.SetEnabled(false);
-      ShowRunButton("&Noise Check", 12, std::nullopt);
-      run_.ServoTicks = 0;
-      return;
-    case RunMode::kLoopCheck:
-    case RunMode::kEqualizing:
-      if (run_.ServoTicks <= 10) return ShokRunBut.SetVisible(false);
-      return back_to_noise_check();
-    case RunMode::kFullTestFiring:
-      if (run_.ServoTicks >= 12) ShokRunBut.SetVisible(false);
-      if (run_.ServoTicks > 60) back_to_noise_check();
-      return;
-    default: return;
-  }
-}
-
 void ShockTest::ShokResetBut_MouseDown() { log_.StatusMsg = "Manual Test Reset"; }
 
 void ShockTest::ShokResetBut_Click() {
@@ -507,7 +478,6 @@ void ShockTest::ShokResetBut_Click() {
   ++run_.Stops;
   EngineTimer.SetEnabled(false);
   AutoTimer.SetEnabled(false);
-  ServoTimer.SetEnabled(false);
   run_.step = {};
   run_.AckTicks = 0;
   run_.PrevDrvPk = 0;

@@ -199,7 +199,6 @@ class ShockTest : public forms::Form {
   /// Waits for the engine's answer to the last request, then runs `run_.step`.
   void EngineTimer_Timer();
   void AutoTimer_Timer();
-  void ServoTimer_Timer();
   /// What a test and a calibration run begin with; false when a stop came while it waited.
   bool BeginRun(const char* status);
   void StartTest();
@@ -688,7 +687,6 @@ class ShockTest : public forms::Form {
   // Timers. Only the clock runs from the start.
   forms::Timer EngineTimer{*this, std::chrono::milliseconds(250)};
   forms::Timer AutoTimer{*this, std::chrono::milliseconds(500)};
-  forms::Timer ServoTimer{*this, std::chrono::seconds(30)};
   forms::Timer CommTimer{*this, std::chrono::milliseconds(500)};
   forms::Timer CardClock{*this, std::chrono::seconds(4)};
   forms::Timer ShokWatchDog{*this, std::chrono::seconds(1)};
