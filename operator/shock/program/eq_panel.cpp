@@ -285,13 +285,13 @@ void ShockTest::EqCancelBut_Click() {
 
 void ShockTest::KeepEngineAliveForFiles() {
   if (link_.StatsView[EngAck] != AckDone || InDemonstration()) return;
-  if (host::SecondsSince(link_.KeepAliveTime) <= 2.5) return;
+  if (host::Now() - link_.KeepAliveTime <= kKeepAliveEvery) return;
   callEngine(EngineRequest::Heartbeat);
   link_.KeepAliveTime = host::Now();
 }
 
 void ShockTest::EqSaveBut_Click() {
-  link_.StatsView[WatchdogMs] = 9000;
+  link_.StatsView[WatchdogMs] = kEngineWatchdogMs;
   KeepEngineAliveForFiles();
   if (run_.EqGood) {
     const std::filesystem::path file = EqFilePath(host::PathOf(host::Folder::kQVUtil), ShokFrame15);

@@ -16,7 +16,6 @@ using namespace brantle;
 using namespace std::chrono_literals;
 
 constexpr auto kEngineIdlePatience = 4s;
-constexpr float kEngineWatchdogMs = 9000;
 /// While the operator answers a box or a save runs.
 constexpr float kQuietWatchdogMs = 4500;
 

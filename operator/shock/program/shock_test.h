@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -334,6 +335,10 @@ class ShockTest : public forms::Form {
   friend class RunUpPeer;
 
   // engine_link.cpp: starting, keeping and stopping the engine in its shock modes.
+  /// An idle engine hears from us at least this often.
+  static constexpr std::chrono::milliseconds kKeepAliveEvery{2500};
+  /// The engine closes itself, and so falls silent, after this long without a request.
+  static constexpr float kEngineWatchdogMs = 9000;
   enum class EngineStart { kFull, kRelaunch };
   /// A full start also reads the calibration, attaches the views and loads the equalisation of
   /// `Pulse.long_frame`; a relaunch only starts the process again. False when the engine did not
