@@ -150,12 +150,12 @@ void ShockTest::SetUpCalibration() {
   run_.CalArmed = false;
 
   if (ScrnRunState == RunState::kRunning) {
-    ShowRunButton("Calibration Pu&lse", 12, std::nullopt);
+    ShowRunButton("Calibration Pu&lse", shock_look::kRunLongPoints, std::nullopt);
     ShokSysStatus.SetCaption("Ready for Cal Pulse");
     run_.mode = RunMode::kCalibrationReady;
   } else {
     // The next click brings the unit up through the noise check first.
-    ShowRunButton("Cal Ini&t", 18, std::nullopt);
+    ShowRunButton("Cal Ini&t", shock_look::kRunPhrasePoints, std::nullopt);
   }
 }
 

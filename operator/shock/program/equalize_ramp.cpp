@@ -192,7 +192,8 @@ bool ShockTest::AimNextRampPulse() {
   DetRef.SetCaption(ShokDmdAcc.Caption());
   if (OverShakerLimits()) return false;
   if (PgmParm.manual_equalisation) {
-    ShowRunButton("Equa&lize " + ShokDmdAcc.Caption() + "g", 12, std::nullopt);
+    ShowRunButton("Equa&lize " + ShokDmdAcc.Caption() + "g", shock_look::kRunLongPoints,
+                  std::nullopt);
     for (forms::Button* button : {&ShokStopBut, &ShokResetBut, &PrintGphBut}) {
       button->SetEnabled(true);
     }

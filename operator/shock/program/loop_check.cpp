@@ -91,7 +91,8 @@ void ShockTest::EvaluateLoopPulse() {
       return;
     }
     if (PgmParm.manual_equalisation) {
-      ShowRunButton("Loop &Test" + text::Str(run_.RampPulseNo), 12, std::nullopt);
+      ShowRunButton("Loop &Test" + text::Str(run_.RampPulseNo), shock_look::kRunLongPoints,
+                    std::nullopt);
       for (forms::Button* button : {&ShokRunBut, &PrintGphBut, &ShokStopBut, &ShokResetBut}) {
         button->SetEnabled(true);
       }
@@ -124,7 +125,7 @@ void ShockTest::GiveUpLoopCheck() {
   for (forms::Button* button : {&ShokResetBut, &ShokStopBut, &PrintGphBut, &ShokRunBut}) {
     button->SetEnabled(true);
   }
-  ShowRunButton("S&tart", 22, shock_look::kReady);
+  ShowRunButton("S&tart", shock_look::kRunWordPoints, shock_look::kReady);
   ShowBusy(false);
   ShokContOut.Clear();
   HelpMsgBox(kNoFeedbackMessage,
@@ -134,7 +135,7 @@ void ShockTest::GiveUpLoopCheck() {
 bool ShockTest::ArmRamp() {
   run_.mode = RunMode::kEqualizing;
   if (PgmParm.manual_equalisation) {
-    ShowRunButton("Equa&lize 1", 12, std::nullopt);
+    ShowRunButton("Equa&lize 1", shock_look::kRunLongPoints, std::nullopt);
     for (forms::Button* button : {&ShokRunBut, &PrintGphBut, &ShokStopBut, &ShokResetBut}) {
       button->SetEnabled(true);
     }

@@ -193,7 +193,7 @@ void ShockTest::JudgeNoise() {
 
 void ShockTest::PrepareCalibrationPulse() {
   const float polarity = link_.StatsView[brantle::previousPolarity];
-  ShowRunButton("Calibration Pu&lse", 12, std::nullopt);
+  ShowRunButton("Calibration Pu&lse", shock_look::kRunLongPoints, std::nullopt);
   ShokRunBut.SetEnabled(true);
   EqMemoBox.SetText(ShokCalNotes);
   ShokSysStatus.SetBackColor(polarity > 0 ? shock_look::kReady : shock_look::kStop);
@@ -235,7 +235,7 @@ void ShockTest::LoopTestPrep() {
   const std::string ready =
       "            -Ready-    n= " + text::Format(run_.AcNoiseFloor, "0.00") + "g";
   if (PgmParm.manual_equalisation) {
-    ShowRunButton("Loop &Test 1", 12, std::nullopt);
+    ShowRunButton("Loop &Test 1", shock_look::kRunLongPoints, std::nullopt);
     ShokRunBut.SetEnabled(true);
     OfferPolarity();
   } else {
@@ -320,7 +320,7 @@ void ShockTest::LockForPulse() {
       button->SetEnabled(false);
     }
   } else {
-    ShowRunButton("S&top", 22, shock_look::kStop);
+    ShowRunButton("S&top", shock_look::kRunWordPoints, shock_look::kStop);
   }
   ShowBusy(true);
   ShokGph.SetMousePointer(forms::Pointer::kDefault);
