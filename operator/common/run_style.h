@@ -1,6 +1,7 @@
 #pragma once
 
 #include "operator/common/panel_style.h"
+#include "operator/common/shaker_limits.h"
 
 // What the run screens add to the look of `panel_style.h`.
 
@@ -12,6 +13,12 @@ inline constexpr forms::Color kLightYellow = forms::Bgr(0xDDFFFF);
 inline constexpr forms::Color kDarkBlue = forms::Bgr(0xC00000);
 /// Of a spot that only service needs to find.
 inline constexpr forms::Color kFaintGrey = forms::Bgr(0xC0C0C0);
+
+/// A run screen's shaker system meter, at `share` of the shaker's rating.
+inline forms::Color LoadColor(double share) {
+  if (share < kCautionLevel) return forms::kBlue;
+  return share < kOverloadLevel ? forms::kYellow : forms::kRed;
+}
 
 namespace style {
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/host/idle_inhibition.h"
 #include "platform/text/times.h"
 
 namespace quorvel {
@@ -13,6 +14,13 @@ seconds SecondsCounter::Take() {
   const auto step = std::max(std::chrono::round<seconds>(host::Now() - counted_to_), seconds(0));
   counted_to_ += step;
   return step;
+}
+
+void KeepAwake::Tick(bool under_way) {
+  constexpr auto kRenewal = std::chrono::seconds(45);
+  if (!under_way || host::Now() - renewed_ <= kRenewal) return;
+  renewed_ = host::Now();
+  host::InhibitIdle(true);
 }
 
 bool DayWatch::NewDay() {

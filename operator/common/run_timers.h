@@ -22,6 +22,16 @@ class SecondsCounter {
   host::Instant counted_to_ = host::Now();
 };
 
+/// Renews the desktop's idle inhibition every 45 s or so while a test is under way, from a tick
+/// that comes about once a second, so that a desktop that has dropped it takes it up again.
+class KeepAwake {
+ public:
+  void Tick(bool under_way);
+
+ private:
+  host::Instant renewed_{};
+};
+
 /// Which run timers a reset clears.
 enum class TimerChoice { kComplete, kElapsed, kFullTest, kRemaining };
 

@@ -9,6 +9,11 @@ namespace quorvel {
 inline double VsysMaxG = 0;
 inline double VsysMaxDisp = 0;
 
+// Shares of a rating, where 1 is all of it: from the first a meter of the shaker turns yellow, and
+// from the second red.
+inline constexpr double kCautionLevel = 0.75;
+inline constexpr double kOverloadLevel = 0.9;
+
 /// In lbs, so that times g it is a force in lbf.
 inline double MovingWeight(const VibrationSystem& system) {
   return system.payload_weight + system.armature_weight;

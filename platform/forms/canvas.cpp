@@ -167,8 +167,6 @@ void Canvas::DrawPolygon(std::span<const Point> corners, Color outline) {
   PutFigure(FigureMark::Kind::kPolygon, std::move(placed), outline);
 }
 
-void Canvas::DrawPoint(Point at, Color color) { DrawLine(at, at, color); }
-
 template <class Write>
 Twips Canvas::LayOut(std::string_view line, Twips start, Write write) const {
   for (Twips x = start;;) {

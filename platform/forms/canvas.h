@@ -38,10 +38,8 @@ class Canvas {
   /// In dots: logical pixels on the screen, 1/600 inch on paper.
   int DrawWidth() const { return width_; }
   void SetDrawWidth(int dots);
-  LineStyle DrawStyle() const { return style_; }
   void SetDrawStyle(LineStyle style) { style_ = style; }
   /// The inside of boxes, circles and polygons; at first `kTransparent`.
-  Color FillColor() const { return fill_; }
   void SetFillColor(Color color) { fill_ = color; }
   Color TextColor() const { return text_color_; }
   void SetTextColor(Color color) { text_color_ = color; }
@@ -62,7 +60,6 @@ class Canvas {
   /// Round whatever the scale; the radius is in units of x.
   void DrawCircle(Point centre, double radius, Color outline);
   void DrawPolygon(std::span<const Point> corners, Color outline);
-  void DrawPoint(Point at, Color color);
 
   /// Writes the text and moves to x = 0 of the next line. So does each line break (CR LF, CR or LF)
   /// in it; a tab moves on to the next tab stop.

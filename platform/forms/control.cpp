@@ -130,7 +130,6 @@ void Control::Restyle() {
 }
 
 void Control::SetMousePointer(Pointer pointer) {
-  pointer_ = pointer;
   pointer == Pointer::kDefault ? widget_->unsetCursor() : widget_->setCursor(CursorOf(pointer));
 }
 

@@ -47,7 +47,6 @@ class Control {
   void Resize(Twips width, Twips height) { SetBounds({Left(), Top(), width, height}); }
   void SetLeft(Twips left) { Move(left, Top()); }
   void SetTop(Twips top) { Move(Left(), top); }
-  void SetWidth(Twips width) { Resize(width, Height()); }
   void SetHeight(Twips height) { Resize(Width(), height); }
   void BringToFront();
 
@@ -73,7 +72,6 @@ class Control {
   Align Alignment() const { return align_; }
   Border BorderStyle() const { return border_; }
 
-  Pointer MousePointer() const { return pointer_; }
   void SetMousePointer(Pointer pointer);
   const std::string& ToolTip() const { return tool_tip_; }
   void SetToolTip(std::string_view tip);
@@ -166,7 +164,6 @@ class Control {
   Color back_ = kTransparent;
   Align align_ = Align::kLeft;
   Border border_ = Border::kNone;
-  Pointer pointer_ = Pointer::kDefault;
   int help_topic_ = 0;
   bool visible_ = true;
   bool enabled_ = true;

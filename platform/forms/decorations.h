@@ -40,7 +40,6 @@ class Line : public Control {
 
   Point From() const { return {Left(), Top()}; }
   Point To() const { return {Left() + Width(), Top() + Height()}; }
-  void SetEnds(Point from, Point to) { SetBounds({from.x, from.y, to.x - from.x, to.y - from.y}); }
   void SetPen(int pixels, bool dotted = false);
 
  protected:

@@ -33,7 +33,6 @@ class Entry : public Control {
   bool Locked() const { return locked_; }
   void SetLocked(bool locked);
   /// Limits what the operator can type, not what SetText can set; 0 for no limit.
-  int MaxLength() const { return max_length_; }
   void SetMaxLength(int characters) { max_length_ = characters; }
 
   std::function<void()> OnChange;

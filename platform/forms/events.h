@@ -41,7 +41,6 @@ class Timer {
   /// Off, then on: the next tick is a whole interval away.
   void Restart();
 
-  Milliseconds Interval() const { return interval_; }
   /// A new interval restarts a running timer. With an interval of zero it never ticks.
   void SetInterval(Milliseconds interval);
 

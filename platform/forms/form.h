@@ -54,7 +54,6 @@ class Form : public Container {
   void SetIcon(const Picture& picture);
 
   /// While on, the form's key handlers see every key before the focused control's.
-  bool KeyPreview() const { return key_preview_; }
   void SetKeyPreview(bool on) { key_preview_ = on; }
   /// The button that Esc presses; null for none.
   void SetCancelButton(Button* button) { cancel_button_ = button; }

@@ -1,7 +1,6 @@
 #include "platform/forms/ranges.h"
 
 #include <QScrollBar>
-#include <QSlider>
 #include <algorithm>
 
 #include "platform/forms/detail/dispatch.h"
@@ -9,28 +8,6 @@
 #include "platform/forms/detail/qt.h"
 
 namespace forms {
-namespace {
-
-/// Qt starts to repeat a step after the first Change has run, even if the button was let go while
-/// that handler waited.
-class SliderWidget : public QSlider {
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    pressed_ = true;
-    QSlider::mousePressEvent(event);
-    if (!pressed_) setRepeatAction(SliderNoAction);
-  }
-
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    pressed_ = false;
-    QSlider::mouseReleaseEvent(event);
-  }
-
- private:
-  bool pressed_ = false;
-};
-
-}  // namespace
 
 RangeControl::RangeControl(QAbstractSlider* widget) : Control(widget, Role::kSelector, {}) {
   QObject::connect(widget, &QAbstractSlider::valueChanged, [this] { Raise(OnChange); });
@@ -55,8 +32,6 @@ void RangeControl::PlaceWidget(const Rect& bounds) {
 }
 
 ScrollBar::ScrollBar() : RangeControl(new QScrollBar) {}
-
-Slider::Slider() : RangeControl(new SliderWidget) {}
 
 ProgressBar::ProgressBar()
     : Control(new Painted([this](QPainter& painter) {

@@ -37,11 +37,6 @@ class ScrollBar : public RangeControl {
   ScrollBar();
 };
 
-class Slider : public RangeControl {
- public:
-  Slider();
-};
-
 /// A bar in the fore colour that grows from 0 to its maximum.
 class ProgressBar : public Control {
  public:

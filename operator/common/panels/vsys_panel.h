@@ -6,6 +6,7 @@
 
 #include "operator/common/panels/checked_entry.h"
 #include "operator/common/panels/panel.h"
+#include "operator/common/shaker_limits.h"
 #include "platform/forms/forms.h"
 
 namespace quorvel {
@@ -16,10 +17,6 @@ struct ShakerDemand {
   double velocity = 0;
   double displacement = 0;
 };
-
-// Shares of a rating.
-inline constexpr double kCautionLevel = 0.75;
-inline constexpr double kOverloadLevel = 0.9;
 
 /// How much of each rating a test takes: 1 is all of it.
 struct RatingShares {

@@ -19,13 +19,6 @@ void DrawBar(forms::Picture& meter, double left, double right, double percent, f
   if (percent > 0) meter.DrawBox({left, kBottom - percent}, {right, kBottom}, color);
 }
 
-forms::Color LoadColor(double level) {
-  constexpr double kCaution = 0.75;
-  constexpr double kDanger = 0.9;
-  if (level < kCaution) return forms::kBlue;
-  return level < kDanger ? forms::kYellow : forms::kRed;
-}
-
 }  // namespace
 
 void RrunForm::ConnectMeters() {

@@ -301,7 +301,7 @@ class RrunForm : public forms::Form {
     std::optional<TimerChoice> TmrRstSel;  ///< The latest reset, which a fresh start repeats.
     bool CycArmed = false;
     bool CycOn = true;
-    host::Instant KeyAwakeTime;
+    KeepAwake awake;
   } timers_;
   bool SvcDisp = false;
 

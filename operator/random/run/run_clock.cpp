@@ -2,7 +2,6 @@
 #include "operator/common/services.h"
 #include "operator/common/test_state.h"
 #include "operator/random/run/rrun_form.h"
-#include "platform/host/idle_inhibition.h"
 #include "platform/text/numbers.h"
 #include "platform/text/times.h"
 
@@ -11,7 +10,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kKeepAwakePeriod = 45s;
 constexpr auto kResyncPeriod = 10h;
 
 bool Timed() { return PgmParm.schedule == Schedule::kTimed; }
@@ -49,10 +47,7 @@ void RrunForm::ConnectClock() {
 
 void RrunForm::RrunClockTimer_Timer() {
   RrunClock.SetCaption(ClockText());
-  if ((Running() || AwaitingOnPeriod()) && host::Now() - timers_.KeyAwakeTime > kKeepAwakePeriod) {
-    timers_.KeyAwakeTime = host::Now();
-    host::InhibitIdle(true);
-  }
+  timers_.awake.Tick(Running() || AwaitingOnPeriod());
   const bool new_day = timers_.day.NewDay();
   if (!timers_.TimerRun) return;
   if (new_day && Visible()) LogData("New Day", RanLogKind::kDate);

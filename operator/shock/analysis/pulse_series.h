@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <span>
 
 #include "operator/common/test_program.h"
@@ -23,6 +24,11 @@ struct PulseSeries {
 /// Sample `i` of `series`, or 0 beyond it.
 inline double SampleOf(std::span<const float> series, long i) {
   return i >= 0 && static_cast<size_t>(i) < series.size() ? series[static_cast<size_t>(i)] : 0.0;
+}
+
+/// The sample nearest to `i`, where a half goes to the even one, or 0 beyond the series.
+inline double NearestSampleOf(std::span<const float> series, double i) {
+  return SampleOf(series, static_cast<long>(std::nearbyint(i)));
 }
 
 }  // namespace quorvel

@@ -125,7 +125,7 @@ void ShockTest::StopForDrive(const std::string& status) {
   ShokLogLine();
   SetLogButtons(true);
   ShokRunBut.SetEnabled(false);
-  ShowRunButton("S&tart", 22, shock_look::kReady);
+  ShowRunButton("S&tart", shock_look::kRunWordPoints, shock_look::kReady);
   run_.HaltReq = true;
   run_.MaxDrvStop = true;
   ShokShutDown();

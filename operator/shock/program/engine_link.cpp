@@ -24,11 +24,7 @@ constexpr auto kStartPatience = 6s;
 constexpr auto kIdlePatience = 3s;
 /// For the engine to close before anything else takes the card.
 constexpr auto kClosePause = 1s;
-/// An idle engine hears from us at least this often.
-constexpr auto kKeepAliveEvery = 2500ms;
 
-/// The engine closes itself, and so falls silent, after this long without a request.
-constexpr float kEngineWatchdogMs = 9000;
 constexpr float kFullScaleDrive = 32767;
 constexpr float kInputSmoothing = 0.75F;
 

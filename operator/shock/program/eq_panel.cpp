@@ -143,12 +143,12 @@ void ShockTest::SetUpCalibration() {
   run_.CalArmed = false;
 
   if (ScrnRunState == RunState::kRunning) {
-    ShowRunButton("Calibration Pu&lse", 12, std::nullopt);
+    ShowRunButton("Calibration Pu&lse", shock_look::kRunLongPoints, std::nullopt);
     ShokSysStatus.SetCaption("Ready for Cal Pulse");
     run_.mode = RunMode::kCalibrationReady;
   } else {
     // The next click brings the unit up through the noise check first.
-    ShowRunButton("Cal Ini&t", 18, std::nullopt);
+    ShowRunButton("Cal Ini&t", shock_look::kRunPhrasePoints, std::nullopt);
   }
 }
 
@@ -286,13 +286,13 @@ void ShockTest::EqCancelBut_Click() {
 
 void ShockTest::KeepEngineAliveForFiles() {
   if (link_.StatsView[EngAck] != AckDone || InDemonstration()) return;
-  if (host::SecondsSince(link_.KeepAliveTime) <= 2.5) return;
+  if (host::Now() - link_.KeepAliveTime <= kKeepAliveEvery) return;
   callEngine(EngineRequest::Heartbeat);
   link_.KeepAliveTime = host::Now();
 }
 
 void ShockTest::EqSaveBut_Click() {
-  link_.StatsView[WatchdogMs] = 9000;
+  link_.StatsView[WatchdogMs] = kEngineWatchdogMs;
   KeepEngineAliveForFiles();
   if (run_.EqGood) {
     const std::filesystem::path file = EqFilePath(host::PathOf(host::Folder::kQVUtil), ShokFrame15);

@@ -21,6 +21,8 @@ using namespace std::chrono_literals;
 
 /// The longest wait for the engine's last answer before a pulse is sent all the same.
 constexpr auto kBeforeTransmit = 8s;
+/// A ramp pulse is sent twice at most.
+constexpr int kRampPulseMisfires = 2;
 
 enum Progress { kPreparing = 1, kMeasuring = 6 };
 
@@ -93,17 +95,10 @@ void ShockTest::TransmitRampPulse() {
 }
 
 void ShockTest::EvaluateRampPulse() {
-  if (run_.MisfireCnt == 1) {
-    ShokSysStatus.SetCaption("No Sync, repeat Equ " +
-                             text::Format(run_.RampStep + run_.RampPulseNo - 1, "0"));
-    OutputLite.SetBackColor(shock_look::kMissed);
-    forms::DoEvents();
-    TransmitRampPulse();
-    return;
-  }
-  if (run_.MisfireCnt > 1) {
-    SyncFailure();
-    return;
+  if (run_.MisfireCnt > 0) {
+    return RepeatMissedPulse(kRampPulseMisfires,
+                             "Equ " + text::Format(run_.RampStep + run_.RampPulseNo - 1, "0"),
+                             &ShockTest::TransmitRampPulse);
   }
   CalcBar.SetValue(kMeasuring);
   OutputLite.SetBackColor(shock_look::kJudging);
@@ -197,7 +192,8 @@ bool ShockTest::AimNextRampPulse() {
   DetRef.SetCaption(ShokDmdAcc.Caption());
   if (OverShakerLimits()) return false;
   if (PgmParm.manual_equalisation) {
-    ShowRunButton("Equa&lize " + ShokDmdAcc.Caption() + "g", 12, std::nullopt);
+    ShowRunButton("Equa&lize " + ShokDmdAcc.Caption() + "g", shock_look::kRunLongPoints,
+                  std::nullopt);
     for (forms::Button* button : {&ShokStopBut, &ShokResetBut, &PrintGphBut}) {
       button->SetEnabled(true);
     }

@@ -179,14 +179,16 @@ void ShockTest::ShowTriggerButtons() {
       ShokStopBut.SetEnabled(true);
       ShokResetBut.SetEnabled(true);
       if (run_.FtPulses != 0) {
-        ShowRunButton("Pu&lse", 22, kReady);
+        ShowRunButton("Pu&lse", shock_look::kRunWordPoints, kReady);
       } else {
-        ShowRunButton("Pu&lse " + ShokDmdAcc.Caption() + "g", 16, kReady);
+        ShowRunButton("Pu&lse " + ShokDmdAcc.Caption() + "g", shock_look::kRunLevelPoints, kReady);
       }
       SetLogButtons(true);
       return;
-    case PulseTrigger::kExternal: return ShowRunButton("Ext &Trig", 18, kReady);
-    case PulseTrigger::kAutomatic: return ShowRunButton("S&top", 22, std::nullopt);
+    case PulseTrigger::kExternal:
+      return ShowRunButton("Ext &Trig", shock_look::kRunPhrasePoints, kReady);
+    case PulseTrigger::kAutomatic:
+      return ShowRunButton("S&top", shock_look::kRunWordPoints, std::nullopt);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "operator/common/group_style.h"
 #include "operator/common/run_style.h"
 #include "operator/shock/program/help_topics.h"
+#include "operator/shock/program/run_look.h"
 #include "operator/shock/program/shock_test.h"
 #include "operator/shock/results/shock_graphs.h"
 
@@ -40,7 +41,8 @@ const Look kCell{.font = Font{"Arial", 9.75, true},
                  .back = forms::kWhite,
                  .align = Align::kCenter,
                  .border = Border::kSingle};
-const Look kStart{.font = Font{"Arial", 22, true}, .back = forms::Bgr(0xC0FFC0)};
+const Look kStart{.font = Font{"Arial", shock_look::kRunWordPoints, true},
+                  .back = shock_look::kReady};
 const Look kClickArea{.border = Border::kNone};
 const Look kRowTitle{.font = kBoldFont, .fore = kDarkBlue};
 const Look kLog{.font = Font{"Arial", 9.75}};

@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 constexpr int kNoFeedbackMessage = 8025;
 /// The longest wait for the engine's last answer before a pulse is sent all the same.
 constexpr auto kBeforeTransmit = 8s;
+/// A loop pulse is sent twice at most.
+constexpr int kLoopPulseMisfires = 2;
 
 enum Progress { kSent = 1, kMeasuring = 3, kMeasured = 5 };
 
@@ -64,16 +66,9 @@ void ShockTest::SendLoopPulse() {
 
 void ShockTest::EvaluateLoopPulse() {
   run_.PulseBusy = false;
-  if (run_.MisfireCnt == 1) {
-    ShokSysStatus.SetCaption("No Sync, repeat Loop " + text::Format(run_.RampPulseNo, "0"));
-    OutputLite.SetBackColor(shock_look::kMissed);
-    forms::DoEvents();
-    SendLoopPulse();
-    return;
-  }
-  if (run_.MisfireCnt > 1) {
-    SyncFailure();
-    return;
+  if (run_.MisfireCnt > 0) {
+    return RepeatMissedPulse(kLoopPulseMisfires, "Loop " + text::Format(run_.RampPulseNo, "0"),
+                             &ShockTest::SendLoopPulse);
   }
   CalcBar.SetValue(kMeasuring);
   OutputLite.SetBackColor(shock_look::kJudging);
@@ -96,7 +91,8 @@ void ShockTest::EvaluateLoopPulse() {
       return;
     }
     if (PgmParm.manual_equalisation) {
-      ShowRunButton("Loop &Test" + text::Str(run_.RampPulseNo), 12, std::nullopt);
+      ShowRunButton("Loop &Test" + text::Str(run_.RampPulseNo), shock_look::kRunLongPoints,
+                    std::nullopt);
       for (forms::Button* button : {&ShokRunBut, &PrintGphBut, &ShokStopBut, &ShokResetBut}) {
         button->SetEnabled(true);
       }
@@ -129,7 +125,7 @@ void ShockTest::GiveUpLoopCheck() {
   for (forms::Button* button : {&ShokResetBut, &ShokStopBut, &PrintGphBut, &ShokRunBut}) {
     button->SetEnabled(true);
   }
-  ShowRunButton("S&tart", 22, shock_look::kReady);
+  ShowRunButton("S&tart", shock_look::kRunWordPoints, shock_look::kReady);
   ShowBusy(false);
   ShokContOut.Clear();
   HelpMsgBox(kNoFeedbackMessage,
@@ -139,7 +135,7 @@ void ShockTest::GiveUpLoopCheck() {
 bool ShockTest::ArmRamp() {
   run_.mode = RunMode::kEqualizing;
   if (PgmParm.manual_equalisation) {
-    ShowRunButton("Equa&lize 1", 12, std::nullopt);
+    ShowRunButton("Equa&lize 1", shock_look::kRunLongPoints, std::nullopt);
     for (forms::Button* button : {&ShokRunBut, &PrintGphBut, &ShokStopBut, &ShokResetBut}) {
       button->SetEnabled(true);
     }

@@ -69,13 +69,8 @@ void ShockTest::NoiseCheck(int step) {
         ShokSysStatus.SetCaption("Noise Check Pulse 2");
         CalcBar.SetValue(kSecondSent);
         SendSecondNoisePulse();
-      } else if (run_.MisfireCnt < kFirstPulseMisfires) {
-        ShokSysStatus.SetCaption("No Sync, repeat Xmit 1");
-        OutputLite.SetBackColor(shock_look::kMissed);
-        forms::DoEvents();
-        SendFirstNoisePulse();
       } else {
-        SyncFailure();
+        RepeatMissedPulse(kFirstPulseMisfires, "Xmit 1", &ShockTest::SendFirstNoisePulse);
       }
       return;
     case 31:
@@ -141,15 +136,7 @@ void ShockTest::EvaluateSecondNoisePulse(int step) {
   OutputLite.SetBackColor(shock_look::kJudging);
   forms::DoEvents();
   if (run_.MisfireCnt > 0) {
-    if (run_.MisfireCnt < kSecondPulseMisfires) {
-      ShokSysStatus.SetCaption("No Sync, repeat Xmit 2");
-      OutputLite.SetBackColor(shock_look::kMissed);
-      forms::DoEvents();
-      SendSecondNoisePulse();
-    } else {
-      SyncFailure();
-    }
-    return;
+    return RepeatMissedPulse(kSecondPulseMisfires, "Xmit 2", &ShockTest::SendSecondNoisePulse);
   }
   if (step != SecondPulseStep(ControlMode::kChannel1)) {
     // The engine writes the received series while it answers; wait until both ends are there.
@@ -200,7 +187,7 @@ void ShockTest::JudgeNoise() {
 
 void ShockTest::PrepareCalibrationPulse() {
   const float polarity = link_.StatsView[brantle::previousPolarity];
-  ShowRunButton("Calibration Pu&lse", 12, std::nullopt);
+  ShowRunButton("Calibration Pu&lse", shock_look::kRunLongPoints, std::nullopt);
   ShokRunBut.SetEnabled(true);
   EqMemoBox.SetText(ShokCalNotes);
   ShokSysStatus.SetBackColor(polarity > 0 ? shock_look::kReady : shock_look::kStop);
@@ -237,7 +224,7 @@ void ShockTest::LoopTestPrep() {
   const std::string ready =
       "            -Ready-    n= " + text::Format(run_.AcNoiseFloor, "0.00") + "g";
   if (PgmParm.manual_equalisation) {
-    ShowRunButton("Loop &Test 1", 12, std::nullopt);
+    ShowRunButton("Loop &Test 1", shock_look::kRunLongPoints, std::nullopt);
     ShokRunBut.SetEnabled(true);
     OfferPolarity();
   } else {
@@ -291,6 +278,14 @@ void ShockTest::SyncFailure() {
              "There is a QV Hardware problem, No Syncronization pulse detected.  Test terminated");
 }
 
+void ShockTest::RepeatMissedPulse(int misses, const std::string& what, void (ShockTest::*send)()) {
+  if (run_.MisfireCnt >= misses) return SyncFailure();
+  ShokSysStatus.SetCaption("No Sync, repeat " + what);
+  OutputLite.SetBackColor(shock_look::kMissed);
+  forms::DoEvents();
+  (this->*send)();
+}
+
 bool ShockTest::RunStopped() const { return run_.mode == RunMode::kIdle; }
 
 void ShockTest::ShowReferenceCaptions() {
@@ -314,7 +309,7 @@ void ShockTest::LockForPulse() {
       button->SetEnabled(false);
     }
   } else {
-    ShowRunButton("S&top", 22, shock_look::kStop);
+    ShowRunButton("S&top", shock_look::kRunWordPoints, shock_look::kStop);
   }
   ShowBusy(true);
   ShokGph.SetMousePointer(forms::Pointer::kDefault);

@@ -7,6 +7,7 @@
 #include "operator/common/access_rights.h"
 #include "operator/common/messages.h"
 #include "operator/common/test_state.h"
+#include "operator/shock/program/run_look.h"
 #include "operator/shock/program/shock_test.h"
 #include "platform/host/files.h"
 #include "platform/host/paths.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr int kLowLoopGainMessage = 8025;
 constexpr int kFaultAbortMessage = 8024;
 
-constexpr forms::Color kStartGreen = forms::Rgb(192, 255, 192);
-constexpr double kStartFontSize = 22;
 // Where the fault menu opens, in twips from the form's corner.
 constexpr forms::Point kFaultMenuAt{250, 300};
 
@@ -79,7 +78,7 @@ bool ShockTest::StoppedForLowLoopGain() {
   for (forms::Button* button : {&ShokResetBut, &ShokStopBut, &PrintGphBut, &ShokRunBut}) {
     button->SetEnabled(true);
   }
-  ShowRunButton("S&tart", kStartFontSize, kStartGreen);
+  ShowRunButton("S&tart", shock_look::kRunWordPoints, shock_look::kReady);
   SetMousePointer(forms::Pointer::kDefault);
   ShokGph.SetMousePointer(forms::Pointer::kCross);
   // The next noise check judges its pulse against this box: no reference is pending now.
@@ -194,7 +193,7 @@ void ShockTest::PulseFault(const std::string& code) {
   }
   // Anything but Repeat, a dismissed menu too, ends the test.
   ShokRunBut.SetEnabled(false);
-  ShowRunButton("S&tart", kStartFontSize, kStartGreen);
+  ShowRunButton("S&tart", shock_look::kRunWordPoints, shock_look::kReady);
   run_.HaltReq = true;
   ShokShutDown();
   HelpMsgBox(kFaultAbortMessage, kFaultFound + status + ", System abort");

@@ -6,6 +6,7 @@
 #include "operator/common/messages.h"
 #include "operator/common/run_state.h"
 #include "operator/common/test_state.h"
+#include "operator/shock/program/run_look.h"
 #include "operator/shock/program/shock_test.h"
 #include "operator/shock/records/log_texts.h"
 
@@ -16,16 +17,11 @@ using namespace brantle;
 using namespace std::chrono_literals;
 
 constexpr auto kEngineIdlePatience = 4s;
-constexpr float kEngineWatchdogMs = 9000;
 /// While the operator answers a box or a save runs.
 constexpr float kQuietWatchdogMs = 4500;
 
 constexpr int kNotSavedMessage = 8008;
 
-constexpr forms::Color kReadyBack = forms::Bgr(0xC0FFC0);
-constexpr forms::Color kArmedLamp = forms::Rgb(238, 255, 240);
-constexpr forms::Color kUnarmedLamp = forms::Rgb(192, 192, 192);
-constexpr double kRunButtonFont = 22;
 constexpr double kTestButtonFont = 14;
 
 /// How far the end of a test has come, on the progress bar.
@@ -39,8 +35,8 @@ void ShockTest::ConnectRunEntry() {
 }
 
 void ShockTest::ShowRunButtonReady(bool enabled) {
-  ShokRunBut.SetBackColor(kReadyBack);
-  ShokRunBut.SetFontSize(kRunButtonFont);
+  ShokRunBut.SetBackColor(shock_look::kReady);
+  ShokRunBut.SetFontSize(shock_look::kRunWordPoints);
   ShokRunBut.SetCaption("S&tart");
   ShokRunBut.SetEnabled(enabled);
 }
@@ -130,8 +126,9 @@ void ShockTest::ShowRunPanels() {
   const bool watched = ChanTbl[1].alarm || ChanTbl[1].abort || ChanTbl[2].alarm || ChanTbl[2].abort;
   ShokAlarmOnBut.SetEnabled(watched && AcsOk[AcsItem::kTestRunningChanges]);
   const auto lamp = [&](const InputChannel& channel) {
-    return watched && PgmParm.alarms_on && (channel.alarm || channel.abort) ? kArmedLamp
-                                                                            : kUnarmedLamp;
+    return watched && PgmParm.alarms_on && (channel.alarm || channel.abort)
+               ? shock_look::kChannelInBand
+               : shock_look::kChannelUnwatched;
   };
   ShokCh1AlLite.SetBackColor(lamp(ChanTbl[1]));
   ShokCh2AlLite.SetBackColor(lamp(ChanTbl[2]));
@@ -208,7 +205,6 @@ void ShockTest::ShokStopBut_Click() {
 void ShockTest::CutDrive() {
   AutoTimer.SetEnabled(false);
   EngineTimer.SetEnabled(false);
-  ServoTimer.SetEnabled(false);
   run_.mode = RunMode::kIdle;
   // A cut already under way is not started again, so that its time-out still runs.
   if (link_.state < CommState::kIdle && link_.state > CommState::kOutputOffRequested) return;

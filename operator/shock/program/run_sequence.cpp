@@ -51,7 +51,6 @@ void ShockTest::ConnectRunSequence() {
   ShokResetBut.OnClick = [this] { ShokResetBut_Click(); };
   EngineTimer.OnTimer = [this] { EngineTimer_Timer(); };
   AutoTimer.OnTimer = [this] { AutoTimer_Timer(); };
-  ServoTimer.OnTimer = [this] { ServoTimer_Timer(); };
   ConnectRunPanel();
   ConnectEqPanel();
 }
@@ -165,7 +164,7 @@ void ShockTest::ShokRunBut_Click() {
       for (forms::Control* button : {&ShokStopBut, &ShokResetBut, &ShokDnBut, &ShokUpBut}) {
         button->SetEnabled(false);
       }
-      ShowRunButton(kStopCaption, 22, kStop);
+      ShowRunButton(kStopCaption, shock_look::kRunWordPoints, kStop);
       run_.FtClockRef = host::Now();
       return AutoTimer_Timer();
     case RunMode::kFullTestFiring:
@@ -173,7 +172,7 @@ void ShockTest::ShokRunBut_Click() {
       if (Automatic()) {
         run_.FtPulses = 0;
         ShowPulseCount();
-        ShowRunButton(kStopCaption, 22, kStop);
+        ShowRunButton(kStopCaption, shock_look::kRunWordPoints, kStop);
         run_.FtClockRef = host::Now();
         ShokUpBut.SetEnabled(false);
         ShokDnBut.SetEnabled(false);
@@ -195,11 +194,11 @@ void ShockTest::OperatorStop() {
   PrintGphBut.SetEnabled(true);
   ShokRunBut.SetEnabled(false);
   if (run_.mode > RunMode::kNoiseCheck) {
-    ShowRunButton(kContinueCaption, 14, kReady);
+    ShowRunButton(kContinueCaption, shock_look::kRunContinuePoints, kReady);
     // It pauses the stage once no step is in flight.
     AutoTimer.SetEnabled(true);
   } else {
-    ShowRunButton(kStartCaption, 22, kReady);
+    ShowRunButton(kStartCaption, shock_look::kRunWordPoints, kReady);
   }
   run_.HaltReq = true;
 }
@@ -242,7 +241,7 @@ void ShockTest::StartTest() {
   ShowPulseCount();
   if (!PgmParm.manual_equalisation) {
     ShokStopBut.SetEnabled(false);
-    ShowRunButton(kStopCaption, 22, kStop);
+    ShowRunButton(kStopCaption, shock_look::kRunWordPoints, kStop);
   } else {
     ShokRunBut.SetEnabled(false);
     SetCancelButton(&ShokStopBut);
@@ -280,7 +279,7 @@ void ShockTest::ContinueFullTest() {
     for (forms::Control* button : {&ShokStopBut, &ShokResetBut, &ShokDnBut, &ShokUpBut}) {
       button->SetEnabled(false);
     }
-    ShowRunButton(kStopCaption, 22, kStop);
+    ShowRunButton(kStopCaption, shock_look::kRunWordPoints, kStop);
     ShokSysStatus.SetCaption(run_.ServoHold ? "Auto Test Servo Hold" : "Auto Test Run");
   } else {
     if (run_.FtPulses == 0) {
@@ -441,7 +440,7 @@ void ShockTest::CompleteAutoTest() {
   PrintGphBut.SetEnabled(true);
   ShokUpBut.SetEnabled(AcsOk[AcsItem::kTestRunningChanges]);
   ShokDnBut.SetEnabled(AcsOk[AcsItem::kTestRunningChanges]);
-  ShowRunButton(kAutoRunCaption, 18, kReady);
+  ShowRunButton(kAutoRunCaption, shock_look::kRunPhrasePoints, kReady);
   ShokRunBut.SetEnabled(true);
   ShokSysStatus.SetCaption("Ready- Auto Test Run");
   run_.IdleSecs = 0;
@@ -465,36 +464,8 @@ void ShockTest::RevertToLoopCheck() {
   ShokDmdAcc.SetCaption(".00");
   DetRef.SetCaption(".00");
   LoopTestPrep();
-  ShowRunButton(kStartCaption, 22, std::nullopt);
+  ShowRunButton(kStartCaption, shock_look::kRunWordPoints, std::nullopt);
   AutoTimer.SetEnabled(false);
-}
-
-void ShockTest::ServoTimer_Timer() {
-  // Nothing starts this timer; it only reverts a run whose servo data have gone stale.
-  ++run_.ServoTicks;
-  const auto back_to_noise_check = [this] {
-    ServoTimer.SetEnabled(false);
-    ShokRunBut.SetVisible(true);
-    run_.mode = RunMode::kNoiseCheck;
-    ShowRunButton("&Noise Check", 12, std::nullopt);
-    run_.ServoTicks = 0;
-  };
-  switch (run_.mode) {
-    case RunMode::kNoiseCheck:
-      ServoTimer.SetEnabled(false);
-      ShowRunButton("&Noise Check", 12, std::nullopt);
-      run_.ServoTicks = 0;
-      return;
-    case RunMode::kLoopCheck:
-    case RunMode::kEqualizing:
-      if (run_.ServoTicks <= 10) return ShokRunBut.SetVisible(false);
-      return back_to_noise_check();
-    case RunMode::kFullTestFiring:
-      if (run_.ServoTicks >= 12) ShokRunBut.SetVisible(false);
-      if (run_.ServoTicks > 60) back_to_noise_check();
-      return;
-    default: return;
-  }
 }
 
 void ShockTest::ShokResetBut_MouseDown() { log_.StatusMsg = "Manual Test Reset"; }
@@ -507,7 +478,6 @@ void ShockTest::ShokResetBut_Click() {
   ++run_.Stops;
   EngineTimer.SetEnabled(false);
   AutoTimer.SetEnabled(false);
-  ServoTimer.SetEnabled(false);
   run_.step = {};
   run_.AckTicks = 0;
   run_.PrevDrvPk = 0;
@@ -525,7 +495,7 @@ void ShockTest::ShokResetBut_Click() {
   OutputLite.SetBackColor(kStop);
   if (PgmParm.alarms_on) run_.Ch1AlmArmed = run_.Ch2AlmArmed = false;
   ShowAlarmLamps();
-  ShowRunButton(kStartCaption, 22, kReady);
+  ShowRunButton(kStartCaption, shock_look::kRunWordPoints, kReady);
   ShokRunBut.SetEnabled(true);
   ShokRunBut.SetVisible(true);
   ShokStopBut.SetEnabled(true);

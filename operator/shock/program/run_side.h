@@ -70,10 +70,9 @@ struct RunSide {
   int Pauses = 0;            ///< Counts pauses shown, likewise: one may come inside a wait.
 
   // Pacing.
-  float IdleSecs = 0;  ///< How long the full test has waited for the operator.
-  int MisfireCnt = 0;  ///< Consecutive pulses that the engine did not receive.
-  int AckTicks = 0;    ///< Engine-timer ticks since the last request.
-  int ServoTicks = 0;
+  float IdleSecs = 0;          ///< How long the full test has waited for the operator.
+  int MisfireCnt = 0;          ///< Consecutive pulses that the engine did not receive.
+  int AckTicks = 0;            ///< Engine-timer ticks since the last request.
   host::Instant LastFireTime;  ///< Of the last automatic full-test pulse.
 
   // The ramp to full level.

@@ -2,6 +2,7 @@
 
 #include "operator/common/access_rights.h"
 #include "operator/common/test_state.h"
+#include "operator/shock/program/run_look.h"
 #include "operator/shock/program/shock_test.h"
 #include "operator/shock/records/log_texts.h"
 #include "platform/text/numbers.h"
@@ -9,12 +10,7 @@
 namespace quorvel {
 namespace {
 
-constexpr forms::Color kPausedGreen = forms::Rgb(192, 255, 192);
-constexpr double kStartFontSize = 22;
-constexpr double kContinueFontSize = 14;
 // The summary fits the box at the larger size; the log needs more lines.
-constexpr double kSummaryFontSize = 10;
-constexpr double kLogFontSize = 8;
 
 constexpr char kContinueCaption[] = "Con&tinue";
 // Past the last character: the caret goes to the end.
@@ -40,10 +36,10 @@ void ShockTest::ShokLogLine() {
   log_.TstLogText = LogText(log_.TstHdr, log_.TstLogLines);
 
   if (log_.TstSumShown) {
-    ShokTstLog.SetFontSize(kSummaryFontSize);
+    ShokTstLog.SetFontSize(shock_look::kSummaryPoints);
     ShokTstLog.SetText(log_.TstHdr[0]);
   } else {
-    ShokTstLog.SetFontSize(kLogFontSize);
+    ShokTstLog.SetFontSize(shock_look::kLogPoints);
     ShokTstLog.SetText(log_.TstLogText);
     ShokTstLog.Select(kTextEnd, 0);
   }
@@ -64,7 +60,7 @@ void ShockTest::ShowPauseState() {
 
   const auto offer_continue = [this] {
     ShokResetBut.SetEnabled(true);
-    ShowRunButton(kContinueCaption, kContinueFontSize, kPausedGreen);
+    ShowRunButton(kContinueCaption, shock_look::kRunContinuePoints, shock_look::kReady);
   };
   switch (run_.mode) {
     case RunMode::kNoiseCheck:
@@ -72,7 +68,7 @@ void ShockTest::ShowPauseState() {
       AutoTimer.SetEnabled(false);
       CommTimer.SetEnabled(false);
       ShokResetBut.SetEnabled(false);
-      ShowRunButton("S&tart", kStartFontSize, std::nullopt);
+      ShowRunButton("S&tart", shock_look::kRunWordPoints, std::nullopt);
       ShokSysStatus.SetCaption("Ready-");
       run_.mode = RunMode::kIdle;
       break;

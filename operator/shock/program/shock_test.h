@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -199,7 +200,6 @@ class ShockTest : public forms::Form {
   /// Waits for the engine's answer to the last request, then runs `run_.step`.
   void EngineTimer_Timer();
   void AutoTimer_Timer();
-  void ServoTimer_Timer();
   /// What a test and a calibration run begin with; false when a stop came while it waited.
   bool BeginRun(const char* status);
   void StartTest();
@@ -299,6 +299,9 @@ class ShockTest : public forms::Form {
   void PauseAt(RunStage stage);
   /// No marker came back too often: the run is shut down first, then the operator told.
   void SyncFailure();
+  /// After a pulse whose marker did not come back: `send` it again, saying "No Sync, repeat
+  /// `what`", or give up with `SyncFailure` once it has been missed `misses` times.
+  void RepeatMissedPulse(int misses, const std::string& what, void (ShockTest::*send)());
   /// Reset, End Test, an emergency stop or a shutdown has ended the run.
   bool RunStopped() const;
   /// The reference of the next pulse, `run_.NextRef`, on both of its labels.
@@ -337,6 +340,10 @@ class ShockTest : public forms::Form {
   friend class ShockRunFixture;
 
   // engine_link.cpp: starting, keeping and stopping the engine in its shock modes.
+  /// An idle engine hears from us at least this often.
+  static constexpr std::chrono::milliseconds kKeepAliveEvery{2500};
+  /// The engine closes itself, and so falls silent, after this long without a request.
+  static constexpr float kEngineWatchdogMs = 9000;
   enum class EngineStart { kFull, kRelaunch };
   /// A full start also reads the calibration, attaches the views and loads the equalisation of
   /// `Pulse.long_frame`; a relaunch only starts the process again. False when the engine did not
@@ -690,7 +697,6 @@ class ShockTest : public forms::Form {
   // Timers. Only the clock runs from the start.
   forms::Timer EngineTimer{*this, std::chrono::milliseconds(250)};
   forms::Timer AutoTimer{*this, std::chrono::milliseconds(500)};
-  forms::Timer ServoTimer{*this, std::chrono::seconds(30)};
   forms::Timer CommTimer{*this, std::chrono::milliseconds(500)};
   forms::Timer CardClock{*this, std::chrono::seconds(4)};
   forms::Timer ShokWatchDog{*this, std::chrono::seconds(1)};

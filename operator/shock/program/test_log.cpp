@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "operator/common/test_state.h"
+#include "operator/shock/program/run_look.h"
 #include "operator/shock/program/shock_test.h"
 #include "operator/shock/records/log_texts.h"
 
@@ -8,8 +9,6 @@ namespace quorvel {
 namespace {
 
 // The summary is a few lines, and is read from across the room; the log is long.
-constexpr double kSummaryFontSize = 10;
-constexpr double kLogFontSize = 8;
 
 constexpr char32_t kDoubleQuote = U'"';
 constexpr char32_t kApostrophe = U'\'';
@@ -66,7 +65,7 @@ void ShockTest::ShokTstLog_MouseDown(const forms::MouseEvent& mouse) {
 }
 
 void ShockTest::ShowLogBox() {
-  ShokTstLog.SetFontSize(log_.TstSumShown ? kSummaryFontSize : kLogFontSize);
+  ShokTstLog.SetFontSize(log_.TstSumShown ? shock_look::kSummaryPoints : shock_look::kLogPoints);
   ShokTstLog.SetText(log_.TstSumShown ? log_.TstHdr[0] : log_.TstLogText);
 }
 

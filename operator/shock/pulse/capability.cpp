@@ -8,12 +8,7 @@ namespace quorvel {
 namespace {
 
 constexpr double kSmallestRating = 0.01;
-constexpr double kYellowLevel = 0.75;
 constexpr double kInputMillivolts = 5000;
-
-double Largest(const Capability& capability) {
-  return std::max({capability.force, capability.velocity, capability.displacement});
-}
 
 }  // namespace
 
@@ -25,20 +20,11 @@ void GuardShockRatings(VibrationSystem& system) {
   }
 }
 
-double Capability::Level() const { return std::min(Largest(*this), 1.0); }
-
 Capability CapabilityOf(const VibrationSystem& system, float main_pulse,
                         const PulseMotion& motion) {
   return {.force = MovingWeight(system) * main_pulse / RatingOf(system.max_shock_force),
           .velocity = motion.velocity / RatingOf(system.max_velocity),
           .displacement = motion.displacement / RatingOf(system.max_displacement)};
-}
-
-LevelColour LevelColourOf(const Capability& capability) {
-  const double level = Largest(capability);
-  if (level > kNearLimit) return LevelColour::kRed;
-  if (level > kYellowLevel) return LevelColour::kYellow;
-  return LevelColour::kGreen;
 }
 
 bool IsTooSensitive(const InputChannel& channel, float main_pulse) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operator/common/shaker_limits.h"
 #include "operator/common/test_program.h"
 #include "operator/common/vibration_system.h"
 #include "operator/shock/pulse/kinematics.h"
@@ -25,21 +26,13 @@ struct Capability {
   double force = 0;
   double velocity = 0;
   double displacement = 0;
-
-  /// The largest of the three, up to 1: the height of the System Level bar.
-  double Level() const;
 };
 
 /// `main_pulse` is the level of the main pulse in g, which the ramp options make 0.8 of the peak.
 Capability CapabilityOf(const VibrationSystem& system, float main_pulse, const PulseMotion& motion);
 
 /// A ratio that marks its fields.
-inline constexpr double kNearLimit = 0.9;
-inline bool IsNearLimit(double ratio) { return ratio > kNearLimit; }
-
-enum class LevelColour { kGreen, kYellow, kRed };
-/// By the largest ratio before it is limited to 1.
-LevelColour LevelColourOf(const Capability& capability);
+inline bool IsNearLimit(double ratio) { return ratio > kOverloadLevel; }
 
 /// The channel would see more than the 5000 mV its input takes at the main pulse's level.
 bool IsTooSensitive(const InputChannel& channel, float main_pulse);

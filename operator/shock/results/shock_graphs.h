@@ -23,6 +23,8 @@ namespace quorvel {
 /// Every shock graph is drawn in this space, origin top left, y downwards.
 inline constexpr double kShockPlotWidth = 8000;
 inline constexpr double kShockPlotHeight = 5800;
+/// The time history lays its lines out at this many milliseconds a sample.
+inline constexpr double kTraceMsPerSample = 0.02267574;
 
 /// The divisions of the time history's axes, as the graph settings panel sets them.
 struct TimeDivisions {

@@ -221,11 +221,6 @@ class HidingCorrection {
   double value_;
 };
 
-double SampleAtIndex(std::span<const float> series, double i) {
-  const double index = std::nearbyint(i);  // A half goes to the even sample.
-  return index < static_cast<double>(series.size()) ? series[static_cast<size_t>(index)] : 0.0;
-}
-
 void DrawLine(const TimeScale& scale, std::span<const float> series, int32_t length,
               const Segments& segments, bool hidden, double offset, double step, Color color) {
   HidingCorrection correction(segments, offset, hidden);
@@ -234,9 +229,9 @@ void DrawLine(const TimeScale& scale, std::span<const float> series, int32_t len
   double c = offset;
   for (double i = 0; i <= kLastLineSample; i += step) {
     const double ms = i / kShockSamplesPerMs;
-    const double sample = SampleAtIndex(series, i);
+    const double sample = NearestSampleOf(series, i);
     c = correction.At(ms, sample);
-    line.To({scale.X(i * 0.02267574), scale.Y(sample + c)});
+    line.To({scale.X(i * kTraceMsPerSample), scale.Y(sample + c)});
     if (sample == 0 && i > length) break;
   }
   line.To({kShockPlotWidth, scale.Y(c)});

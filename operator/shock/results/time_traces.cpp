@@ -18,7 +18,6 @@ using forms::Point;
 
 constexpr double kPointsPerMs = 0.0441;
 constexpr float kShortPulseMs = 2;
-constexpr double kMsPerSample = 0.02267574;
 /// The sample that the main pulse is shown relative to lies this far before it.
 constexpr double kSamplesBeforePulse = 5;
 constexpr double kServicePeriod = 2;  ///< s
@@ -27,18 +26,14 @@ constexpr double kDriveShare = 0.5;
 constexpr double kDriveShareWithoutReference = 0.1;
 constexpr int kProgressBetweenTraces = 5;
 
-double SampleAt(std::span<const float> series, double i) {
-  return SampleOf(series, static_cast<long>(std::nearbyint(i)));
-}
-
 double FirstSamplesMean(std::span<const float> series) {
   return (SampleOf(series, 0) + SampleOf(series, 1) + SampleOf(series, 2)) / 3;
 }
 
 /// The control signal's count at sample `i`, or that of one channel.
 double Count(const PulseSeries& received, DataSrc source, ControlMode control, double i) {
-  const double one = SampleAt(received.channel1, i);
-  const double two = SampleAt(received.channel2, i);
+  const double one = NearestSampleOf(received.channel1, i);
+  const double two = NearestSampleOf(received.channel2, i);
   if (source == DataSrc::kChannel1) return one;
   if (source == DataSrc::kChannel2) return two;
   switch (control) {
@@ -142,9 +137,9 @@ class TimeTraces {
     Point at{0, Y(0)};
     if (left_ < 0) at = Line(at, {X(0), at.y}, color);
     for (double i = 0; i <= setup_.frame_length; i += step_) {
-      const double g = drive ? SampleAt(drive_, i) * drive_scale : value(i);
+      const double g = drive ? NearestSampleOf(drive_, i) * drive_scale : value(i);
       const double h = hiding ? hiding->At(i) : 0;
-      at = Line(at, {X(i * kMsPerSample), Y(g + h)}, color);
+      at = Line(at, {X(i * kTraceMsPerSample), Y(g + h)}, color);
       if (at.x > kShockPlotWidth) break;
       ServiceUnit();
     }
@@ -165,7 +160,7 @@ class TimeTraces {
   double DriveScale() const {
     double largest = 0;
     for (double i = 0; i <= setup_.frame_length; i += step_) {
-      largest = std::max(largest, std::abs(SampleAt(drive_, i)));
+      largest = std::max(largest, std::abs(NearestSampleOf(drive_, i)));
     }
     if (largest == 0) largest = 1;
     const double share =

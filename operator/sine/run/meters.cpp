@@ -15,7 +15,6 @@ namespace {
 using Labels = std::initializer_list<forms::Label*>;
 
 // Shares of what the shaker can do.
-constexpr double kCautionLevel = 0.75;
 constexpr double kAlarmOffLevel = 0.85;
 constexpr double kAlarmLevel = 0.9;
 constexpr double kAbortLevel = 0.95;
@@ -29,11 +28,6 @@ void DrawBar(forms::Picture& meter, double from, double to, forms::Color color) 
   meter.Clear();
   meter.SetFillColor(color);
   if (to > from) meter.DrawBox({from, kTop}, {to, kBottom}, color);
-}
-
-forms::Color LoadColor(double level) {
-  if (level < kCautionLevel) return forms::kBlue;
-  return level < kAlarmLevel ? forms::kYellow : forms::kRed;
 }
 
 /// Yellow is too few counts for a clean sine, and red is near the end of them.

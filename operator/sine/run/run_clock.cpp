@@ -3,7 +3,6 @@
 
 #include "operator/common/run_style.h"
 #include "operator/sine/run/srun_form.h"
-#include "platform/host/idle_inhibition.h"
 #include "platform/text/numbers.h"
 #include "platform/text/times.h"
 
@@ -12,7 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kKeepAwakePeriod = 45s;
 constexpr auto kStalledEngine = 500ms;
 
 bool Timed() { return PgmParm.schedule == Schedule::kTimed; }
@@ -55,10 +53,7 @@ void SrunForm::ConnectClock() {
 void SrunForm::SrunClockTimer_Timer() {
   SrunClock.SetCaption(ClockText());
   CountHalfHours();
-  if (ScrnRunState != RunState::kIdle && host::Now() - timers_.KeyAwakeTime > kKeepAwakePeriod) {
-    timers_.KeyAwakeTime = host::Now();
-    host::InhibitIdle(true);
-  }
+  timers_.awake.Tick(ScrnRunState != RunState::kIdle);
   const bool new_day = timers_.day.NewDay();
   if (!timers_.TimerRun) return;
   if (new_day) LogData("New Day", SinLogKind::kDate);

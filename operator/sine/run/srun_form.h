@@ -376,7 +376,7 @@ class SrunForm : public forms::Form {
     SecondsCounter counter;
     DayWatch day;
     Seconds elapsed{}, full_test{}, remaining{};
-    host::Instant KeyAwakeTime;
+    KeepAwake awake;
   } timers_;
   bool ServiceMode = false;
 

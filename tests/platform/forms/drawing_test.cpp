@@ -102,7 +102,6 @@ TEST_F(DrawingTest, FiguresAreFilledOnlyWhenAsked) {
   sheet.DrawCircle({50, 60}, 10, kRed);
   sheet.SetFillColor(kGreen);
   sheet.DrawBox({90, 30}, {70, 10}, kBlack);
-  sheet.DrawPoint({5, 90}, kBlue);
 
   const Snapshot shown = Shown();
   EXPECT_EQ(shown.At({20, 20}), kWhite);
@@ -111,7 +110,6 @@ TEST_F(DrawingTest, FiguresAreFilledOnlyWhenAsked) {
   // The sheet is half as wide again as it is high, and the circle is round all the same.
   EXPECT_TRUE(shown.Shows(kRed, {60, 60}));
   EXPECT_TRUE(shown.Shows(kRed, {50, 75}));
-  EXPECT_EQ(shown.Count(kBlue), 1);
 }
 
 TEST_F(DrawingTest, WildNumbersDrawNothingOrAreCutOff) {

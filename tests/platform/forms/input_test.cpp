@@ -168,8 +168,8 @@ TEST_F(Input, AReleaseDuringAHandlersWaitGivesOneClickAndLeavesNothingPressed) {
   driver.MouseDown("Stop");
 }
 
-TEST_F(Input, ASliderDoesNotRunOnAfterAChangeThatWaited) {
-  const Driver::Mouse far_end{.at = Point{2300, 165}};
+TEST_F(Input, AScrollBarDoesNotRunOnAfterAChangeThatWaited) {
+  const Driver::Mouse far_end{.at = Point{1900, 165}};
   form.Gain.SetRange(0, 100);
   form.Gain.SetSteps(1, 10);
   form.Gain.OnChange = [&] { driver.MouseUp("Gain", far_end); };

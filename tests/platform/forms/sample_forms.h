@@ -64,7 +64,7 @@ class SampleForm : public Form {
   std::array<OptionButton, 2> Unit;
   TextArea Notes;
   ScrollBar Scroll;
-  Slider Gain;
+  ScrollBar Gain;
   Shape Lamp{Shape::Kind::kOval};
   Line Rule;
   ProgressBar Progress;

@@ -20,23 +20,7 @@ TEST(ShockCapability, RatiosOfWhatThePulseNeedsToWhatTheShakerCan) {
   EXPECT_DOUBLE_EQ(c.velocity, 0.8);
   EXPECT_DOUBLE_EQ(c.displacement, 0.5);
   EXPECT_FALSE(IsNearLimit(c.force));
-  EXPECT_DOUBLE_EQ(c.Level(), 0.9);
-  EXPECT_EQ(LevelColourOf(c), LevelColour::kYellow);
-
-  const struct {
-    Capability capability;
-    double level;
-    LevelColour colour;
-  } bars[] = {
-      {{0.75, 0.1, 0.1}, 0.75, LevelColour::kGreen},
-      {{0.1, 0.76, 0.1}, 0.76, LevelColour::kYellow},
-      {{0.1, 0.1, 0.91}, 0.91, LevelColour::kRed},
-      {{3, 0.1, 0.1}, 1, LevelColour::kRed},
-  };
-  for (const auto& [capability, level, colour] : bars) {
-    EXPECT_DOUBLE_EQ(capability.Level(), level);
-    EXPECT_EQ(LevelColourOf(capability), colour);
-  }
+  EXPECT_TRUE(IsNearLimit(0.91));
 }
 
 TEST(ShockCapability, ARatingOfNothingIsOverloadedNotDividedBy) {
@@ -46,8 +30,6 @@ TEST(ShockCapability, ARatingOfNothingIsOverloadedNotDividedBy) {
   const Capability c = CapabilityOf(shaker, 10, {.velocity = 1, .displacement = 0.5F});
   EXPECT_DOUBLE_EQ(c.velocity, 1 / kLeastShockRating);
   EXPECT_DOUBLE_EQ(c.force, 90 / kLeastShockRating);
-  EXPECT_EQ(c.Level(), 1);
-  EXPECT_EQ(LevelColourOf(c), LevelColour::kRed);
 
   GuardShockRatings(shaker);
   EXPECT_EQ(shaker.max_velocity, kLeastShockRating);
