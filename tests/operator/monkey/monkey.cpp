@@ -266,11 +266,13 @@ void Monkey::Act(forms::Form* within) {
   } else if (kind < 17) {
     PressKey();
   } else if (kind < 19) {
-    const auto waited = std::chrono::milliseconds(Below(3000));
+    // On the simulated clock a wait costs nothing, and a test can get far in a minute.
+    const size_t longest = host::SimulatedClock::Current() ? 60'000 : 3000;
+    const auto waited = std::chrono::milliseconds(Below(longest));
     Note("wait " + std::to_string(waited.count()) + " ms");
     forms::Wait(waited);
   } else if (forms::Form* active = forms::ActiveForm();
-             active && !spared_.contains(active->Name())) {
+             active && !spared_.contains(active->Name()) && OneIn(3)) {
     Note("close " + active->Name());
     driver_.CloseWindow();
   }
@@ -285,22 +287,26 @@ const forms::Control* Monkey::PickControl(forms::Form* within) {
   forms::Form& form = OneIn(5) ? *AnyOf(forms) : *forms.front();
   std::vector<const forms::Control*> controls;
   for (const forms::Control* control : form.Controls()) {
-    if (!spared_.contains(control->Name()) && driver_.Reaches(*control))
+    // The driver finds a control by its name, so one whose name another form shown has too is left
+    // out.
+    if (!spared_.contains(control->Name()) && driver_.Reaches(*control) &&
+        &driver_.Find(control->Name()) == control) {
       controls.push_back(control);
+    }
   }
   return controls.empty() ? nullptr : AnyOf(controls);
 }
 
-forms::Point Monkey::PointIn(const forms::Control& control) {
+std::optional<forms::Point> Monkey::PointIn(const forms::Control& control) {
   const auto along = [this](forms::Twips length) {
     return std::uniform_real_distribution<forms::Twips>(0,
                                                         std::max<forms::Twips>(length, 1))(random_);
   };
-  for (int attempt = 0; attempt < 4; ++attempt) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
     const forms::Point at{along(control.Width()), along(control.Height())};
     if (driver_.Reaches(control, at)) return at;
   }
-  return {control.Width() / 2, control.Height() / 2};
+  return std::nullopt;
 }
 
 void Monkey::Click(forms::Form* within) {
@@ -319,13 +325,14 @@ void Monkey::Click(forms::Form* within) {
   }
   if (dynamic_cast<const forms::Picture*>(control) && OneIn(3)) return Drag(*control);
 
-  forms::Driver::Mouse mouse{.at = PointIn(*control)};
-  // Where the graphs' menus open. Elsewhere a right press can move the focus, and a box that the
-  // move opens would wait for a release that the driver sends only after it has closed.
-  const bool takes_focus = dynamic_cast<const forms::Entry*>(control) ||
-                           dynamic_cast<const forms::Button*>(control) ||
-                           dynamic_cast<const forms::Choice*>(control);
-  if (!takes_focus && OneIn(4)) mouse.button = forms::MouseButton::kRight;
+  const std::optional<forms::Point> at = PointIn(*control);
+  if (!at) return;
+  forms::Driver::Mouse mouse{.at = at};
+  // Where the graphs' menus open. Elsewhere a right press can end an entry, and a box that its
+  // check opens would wait for a release that the driver sends only after the box has closed.
+  if (dynamic_cast<const forms::Picture*>(control) && OneIn(4)) {
+    mouse.button = forms::MouseButton::kRight;
+  }
   mouse.modifiers = {.shift = OneIn(12), .ctrl = OneIn(8)};
   if (OneIn(8)) {
     Note("double-click " + name + Describe(mouse));
@@ -350,16 +357,26 @@ void Monkey::TypeText(const forms::Control& entry) {
 
 void Monkey::Drag(const forms::Control& control) {
   const std::string name = control.Name();
-  const forms::Point from = PointIn(control);
-  const forms::Point to = PointIn(control);
+  const std::optional<forms::Point> start = PointIn(control), end = PointIn(control);
+  if (!start || !end) return;
+  const forms::Point from = *start, to = *end;
   const forms::Driver::Mouse mouse{.at = from, .modifiers = {.ctrl = OneIn(6)}};
   Note("drag on " + name + Describe(mouse) + " to " + std::to_string(to.x) + "," +
        std::to_string(to.y));
   driver_.MouseDown(name, mouse);
-  if (!driver_.Reaches(control)) return;
+  // The press may have opened another screen, or closed this one.
+  if (!Shown(name)) return;
   driver_.MouseMove(name, {(from.x + to.x) / 2, (from.y + to.y) / 2});
   driver_.MouseMove(name, to);
   driver_.MouseUp(name, {.at = to, .modifiers = mouse.modifiers});
+}
+
+bool Monkey::Shown(std::string_view name) const {
+  try {
+    return driver_.Reaches(driver_.Find(name));
+  } catch (const std::runtime_error&) {
+    return false;
+  }
 }
 
 void Monkey::PressKey() {

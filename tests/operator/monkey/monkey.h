@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -67,8 +68,11 @@ class Monkey {
 
   /// A control of `within`, or of any form shown (mostly the active one), that a click reaches.
   const forms::Control* PickControl(forms::Form* within);
-  forms::Point PointIn(const forms::Control& control);
+  /// A point of the control, in twips from its corner, that a click reaches; none if it found none.
+  std::optional<forms::Point> PointIn(const forms::Control& control);
   std::vector<std::filesystem::path> FilesToOffer() const;
+  /// A control of that name is on a form that is shown, and a click at its middle reaches it.
+  bool Shown(std::string_view name) const;
 
   size_t Below(size_t count) {
     return std::uniform_int_distribution<size_t>(0, count - 1)(random_);
