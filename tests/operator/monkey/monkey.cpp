@@ -266,11 +266,7 @@ void Monkey::Act(forms::Form* within) {
   } else if (kind < 17) {
     PressKey();
   } else if (kind < 19) {
-    // On the simulated clock a wait costs nothing, and a test can get far in a minute.
-    const size_t longest = host::SimulatedClock::Current() ? 60'000 : 3000;
-    const auto waited = std::chrono::milliseconds(Below(longest));
-    Note("wait " + std::to_string(waited.count()) + " ms");
-    forms::Wait(waited);
+    Wait();
   } else if (forms::Form* active = forms::ActiveForm();
              active && !spared_.contains(active->Name()) && OneIn(3)) {
     Note("close " + active->Name());
@@ -401,6 +397,12 @@ void Monkey::PressKey() {
   }
   const KeyStroke& stroke = AnyOf(kKeys);
   if (stroke.key == Key::kEscape && spared_.contains(form->Name())) return;
+  if (stroke.modifiers == forms::Modifiers{} && OneIn(6)) {
+    const int repeats = 2 + static_cast<int>(Below(20));
+    Note(std::string("hold ") + stroke.name + " for " + std::to_string(repeats) + " repeats on " +
+         form->Name());
+    return driver_.Hold(stroke.key, repeats);
+  }
   Note(std::string("press ") + stroke.name + " on " + form->Name());
   driver_.Press(stroke.key, stroke.modifiers);
 }
@@ -413,6 +415,7 @@ void Monkey::Answer(forms::Prompt& prompt) {
   for (const std::string& choice : prompt.Choices()) choices += " [" + choice + "]";
   Note("answer " + Quoted(prompt.Title()) + " " + Quoted(prompt.Text()) + choices);
 
+  if (depth_ <= kDeepestAnswer) Meanwhile();
   if (depth_ > kDeepestAnswer) {
     // Too deep: only close it.
   } else if (kind == Kind::kBox || kind == Kind::kMenu) {
@@ -441,6 +444,27 @@ void Monkey::Answer(forms::Prompt& prompt) {
   Close(prompt);
   --depth_;
   watchdog_->Returned();
+}
+
+void Monkey::Meanwhile() {
+  // Timers go on behind a prompt, so a test can end, or a limit abort it, before the answer.
+  if (OneIn(4)) Wait();
+  // Nothing keeps a click from a stop button.
+  if (!OneIn(6)) return;
+  for (const forms::Form* form : driver_.ShownForms()) {
+    const forms::Button* stop = form->StopButton();
+    if (!stop || !driver_.Reaches(*stop) || &driver_.Find(stop->Name()) != stop) continue;
+    Note("click " + stop->Name() + " behind the prompt");
+    return driver_.Click(stop->Name());
+  }
+}
+
+void Monkey::Wait() {
+  // On the simulated clock a wait costs nothing, and a test can get far in a minute.
+  const size_t longest = host::SimulatedClock::Current() ? 60'000 : 3000;
+  const auto waited = std::chrono::milliseconds(Below(longest));
+  Note("wait " + std::to_string(waited.count()) + " ms");
+  forms::Wait(waited);
 }
 
 void Monkey::AnswerFileDialog(forms::Prompt& dialog) {

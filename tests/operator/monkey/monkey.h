@@ -61,7 +61,11 @@ class Monkey {
   void PressKey();
   void TypeText(const forms::Control& entry);
   void Drag(const forms::Control& control);
+  /// Lets time pass, up to a few seconds of real time or a minute of the simulated clock.
+  void Wait();
   void Answer(forms::Prompt& prompt);
+  /// What may happen before an answer: time passes, or STOP is pressed behind the prompt.
+  void Meanwhile();
   void AnswerFileDialog(forms::Prompt& dialog);
   /// Whatever the answer was, the prompt ends closed.
   void Close(forms::Prompt& prompt);
