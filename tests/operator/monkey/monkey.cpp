@@ -154,6 +154,10 @@ std::string ReplayCommand(uint64_t seed) {
 
 }  // namespace
 
+// The undefined-behaviour sanitizer ends the process by abort, which tells the account, and shows
+// where it happened.
+extern "C" const char* __ubsan_default_options() { return "abort_on_error=1:print_stacktrace=1"; }
+
 std::vector<uint64_t> MonkeySeeds(const std::vector<uint64_t>& fixed) {
   if (const char* seed = std::getenv("QUORVEL_MONKEY_SEED"); seed && *seed) {
     return {std::stoull(seed)};
@@ -209,7 +213,10 @@ class Monkey::Watchdog {
     while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; })) {
       const Steady::time_point returned{Steady::duration(last_return_.load())};
       if (Steady::now() - returned > kActionPatience) {
-        Fail("no action has come back for two minutes: the program hangs");
+        static const std::string hang = "no action has come back in " +
+                                        std::to_string(kActionPatience.count()) +
+                                        " s of real time: the program hangs";
+        Fail(hang.c_str());
       }
     }
   }
