@@ -354,7 +354,8 @@ void Monkey::TypeText(const forms::Control& entry) {
   driver_.Click(name, {forms::Point{std::min(entry.Width() / 2, 120.0), entry.Height() / 2}});
   // A box that the click raised may have taken the focus elsewhere, and typing goes there.
   if (driver_.Ended() || !forms::ActiveForm()) return;
-  if (driver_.Focus() == name) driver_.Find<forms::Entry>(name).SelectAll();
+  // Mostly over what is there, sometimes after it.
+  if (driver_.Focus() == name && !OneIn(4)) driver_.Find<forms::Entry>(name).SelectAll();
   driver_.Type(text);
 }
 
