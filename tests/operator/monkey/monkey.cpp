@@ -331,9 +331,9 @@ void Monkey::Click(forms::Form* within) {
   const std::optional<forms::Point> at = PointIn(*control);
   if (!at) return;
   forms::Driver::Mouse mouse{.at = at};
-  // Where the graphs' menus open. Elsewhere a right press can end an entry, and a box that its
-  // check opens would wait for a release that the driver sends only after the box has closed.
-  if (dynamic_cast<const forms::Picture*>(control) && OneIn(4)) {
+  // Where the graphs' menus open. A right press that ends an entry may open a box on its check,
+  // which would wait for a release that the driver sends only after the box has closed.
+  if (dynamic_cast<const forms::Picture*>(control) && !InEntry() && OneIn(4)) {
     mouse.button = forms::MouseButton::kRight;
   }
   mouse.modifiers = {.shift = OneIn(12), .ctrl = OneIn(8)};
@@ -373,6 +373,15 @@ void Monkey::Drag(const forms::Control& control) {
   driver_.MouseMove(name, {(from.x + to.x) / 2, (from.y + to.y) / 2});
   driver_.MouseMove(name, to);
   driver_.MouseUp(name, {.at = to, .modifiers = mouse.modifiers});
+}
+
+bool Monkey::InEntry() const {
+  const std::string focused = driver_.Focus();
+  try {
+    return !focused.empty() && dynamic_cast<const forms::Entry*>(&driver_.Find(focused));
+  } catch (const std::runtime_error&) {
+    return false;  // On a form that is not shown.
+  }
 }
 
 bool Monkey::Shown(std::string_view name) const {

@@ -77,6 +77,8 @@ class Monkey {
   std::vector<std::filesystem::path> FilesToOffer() const;
   /// A control of that name is on a form that is shown, and a click at its middle reaches it.
   bool Shown(std::string_view name) const;
+  /// The focus is in an entry.
+  bool InEntry() const;
 
   size_t Below(size_t count) {
     return std::uniform_int_distribution<size_t>(0, count - 1)(random_);
