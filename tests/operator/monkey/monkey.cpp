@@ -1,7 +1,6 @@
 #include "tests/operator/monkey/monkey.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -58,15 +57,12 @@ void TellAndDie(int signal) {
 
 /// Every way in which the test process can end badly tells the account first.
 void WatchForDeath() {
-  for (const int signal : {
-         SIGABRT, SIGTERM
+  std::vector<int> signals{SIGABRT, SIGTERM};
 #if !defined(__SANITIZE_ADDRESS__)
-             ,
-             SIGSEGV, SIGBUS, SIGFPE, SIGILL
+  // The address sanitizer catches these itself, and tells the account through its callback.
+  signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE, SIGILL});
 #endif
-       }) {
-    ::signal(signal, TellAndDie);
-  }
+  for (const int signal : signals) ::signal(signal, TellAndDie);
   std::set_terminate([] {
     Tell("an exception left a handler");
     std::abort();
