@@ -255,7 +255,7 @@ class Monkey::Watchdog {
 };
 
 Monkey::Monkey(forms::Driver& driver, uint64_t seed, std::filesystem::path folder)
-    : driver_(driver), seed_(seed), folder_(std::move(folder)), random_(seed) {
+    : driver_(driver), folder_(std::move(folder)), random_(seed) {
   {
     std::scoped_lock lock(account.mutex);
     account.actions.clear();

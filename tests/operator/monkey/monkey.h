@@ -93,7 +93,6 @@ class Monkey {
   void Note(std::string action);
 
   forms::Driver& driver_;
-  const uint64_t seed_;
   const std::filesystem::path folder_;
   std::mt19937_64 random_;
   std::set<std::string, std::less<>> spared_;
