@@ -437,7 +437,10 @@ void Monkey::PressKey() {
     return driver_.Press(forms::KeyOf(letter), forms::kAlt);
   }
   const KeyStroke& stroke = AnyOf(kKeys);
-  if (stroke.key == Key::kEscape && spared_.contains(form->Name())) return;
+  // On a form that is spared, any of these may press the button that ends the program.
+  const bool presses =
+      stroke.key == Key::kEscape || stroke.key == Key::kEnter || stroke.key == Key::kSpace;
+  if (presses && spared_.contains(form->Name())) return;
   if (stroke.modifiers == forms::Modifiers{} && OneIn(6)) {
     const int repeats = 2 + static_cast<int>(Below(20));
     Note(std::string("hold ") + stroke.name + " for " + std::to_string(repeats) + " repeats on " +
