@@ -33,9 +33,9 @@ SelectDevicesDialog::SelectDevicesDialog(const DeviceLists& devices)
             .close_box = true}) {
   Add({
       {request_, "Request", {240, 180, 5520, 300}, "Please select your preferred devices."},
-      {inputs_heading_, "InputHeading", {240, 660, 5520, 300}, "DirectSoundCapture Devices:"},
+      {inputs_heading_, "InputHeading", {240, 660, 5520, 300}, "Input, by its ALSA name:"},
       {inputs_, "InputDevice", {240, 960, 5520, 390}, "Capture device"},
-      {outputs_heading_, "OutputHeading", {240, 1500, 5520, 300}, "DirectSound Devices:"},
+      {outputs_heading_, "OutputHeading", {240, 1500, 5520, 300}, "Output, by its ALSA name:"},
       {outputs_, "OutputDevice", {240, 1800, 5520, 390}, "Output device"},
       {ok_, "Ok", {3240, 2520, 1200, 420}, "OK"},
       {cancel_, "Cancel", {4560, 2520, 1200, 420}, "Cancel"},

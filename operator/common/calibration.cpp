@@ -21,6 +21,12 @@ constexpr float kRandomTravel = 25;
 constexpr float kSineTravel = 50;
 constexpr int kFrequencyTravel = 10;
 
+// A run takes more than the sliders reach, but not a factor a decade off nominal, which would blind
+// the servo or flood it, nor an input frequency that is no longer a trim of the card's clock.
+constexpr float kLeastRunFactor = Calibration::kNominalFactor / 10;
+constexpr float kMostRunFactor = Calibration::kNominalFactor * 10;
+constexpr int kMostRunFrequencyOffset = Calibration::kNominalFrequency / 10;
+
 std::filesystem::path CalInfoFile() { return host::PathOf(host::Folder::kQVUtil) / "CalInfo"; }
 
 struct StoredCalibration {
@@ -62,10 +68,13 @@ bool WithinTravel(float channel1, float channel2, float travel) {
 
 bool Serves(const StoredCalibration& stored, CalibrationUse use) {
   const Calibration& values = stored.values;
-  const float least =
-      std::min({values.random_ch1, values.random_ch2, values.sine_ch1, values.sine_ch2});
+  const auto [least, most] =
+      std::minmax({values.random_ch1, values.random_ch2, values.sine_ch1, values.sine_ch2});
   // A factor of 0 would blind the servo, which would then raise the drive without end.
-  if (least <= 0 || values.input_frequency <= 0) return false;
+  if (!(least >= kLeastRunFactor && most <= kMostRunFactor)) return false;
+  if (std::abs(values.input_frequency - Calibration::kNominalFrequency) > kMostRunFrequencyOffset) {
+    return false;
+  }
   if (use == CalibrationUse::kRun) return true;
 
   // A panel saves the other panel's factors as it found them, so it judges only its own.

@@ -7,6 +7,8 @@ namespace quorvel {
 // In mV/g.
 inline constexpr double kUsualSensitivity = 100;
 inline constexpr double kOffSensitivity = 0.001;
+inline constexpr double kLeastSensitivity = 0.8;
+inline constexpr double kMostSensitivity = 1200;
 
 /// `wanted`, unless one of the channels is off: then the other controls alone. An average with a
 /// dead channel would double the level.

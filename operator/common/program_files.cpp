@@ -3,11 +3,13 @@
 #include <array>
 
 #include "operator/common/notes.h"
+#include "operator/common/program_checks.h"
 #include "operator/common/program_format.h"
 #include "operator/common/test_state.h"
 #include "platform/forms/dialogs.h"
 #include "platform/host/files.h"
 #include "platform/host/paths.h"
+#include "platform/text/strings.h"
 
 namespace quorvel {
 namespace {
@@ -25,9 +27,11 @@ KindNames NamesOf(TestKind kind) {
   return kNames[static_cast<size_t>(kind)];
 }
 
-void ReportProblem(const std::string& doing, TestKind kind) {
-  forms::MsgBox({.text = "Problem " + doing + " the " + std::string(NamesOf(kind).in_messages) +
-                         " program file"});
+void ReportProblem(const std::string& doing, TestKind kind,
+                   const std::optional<std::string>& why = std::nullopt) {
+  const std::string problem =
+      "Problem " + doing + " the " + std::string(NamesOf(kind).in_messages) + " program file";
+  forms::MsgBox({.text = why ? problem + text::kCrLf + text::kCrLf + *why : problem});
 }
 
 bool Agreed(const std::string& question, forms::Icon icon) {
@@ -46,16 +50,30 @@ bool OfferUpgrade(const fs::path& file, std::string_view contents, std::string_v
   return !wanted || (!host::ReplaceFile(backup, contents) && !host::ReplaceFile(file, joined));
 }
 
+/// No program when the contents hold none; a reason beside one that holds what no run may take.
+struct Reading {
+  std::optional<TestProgram> program;
+  std::optional<std::string> fault;
+
+  bool Fit() const { return program && !fault; }
+};
+
+Reading Read(TestKind kind, std::string_view contents) {
+  Reading reading{.program = ParseProgram(kind, contents, Program)};
+  if (reading.program) reading.fault = ProgramFault(kind, *reading.program);
+  return reading;
+}
+
 /// By value: a timer may change `PgmPath` while a box is open.
-std::optional<TestProgram> Load(TestKind kind, fs::path file) {
+Reading Load(TestKind kind, fs::path file) {
   const std::optional<std::string> contents = host::ReadFile(file);
-  if (!contents) return std::nullopt;
+  if (!contents) return {};
   // A file that would be refused anyway is not worth rewriting.
-  if (MultiLineChk(*contents) && ParseProgram(kind, *contents, Program) &&
+  if (MultiLineChk(*contents) && Read(kind, *contents).Fit() &&
       !OfferUpgrade(file, *contents, JoinLines(*contents).value())) {
-    return std::nullopt;
+    return {};
   }
-  return ParseProgram(kind, *contents, Program);
+  return Read(kind, *contents);
 }
 
 }  // namespace
@@ -75,12 +93,12 @@ void AdoptProgram(TestKind kind, TestProgram program) {
 }
 
 bool ReadPgm(TestKind kind) {
-  std::optional<TestProgram> loaded = Load(kind, PgmPath);
-  if (!loaded) {
-    ReportProblem("reading", kind);
+  Reading loaded = Load(kind, PgmPath);
+  if (!loaded.Fit()) {
+    ReportProblem("reading", kind, loaded.fault);
     return false;
   }
-  AdoptProgram(kind, *std::move(loaded));
+  AdoptProgram(kind, *std::move(loaded.program));
   return true;
 }
 

@@ -14,8 +14,8 @@ std::filesystem::path PreferenceFile(TestKind kind);
 /// Makes it the shared test state, with all that follows from it.
 void AdoptProgram(TestKind kind, TestProgram program);
 
-/// Offers to upgrade a file whose notes span lines. A file that cannot be read gives a message and
-/// false, and leaves the state exactly as it was.
+/// Offers to upgrade a file whose notes span lines. A file that cannot be read, or that holds what
+/// a run must not take on trust, gives a message and false, and leaves the state exactly as it was.
 bool ReadPgm(TestKind kind);
 
 /// The shared test state, with what the editor keeps beside it put back in.

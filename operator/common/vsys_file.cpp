@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "operator/common/program_checks.h"
 #include "operator/common/program_layout.h"
 #include "platform/host/files.h"
 #include "platform/text/items.h"
@@ -32,8 +33,9 @@ bool ReadVsysFile(const std::filesystem::path& file, TestKind kind, VibrationSys
   if (items[kPolarityItem] != "I") items[kPolarityItem] = "N";
 
   const std::optional<VibrationSystem> read = SystemOf(std::move(items));
-  if (read) system = *read;
-  return read.has_value();
+  if (!read || SystemFault(*read)) return false;
+  system = *read;
+  return true;
 }
 
 std::error_code WriteVsysFile(const std::filesystem::path& file, const VibrationSystem& system) {

@@ -12,7 +12,7 @@ namespace quorvel {
 /// Lays the file over `system`. An old file that ends before the shock rating gives what it has,
 /// and normal polarity, clipping and no sine reset; a file that ends sooner is refused. A shock
 /// test takes nothing that comes after the polarity. False, with `system` untouched, when the file
-/// cannot be read or is no shaker file.
+/// cannot be read, is no shaker file, or gives a negative weight or rating.
 [[nodiscard]] bool ReadVsysFile(const std::filesystem::path& file, TestKind kind,
                                 VibrationSystem& system);
 

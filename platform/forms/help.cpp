@@ -3,12 +3,18 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <set>
 
+#include "platform/forms/buttons.h"
+#include "platform/forms/detail/desktop.h"
 #include "platform/forms/detail/qt.h"
+#include "platform/forms/form.h"
 #include "platform/host/files.h"
 #include "platform/host/paths.h"
 
@@ -42,6 +48,15 @@ std::string TopicList() {
     list += "- [" + title.toStdString() + "](" + std::to_string(topic) + ".md)\n";
   }
   return list;
+}
+
+/// The middle of the active form's STOP on the screen, if it has one in sight.
+std::optional<QPoint> StopInSight() {
+  const Form* form = Desktop::Get().Active();
+  const Button* stop = form ? form->StopButton() : nullptr;
+  const QWidget* button = stop ? stop->Widget() : nullptr;
+  if (!button || !button->isVisible()) return std::nullopt;
+  return button->mapToGlobal(button->rect().center());
 }
 
 class HelpWindow : public QWidget {
@@ -80,12 +95,28 @@ class HelpWindow : public QWidget {
       qAddPostRoutine([] { delete window; });
     }
     window->browser_->setMarkdown(ToQt(markdown));
+    // Once open, it stays where the operator has put it.
+    if (!window->isVisible()) window->PlaceClearOfStop();
     window->showNormal();
     window->raise();
     window->activateWindow();
   }
 
  private:
+  // Where a window manager puts a new window, often the top left or the middle, help would cover
+  // STOP while a test runs. It opens in the corner of the screen farthest from it.
+  void PlaceClearOfStop() {
+    // Room for the window manager's title bar and border, which the window does not know yet.
+    constexpr int kFrameRoom = 40;
+    const QRect free = screen()->availableGeometry();
+    const QPoint stop = StopInSight().value_or(free.topLeft());
+    const int left =
+        stop.x() < free.center().x() ? free.right() + 1 - width() - kFrameRoom : free.left();
+    const int top =
+        stop.y() < free.center().y() ? free.bottom() + 1 - height() - kFrameRoom : free.top();
+    move(std::max(free.left(), left), std::max(free.top(), top));
+  }
+
   QTextBrowser* browser_;
 };
 

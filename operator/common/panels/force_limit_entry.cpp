@@ -18,9 +18,6 @@ constexpr int kSensorMessage = 2100;
 constexpr int kNoLimitMessage = 2101;
 constexpr int kForceNeededMessage = 2102;
 
-/// The reminder comes once, and not at all after a program that uses force limiting already.
-bool reminded = false;
-
 std::string InHundredths(double force) { return text::Format(force, "##.00"); }
 
 void SwitchOffForNoLimit(ForceLimit& force) {
@@ -39,7 +36,7 @@ ForceLimitEntry::ForceLimitEntry(ForceLimit& force, double crest_factor,
 }
 
 void ForceLimitEntry::Refresh() {
-  reminded = reminded || force_.on;
+  ForceLimitNoted = ForceLimitNoted || force_.on;
   Display(force_.limit > 0 ? text::Plain(force_.limit) : "");
   MarkOverload(*this, SensorOverloaded());
 }
@@ -48,7 +45,7 @@ void ForceLimitEntry::SwitchOn() {
   const double limit = force_.limit > 0 ? force_.limit : std::max(needed_(), 0.0);
   if (limit > 0) {
     if (!ChanTbl[2].IsOn()) ChanTbl[2].sensitivity = kUsualSensitivity;
-    if (!std::exchange(reminded, true)) {
+    if (!std::exchange(ForceLimitNoted, true)) {
       HelpMsgBox(kForceNeededMessage, "Please verify the accuracy of the System Settings");
     }
   }

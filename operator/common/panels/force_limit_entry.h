@@ -8,6 +8,10 @@
 
 namespace quorvel {
 
+/// The reminder to check the shaker's figures comes once in a run of the program, and not at all
+/// after a program that uses force limiting already.
+inline bool ForceLimitNoted = false;
+
 /// The limit, in lbf, of a test that has a force sensor on channel 2.
 class ForceLimitEntry : public Checked<forms::TextBox> {
  public:

@@ -11,9 +11,6 @@
 namespace quorvel {
 namespace {
 
-constexpr double kLeastSensitivity = 0.8;
-constexpr double kMostSensitivity = 1200;
-
 constexpr int kNoChannelMessage = 2001;
 constexpr int kRangeMessage = 2017;
 

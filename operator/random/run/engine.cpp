@@ -140,6 +140,11 @@ void RrunForm::ApplyScaling() {
 void RrunForm::WatchDog_Timer() {
   if (EngineAnswered(MissPoint::kWatchdog, LossPoint::kWatchdog)) {
     engine_.Post(EngineRequest::Heartbeat);
+  } else if (engine_.Gone() && TaskState == Task::kReady && AtRest()) {
+    // Otherwise the screen would go on saying "Engine Ready", and the next Start would only end
+    // in a lost engine. While a start is armed it must not meet an engine that is starting.
+    ShowStatus("     Vibration off");
+    ReStart();
   }
 }
 

@@ -35,6 +35,8 @@ constexpr auto kBeforeCalPulse = std::chrono::seconds(8);
 
 /// Where the engine's smoothing stops and its taper starts, for the calibration pulse.
 constexpr float kCalPulseEnd = -10635;
+/// The file's target column is stored negated, its drive column in g of a 130-count shaker.
+constexpr float kCalTargetScale = -1;
 constexpr float kCalDriveScale = 130;
 
 /// Samples of a calibration frame that the built-in pulse and the file's fill.
@@ -121,18 +123,9 @@ void ShockTest::SetUpCalibration() {
 
   std::span<float> target(reference_.TgtTS.begin(), kCalFrame);
   for (size_t i = 0; i < kCalFrame; ++i) target[i] = CalTarget(i);
-  bool from_file = false;
-  if (CalPulseOk) {
-    const auto pulse = ReadCalPulse(CalPulseFile());
-    if (const auto* read = std::get_if<CalPulse>(&pulse)) {
-      LoadCalPulse(*read, -1, kCalDriveScale, target,
-                   std::span<float>(views_.OutTS.begin(), kCalFrame));
-      from_file = true;
-    } else {
-      HelpMsgBox(8028, std::get<CalPulseFault>(pulse).reason +
-                           ", the built-in calibration pulse is used instead");
-    }
-  }
+  run_.CalFromFile =
+      CalPulseOk && InstalledCalPulse(target, std::span<float>(views_.OutTS.begin(), kCalFrame));
+  const bool from_file = run_.CalFromFile;
 
   GraphSettings& time = GphTbl[kShockTimeGraph];
   time.x_from = 0;
@@ -159,6 +152,19 @@ void ShockTest::SetUpCalibration() {
   }
 }
 
+bool ShockTest::InstalledCalPulse(std::span<float> target, std::span<float> drive) {
+  const std::variant<CalPulse, CalPulseFault> read = ReadCalPulse(CalPulseFile());
+  if (const auto* pulse = std::get_if<CalPulse>(&read)) {
+    LoadCalPulse(*pulse, kCalTargetScale, kCalDriveScale, target, drive);
+    return true;
+  }
+  // A part of the file's pulse would be captured as if it were whole.
+  HelpMsgBox(8028, "The calibration pulse file " + CalPulseFile().string() +
+                       " cannot be used: " + std::get<CalPulseFault>(read).reason +
+                       ". The built-in calibration pulse is used instead.");
+  return false;
+}
+
 void ShockTest::FireCalPulse() {
   const RunWatch before = WatchRun();
   forms::WaitUntil([this] { return link_.StatsView[EngAck] != AckPending; }, kBeforeCalPulse);
@@ -174,14 +180,9 @@ void ShockTest::FireCalPulse() {
       views_.OutTS[i] = CalDrive(i, polarity);
       reference_.TgtTS[i] = CalTarget(i);
     }
-    if (CalPulseOk) {
-      const auto pulse = ReadCalPulse(CalPulseFile());
-      if (const auto* read = std::get_if<CalPulse>(&pulse)) {
-        LoadCalPulse(*read, -1, kCalDriveScale,
-                     std::span<float>(reference_.TgtTS.begin(), kCalFrame),
-                     std::span<float>(views_.OutTS.begin(), kCalFrame));
-      }
-    }
+    run_.CalFromFile =
+        CalPulseOk && InstalledCalPulse(std::span<float>(reference_.TgtTS.begin(), kCalFrame),
+                                        std::span<float>(views_.OutTS.begin(), kCalFrame));
     if (WaitEngAckWatched() != AfterWait::kGoOn) return;
     TransmitShockPulse();
   }
@@ -194,10 +195,10 @@ void ShockTest::EqCapBut_Click() {
   CaptureInputs inputs{.frame_len = FrameLen(ShokFrame15),
                        .entered_volts = volts,
                        .interface_type = CalComp,
-                       .cal_pulse_file = CalPulseOk,
+                       .cal_pulse_file = run_.CalFromFile,
                        .received = run_.RcvOk};
   const std::span<const float> received1(views_.RcvTS1.begin(), views_.RcvTS1.size());
-  const double peak = MeasuredCalPeak(received1, CalPulseOk);
+  const double peak = MeasuredCalPeak(received1, run_.CalFromFile);
   const CaptureVerdict verdict = CheckCapture(inputs, peak);
   if (verdict == CaptureVerdict::kNoVoltage) {
     HelpMsgBox(
@@ -210,7 +211,7 @@ void ShockTest::EqCapBut_Click() {
   EqCapBut.SetEnabled(false);
   program_.FrameLen = inputs.frame_len;
 
-  const double factor = CaptureFactor(CalComp, CalPulseOk);
+  const double factor = CaptureFactor(CalComp, run_.CalFromFile);
   if (link_.SvcDisp && peak > factor * 4 * volts) {
     HelpMsgBox(8001, "PkMax > 4 * Val(EqRecPk.Text) * x PkMax=" + text::Plain(peak) +
                          " EqRecPk.Text=" + EqRecPk.Text() + " x=" + text::Plain(factor) + " " +

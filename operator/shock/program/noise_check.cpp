@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <variant>
 
 #include "library/operator_side.h"
 #include "operator/common/access_rights.h"
@@ -17,7 +16,6 @@
 #include "operator/shock/drive/loop_drive.h"
 #include "operator/shock/program/run_look.h"
 #include "operator/shock/program/shock_test.h"
-#include "operator/shock/pulse/cal_pulse_file.h"
 #include "platform/text/numbers.h"
 
 // Two silent pulses, whose return must leave the reference far above the noise; then the first
@@ -31,10 +29,6 @@ using namespace std::chrono_literals;
 constexpr int kSyncFailureMessage = 8019;
 constexpr int kNoisyMessage = 8020;
 constexpr int kNoiseFiguresMessage = 5464;
-
-/// The calibration pulse file's columns: the target as the capture expects it, the drive in counts.
-constexpr float kCalTargetScale = -1;
-constexpr float kCalDriveScale = 130;
 
 /// The first noise pulse is sent three times at most, the second twice.
 constexpr int kFirstPulseMisfires = 3;
@@ -211,12 +205,7 @@ void ShockTest::PrepareCalibrationPulse() {
   EqMemoBox.SetText(ShokCalNotes);
   ShokSysStatus.SetBackColor(polarity > 0 ? shock_look::kReady : shock_look::kStop);
   BuiltInCalibrationPulse(polarity, reference_.TgtTS, views_.OutTS);
-  if (CalPulseOk) {
-    const std::variant<CalPulse, CalPulseFault> read = ReadCalPulse(CalPulseFile());
-    if (const auto* pulse = std::get_if<CalPulse>(&read)) {
-      LoadCalPulse(*pulse, kCalTargetScale, kCalDriveScale, reference_.TgtTS, views_.OutTS);
-    }
-  }
+  run_.CalFromFile = CalPulseOk && InstalledCalPulse(reference_.TgtTS, views_.OutTS);
   if (AwaitAnswer(kEngineWait) == AfterWait::kEnded) return;
   if (WaitEngAckWatched() == AfterWait::kEnded) return;
   engine_.Ask(brantle::ComputeOutputShockPulseSpectrum);

@@ -133,6 +133,9 @@ struct RunSide {
   std::vector<float> EqBackup;
   /// Observed peak volts of the calibration pulse, as `CalInfo` keeps them for each frame.
   std::string CalPkV750, CalPkV1500;
+  /// The calibration pulse in the views is the installation's file, not the built-in one: the
+  /// capture measures it where that pulse stands.
+  bool CalFromFile = false;
   bool EqGood = false;  ///< A good capture waits to be saved.
 };
 

@@ -265,6 +265,9 @@ class ShockTest : public forms::Form {
   /// After a Ctrl+click at idle: the panel, channel 1 alone at unity equalisation, the target.
   void SetUpCalibration();
   void FireCalPulse();
+  /// Lays the installed calibration pulse file over `target` and `drive`. A file that has gone bad
+  /// since the screen found it is told, and leaves them to the built-in pulse: then false.
+  bool InstalledCalPulse(std::span<float> target, std::span<float> drive);
   void ShowEqStatus(const std::string& first, const std::string& second, forms::Color back);
   void ShowEqCleared();
   void RestoreEqBackup();
@@ -330,6 +333,8 @@ class ShockTest : public forms::Form {
   void HandDriveOn();
   /// The tests of these steps reach them and the run's state through it.
   friend class RunUpPeer;
+  /// The run tests wait on the run's mode.
+  friend class ShockRunFixture;
 
   // engine_link.cpp: starting, keeping and stopping the engine in its shock modes.
   enum class EngineStart { kFull, kRelaunch };

@@ -79,6 +79,8 @@ void ShockTest::GetTest(const RecordFiles& record) {
   if (ShokDomain == ShockDomain::kTime) GphAutoRange();
   // Measured and shown only: the fault tests judge pulses that were fired.
   ShowRcvPulse();
+  // The graph shows the recalled pulse, as it showed the pulse when it came in.
+  ShowPulseTraces();
   // The restarted engine has lost the channels' calibration of the recalled sensitivities.
   ScaleChannels();
   ShowBusy(false);

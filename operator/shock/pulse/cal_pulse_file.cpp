@@ -43,6 +43,9 @@ std::variant<CalPulse, CalPulseFault> ParseCalPulse(std::string_view contents) {
   for (size_t line = 0; !contents.empty() && pulse.target.size() < kCalPulseRecords; ++line) {
     const size_t end = std::min(contents.find('\n'), contents.size());
     const std::string_view record = Trimmed(contents.substr(0, end));
+    // The file is written line by line, so a last record without its line end was cut, perhaps
+    // inside a number, and would end the pulse early or at a wrong level.
+    const bool cut = end == contents.size();
     contents.remove_prefix(std::min(end + 1, contents.size()));
 
     if (record.empty()) {
@@ -56,6 +59,7 @@ std::variant<CalPulse, CalPulseFault> ParseCalPulse(std::string_view contents) {
     const std::optional<float> drive =
         comma == std::string_view::npos ? std::nullopt : SampleOf(record.substr(comma + 1));
     if (!target || !drive) return FaultAt(line, "does not hold a target and a drive sample");
+    if (cut) return FaultAt(line, "is cut short: the file ends inside it");
     pulse.target.push_back(*target);
     pulse.drive.push_back(*drive);
   }

@@ -32,8 +32,8 @@ struct CalPulseFault {
   std::string reason;
 };
 
-/// Takes the whole text or nothing. Each line holds two numbers and a comma between them; blanks
-/// around them and blank lines at the end are allowed.
+/// Takes the whole text or nothing. Each line holds two numbers and a comma between them, and ends
+/// with a line end; blanks around them and blank lines at the end are allowed.
 std::variant<CalPulse, CalPulseFault> ParseCalPulse(std::string_view contents);
 
 std::variant<CalPulse, CalPulseFault> ReadCalPulse(const std::filesystem::path& file);

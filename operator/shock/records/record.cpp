@@ -1,6 +1,7 @@
 #include "operator/shock/records/record.h"
 
 #include "operator/common/item_codecs.h"
+#include "operator/common/program_checks.h"
 #include "operator/common/program_format.h"
 #include "platform/host/files.h"
 #include "platform/text/items.h"
@@ -96,8 +97,12 @@ std::variant<RecalledShockTest, RecallFault> ReadShockTest(const RecordFiles& re
   // reference and sensors.
   const std::optional<std::string> program = host::ReadFile(paths.program);
   if (!program) return RecallFault{paths.program, "it cannot be read"};
-  if (!ParseProgram(TestKind::kShock, *program, TestProgram{})) {
-    return RecallFault{paths.program, "it does not hold a shock program"};
+  const std::optional<TestProgram> test_program =
+      ParseProgram(TestKind::kShock, *program, TestProgram{});
+  if (!test_program) return RecallFault{paths.program, "it does not hold a shock program"};
+  // The screen reads it again, and must not refuse it once the test's log and pulses are shown.
+  if (auto fault = ProgramFault(TestKind::kShock, *test_program)) {
+    return RecallFault{paths.program, *std::move(fault)};
   }
 
   const std::optional<std::string> header = host::ReadFile(paths.header);

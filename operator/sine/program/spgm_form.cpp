@@ -80,7 +80,10 @@ void SpgmForm::LimitSweep() {
   // A file may hold anything, and the first break point may have moved since the rate was entered.
   Report(LimitRate(PgmTbl, Profile()));
   if (PgmParm.schedule == Schedule::kSweepCycles) EnterSweepCycles(PgmParm.sweep_cycles);
-  if (CtlChan == ControlMode::kResonanceDwell) EnterResonanceQ(PgmTbl.resonance_q);
+  if (CtlChan == ControlMode::kResonanceDwell) {
+    EnterResonanceQ(PgmTbl.resonance_q);
+    EnterResonanceDwell(PgmTbl.resonance_dwell_minutes);
+  }
 }
 
 bool SpgmForm::PrepareRun() {

@@ -133,6 +133,7 @@ class SpgmForm : public ProfileEditor {
   // sweep_panel.cpp
   void ConnectSweep();
   void SSwpPanelShow();
+  static void EnterResonanceDwell(double wanted);
   static void Report(std::optional<RateFault> fault);
 
   Panel sweep_panel_;

@@ -50,13 +50,16 @@ void SpgmForm::ConnectSweep() {
   SpgmSwpResDTime.SetItems({"500.0 <", "200.0", "100.0", "  50.0", "  20.0", "  10.0", "    5.0",
                             "    2.0", "    1.0", "    0.5", "    0.0"});
   SpgmSwpResDTime.OnEntry = [this](const std::string& typed) {
-    const double wanted = text::LeadingNumber(typed);
-    PgmTbl.resonance_dwell_minutes = std::min(wanted, kLongestResonanceDwell);
-    if (wanted > kLongestResonanceDwell) {
-      HelpMsgBox(kResonanceDwellMessage, "Resonance dwell time must be less than 1000 minutes");
-    }
+    EnterResonanceDwell(text::LeadingNumber(typed));
     Edited();
   };
+}
+
+void SpgmForm::EnterResonanceDwell(double wanted) {
+  PgmTbl.resonance_dwell_minutes = std::min(wanted, kLongestResonanceDwell);
+  if (wanted > kLongestResonanceDwell) {
+    HelpMsgBox(kResonanceDwellMessage, "Resonance dwell time must be less than 1000 minutes");
+  }
 }
 
 void SpgmForm::SSwpPanelShow() {

@@ -5,6 +5,10 @@
 
 namespace quorvel {
 
+bool IsPlausibleCompensation(float factor) {
+  return factor >= kLeastCompensation && factor <= kMostCompensation;
+}
+
 std::string FormatCompensation(const CompensationFactors& factors) {
   std::string contents;
   for (const float factor : factors) contents += text::Record({factor});
@@ -14,10 +18,12 @@ std::string FormatCompensation(const CompensationFactors& factors) {
 std::optional<CompensationFactors> ParseCompensation(std::string contents) {
   text::ItemReader reader(std::move(contents));
   CompensationFactors factors;
-  for (float& factor : factors) {
+  for (size_t place = 0; place < factors.size(); ++place) {
     const text::Value item = reader.Next();
     if (!item.IsNumber()) return std::nullopt;
-    factor = text::ToSingle(item.Number());
+    const float factor = text::ToSingle(item.Number());
+    if (place < kCompensationRows && !IsPlausibleCompensation(factor)) return std::nullopt;
+    factors[place] = factor;
   }
   return factors;
 }

@@ -14,8 +14,13 @@ inline constexpr size_t kCompensationRows = 12;
 /// Those in use; zeros until their file has been read.
 inline CompensationFactors CompFact{};
 
+/// A factor that corrects a sensor by more than ten times either way is a damaged number, and
+/// would report a sensitivity with no meaning.
+inline constexpr float kLeastCompensation = 0.1F, kMostCompensation = 10;
+bool IsPlausibleCompensation(float factor);
+
 std::string FormatCompensation(const CompensationFactors& factors);
-/// Nothing unless there is a number for every place.
+/// Nothing unless there is a number for every place, and a plausible one for every band.
 std::optional<CompensationFactors> ParseCompensation(std::string contents);
 
 }  // namespace quorvel

@@ -90,7 +90,14 @@ void CompTable::OpenOver(const forms::Form& screen) {
 }
 
 void CompTable::Take(size_t row) {
-  CompFact[row] = text::ToSingle(text::LeadingNumber(Compensation[row].Text()));
+  const float factor = text::ToSingle(text::LeadingNumber(Compensation[row].Text()));
+  if (factor != CompFact[row] && !IsPlausibleCompensation(factor)) {
+    forms::MsgBox({.text = "A compensation factor must be between " +
+                           text::Plain(kLeastCompensation) + " and " +
+                           text::Plain(kMostCompensation)});
+  } else {
+    CompFact[row] = factor;
+  }
   ShowFactor(row);
 }
 

@@ -297,6 +297,17 @@ std::string Driver::HelpText() const {
   return "";
 }
 
+bool Driver::HelpCovers(std::string_view name) const {
+  const QWidget* control = FindControl(name).Widget();
+  const QRect on_screen(control->mapToGlobal(QPoint(0, 0)), control->size());
+  for (const QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName() == "HelpWindow" && window->isVisible()) {
+      return window->frameGeometry().intersects(on_screen);
+    }
+  }
+  return false;
+}
+
 void Driver::Screenshot(const std::filesystem::path& png) const {
   Prompt(*FormInUse().Widget()).Screenshot(png);
 }

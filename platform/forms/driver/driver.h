@@ -139,6 +139,8 @@ class Driver {
 
   /// What the help window shows; empty while it is closed.
   std::string HelpText() const;
+  /// Whether the open help window lies over any part of the control on the screen.
+  bool HelpCovers(std::string_view name) const;
   /// Saves the active form as a PNG file.
   void Screenshot(const std::filesystem::path& png) const;
 

@@ -93,6 +93,11 @@ TEST_F(CalInfoFile, AFileThatDoesNotServeGivesAMessageAndNominalValuesOnly) {
       {R"(90,90,400,"r","D",90,90,"s")", true},
       {R"(90,90,411,"r","D",90,90,"s","k")", true},
       {R"(90,126,400,"r","D",49,90,"s","k")", true},
+      // The table would read a decade low or high, or the spectrum's lines sit a tenth off.
+      {R"(90,9.9,400,"r","D",90,90,"s","k")", false},
+      {R"(90,90,400,"r","D",90,1E+30,"s","k")", false},
+      {R"(90,90,441,"r","D",90,90,"s","k")", false},
+      {R"(10,1000,360,"r","D",90,90,"s","k")", true},
   };
   for (const auto& [line, serves_a_run] : cases) {
     SCOPED_TRACE(line);

@@ -107,6 +107,57 @@ TEST_F(ProgramFiles, ASineProgramBringsItsLastRowResetChoiceAndForceScale) {
   EXPECT_EQ(SinForceScale(), 100);
 }
 
+TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
+  struct Edit {
+    TestKind kind;
+    int line;
+    std::vector<std::string> items;
+    const char* reason;  ///< Nothing when the file is taken.
+  };
+  const Edit edits[] = {
+      // A point of the profile would not be run.
+      {kRandom, 9, {"-0.04"}, "Break point 2 has a frequency or level that is not above 0"},
+      {kRandom, 13, {"0"}, "Break point 4 has a frequency or level that is not above 0"},
+      {kRandom, 7, {"0", "0", "0"}, "Break point 3 follows an empty row"},
+      {kRandom, 13, {"0", "0", "0"}, nullptr},
+      // The average that the limits are tested on would swing apart.
+      {kRandom, 221, {R"(" 5")"}, "The averaging weight of 5 is above 1"},
+      // The table would read low, and the drive climb.
+      {kRandom, 197, {"12000"}, "Channel 1's sensitivity of 12000 mV/g is above 1200 mV/g"},
+      {kSine, 200, {"1E+30"}, "Channel 2's sensitivity"},
+      {kShock, 45, {"1200"}, nullptr},
+      {kRandom, 231, {R"("-50")"}, "The shaker's payload weight is negative"},
+      {kSine, 240, {R"("-1")"}, "The shaker's random force rating is negative"},
+      // The ramp would go beyond the programmed pulse, or a limit would watch nothing. A limit
+      // below its range only makes the run stricter.
+      {kShock, 68, {R"("6")"}, "The equalization level of 6 dB lies outside -20 to -1 dB"},
+      {kShock, 68, {R"("0")"}, "equalization level"},
+      {kShock, 68, {R"("-20")"}, nullptr},
+      {kShock, 56, {"5000"}, "The abort offset of 5000 % is above 50 %"},
+      {kShock, 52, {"-1"}, nullptr},
+      {kShock, 60, {"1E+09"}, "The detection time of 1000000000 % is above 100 %"},
+      {kShock, 75, {"1E+09"}, "The repetition rate of 1000000000 s is above 100 s"},
+      {kShock, 73, {R"("5000000")"}, "The test pulse count of 5000000 is above 1000000"},
+  };
+  for (const auto& [kind, line, items, reason] : edits) {
+    SCOPED_TRACE(std::to_string(line) + ": " + items.front());
+    Load(kind);
+    const TestProgram before = Program;
+    Offer(ProgramText(kind).With(line, items).Contents());
+    if (reason) driver_.ExpectBox(reason);
+    EXPECT_EQ(ReadPgm(kind), reason == nullptr);
+    EXPECT_EQ(Program == before, reason != nullptr);
+  }
+}
+
+TEST_F(ProgramFiles, AShakerFileWithANegativeRatingIsRefused) {
+  VibrationSystem system{.name = "before"};
+  Offer(R"("KR","1","2","-3","4","In","3","F","8","9","10","N")"
+        "\r\n");
+  EXPECT_FALSE(ReadVsysFile(PgmPath, kRandom, system));
+  EXPECT_EQ(system.name, "before");
+}
+
 class OldNotes : public ProgramFiles {
  protected:
   void SetUp() override {

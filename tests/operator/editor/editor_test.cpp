@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "operator/common/panels/force_limit_entry.h"
 #include "operator/menu/intro_form.h"
 
 namespace quorvel {
@@ -30,7 +31,8 @@ void EditorTest::EnterMode(TestKind kind, const std::string& button, void (*open
     setenv(port, (support::Sandbox() / "no-port").c_str(), 1);
   }
   ASSERT_FALSE(host::PrepareApplicationFolder());
-  AcsOpen = DemoMode = false;
+  // As a fresh start of the program finds them.
+  AcsOpen = DemoMode = ForceLimitNoted = false;
   AcsLevel = AccessLevel::kAll;
   ModelCode.clear();
   prefix_ = EditorPrefix(kind);

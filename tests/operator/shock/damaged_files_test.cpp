@@ -61,6 +61,10 @@ TEST(DamagedCalibrationPulseFiles, AreRefusedWithAReasonOrGiveSamplesThatCanBePl
       EXPECT_FALSE(fault->reason.empty());
       continue;
     }
+    // A cut at a line end leaves a shorter pulse that reads like one; any other cut is refused.
+    if (cut) {
+      EXPECT_TRUE(contents.empty() || contents.back() == '\n') << "Cut inside a line.";
+    }
     const CalPulse& pulse = std::get<CalPulse>(read);
     ASSERT_EQ(pulse.target.size(), pulse.drive.size());
     EXPECT_LE(pulse.target.size(), kCalPulseRecords);

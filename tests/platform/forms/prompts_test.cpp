@@ -1,3 +1,4 @@
+#include "platform/forms/help.h"
 #include "platform/host/files.h"
 #include "tests/platform/forms/sample_forms.h"
 #include "tests/support/sandbox.h"
@@ -41,6 +42,36 @@ TEST_F(Prompts, HelpLeavesTheBoxOpenAndTheFormStaysLocked) {
   EXPECT_EQ(MsgBox({.text = "Save?", .buttons = Buttons::kYesNo, .help_topic = 987654}),
             Answer::kYes);
   EXPECT_THAT(trace, IsEmpty());
+}
+
+/// A screen as large as the display, with its STOP in one corner.
+class CornerStopForm : public Form {
+ public:
+  CornerStopForm() : Form({"CornerStopForm", "Corner", 12000, 9000}) {
+    Add({{Stop, "Stop", {120, 120, 2250, 1200}, "&STOP"}});
+    SetStopButton(&Stop);
+  }
+  Button Stop;
+};
+
+TEST_F(Prompts, HelpOpensClearOfTheStopButtonWhereverTheScreenHasIt) {
+  CornerStopForm& screen = Use<CornerStopForm>();
+  screen.Show();
+  DoEvents();
+  const Rect corners[] = {{120, 120, 2250, 1200},
+                          {9600, 7500, 2250, 1200},
+                          {9600, 120, 2250, 1200},
+                          {120, 7500, 2250, 1200}};
+  for (const Rect& corner : corners) {
+    SCOPED_TRACE(corner.left + corner.top);
+    screen.Stop.SetBounds(corner);
+    ShowHelpTopic(987654);
+    DoEvents();
+    EXPECT_THAT(driver.HelpText(), HasSubstr("987654"));
+    EXPECT_FALSE(driver.HelpCovers("Stop"));
+    driver.Press(Key::kEscape);
+    EXPECT_EQ(driver.HelpText(), "");
+  }
 }
 
 // A timer's handler that waits inside a box keeps MsgBox from returning.

@@ -275,6 +275,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Loss{"UnitMissedThePc", "/SN", [](auto& bench) { bench.unit.TripPcWatch(); }}),
     [](const auto& loss) { return loss.param.name; });
 
+TEST_F(Interlocks, AnEngineLostWhileNothingRunsIsBackBeforeTheNextStart) {
+  ASSERT_TRUE(PressTest());
+  const int lost = brantle::EngineProcessId();
+  KillEngine();
+  ASSERT_TRUE(WaitFor(
+      [lost] { return brantle::EngineStatus() == 1 && brantle::EngineProcessId() != lost; }));
+  ASSERT_TRUE(WaitForStatus("Engine Ready"));
+  driver_.Click("RrunRunBut");
+  ASSERT_TRUE(WaitForShaking());
+  EXPECT_EQ(TimesLogged("Quorvel ShtDn"), 0);
+  EXPECT_GT(TrueGrms(1s), 1);
+}
+
 TEST_F(Interlocks, AnEngineLostOnTheWayDownOrUpAgainHoldsNothingUp) {
   ASSERT_TRUE(PressTest());
   driver_.Click("RrunRunBut");

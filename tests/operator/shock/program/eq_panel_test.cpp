@@ -67,6 +67,30 @@ TEST_F(ShockRig, TheEqualisationIsCapturedOnlyFromAReceivedPulseAndIsSavedForIts
               HasSubstr("\"2\""));
 }
 
+TEST_F(ShockRig, AnInstalledPulseFileThatWentBadIsToldAndTheBuiltInPulseIsSentAndJudged) {
+  std::string good;
+  for (int sample = 0; sample < 6000; ++sample) good += "-8, -1.25\r\n";
+  const std::filesystem::path file = host::PathOf(host::Folder::kQVUtil) / "TPCalPulse.dat";
+  ASSERT_NO_FATAL_FAILURE(Open([&] { ASSERT_FALSE(host::ReplaceFile(file, good)); }));
+  ASSERT_TRUE(CalPulseOk);
+  ASSERT_TRUE(PressTest());
+  driver_.Click("ShokRunBut", {.modifiers = forms::kCtrl});
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitForRunButton("Calibration Pu&lse", Seconds(90)));
+
+  // Cut inside its last number, as a copy that broke off leaves it.
+  ASSERT_FALSE(host::ReplaceFile(file, good.substr(0, good.size() - 3)));
+  driver_.ExpectBox("TPCalPulse.dat cannot be used: line 6000 is cut short");
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(
+      WaitFor([this] { return driver_.Find("OutputLite").BackColor() == forms::Bgr(0x00FF00); }));
+
+  // Judged where the file's pulse would stand, the built-in one would never capture.
+  driver_.TypeInto("EqRecPk", "2");
+  driver_.Click("EqCapBut");
+  EXPECT_EQ(CaptureStatus(driver_), "Eq Good / OK to Save");
+}
+
 TEST_F(ShockRig, LeavingTheCalibrationAsksFirstAndThenPutsTheTestScreenBack) {
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_TRUE(PressTest());

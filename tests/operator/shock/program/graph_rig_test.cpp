@@ -53,6 +53,11 @@ class ShockGraphPrintOnRig : public ShockScreenTest {
     return heard;
   }
 
+  /// Waits for the unit to hear both the pause and the resumption sent after `first`.
+  void HeardBoth(size_t first) const {
+    static_cast<void>(forms::WaitUntil([&] { return WatchCommands(first).size() >= 2; }, 5s));
+  }
+
   rig::Bench bench_{{.drive_counts_per_g = 130, .input_droop = true}, {}, {}, 2};
 };
 
@@ -63,12 +68,15 @@ TEST_F(ShockGraphPrintOnRig, TheUnitsWatchIsPausedForThePrintAndResumedWhateverI
   user_.ExpectPrintDialog(pdf);
   user_.Click("PrintGphBut");
   EXPECT_TRUE(std::filesystem::exists(pdf));
+  // The unit reads at its own pace: what the PC sent is heard a little later.
+  HeardBoth(first);
   EXPECT_THAT(WatchCommands(first), ElementsAre("VO", "VL"));
 
   first = bench_.unit.Commands().size();
   user_.ExpectMenu("Print Graph Now");
   user_.ExpectPrintDialog();
   user_.Click("PrintGphBut");
+  HeardBoth(first);
   EXPECT_THAT(WatchCommands(first), ElementsAre("VO", "VL"));
   // The unit has not missed the PC meanwhile.
   EXPECT_EQ(bench_.unit.Status()[4], 'L');

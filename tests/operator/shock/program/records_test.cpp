@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "operator/common/run_state.h"
+#include "operator/graphs/contract.h"
 #include "operator/shock/records/record.h"
 #include "platform/host/files.h"
 #include "platform/text/numbers.h"
@@ -207,6 +208,9 @@ TEST_F(ShockRecords, ASavedTestRecallsWithItsRecordCountersAndMeters) {
   ASSERT_NO_FATAL_FAILURE(OpenTestScreen());
   ASSERT_NO_FATAL_FAILURE(Store(kShockRecords.LastTest(), StoredTest(pulse_)));
   RecallLast();
+  // The time history shows the recalled pulse, as the screen showed it when it came in.
+  constexpr forms::Rect kPlotBelowLegend{0, 900, 8000, 5800};
+  EXPECT_GT(user_.Pixels("ShokGph").Count(kTrace1Color, kPlotBelowLegend), 0);
   // The meters measure the pulse anew, from the stored g.
   EXPECT_NEAR(Reading("DetCh1Acc"), 30, 0.3);
   EXPECT_NEAR(Reading("DetCh2Acc"), 29, 0.29);

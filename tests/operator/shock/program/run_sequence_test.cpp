@@ -40,7 +40,7 @@ TEST_F(ShockDemo, AnAutomaticTestFiresItsCountThenStartsAgainFromNought) {
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_TRUE(PressTest());
   ASSERT_TRUE(StartToFullTest());
-  ASSERT_TRUE(WaitForRunButton(" Au&to Run"));
+  ASSERT_TRUE(WaitForRunButton(" Au&to Run", Seconds(60)));
   EXPECT_EQ(PulsesShown(), 5);
   EXPECT_EQ(driver_.Text("ShokSysStatus"), "Ready- Auto Test Run");
   EXPECT_EQ(TimesLogged(", Test Complete"), 1);

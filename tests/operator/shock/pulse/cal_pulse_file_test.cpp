@@ -71,6 +71,9 @@ TEST(ShockCalPulse, AFileThatCannotServeIsToldAndLoadsNothing) {
       {"1,2,3\r\n", "line 1 does not hold a target and a drive sample"},
       {"1,1E999\r\n", "line 1 does not hold a target and a drive sample"},
       {"1,2\r\n\r\n3,4\r\n", "line 2 is empty"},
+      // Cut inside the last number: 4 is a whole number, but not the one that was written.
+      {"1,2\r\n3,4", "line 2 is cut short: the file ends inside it"},
+      {"1,2\r\n3,4\r", "line 2 is cut short: the file ends inside it"},
   };
   for (const auto& [contents, reason] : cases) {
     const auto result = ParseCalPulse(contents);

@@ -61,6 +61,7 @@ TestProgram Program() {
   TestProgram program;
   program.name = "Bracket, rev 2";
   program.pulse = {.shape = PulseShape::kHalfSine, .peak = 30, .duration = 11};
+  program.parameters.equalisation_level = -3;
   return program;
 }
 
@@ -242,6 +243,11 @@ TEST_F(ShockRecord, IsRecalledOnlyWithItsLogAndPulseWhole) {
   const std::string log = *host::ReadFile(paths.log);
   const std::string series = *host::ReadFile(paths.series);
   const std::string program = *host::ReadFile(paths.program);
+  const auto with_line = [](std::string contents, int number, std::string_view item) {
+    size_t start = 0;
+    for (int line = 1; line < number; ++line) start = contents.find("\r\n", start) + 2;
+    return contents.replace(start, contents.find("\r\n", start) - start, item);
+  };
 
   const struct {
     fs::path file;
@@ -255,6 +261,8 @@ TEST_F(ShockRecord, IsRecalledOnlyWithItsLogAndPulseWhole) {
       {paths.series, text::ReplaceAll(series, " 32768,", " 131072,"), "line 1 holds a summary"},
       {paths.program, program.substr(0, program.size() / 2), "it does not hold a shock program"},
       {paths.program, "", "it does not hold a shock program"},
+      // An equalisation above full level, which the screen would refuse after the log is shown.
+      {paths.program, with_line(program, 68, R"("6")"), "The equalization level of 6 dB"},
   };
   for (const auto& [file, contents, reason] : cases) {
     ASSERT_FALSE(host::ReplaceFile(file, contents));

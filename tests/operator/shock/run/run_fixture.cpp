@@ -63,14 +63,21 @@ ShockRunFixture::Result ShockRunFixture::RunToCompletion(Seconds patience) {
 
 ShockRunFixture::Result ShockRunFixture::StartToFullTest(Seconds patience) {
   driver_.Click("ShokRunBut");
+  // An automatic test shows no caption of its own until it completes, so the wait is on the run's
+  // mode, which every trigger passes through once the ramp is done.
   return WaitFor(
       [this] {
-        const std::string caption = RunButton();
+        const RunMode mode = RunModeNow();
         return Works("ShokRunBut") &&
-               (caption.starts_with("Pu&lse") || caption.starts_with(" Au&to Run") ||
-                caption.starts_with(" Ext &Trig"));
+               (mode == RunMode::kFullTestStarting || mode == RunMode::kFullTestFiring ||
+                mode == RunMode::kFullTestWaiting);
       },
       patience);
+}
+
+RunMode ShockRunFixture::RunModeNow() {
+  const ShockTest* screen = forms::IfLoaded<ShockTest>();
+  return screen ? screen->run_.mode : RunMode::kIdle;
 }
 
 ShockRunFixture::Result ShockRunFixture::WaitForRunButton(const std::string& caption,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "operator/shock/program/run_side.h"
 #include "tests/operator/run/run_screen_fixture.h"
 
 namespace quorvel {
@@ -24,12 +25,15 @@ class ShockRunFixture : public RunScreenFixture {
   [[nodiscard]] Result PressTest();
   /// Start, and the wait for "Test Complete".
   [[nodiscard]] Result RunToCompletion(Seconds patience = Seconds(120));
-  /// Start, and the wait until the full test waits for its trigger, or has completed.
+  /// Start, and the wait until the ramp is done and the full test is about to fire, firing, or
+  /// waiting for its trigger.
   [[nodiscard]] Result StartToFullTest(Seconds patience = Seconds(120));
   /// Until the run button has this caption and can be clicked.
   [[nodiscard]] Result WaitForRunButton(const std::string& caption, Seconds patience = kPatience);
 
   std::string RunButton() const { return driver_.Text("ShokRunBut"); }
+  /// What the shock screen's run is doing; idle while the screen is not loaded.
+  static RunMode RunModeNow();
   int PulsesShown() const { return static_cast<int>(Reading("ShokPulseDisp")); }
 };
 

@@ -85,6 +85,14 @@ TEST_F(SineSettings, ResonanceDwellHasItsLimitsAndNeedsALogSweep) {
   ExpectMessage(7035);
   Enter("SpgmSwpResDTime", "1200");
   EXPECT_EQ(user_.Text("SpgmSwpResDTime"), "999.0");
+
+  // A file holds what no entry would give, and the dwell would never end.
+  RecallChanged([] { PgmTbl.resonance_dwell_minutes = 1e300; });
+  ExpectMessage(7035);
+  Alt('T');
+  EXPECT_EQ(PgmTbl.resonance_dwell_minutes, 999);
+  EXPECT_EQ(runs_, 1);
+
   Enter("SpgmSwpRate", ".5");
   user_.Pick("SpgmSwpMode", "Linear");
   EXPECT_EQ(CtlChan, kChannel1);

@@ -106,6 +106,25 @@ TEST(CompensationFile, NeedsANumberForEveryPlace) {
   EXPECT_EQ(ParseCompensation("x" + contents), std::nullopt);
 }
 
+TEST(CompensationFile, AnAbsurdFactorMakesTheFileUnreadable) {
+  CompensationFactors factors;
+  factors.fill(1);
+  const struct {
+    size_t place;
+    float factor;
+    bool read;
+  } kCases[] = {{0, 0.1F, true},    {11, 10, true},    {0, 0, false},  {6, -1, false},
+                {11, 10.5F, false}, {5, 0.09F, false}, {15, 50, true}, {15, -3, true}};
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(testing::Message() << test.factor << " at " << test.place);
+    CompensationFactors written = factors;
+    written[test.place] = test.factor;
+    EXPECT_EQ(ParseCompensation(FormatCompensation(written)).has_value(), test.read);
+  }
+  const std::string contents = FormatCompensation(factors);
+  EXPECT_EQ(ParseCompensation("1E39" + contents.substr(1)), std::nullopt) << "Beyond a float.";
+}
+
 TEST(CompensationFile, DamagedCopiesAreRefusedOrGiveAFactorForEveryPlace) {
   CompensationFactors factors;
   for (size_t place = 0; place < factors.size(); ++place) factors[place] = 0.9F + 0.01F * place;

@@ -100,6 +100,11 @@ TEST_F(SineRecordsOnTheRig, ATrimAndACompensationReachTheirFilesAndTheMeasuremen
   EXPECT_EQ(driver_.Find("Compensation(11)").ToolTip(), "Sensitivity compensation factors");
   driver_.TypeInto("Compensation(6)", "1.1x\n");
   EXPECT_EQ(driver_.Text("Compensation(6)"), "1.1000");
+  for (const char* absurd : {"0\n", "-1.1\n", "100\n"}) {
+    driver_.ExpectBox("must be between 0.1 and 10");
+    driver_.TypeInto("Compensation(6)", absurd);
+    EXPECT_EQ(driver_.Text("Compensation(6)"), "1.1000") << "a calibration would read 0 mV/g";
+  }
   {
     const support::FullDisk full;
     driver_.ExpectBox("Can't write compensation file");

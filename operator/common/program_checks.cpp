@@ -1,0 +1,130 @@
+#include "operator/common/program_checks.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "operator/common/input_channels.h"
+#include "platform/text/numbers.h"
+
+namespace quorvel {
+namespace {
+
+using Fault = std::optional<std::string>;
+
+struct Bounds {
+  double least;
+  double most;
+
+  bool Hold(double value) const { return value >= least && value <= most; }
+};
+
+// As the shock screen's entries take them. A limit or detection time below its range only makes
+// the run stricter.
+constexpr double kMostShockAlarmOffset = 49;  ///< Per cent of the peak.
+constexpr double kMostShockAbortOffset = 50;
+constexpr double kMostDetectPercent = 100;  ///< Of the pulse length.
+constexpr double kMostDetectMs = 1000;
+constexpr Bounds kEqualisationLevel{-20, -1};  ///< dB under the full pulse.
+constexpr double kLongestRepetition = 100;     ///< Seconds between pulses.
+constexpr int kMostPulses = 1'000'000;
+
+/// Of the newest spectrum in the random run's average; more would make the average swing apart.
+constexpr double kMostAveragingWeight = 1;
+
+std::string Shown(double number, std::string_view unit) {
+  return text::Plain(number) + std::string(unit);
+}
+
+Fault Outside(std::string_view what, double value, const Bounds& bounds, std::string_view unit) {
+  if (bounds.Hold(value)) return std::nullopt;
+  return std::string(what) + " of " + Shown(value, unit) + " lies outside " +
+         text::Plain(bounds.least) + " to " + Shown(bounds.most, unit) + ".";
+}
+
+Fault Above(std::string_view what, double value, double most, std::string_view unit) {
+  if (!(value > most)) return std::nullopt;
+  return std::string(what) + " of " + Shown(value, unit) + " is above " + Shown(most, unit) + ".";
+}
+
+Fault ChannelFault(const TestProgram& program) {
+  // A sensor said to give more than it does makes the table read low, and the drive climb.
+  for (const int channel : {1, 2}) {
+    const double sensitivity = program.channels[channel].sensitivity;
+    const Fault fault = Above("Channel " + std::to_string(channel) + "'s sensitivity", sensitivity,
+                              kMostSensitivity, " mV/g");
+    if (fault) return fault;
+  }
+  return std::nullopt;
+}
+
+/// The first row that holds no point ends a random profile, so a point that is half there, or one
+/// after such a row, would go unrun without a word.
+Fault ProfileFault(const BreakPointTable& table) {
+  const auto rows = std::span(table).subspan(1, kSavedBreakPoints - 1);
+  bool ended = false;
+  for (size_t row = 0; row < rows.size(); ++row) {
+    const BreakPoint& point = rows[row];
+    const std::string name = "Break point " + std::to_string(row + 1);
+    if (ended && !point.IsEmpty()) return name + " follows an empty row, and would not be run.";
+    if (point.IsEmpty() && (point.frequency != 0 || point.level != 0)) {
+      return name + " has a frequency or level that is not above 0, and would not be run.";
+    }
+    ended = ended || point.IsEmpty();
+  }
+  return std::nullopt;
+}
+
+Fault ShockFault(const TestProgram& program) {
+  const ProgramSettings& limits = program.settings;
+  const RunParameters& run = program.parameters;
+  // The run takes these as they stand: a limit beyond its range watches nothing, and a level at or
+  // above full level equalises beyond the programmed pulse.
+  for (const Fault& fault : {
+           Above("The alarm offset", limits.alarm_offset, kMostShockAlarmOffset, " %"),
+           Above("The abort offset", limits.abort_offset, kMostShockAbortOffset, " %"),
+           limits.detect_in_percent
+               ? Above("The detection time", limits.detect_time, kMostDetectPercent, " %")
+               : Above("The detection time", limits.detect_time, kMostDetectMs, " ms"),
+           Outside("The equalization level", run.equalisation_level, kEqualisationLevel, " dB"),
+           Above("The repetition rate", run.repetition_seconds, kLongestRepetition, " s"),
+           Above("The test pulse count", run.total_pulses, kMostPulses, ""),
+       }) {
+    if (fault) return fault;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Fault SystemFault(const VibrationSystem& system) {
+  const std::pair<std::string_view, double> numbers[] = {
+      {"payload weight", system.payload_weight},
+      {"armature weight", system.armature_weight},
+      {"random force rating", system.max_random_force},
+      {"sine force rating", system.max_sine_force},
+      {"shock force rating", system.max_shock_force},
+      {"velocity rating", system.max_velocity},
+      {"displacement rating", system.max_displacement},
+  };
+  for (const auto& [what, number] : numbers) {
+    if (number < 0) return "The shaker's " + std::string(what) + " is negative.";
+  }
+  return std::nullopt;
+}
+
+Fault ProgramFault(TestKind kind, const TestProgram& program) {
+  if (Fault fault = ChannelFault(program)) return fault;
+  if (Fault fault = SystemFault(program.system)) return fault;
+  if (kind == TestKind::kRandom) {
+    if (program.parameters.averaging_weight > kMostAveragingWeight) {
+      return Above("The averaging weight", program.parameters.averaging_weight,
+                   kMostAveragingWeight, "");
+    }
+    return ProfileFault(program.break_points);
+  }
+  if (kind == TestKind::kShock) return ShockFault(program);
+  return std::nullopt;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "operator/common/test_program.h"
+
+// What a file may hold that no entry lets through, and that a run would take on trust. A screen
+// checks the rest of a program before its run.
+
+namespace quorvel {
+
+/// Why a program read from a file must not be taken, in the operator's words; nothing when it may.
+std::optional<std::string> ProgramFault(TestKind kind, const TestProgram& program);
+
+/// A negative weight or rating, which would pass for none given and lift the shaker's limits.
+std::optional<std::string> SystemFault(const VibrationSystem& system);
+
+}  // namespace quorvel
