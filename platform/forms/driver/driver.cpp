@@ -26,15 +26,20 @@ QPoint InWindow(const Control& control, std::optional<Point> at) {
   return widget->mapTo(widget->window(), at ? ToPixels(*at) : widget->rect().center());
 }
 
+/// The control that a click at that point of `control` would reach instead of it; null if none.
+const Control* Covering(const Control& control, std::optional<Point> at) {
+  const Control* top = ControlOf(control.Widget()->window()->childAt(InWindow(control, at)));
+  return !top || top == &control || top->Parent() == &control ? nullptr : top;
+}
+
 void Send(QTest::MouseAction action, const Control& control, const Driver::Mouse& mouse) {
   QWidget* window = control.Widget()->window();
   const QPoint at = InWindow(control, mouse.at);
   const bool moves = action == QTest::MouseMove;
   if (!moves && action != QTest::MouseRelease) {
-    const Control* top = ControlOf(window->childAt(at));
     ASSERT_TRUE(control.Widget()->isVisible()) << control.Name() << " is hidden";
-    ASSERT_TRUE(!top || top == &control || top->Parent() == &control)
-        << control.Name() << " lies under " << top->Name();
+    const Control* top = Covering(control, mouse.at);
+    ASSERT_FALSE(top) << control.Name() << " lies under " << top->Name();
   }
   QTest::mouseEvent(action, window->windowHandle(), moves ? Qt::NoButton : ButtonOf(mouse),
                     ToQt(mouse.modifiers), at);
@@ -118,6 +123,23 @@ Control& Driver::FindControl(std::string_view name) const {
   throw std::runtime_error("no form that is shown has a control named " + std::string(name));
 }
 
+std::vector<Form*> Driver::ShownForms() const {
+  std::vector<Form*> shown;
+  if (ActiveForm() && ActiveForm()->Visible()) shown.push_back(ActiveForm());
+  for (Form* form : Desktop::Get().Forms()) {
+    if (form->Visible() && form != ActiveForm()) shown.push_back(form);
+  }
+  return shown;
+}
+
+bool Driver::Reaches(const Control& control, std::optional<Point> at) const {
+  const QWidget* widget = control.Widget();
+  return widget->isVisible() && widget->window()->rect().contains(InWindow(control, at)) &&
+         !Covering(control, at);
+}
+
+bool Driver::Ended() const { return Desktop::Get().Quitting() || !Desktop::Get().AnyFormLoaded(); }
+
 std::string Driver::Text(std::string_view name) const {
   const Control& control = Find(name);
   const auto* entry = dynamic_cast<const Entry*>(&control);
@@ -150,12 +172,16 @@ void Driver::MouseUp(std::string_view name, const Mouse& mouse) {
 }
 
 void Driver::Pick(std::string_view name, std::string_view item) {
+  ASSERT_TRUE(PickIfListOpens(name, item)) << "the list of " << name << " did not open";
+}
+
+bool Driver::PickIfListOpens(std::string_view name, std::string_view item) {
   constexpr Twips kArrowFromRight = 120;
   const ComboBox& combo = Find<ComboBox>(name);
   Click(name, {Point{combo.Width() - kArrowFromRight, combo.Height() / 2}});
 
   QAbstractItemView& list = *static_cast<QComboBox*>(combo.Widget())->view();
-  ASSERT_TRUE(list.isVisible()) << "the list of " << name << " did not open";
+  if (!list.isVisible()) return false;
   QWidget& popup = *list.window();
   for (int row = 0; row < list.model()->rowCount(); ++row) {
     const QModelIndex index = list.model()->index(row, 0);
@@ -166,10 +192,12 @@ void Driver::Pick(std::string_view name, std::string_view item) {
     QTest::mouseMove(popup.windowHandle(), at - QPoint(12, 0));
     QTest::mouseMove(popup.windowHandle(), at);
     QTest::mouseClick(popup.windowHandle(), Qt::LeftButton, {}, at);
-    return DoEvents();
+    DoEvents();
+    return true;
   }
   popup.hide();
   ADD_FAILURE() << '"' << item << "\" is not among " << testing::PrintToString(combo.Items());
+  return true;
 }
 
 void Driver::Type(std::string_view text) {
@@ -254,7 +282,7 @@ void Driver::Answer(QWidget& window) {
     answer(prompt);
     EXPECT_FALSE(window.isVisible()) << "\"" << prompt.Title() << "\" is still open";
   }
-  if (auto* form = dynamic_cast<Form*>(ControlOf(&window)); form && form->Widget() == &window) {
+  if (Form* form = prompt.AsForm()) {
     form->Hide();
   } else if (window.isVisible()) {
     window.close();

@@ -32,9 +32,17 @@ class Prompt {
   /// A file dialog's folder, and the name in its name box.
   std::filesystem::path Folder() const;
   std::string FileName() const;
+  /// Prints to that PDF file from a print dialog.
+  void PrintTo(const std::filesystem::path& pdf, int copies = 1);
   void Press(Key key);
   void Dismiss() { Press(Key::kEscape); }
   void Screenshot(const std::filesystem::path& png) const;
+
+  enum class Kind { kBox, kMenu, kFileDialog, kPrintDialog, kForm, kOther };
+  Kind GetKind() const;
+  /// The modal form that this prompt is; null for a box, a menu or a dialog.
+  Form* AsForm() const;
+  bool Open() const;
 
   QWidget& Widget() const { return window_; }
 
@@ -60,6 +68,14 @@ class Driver {
   Kind& Find(std::string_view name) const {
     return dynamic_cast<Kind&>(FindControl(name));
   }
+  /// The forms that are shown, the active one first.
+  std::vector<Form*> ShownForms() const;
+  /// Whether a click at that point of the control would reach it: the control is shown and nothing
+  /// covers it there. `at` is as for Mouse.
+  bool Reaches(const Control& control, std::optional<Point> at = {}) const;
+  /// Whether the program has ended: Quit, or no form is loaded any more.
+  bool Ended() const;
+
   /// An entry's text, or any other control's caption.
   std::string Text(std::string_view name) const;
   /// The name of the control that has the focus.
@@ -85,6 +101,9 @@ class Driver {
   void MouseUp(std::string_view name, const Mouse& mouse);
   /// Opens a combo box's list and clicks the item, whose blanks around it are ignored.
   void Pick(std::string_view name, std::string_view item);
+  /// The same, but a list that does not open (the control is locked, or a box took the click)
+  /// fails no test: it returns false.
+  bool PickIfListOpens(std::string_view name, std::string_view item);
 
   /// Types into the active form; "\n" is Enter, "\t" is Tab and "\b" is Backspace.
   void Type(std::string_view text);

@@ -16,15 +16,19 @@ namespace forms {
 
 void Driver::ExpectPrintDialog(std::filesystem::path pdf, int copies) {
   ExpectPrompt([=](Prompt& dialog) {
-    auto* printers = dialog.Widget().findChild<QComboBox*>("printers");
-    ASSERT_TRUE(printers) << "this is no printer dialog: " << dialog.Title() << dialog.Text();
-    if (pdf.empty()) return dialog.Choose("Cancel");
-
-    printers->setCurrentIndex(printers->count() - 1);  // The file comes after the printers.
-    dialog.Widget().findChild<QLineEdit*>("filename")->setText(ToQt(pdf.string()));
-    dialog.Widget().findChild<QSpinBox*>("copies")->setValue(copies);
-    dialog.Choose("Print");
+    ASSERT_EQ(dialog.GetKind(), Prompt::Kind::kPrintDialog)
+        << "this is no printer dialog: " << dialog.Title() << dialog.Text();
+    pdf.empty() ? dialog.Choose("Cancel") : dialog.PrintTo(pdf, copies);
   });
+}
+
+void Prompt::PrintTo(const std::filesystem::path& pdf, int copies) {
+  auto* printers = window_.findChild<QComboBox*>("printers");
+  ASSERT_TRUE(printers) << "this is no printer dialog: " << Title() << Text();
+  printers->setCurrentIndex(printers->count() - 1);  // The file comes after the printers.
+  window_.findChild<QLineEdit*>("filename")->setText(ToQt(pdf.string()));
+  window_.findChild<QSpinBox*>("copies")->setValue(copies);
+  Choose("Print");
 }
 
 Snapshot Driver::Pixels(std::string_view name) const {

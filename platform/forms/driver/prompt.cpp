@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,6 +83,21 @@ std::string Prompt::FileName() const {
   const auto* name = window_.findChild<QLineEdit*>("fileNameEdit");
   return name ? name->text().toStdString() : "";
 }
+
+Prompt::Kind Prompt::GetKind() const {
+  if (qobject_cast<QMenu*>(&window_)) return Kind::kMenu;
+  if (qobject_cast<QMessageBox*>(&window_)) return Kind::kBox;
+  if (qobject_cast<QFileDialog*>(&window_)) return Kind::kFileDialog;
+  if (window_.findChild<QComboBox*>("printers")) return Kind::kPrintDialog;
+  return AsForm() ? Kind::kForm : Kind::kOther;
+}
+
+Form* Prompt::AsForm() const {
+  auto* form = dynamic_cast<Form*>(ControlOf(&window_));
+  return form && form->Widget() == &window_ ? form : nullptr;
+}
+
+bool Prompt::Open() const { return window_.isVisible(); }
 
 void Prompt::Press(Key key) { QTest::keyClick(window_.windowHandle(), ToQt(key)); }
 
