@@ -208,6 +208,10 @@ void ShockTest::ShokWatchDog_Timer() {
   if (unit && unit->PcWatch) StartUnitLink();
 }
 
+void ShockTest::TellUnansweredEngine() {
+  if (!engine_.Gone()) HelpMsgBox(kDriverMessage, kRestartTestText);
+}
+
 bool ShockTest::RelaunchForRun() {
   const bool ready = ShokEngStart(EngineStart::kRelaunch);
   if (ready) WaitEngAck();

@@ -11,23 +11,34 @@
 #include <sstream>
 
 #include "library/operator_side.h"
+#include "platform/forms/forms.h"
 #include "platform/host/paths.h"
 #include "tests/operator/run/run_screen_fixture.h"
+#include "tests/support/sandbox.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Fault kFaults[] = {Fault::kEngineKilled,  Fault::kEngineSuspended, Fault::kUnitSilent,
-                             Fault::kEmergencyStop, Fault::kSensorCut,       Fault::kPlayFailed,
-                             Fault::kCaptureFailed, Fault::kDiskFull};
+constexpr Fault kFaults[] = {Fault::kOperatorKilled, Fault::kEngineKilled,  Fault::kEngineSuspended,
+                             Fault::kUnitSilent,     Fault::kEmergencyStop, Fault::kSensorCut,
+                             Fault::kPlayFailed,     Fault::kCaptureFailed, Fault::kDiskFull};
+
+// How the test hands its bench to the operator process.
+constexpr char kCard[] = "QUORVEL_TEST_BENCH_CARD";
+constexpr char kUnit[] = "QUORVEL_TEST_BENCH_UNIT";
+constexpr char kReady[] = "QUORVEL_TEST_BENCH_READY";
+/// The unit is on the second port in the run fixtures.
+constexpr char kUnitPort[] = "QUORVEL_COM2";
+constexpr auto kReachPatience = std::chrono::seconds(150);
 
 /// Room for what the folder holds at a first start, and for the records of a few tests.
 constexpr const char* kDiskSize = "size=16m";
 
 const char* FaultName(Fault fault) {
   switch (fault) {
+    case Fault::kOperatorKilled: return "OperatorKilled";
     case Fault::kEngineKilled: return "EngineKilled";
     case Fault::kEngineSuspended: return "EngineSuspended";
     case Fault::kUnitSilent: return "UnitSilent";
@@ -60,6 +71,50 @@ std::vector<FaultCase> FaultCases(int turn) {
     ++index;
   }
   return cases;
+}
+
+bool OperatorProcess::IsThisOne() { return std::getenv(kReady) != nullptr; }
+
+OperatorProcess::OperatorProcess() : ready_(support::Sandbox() / "operator ready") {
+  const rig::ScopedVariable card(kCard, std::getenv("ALSA_CONFIG_PATH"));
+  const rig::ScopedVariable unit(kUnit, std::getenv(kUnitPort));
+  const rig::ScopedVariable ready(kReady, ready_.string());
+  const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+  process_ = host::ChildProcess::Start(
+      "/proc/self/exe",
+      {std::string("--gtest_filter=") + test.test_suite_name() + '.' + test.name()});
+}
+
+OperatorProcess::~OperatorProcess() {
+  if (process_) process_->Kill();
+  if (!folder_.empty()) fs::remove_all(folder_.parent_path());
+}
+
+bool OperatorProcess::KillWhenReady() {
+  if (!process_) return false;
+  const bool ready = forms::WaitUntil([this] { return fs::exists(ready_) || !process_->Running(); },
+                                      kReachPatience);
+  if (!ready || !process_->Running()) return false;
+  std::ifstream said(ready_);
+  std::string folder;
+  std::getline(said, folder);
+  folder_ = folder;
+  process_->Kill();
+  return process_->WaitForEnd(std::chrono::seconds(5));
+}
+
+void OperatorProcess::TakeTheBench() {
+  ::setenv("ALSA_CONFIG_PATH", std::getenv(kCard), 1);
+  ::setenv(kUnitPort, std::getenv(kUnit), 1);
+}
+
+void OperatorProcess::Ready() {
+  {
+    std::ofstream ready(fs::path(std::getenv(kReady)) += ".part");
+    ready << host::ApplicationFolder().string() << '\n';
+  }
+  fs::rename(fs::path(std::getenv(kReady)) += ".part", std::getenv(kReady));
+  forms::WaitUntil([] { return false; }, kReachPatience);
 }
 
 SmallDisk::SmallDisk() : folder_(host::ApplicationFolder()), filler_(folder_ / "filler") {
@@ -98,6 +153,7 @@ void SmallDisk::Free() { fs::remove(filler_); }
 void Cause(Fault fault, rig::Bench& bench, SmallDisk* disk) {
   rig::Shaker shaker = bench.GetShaker();
   switch (fault) {
+    case Fault::kOperatorKilled: break;
     case Fault::kEngineKilled: KillEngine(); break;
     case Fault::kEngineSuspended: bench.Suspend(brantle::EngineProcessId()); break;
     case Fault::kUnitSilent: bench.unit.SetSilent(true); break;
@@ -124,16 +180,29 @@ BoxesSeen::BoxesSeen(forms::Driver& driver) {
   });
 }
 
-void ReportTold(const std::string& boxes, const std::string& status) {
-  std::cout << "[ told     ] " << (boxes.empty() ? "no box\n" : boxes) << "[ status   ] " << status
-            << std::endl;
+void ReportTold(const std::string& boxes, const std::string& shown, const std::regex& why) {
+  std::cout << "[ told     ] " << (boxes.empty() ? "no box\n" : boxes);
+  std::istringstream lines(shown);
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, why)) std::cout << "[ shown    ] " << line << '\n';
+  }
+  std::cout << std::flush;
+}
+
+std::string Unindented(const std::string& log) {
+  std::istringstream lines(log);
+  std::string unindented;
+  for (std::string line; std::getline(lines, line);) {
+    unindented += line.substr(std::min(line.find_first_not_of(' '), line.size())) + '\n';
+  }
+  return unindented;
 }
 
 void ExpectKeptBefore(const std::string& recalled, const std::string& shown) {
-  std::istringstream lines(recalled);
+  std::istringstream lines(Unindented(recalled));
   int count = 0;
   for (std::string line; std::getline(lines, line); ++count) {
-    EXPECT_NE(shown.find(line), std::string::npos) << "recalled, never shown: " << line;
+    EXPECT_NE(Unindented(shown).find(line), std::string::npos) << "recalled, never shown: " << line;
   }
   EXPECT_GT(count, 1) << recalled;
 }
