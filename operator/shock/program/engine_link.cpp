@@ -209,7 +209,10 @@ void ShockTest::ShokWatchDog_Timer() {
 }
 
 void ShockTest::TellUnansweredEngine() {
-  if (!engine_.Gone()) HelpMsgBox(kDriverMessage, kRestartTestText);
+  if (engine_.Gone()) return;
+  // The new engine takes the place of the one that hangs, which would otherwise hold the sound
+  // device and outlive this program.
+  HelpMsgBox(kDriverMessage, RelaunchForRun() ? kRestartTestText : kExitToIntroText);
 }
 
 bool ShockTest::RelaunchForRun() {

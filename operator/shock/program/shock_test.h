@@ -343,8 +343,8 @@ class ShockTest : public forms::Form {
   /// watchdog to relaunch.
   bool WaitEngAck();
   void ShokWatchDog_Timer();
-  /// Tells the operator that a test ended because the engine, still there, stopped answering. One
-  /// that has gone is the watchdog's to tell.
+  /// Replaces an engine that is still there but stopped answering, once it has ended a test, and
+  /// tells the operator. One that has gone is the watchdog's to relaunch and tell.
   void TellUnansweredEngine();
   /// Keeps the engine alive if due, and clears both received series.
   void ZeroRcvTS();
