@@ -16,9 +16,13 @@
 #include "tests/rig/bench.h"
 
 // What can go wrong on a real bench while a test runs, for the tests that every test kind survives
-// it. CI takes each fault once per kind, in start-up or at full level by turns; all of them in both
-// phases (some 25 min for the three kinds) with
-//   QUORVEL_FAULT_MATRIX=1 ctest --preset release -R Faults
+// it. CI takes each fault once per kind, in start-up or at full level by turns. Every fault in both
+// phases takes some 10 min a kind, and the three run side by side:
+//   QUORVEL_FAULT_MATRIX=1 build/tests/random_faults_test
+//   QUORVEL_FAULT_MATRIX=1 build/tests/sine_faults_test
+//   QUORVEL_FAULT_MATRIX=1 build/tests/shock_faults_test
+// A full disk is a small tmpfs mounted over the application folder, which needs the right to mount
+// (root will do); without it that case is skipped and says why.
 
 namespace quorvel {
 

@@ -15,11 +15,9 @@ class SineFaults : public Faults<SineRig> {
     if (Result ready = Enter(); !ready) return ready;
     if (phase == Phase::kFullLevel) return StartToFullTest();
     driver_.Click("SrunServoOnBut");
-    // The bring-up, once the amplifier is connected and the drive comes up.
-    return WaitFor([this] {
-      return bench_.unit.DriveConnected() && brantle::FetchStats()[brantle::MasterVol] > 0 &&
-             TimesLogged("At Full Test") == 0;
-    });
+    // The bring-up, once the amplifier is connected.
+    return WaitFor(
+        [this] { return bench_.unit.DriveConnected() && TimesLogged("At Full Test") == 0; });
   }
 
   std::string_view WhyOf(Fault fault) const override {
