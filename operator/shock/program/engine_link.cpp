@@ -204,6 +204,13 @@ void ShockTest::ShokWatchDog_Timer() {
   if (unit && unit->PcWatch) StartUnitLink();
 }
 
+void ShockTest::TellUnansweredEngine() {
+  if (engine_.Gone()) return;
+  // The new engine takes the place of the one that hangs, which would otherwise hold the sound
+  // device and outlive this program.
+  HelpMsgBox(kDriverMessage, RelaunchForRun() ? kRestartTestText : kExitToIntroText);
+}
+
 bool ShockTest::RelaunchForRun() {
   const bool ready = ShokEngStart(EngineStart::kRelaunch);
   if (ready) WaitEngAck();

@@ -330,7 +330,8 @@ void ShockTest::EngineTimer_Timer() {
     }
   } else if (!answered && step.stage != RunStage::kNone && step.stage != RunStage::kFireDone) {
     // A drive computed from nothing must not be fired.
-    return EndStepWithTest();
+    EndStepWithTest();
+    return TellUnansweredEngine();
   }
   DispatchStep(step);
 }

@@ -355,6 +355,9 @@ class ShockTest : public forms::Form {
   /// watchdog to relaunch.
   bool WaitEngAck();
   void ShokWatchDog_Timer();
+  /// Replaces an engine that is still there but stopped answering, once it has ended a test, and
+  /// tells the operator. One that has gone is the watchdog's to relaunch and tell.
+  void TellUnansweredEngine();
   /// Keeps the engine alive if due, and clears both received series.
   void ZeroRcvTS();
   /// Asks the interface unit for its status, at most every 0.3 s.
@@ -377,6 +380,10 @@ class ShockTest : public forms::Form {
   void CommTimer_Timer();
   void CardClock_Timer();
   void MSComm1_OnComm();
+  /// Whether the unit's loss now ends a run: one is under way, with the unit brought up for it.
+  bool UnitWatched() const;
+  /// Ends the run, and tells the operator that the unit is out of reach.
+  void EndForLostUnit();
   /// Brings the unit up from the start, opening its port if need be: at a test's start, and when
   /// the unit has missed us during one. The first noise-check pulse follows once it is ready,
   /// unless `link_.BusyHold` says that this only reconnects.

@@ -23,6 +23,8 @@ constexpr auto kToneSettle = 1s;
 constexpr auto kFreshStatusPatience = 600ms;
 
 constexpr int kUnitLostMessage = 7001;
+/// Ticks of the unit clock without a frame that make a unit lost: sooner than its own watch cuts.
+constexpr int kSilentClocksForLoss = 2;
 
 constexpr forms::Color kLampNeutral = forms::Bgr(0xFFC0C0);
 constexpr float kFullVolume = 65535;
@@ -110,7 +112,10 @@ void ShockTest::BringUpUnit(const UnitStatus& unit) {
       CardClock.SetEnabled(false);
       CommTimer.SetInterval(kBringUpTick);
       CommTimer.Restart();
-      [[fallthrough]];
+      // Whatever its latch says, the unit is to watch us from here on: its watch is what cuts the
+      // drive when this program or the line to it is lost.
+      link_.MSComm1.Read();
+      return send(unit_command::kWatchPc, CommState::kOpeningComm, "Open Comm.");
     case CommState::kOpeningComm:
       if (unit.PcWatch) {
         link_.MSComm1.Read();
@@ -145,6 +150,8 @@ void ShockTest::BringUpUnit(const UnitStatus& unit) {
 
 void ShockTest::UnitReady() {
   CalcBar.SetValue(0);
+  link_.SilentClocks = 0;
+  link_.FramesAtClock = link_.FramesHeard;
   link_.state = CommState::kReady;
   ScrnRunState = RunState::kRunning;
   CardClock.SetEnabled(true);
@@ -287,13 +294,18 @@ void ShockTest::MSComm1_OnComm() {
   FollowExternalRun(*unit);
   FollowEmergencyStop(*unit);
   FollowAlarm(*unit);
-  if (unit->PcWatch && ScrnRunState == RunState::kRunning && link_.state == CommState::kReady &&
-      !link_.BusyHold) {
-    ScrnRunState = RunState::kIdle;
-    ShokShutDown();
-    HelpMsgBox(kUnitLostMessage, kRunLostText);
-    ShokStopBut_Click();
-  }
+  if (unit->PcWatch && UnitWatched()) EndForLostUnit();
+}
+
+bool ShockTest::UnitWatched() const {
+  return ScrnRunState == RunState::kRunning && link_.state == CommState::kReady && !link_.BusyHold;
+}
+
+void ShockTest::EndForLostUnit() {
+  ScrnRunState = RunState::kIdle;
+  ShokShutDown();
+  HelpMsgBox(kUnitLostMessage, kRunLostText);
+  ShokStopBut_Click();
 }
 
 void ShockTest::HearUnitNow() {
@@ -354,6 +366,13 @@ void ShockTest::FollowAlarm(const UnitStatus& unit) {
 }
 
 void ShockTest::CardClock_Timer() {
+  // A unit that answers nothing has lost the line, and with it every interlock: the run ends.
+  const bool silent = link_.FramesHeard == std::exchange(link_.FramesAtClock, link_.FramesHeard);
+  link_.SilentClocks = silent ? link_.SilentClocks + 1 : 0;
+  if (link_.SilentClocks >= kSilentClocksForLoss && !InDemonstration() && UnitWatched()) {
+    link_.SilentClocks = 0;
+    return EndForLostUnit();
+  }
   const std::optional<UnitStatus> unit = ParseStatus(UnitReply);
   const bool alarm = run_.AlarmOn && PgmParm.alarms_on;
   if (unit && alarm && !unit->AlarmOut) return SendToUnit(unit_command::kAlarmOn);

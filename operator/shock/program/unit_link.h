@@ -61,6 +61,9 @@ struct UnitLink {
   FrameAssembler CommBuf;
   /// Status frames heard so far, so that a wait can tell a fresh one.
   unsigned FramesHeard = 0;
+  /// As the unit clock last found them, and how many of its ticks in a row have heard none.
+  unsigned FramesAtClock = 0;
+  int SilentClocks = 0;
   /// When the shutdown first told the unit to cut the drive.
   host::Instant OffSentAt;
   /// The frame that the engine was last started for: 1500 ms, not 750 ms.

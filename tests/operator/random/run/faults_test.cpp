@@ -1,0 +1,48 @@
+#include "tests/operator/run/faults.h"
+
+#include "operator/random/records/record.h"
+#include "tests/operator/random/run/run_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RandomFaults : public Faults<RigRun> {
+ protected:
+  Result Reach(Phase phase) override {
+    if (Result ready = Enter(); !ready) return ready;
+    driver_.Click("RrunRunBut");
+    return phase == Phase::kStartUp ? WaitForStatus("Pretest Equalize", 60s)
+                                    : WaitForStatus("At Full Test", 120s);
+  }
+
+  std::string_view WhyOf(Fault fault) const override {
+    switch (fault) {
+      case Fault::kOperatorKilled: return {};  // None is left to tell.
+      case Fault::kEngineKilled:
+      case Fault::kEngineSuspended:
+      case Fault::kPlayFailed:
+      case Fault::kCaptureFailed: return "/SE 9";
+      case Fault::kUnitSilent: return "/SN";
+      case Fault::kEmergencyStop: return "Emerg Stop";
+      case Fault::kSensorCut: return "Accel Prblm";
+      case Fault::kDiskFull: return "Last Test not kept up to date";
+    }
+    return {};
+  }
+
+  std::string Shown() const override { return Status() + '\n' + Log(); }
+  std::filesystem::path LastTestLog() const override { return kRandomRecords.LastTest().log; }
+  void PressStop() override { driver_.Click("RrunStopBut"); }
+};
+
+TEST_P(RandomFaults, SilenceTheShakerTellTheOperatorWhyAndLeaveReadableRecords) {
+  SilenceTellAndKeep();
+}
+
+INSTANTIATE_TEST_SUITE_P(, RandomFaults, testing::ValuesIn(FaultCases(0)),
+                         [](const auto& test) { return NameOf(test.param); });
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,59 @@
+#include "tests/operator/run/faults.h"
+
+#include "operator/shock/records/record.h"
+#include "tests/operator/shock/run/run_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ShockFaults : public Faults<ShockRig> {
+ protected:
+  /// The fault comes in the middle of the run's pulses: those that equalise, or the full ones.
+  Result Enter() override {
+    Open();
+    return PressTest();
+  }
+
+  Result Reach(Phase phase) override {
+    if (Result ready = Enter(); !ready) return ready;
+    driver_.Click("ShokRunBut");
+    return WaitForLog(phase == Phase::kStartUp ? ", Equalize Pulse" : "Status: Full Test Pulse", 1,
+                      90s);
+  }
+
+  std::string_view WhyOf(Fault fault) const override {
+    switch (fault) {
+      case Fault::kOperatorKilled: return {};  // None is left to tell.
+      case Fault::kEngineKilled:
+      case Fault::kEngineSuspended:
+      case Fault::kPlayFailed:
+      case Fault::kCaptureFailed: return "Software Driver Problem";
+      case Fault::kUnitSilent: return "Message 7001";
+      case Fault::kEmergencyStop: return "Ext Emergency stop";
+      case Fault::kSensorCut: return "Accel Sig Low";
+      case Fault::kDiskFull: return "Last Test not kept up to date";
+    }
+    return {};
+  }
+
+  /// Pulses come at most 3 s apart.
+  rig::Seconds StillFor() const override { return rig::Seconds(4); }
+
+  std::filesystem::path LastTestLog() const override { return kShockRecords.LastTest().log; }
+  void PressStop() override {
+    driver_.Click("ShokRunBut");
+    if (WaitFor([this] { return Works("ShokStopBut"); })) driver_.Click("ShokStopBut");
+  }
+};
+
+TEST_P(ShockFaults, SilenceTheShakerTellTheOperatorWhyAndLeaveReadableRecords) {
+  SilenceTellAndKeep();
+}
+
+INSTANTIATE_TEST_SUITE_P(, ShockFaults, testing::ValuesIn(FaultCases(1)),
+                         [](const auto& test) { return NameOf(test.param); });
+
+}  // namespace
+}  // namespace quorvel
