@@ -145,12 +145,13 @@ TEST_F(RandomScreen, AFileWithABadProfileIsShownButNotRun) {
 }
 
 TEST_F(RandomScreen, AFailedSaveIsReported) {
+  const std::string created = user_.Text("RpgmPgmDate");
   const support::FullDisk full;
   user_.ExpectMenu("Preferences");
   user_.ExpectBox("Save all Program data");
   user_.ExpectBox("Error saving the program.");
   user_.Click("RpgmPgmSav");
-  EXPECT_EQ(user_.Text("RpgmPgmDate"), "");
+  EXPECT_EQ(user_.Text("RpgmPgmDate"), created) << "a save that failed dates nothing";
 }
 
 TEST_F(RandomScreen, ExitReturnsToTheMenuAndTheNextEntryStartsAfresh) {
