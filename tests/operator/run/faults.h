@@ -155,7 +155,12 @@ class Faults : public Fixture, public testing::WithParamInterface<FaultCase> {
     const auto still = [this] { return this->bench_.WaitForStillTable(StillFor(), {}); };
     EXPECT_TRUE(this->WaitFor(still, Seconds(15)))
         << Told() << "\nThe unit heard: " << testing::PrintToString(this->bench_.unit.Commands());
-    if (fault == Fault::kUnitSilent) this->bench_.unit.SetSilent(false);
+    if (fault == Fault::kUnitSilent) {
+      // A table that has not been driven yet is still at once, so the cable stays cut until the
+      // screen has ended the run of itself. A run that goes on once the unit is back was unwatched.
+      EXPECT_TRUE(this->WaitForEndOfStop()) << Told();
+      this->bench_.unit.SetSilent(false);
+    }
     ASSERT_TRUE(this->WaitForEndOfStop());
     // A unit that was out of reach is cut when it answers again.
     EXPECT_TRUE(this->WaitFor([this] { return !this->bench_.unit.DriveConnected(); }));
