@@ -68,6 +68,7 @@ void RrunForm::ReStart() {
 }
 
 void RrunForm::Tasktimer_Timer() {
+  if (EngineDiedStarting()) return EngineFailedToStart();
   switch (TaskState) {
     case Task::kLeaving:
       Tasktimer.SetEnabled(false);
@@ -83,8 +84,28 @@ void RrunForm::Tasktimer_Timer() {
     case Task::kSettingOutput:
       if (EngineAnswered(MissPoint::kOutputSetUp, LossPoint::kStartUp)) EngineReady();
       break;
-    case Task::kReady: Tasktimer.SetEnabled(false); break;
+    case Task::kReady:
+    case Task::kFailed: Tasktimer.SetEnabled(false); break;
   }
+}
+
+bool RrunForm::EngineDiedStarting() const {
+  const bool starting = TaskState == Task::kLaunched || TaskState == Task::kSettingInput ||
+                        TaskState == Task::kSettingOutput;
+  // One that ends before it is ready leaves no word in the shared block: only its process tells.
+  return starting && engine_.InUse() && (engine_.Gone() || !EngineWindowExists());
+}
+
+void RrunForm::EngineFailedToStart() {
+  // Launching again at once would only go round and round with an engine that cannot run here,
+  // as with no sound device. Entering the screen again is the next try.
+  TaskState = Task::kFailed;
+  Tasktimer.SetEnabled(false);
+  WatchDog.SetEnabled(false);
+  ShowStatus("  Engine Shutdown");
+  EnableControls();
+  if (SvcDisp) LogData("Eng. Shtdn");
+  forms::MsgBox({.text = "Software Driver Problem, Exit to Program screen and reenter to run"});
 }
 
 void RrunForm::SetUpInput() {
@@ -138,6 +159,7 @@ void RrunForm::ApplyScaling() {
 }
 
 void RrunForm::WatchDog_Timer() {
+  if (TaskState == Task::kFailed) return WatchDog.SetEnabled(false);
   if (EngineAnswered(MissPoint::kWatchdog, LossPoint::kWatchdog)) {
     engine_.Post(EngineRequest::Heartbeat);
   } else if (engine_.Gone() && TaskState == Task::kReady && AtRest()) {

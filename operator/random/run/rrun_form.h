@@ -81,7 +81,9 @@ class RrunForm : public forms::Form {
   forms::Button RrunHelpBut, RrunWhatsThis, RrunAccessBut, RrunDemoBut, RrunExitBut;
 
   // engine.cpp
-  enum class Task { kLeaving, kLaunched, kSettingInput, kSettingOutput, kReady };
+  /// `kFailed`: the engine ended while it was starting, and no other is launched until the operator
+  /// asks for one, as by leaving the screen and entering it again.
+  enum class Task { kLeaving, kLaunched, kSettingInput, kSettingOutput, kReady, kFailed };
 
   void ConnectEngine();
   /// Brings the engine and the unit's port in line with `DemoMode` and the program's resolution,
@@ -93,6 +95,8 @@ class RrunForm : public forms::Form {
   void SetUpInput();
   void SetUpOutput();
   void EngineReady();
+  bool EngineDiedStarting() const;
+  void EngineFailedToStart();
   /// Tells the engine the clip level and the channel factors of the program and calibration.
   void ApplyScaling();
   void WatchDog_Timer();

@@ -1,5 +1,7 @@
+#include <array>
 #include <thread>
 
+#include "library/engine_side.h"
 #include "library/operator_side.h"
 #include "tests/operator/random/run/run_fixture.h"
 
@@ -285,6 +287,28 @@ TEST_F(Interlocks, AnEngineLostWhileNothingRunsIsBackBeforeTheNextStart) {
   driver_.Click("RrunRunBut");
   ASSERT_TRUE(WaitForShaking());
   EXPECT_EQ(TimesLogged("Quorvel ShtDn"), 0);
+  EXPECT_GT(TrueGrms(1s), 1);
+}
+
+TEST_F(Interlocks, AnEngineThatDiesWhileStartingIsReportedAndTheScreenCanBeLeft) {
+  ASSERT_TRUE(ShowRunScreen());
+  const int dying = brantle::EngineProcessId();
+  bench_.Suspend(dying);
+  std::array<float, brantle::kStatsWords> stats{};
+  brantle::getStats(stats.data());
+  ASSERT_EQ(stats[brantle::EngAck], brantle::AckPending) << "It was ready already.";
+
+  driver_.ExpectBox("Software Driver Problem");
+  KillEngine();
+  ASSERT_TRUE(WaitForStatus("Engine Shutdown"));
+  EXPECT_FALSE(Works("RrunRunBut"));
+  // An engine that cannot run here would only die again: the next one waits for the operator.
+  EXPECT_EQ(brantle::EngineProcessId(), dying);
+
+  ASSERT_TRUE(Exit());
+  ASSERT_TRUE(PressTest());
+  driver_.Click("RrunRunBut");
+  ASSERT_TRUE(WaitForShaking());
   EXPECT_GT(TrueGrms(1s), 1);
 }
 
