@@ -57,6 +57,21 @@ std::string NameOf(const FaultCase& c) {
   return std::string(FaultName(c.fault)) + (c.phase == Phase::kStartUp ? "InStartUp" : "AtFull");
 }
 
+std::string_view WhyOf(Fault fault, const FaultWords& words) {
+  switch (fault) {
+    case Fault::kOperatorKilled: return {};
+    case Fault::kEngineKilled:
+    case Fault::kEngineSuspended:
+    case Fault::kPlayFailed:
+    case Fault::kCaptureFailed: return words.engine;
+    case Fault::kUnitSilent: return words.unit_silent;
+    case Fault::kEmergencyStop: return words.emergency_stop;
+    case Fault::kSensorCut: return words.sensor_cut;
+    case Fault::kDiskFull: return "Last Test not kept up to date";
+  }
+  return {};
+}
+
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << NameOf(c); }
 
 std::vector<FaultCase> FaultCases(int turn) {

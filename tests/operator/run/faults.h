@@ -45,6 +45,15 @@ struct FaultCase {
   Phase phase;
 };
 
+/// What a screen says of each fault, as regular expressions: the engine lost or its sound card
+/// failed, the unit silent, the emergency stop, the sensor cut.
+struct FaultWords {
+  std::string_view engine, unit_silent, emergency_stop, sensor_cut;
+};
+
+/// The words for `fault`; nothing for a killed operator program, which leaves none to tell.
+std::string_view WhyOf(Fault fault, const FaultWords& words);
+
 void PrintTo(const FaultCase& c, std::ostream* out);
 std::string NameOf(const FaultCase& c);
 
@@ -131,8 +140,8 @@ class Faults : public Fixture, public testing::WithParamInterface<FaultCase> {
   virtual Result Enter() { return this->PressTest(); }
   /// From the editor, through Test and Start, into that phase.
   virtual Result Reach(Phase phase) = 0;
-  /// What the operator is to read, in a box, the status or the log: a regular expression.
-  virtual std::string_view WhyOf(Fault fault) const = 0;
+  /// What the operator is to read, in a box, the status or the log.
+  virtual FaultWords Words() const = 0;
   /// Everything but the boxes that the screen tells.
   virtual std::string Shown() const { return this->Log(); }
   virtual void PressStop() = 0;
@@ -164,9 +173,9 @@ class Faults : public Fixture, public testing::WithParamInterface<FaultCase> {
     ASSERT_TRUE(this->WaitForEndOfStop());
     // A unit that was out of reach is cut when it answers again.
     EXPECT_TRUE(this->WaitFor([this] { return !this->bench_.unit.DriveConnected(); }));
-    const std::regex why(std::string(WhyOf(fault)));
+    const std::regex why(std::string(WhyOf(fault, Words())));
     EXPECT_TRUE(this->WaitFor([&] { return std::regex_search(Told(), why); }, Seconds(30)))
-        << "Not told " << WhyOf(fault) << ":\n"
+        << "Not told " << WhyOf(fault, Words()) << ":\n"
         << Told();
     ReportTold(boxes_.Text(), Shown(), why);
 

@@ -17,19 +17,11 @@ class RandomFaults : public Faults<RigRun> {
                                     : WaitForStatus("At Full Test", 120s);
   }
 
-  std::string_view WhyOf(Fault fault) const override {
-    switch (fault) {
-      case Fault::kOperatorKilled: return {};  // None is left to tell.
-      case Fault::kEngineKilled:
-      case Fault::kEngineSuspended:
-      case Fault::kPlayFailed:
-      case Fault::kCaptureFailed: return "/SE 9";
-      case Fault::kUnitSilent: return "/SN";
-      case Fault::kEmergencyStop: return "Emerg Stop";
-      case Fault::kSensorCut: return "Accel Prblm";
-      case Fault::kDiskFull: return "Last Test not kept up to date";
-    }
-    return {};
+  FaultWords Words() const override {
+    return {.engine = "/SE 9",
+            .unit_silent = "/SN",
+            .emergency_stop = "Emerg Stop",
+            .sensor_cut = "Accel Prblm"};
   }
 
   std::string Shown() const override { return Status() + '\n' + Log(); }

@@ -23,19 +23,11 @@ class ShockFaults : public Faults<ShockRig> {
                       90s);
   }
 
-  std::string_view WhyOf(Fault fault) const override {
-    switch (fault) {
-      case Fault::kOperatorKilled: return {};  // None is left to tell.
-      case Fault::kEngineKilled:
-      case Fault::kEngineSuspended:
-      case Fault::kPlayFailed:
-      case Fault::kCaptureFailed: return "Software Driver Problem";
-      case Fault::kUnitSilent: return "Message 7001";
-      case Fault::kEmergencyStop: return "Ext Emergency stop";
-      case Fault::kSensorCut: return "Accel Sig Low";
-      case Fault::kDiskFull: return "Last Test not kept up to date";
-    }
-    return {};
+  FaultWords Words() const override {
+    return {.engine = "Software Driver Problem",
+            .unit_silent = "Message 7001",
+            .emergency_stop = "Ext Emergency stop",
+            .sensor_cut = "Accel Sig Low"};
   }
 
   /// Pulses come at most 3 s apart.

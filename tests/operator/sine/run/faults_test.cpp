@@ -20,19 +20,11 @@ class SineFaults : public Faults<SineRig> {
         [this] { return bench_.unit.DriveConnected() && TimesLogged("At Full Test") == 0; });
   }
 
-  std::string_view WhyOf(Fault fault) const override {
-    switch (fault) {
-      case Fault::kOperatorKilled: return {};  // None is left to tell.
-      case Fault::kEngineKilled:
-      case Fault::kEngineSuspended:
-      case Fault::kPlayFailed:
-      case Fault::kCaptureFailed: return "Drvr Sht Dn|Software Driver Problem";
-      case Fault::kUnitSilent: return "Message 7001";
-      case Fault::kEmergencyStop: return "Emerg. Stop";
-      case Fault::kSensorCut: return "Svo. Loop Open|Low Loop Gain";
-      case Fault::kDiskFull: return "Last Test not kept up to date";
-    }
-    return {};
+  FaultWords Words() const override {
+    return {.engine = "Drvr Sht Dn|Software Driver Problem",
+            .unit_silent = "Message 7001",
+            .emergency_stop = "Emerg. Stop",
+            .sensor_cut = "Svo. Loop Open|Low Loop Gain"};
   }
 
   std::filesystem::path LastTestLog() const override { return kSineRecords.LastTest().log; }
