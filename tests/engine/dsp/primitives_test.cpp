@@ -69,6 +69,21 @@ TEST(Windows, AnalysisWindowFollowsItsFormulaAtEvenAndOddLengths) {
   }
 }
 
+// The random drive overlaps its blocks by half: only if their powers add up to one at every sample
+// does its level stay steady through each frame.
+TEST(Windows, SynthesisWindowsOverlappedByHalfAddUpToUnitPower) {
+  for (const std::size_t length : {4096, 16384}) {
+    std::vector<float> window(length);
+    MakeOutputWindow(window);
+    const std::size_t half = length / 2;
+    for (std::size_t i = 0; i < half; ++i) {
+      ASSERT_NEAR(window[i] * window[i] + window[i + half] * window[i + half], 1, 1e-6) << i;
+    }
+    EXPECT_EQ(window[0], 0);
+    EXPECT_NEAR(window[half], 1, 1e-7);
+  }
+}
+
 TEST(RandomNumbers, GiveKnuthsSequence) {
   RandomNumbers random(1);
   EXPECT_NEAR(random.SubtractiveRandom(), 0.298227348, 1e-12);
