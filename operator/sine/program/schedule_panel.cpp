@@ -13,6 +13,8 @@ namespace {
 /// In the order of the check boxes.
 constexpr std::array kSchedules{Schedule::kTimed, Schedule::kSweepCycles};
 constexpr int kSweepCyclesLength = 6;
+/// What the box has places for. An exponent would otherwise bring a number that it cannot show.
+constexpr double kMostSweepCycles = 999999;
 
 }  // namespace
 
@@ -22,7 +24,7 @@ void SpgmForm::SyncScheduledTest() {
 }
 
 void SpgmForm::EnterSweepCycles(double wanted) {
-  PgmParm.sweep_cycles = std::max(wanted, kLeastSweepCycles);
+  PgmParm.sweep_cycles = std::clamp(wanted, kLeastSweepCycles, kMostSweepCycles);
   if (wanted >= kLeastSweepCycles) return;
   HelpMsgBox(kSweepCyclesMessage, "Cycle scheduled tests must sweep at least .5 cycle");
 }

@@ -214,6 +214,8 @@ TEST_F(SineSettings, AScheduleAlwaysComesToAnEndAndIsSavedWithItsReset) {
   ExpectMessage(7036);
   Enter("SpgmScdSwCyc", "0.2");
   EXPECT_EQ(PgmParm.sweep_cycles, 0.5);
+  Enter("SpgmScdSwCyc", "1e999");
+  EXPECT_EQ(user_.Text("SpgmScdSwCyc"), "999999.0");
 
   for (const char* box : {"ResetCheckBox(0)", "ResetCheckBox(1)", "SpgmRunScdBut(1)"})
     user_.Click(box);
