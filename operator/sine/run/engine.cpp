@@ -105,8 +105,8 @@ void SrunForm::EngineFailedToStart() {
   StartClock.SetEnabled(false);
   WatchDog.SetEnabled(false);
   link_.stage = EngineStage::kFailed;
+  // The clock stays red: this engine never answered.
   EnableControls();
-  LogForService("Eng. Shtdn");
   ReportDriverProblem();
 }
 
