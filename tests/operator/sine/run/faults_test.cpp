@@ -17,8 +17,7 @@ class SineFaults : public Faults<SineRig> {
     if (Result ready = Enter(); !ready) return ready;
     if (phase == Phase::kFullLevel) return StartToFullTest();
     driver_.Click("SrunServoOnBut");
-    // The bring-up, once the amplifier is connected. Judged by the unit's last word to the screen:
-    // an operator program of its own is not on the bench of the process that made it.
+    // The bring-up, once the unit has told the screen that the amplifier is connected.
     return WaitFor([this] { return AmplifierConnected() && TimesLogged("At Full Test") == 0; });
   }
 
