@@ -56,6 +56,8 @@ bool EngineLink::Gone() const {
   return in_use_ && (brantle::EngineStatus() == 0 || stats_[EngAck] == brantle::AckEngineGone);
 }
 
+bool EngineLink::Ended() const { return in_use_ && (Gone() || !brantle::EngineWindowExists()); }
+
 host::Duration EngineLink::Overdue() const {
   return Pending() ? host::Now() - asked_at_ : host::Duration::zero();
 }

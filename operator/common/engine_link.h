@@ -45,6 +45,8 @@ class EngineLink {
   bool Pending() const;
   bool Gone() const;
   bool Answered() const { return !Pending() && !Gone(); }
+  /// `Gone`, or its process has ended without a word, as one does that dies before it is ready.
+  bool Ended() const;
 
   /// For how long the engine has owed an answer; zero when it owes none.
   host::Duration Overdue() const;

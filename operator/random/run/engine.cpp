@@ -92,8 +92,7 @@ void RrunForm::Tasktimer_Timer() {
 bool RrunForm::EngineDiedStarting() const {
   const bool starting = TaskState == Task::kLaunched || TaskState == Task::kSettingInput ||
                         TaskState == Task::kSettingOutput;
-  // One that ends before it is ready leaves no word in the shared block: only its process tells.
-  return starting && engine_.InUse() && (engine_.Gone() || !EngineWindowExists());
+  return starting && engine_.Ended();
 }
 
 void RrunForm::EngineFailedToStart() {

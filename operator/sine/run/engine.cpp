@@ -77,11 +77,7 @@ void SrunForm::ReloadEngine() {
 }
 
 void SrunForm::StartClock_Timer() {
-  if (engine_.Gone()) {
-    StartClock.SetEnabled(false);
-    link_.stage = EngineStage::kFailed;
-    return ReportDriverProblem();
-  }
+  if (engine_.Ended()) return EngineFailedToStart();
 
   const host::Duration waited = host::Now() - link_.asked_at;
   if (engine_.Pending()) {
@@ -103,6 +99,17 @@ void SrunForm::StartClock_Timer() {
   }
 }
 
+void SrunForm::EngineFailedToStart() {
+  // Launching again at once would only go round and round with an engine that cannot run here,
+  // as with no sound device. Entering the screen again is the next try.
+  StartClock.SetEnabled(false);
+  WatchDog.SetEnabled(false);
+  link_.stage = EngineStage::kFailed;
+  // The clock stays red: this engine never answered.
+  EnableControls();
+  ReportDriverProblem();
+}
+
 void SrunForm::ReportDriverProblem() {
   // A shutdown has boxes of its own.
   if (std::exchange(link_.problem_told, true) || stop_.ShutBusy) return;
@@ -110,6 +117,7 @@ void SrunForm::ReportDriverProblem() {
 }
 
 void SrunForm::WatchDog_Timer() {
+  if (link_.stage == EngineStage::kFailed) return WatchDog.SetEnabled(false);
   if (SineClock.Enabled()) return;
   const bool late = engine_.Overdue() > kIdlePatience && StatsView[WatchdogMs] != 0;
   if (link_.stage == EngineStage::kReady && !stop_.ShutBusy && (engine_.Gone() || late)) {

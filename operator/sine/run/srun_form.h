@@ -125,6 +125,8 @@ class SrunForm : public forms::Form {
   bool MayStart() const;
 
   // engine.cpp
+  /// `kFailed`: the engine ended before it was ready, and no other is launched until the operator
+  /// asks for one, as by leaving the screen and entering it again.
   enum class EngineStage { kLaunched, kMuting, kReady, kFailed };
 
   static constexpr float kRunWatchdogMs = 4500;
@@ -138,6 +140,7 @@ class SrunForm : public forms::Form {
   void LaunchEngine(float watchdog_ms);
   void ReloadEngine();
   void StartClock_Timer();
+  void EngineFailedToStart();
   void ReportDriverProblem();
   void WatchDog_Timer();
   /// For an engine that is gone, or has been silent for too long: ends the run, if there is one.

@@ -138,7 +138,9 @@ class Faults : public Fixture, public testing::WithParamInterface<FaultCase> {
 
   /// To the run screen, ready to start.
   virtual Result Enter() { return this->PressTest(); }
-  /// From the editor, through Test and Start, into that phase.
+  /// From the editor, through Test and Start, into that phase. Judged by what the screen shows or
+  /// was told, not by `bench_`: an operator program run as a process of its own works on the bench
+  /// of the test that started it.
   virtual Result Reach(Phase phase) = 0;
   /// What the operator is to read, in a box, the status or the log.
   virtual FaultWords Words() const = 0;

@@ -1,6 +1,8 @@
 #include "tests/operator/run/faults.h"
 
 #include "library/operator_side.h"
+#include "operator/common/interface_unit.h"
+#include "operator/common/run_state.h"
 #include "operator/sine/records/record.h"
 #include "tests/operator/sine/run/run_fixture.h"
 
@@ -15,9 +17,13 @@ class SineFaults : public Faults<SineRig> {
     if (Result ready = Enter(); !ready) return ready;
     if (phase == Phase::kFullLevel) return StartToFullTest();
     driver_.Click("SrunServoOnBut");
-    // The bring-up, once the amplifier is connected.
-    return WaitFor(
-        [this] { return bench_.unit.DriveConnected() && TimesLogged("At Full Test") == 0; });
+    // The bring-up, once the unit has told the screen that the amplifier is connected.
+    return WaitFor([this] { return AmplifierConnected() && TimesLogged("At Full Test") == 0; });
+  }
+
+  static bool AmplifierConnected() {
+    const std::optional<UnitStatus> unit = ParseStatus(UnitReply);
+    return unit && unit->OutEnable && !unit->OutCut;
   }
 
   FaultWords Words() const override {

@@ -330,6 +330,31 @@ TEST_F(SineInterlocks, APortInUseStopsEveryStartAndAFreedOneCarriesTheAlarm) {
   EXPECT_TRUE(WaitFor([this] { return bench_.unit.Status().starts_with("SL"); }));
 }
 
+TEST_F(SineInterlocks, AnEngineThatDiesWhileStartingIsReportedAndTheScreenCanBeLeft) {
+  ASSERT_TRUE(ShowRunScreen());
+  const int dying = brantle::EngineProcessId();
+  bench_.Suspend(dying);
+  ASSERT_EQ(brantle::FetchStats()[brantle::EngAck], brantle::AckPending) << "It was ready already.";
+
+  bool told = false;
+  driver_.ExpectPrompt([&](forms::Prompt& box) {
+    EXPECT_THAT(box.Text(), testing::HasSubstr("Software Driver Problem"));
+    told = true;
+    box.Choose("OK");
+  });
+  KillEngine();
+  ASSERT_TRUE(WaitFor([&] { return told; }));
+  EXPECT_FALSE(Works("SrunServoOnBut"));
+  // An engine that cannot run here would only die again: the next one waits for the operator.
+  EXPECT_EQ(brantle::EngineProcessId(), dying);
+
+  ASSERT_TRUE(Exit());
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  // 1 g peak is 0.71 g rms at the table.
+  EXPECT_NEAR(rig::Rms(Record(1s).g[0]), 0.71, 0.1);
+}
+
 TEST_F(SineInterlocks, TheEngineIsSetUpKeptAliveReplacedAndLetGo) {
   CalComp = "Q";
   ASSERT_TRUE(WriteCalInfo());
