@@ -111,8 +111,11 @@ bool ReadCalInfo(CalibrationUse use) {
   }
 
   const std::optional<StoredCalibration> stored = ReadStored();
+  const std::string notes_in_force = ShokCalNotes;
   // Even a file that does not serve has shock items that the next save must keep.
   CalInfo = stored ? stored->values : Calibration();
+  // The notes on the shock equalisation in force are the operator's, not the file's to lose.
+  if (!stored || !stored->has_shock_notes) ShokCalNotes = notes_in_force;
   if (stored && Serves(*stored, use)) return true;
 
   // Timers run while the box is up, and must not meet the refused values.

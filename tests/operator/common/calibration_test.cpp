@@ -115,6 +115,26 @@ TEST_F(CalInfoFile, AFileThatDoesNotServeGivesAMessageAndNominalValuesOnly) {
   EXPECT_EQ(ShokCalNotes, "k");
 }
 
+TEST_F(CalInfoFile, AFileThatHasLostTheShockNotesLeavesThoseInForce) {
+  ShokCalNotes = "12 dB at 40 Hz";
+  const char* lines[] = {R"(90,90,400,"r","D",90,90,"s")", R"(90,90,400,"r")"};
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    Store(line);
+    driver_.ExpectBox("Can't read the Calibration Info file: CalInfo");
+    EXPECT_FALSE(ReadCalInfo(CalibrationUse::kPanel));
+    EXPECT_EQ(ShokCalNotes, "12 dB at 40 Hz");
+  }
+  std::filesystem::remove(file_);
+  driver_.ExpectBox("will continue with nominal calibration values");
+  EXPECT_FALSE(ReadCalInfo(CalibrationUse::kRun));
+  EXPECT_EQ(ShokCalNotes, "12 dB at 40 Hz");
+
+  Store(R"(90,90,400,"r","D",90,90,"s","")");
+  EXPECT_TRUE(ReadCalInfo(CalibrationUse::kRun));
+  EXPECT_EQ(ShokCalNotes, "") << "notes that the file holds, even empty ones, are the file's";
+}
+
 TEST_F(CalInfoFile, APanelTakesAllThatItsOwnSlidersReachAndKeepsTheOtherPanelsFactors) {
   const std::pair<CalibrationUse, std::string> cases[] = {
       {CalibrationUse::kPanel, R"(75,125,390,"r","D",40,150,"s","k")"},
