@@ -105,7 +105,7 @@ ResponseSetup ShockTest::ResponseOfProgram() const {
 }
 
 DrawingHooks ShockTest::DrawingService() {
-  return {.service_unit = [this] { CardClock_Timer(); },
+  return {.service_unit = [this] { ServiceUnit(); },
           .progress = [this](int value) { CalcBar.SetValue(value); }};
 }
 

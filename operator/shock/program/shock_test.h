@@ -379,6 +379,8 @@ class ShockTest : public forms::Form {
   void ConnectUnitLink();
   void CommTimer_Timer();
   void CardClock_Timer();
+  /// Sets the unit's alarm output to the run's, or else asks for its status.
+  void ServiceUnit();
   void MSComm1_OnComm();
   /// Whether the unit's loss now ends a run: one is under way, with the unit brought up for it.
   bool UnitWatched() const;

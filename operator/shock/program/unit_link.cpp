@@ -366,13 +366,20 @@ void ShockTest::FollowAlarm(const UnitStatus& unit) {
 }
 
 void ShockTest::CardClock_Timer() {
-  // A unit that answers nothing has lost the line, and with it every interlock: the run ends.
+  // A unit that answers nothing from one tick to the next has lost the line, and with it every
+  // interlock: the run ends.
   const bool silent = link_.FramesHeard == std::exchange(link_.FramesAtClock, link_.FramesHeard);
   link_.SilentClocks = silent ? link_.SilentClocks + 1 : 0;
   if (link_.SilentClocks >= kSilentClocksForLoss && !InDemonstration() && UnitWatched()) {
     link_.SilentClocks = 0;
     return EndForLostUnit();
   }
+  ServiceUnit();
+}
+
+// Long drawings call this too. They hear no answer while they draw, so only the clock's own ticks
+// judge whether the unit has gone quiet.
+void ShockTest::ServiceUnit() {
   const std::optional<UnitStatus> unit = ParseStatus(UnitReply);
   const bool alarm = run_.AlarmOn && PgmParm.alarms_on;
   if (unit && alarm && !unit->AlarmOut) return SendToUnit(unit_command::kAlarmOn);

@@ -67,7 +67,7 @@ struct ReceivedSetup {
   double control_peak = 0;
 };
 
-/// Services a long drawing can call: the interface unit's clock every 2 s, and the progress bar.
+/// What a long drawing calls on its way: the interface unit's service, and the progress bar.
 struct DrawingHooks {
   std::function<void()> service_unit;
   std::function<void(int)> progress;
