@@ -14,7 +14,8 @@ namespace {
 /// How far the making of a reference has come, on the progress bar.
 enum class Progress { kIdle = 0, kStarted = 1, kSeries = 4, kSpectrum = 5 };
 
-constexpr auto kSpectrumPatience = std::chrono::seconds(3);
+/// A long frame's transform on a busy machine still comes within this.
+constexpr auto kSpectrumPatience = std::chrono::seconds(4);
 
 constexpr const char* FrameLimitText(bool long_frame) {
   return long_frame ? "Total pulse duration is too long, pulse duration will be shortened"

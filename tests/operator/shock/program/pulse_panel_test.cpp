@@ -1,11 +1,15 @@
 // The pulse panel through its real controls: shapes, options, the four boxes and the reference
 // that they make.
 
+#include <signal.h>
+
 #include <cmath>
 #include <string>
 
+#include "library/operator_side.h"
 #include "operator/common/run_state.h"
 #include "operator/graphs/panel/time_history.h"
+#include "platform/host/clock.h"
 #include "tests/operator/shock/program/shock_fixture.h"
 
 namespace quorvel {
@@ -257,6 +261,20 @@ TEST_F(ShockPulsePanel, TheSpectraFollowAChangeToo) {
     EXPECT_NE(GphNum, kShockTimeGraph);
     user_.Click("ShokExitBut");
   }
+}
+
+TEST_F(ShockPulsePanel, ABusyEngineHasFourSecondsToTransformTheNewReference) {
+  OpenHalfSine();
+  // A stopped engine answers nothing, so the screen waits as long as it will.
+  const int engine = brantle::EngineProcessId();
+  ASSERT_EQ(::kill(engine, SIGSTOP), 0);
+  const host::Instant before = host::Now();
+  user_.TypeInto("PulseDur", "12\t");
+  const host::Duration waited = host::Now() - before;
+  ::kill(engine, SIGCONT);
+  EXPECT_GE(waited, std::chrono::seconds(4));
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  EXPECT_FLOAT_EQ(ShokSegDur.pulse, 12) << "the reference is made all the same";
 }
 
 TEST_F(ShockPulsePanel, ALongMinimumDrivePowerTrapezoidIsMadeWhole) {
