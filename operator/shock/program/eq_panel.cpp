@@ -93,6 +93,9 @@ void ShockTest::SetUpCalibration() {
   RecallCalibrationNotes();
   ShowCalibrationTarget();
   run_.CalArmed = false;
+  // A shaker abort's Reset leaves the halt asked for, and the unit up: the calibration pulse
+  // would never leave.
+  run_.HaltReq = false;
 
   if (ScrnRunState == RunState::kRunning) {
     ShowRunButton("Calibration Pu&lse", shock_look::kRunLongPoints, std::nullopt);
