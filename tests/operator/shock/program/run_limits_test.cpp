@@ -43,6 +43,18 @@ class ReferenceSteps : public ShockScreenTest {
     user_.Click("BacToFullBut");
   }
 
+  /// A pulse of 30 lbs at 50 g on a 3000 lbf shaker of 1 in stroke, 0.95 in of it used.
+  void MeasureBeyondTheShaker() {
+    Vsys.abort_on_limit = true;
+    Vsys.payload_weight = 10;
+    Vsys.armature_weight = 20;
+    Vsys.max_shock_force = 3000;
+    Vsys.max_velocity = 50;
+    Vsys.max_displacement = 1;
+    peer_.Run().Measured.control = {.extreme = 50, .velocity = 25, .displacement = 0.95};
+    peer_.VsysLimitCheck();
+  }
+
   mutable EvaluationPeer peer_;
 };
 
@@ -153,14 +165,7 @@ TEST_F(ReferenceSteps, TheLoadBarShowsEachPulseAgainstTheShaker) {
 }
 
 TEST_F(ReferenceSteps, APulseBeyondTheShakerStopsTheRunAndSaysWhich) {
-  Vsys.abort_on_limit = true;
-  Vsys.payload_weight = 10;
-  Vsys.armature_weight = 20;
-  Vsys.max_shock_force = 3000;
-  Vsys.max_velocity = 50;
-  Vsys.max_displacement = 1;
-  peer_.Run().Measured.control = {.extreme = 50, .velocity = 25, .displacement = 0.95};
-  peer_.VsysLimitCheck();
+  MeasureBeyondTheShaker();
   EXPECT_EQ(peer_.Run().mode, RunMode::kIdle);
   EXPECT_TRUE(peer_.Run().HaltReq);
   EXPECT_EQ(user_.Text("ShokSysStatus"), "System Abort");
@@ -172,14 +177,7 @@ TEST_F(ReferenceSteps, APulseBeyondTheShakerStopsTheRunAndSaysWhich) {
 }
 
 TEST_F(ReferenceSteps, AfterAShakerAbortTheCalibrationPulseStillLeaves) {
-  Vsys.abort_on_limit = true;
-  Vsys.payload_weight = 10;
-  Vsys.armature_weight = 20;
-  Vsys.max_shock_force = 3000;
-  Vsys.max_velocity = 50;
-  Vsys.max_displacement = 1;
-  peer_.Run().Measured.control = {.extreme = 50, .velocity = 25, .displacement = 0.95};
-  peer_.VsysLimitCheck();
+  MeasureBeyondTheShaker();
   ASSERT_EQ(user_.Text("ShokSysStatus"), "System Abort");
 
   // The abort leaves the unit up; a Ctrl+click outside demonstration arms the calibration.
