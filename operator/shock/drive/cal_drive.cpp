@@ -14,19 +14,44 @@ constexpr float kHighTarget = 40;
 constexpr float kLowTarget = 8;
 constexpr float kHighDrive = -5440;
 constexpr float kLowDrive = -1088;
+// The fired pulse's ramp rises from the low level by this much a sample; its plateau then holds
+// until this sample and runs out by the second slope.
+constexpr float kRampSlope = 0.26F;
+constexpr float kTailDrive = 282;
+constexpr size_t kTailEnd = 55535;
+constexpr float kRunOutSlope = 0.0282F;
+
+float Level(size_t i, float high, float low) {
+  if (i <= kHighEnd) return high;
+  return i <= kLowEnd ? low : 0.0F;
+}
+
+size_t Reach(std::span<float> series) { return std::min(kPulseSamples, series.size()); }
 
 }  // namespace
 
+void CalibrationTarget(std::span<float> target) {
+  for (size_t i = 0; i < Reach(target); ++i) target[i] = Level(i, kHighTarget, kLowTarget);
+}
+
 void BuiltInCalibrationPulse(float polarity, std::span<float> target, std::span<float> drive) {
-  const auto level = [](size_t i, float high, float low) {
-    if (i <= kHighEnd) return high;
-    return i <= kLowEnd ? low : 0.0F;
-  };
-  for (size_t i = 0; i < std::min(kPulseSamples, target.size()); ++i) {
-    target[i] = level(i, kHighTarget, kLowTarget);
-  }
-  for (size_t i = 0; i < std::min(kPulseSamples, drive.size()); ++i) {
-    drive[i] = level(i, kHighDrive, kLowDrive) * polarity;
+  CalibrationTarget(target);
+  for (size_t i = 0; i < Reach(drive); ++i) drive[i] = Level(i, kHighDrive, kLowDrive) * polarity;
+}
+
+void FiredCalibrationPulse(float polarity, std::span<float> target, std::span<float> drive) {
+  CalibrationTarget(target);
+  for (size_t i = 0; i < Reach(drive); ++i) {
+    const auto sample = static_cast<float>(i);
+    if (i <= kHighEnd) {
+      drive[i] = kHighDrive * polarity;
+    } else if (i <= kLowEnd) {
+      drive[i] = kRampSlope * (sample - static_cast<float>(kHighEnd)) + kLowDrive * polarity;
+    } else if (i <= kTailEnd) {
+      drive[i] = kTailDrive;
+    } else {
+      drive[i] = kTailDrive - kRunOutSlope * (sample - static_cast<float>(kTailEnd));
+    }
   }
 }
 

@@ -12,4 +12,12 @@ namespace quorvel {
 /// so that the pulse arrives positive.
 void BuiltInCalibrationPulse(float polarity, std::span<float> target, std::span<float> drive);
 
+/// Only the reference of the built-in calibration pulse, as the panel shows it before a pulse.
+void CalibrationTarget(std::span<float> target);
+
+/// The drive that the run button fires as the calibration pulse, with its reference: the same
+/// step, then a slow ramp, and a small plateau that runs out by the frame's end. Only the step
+/// and the ramp's start follow `polarity`.
+void FiredCalibrationPulse(float polarity, std::span<float> target, std::span<float> drive);
+
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 #include "operator/common/services.h"
 #include "operator/common/test_state.h"
 #include "operator/graphs/panel/time_history.h"
+#include "operator/shock/drive/cal_drive.h"
 #include "operator/shock/drive/capture.h"
 #include "operator/shock/drive/equalisation_file.h"
 #include "operator/shock/program/run_look.h"
@@ -42,20 +43,26 @@ constexpr float kCalDriveScale = 130;
 /// Samples of a calibration frame that the built-in pulse and the file's fill.
 constexpr size_t kCalFrame = kCalPulseSpan;
 
-/// The built-in calibration pulse: a step down and a slow ramp, then a plateau that runs out. The
-/// marker's polarity sets the sign of the step.
-float CalDrive(size_t i, float polarity) {
-  const auto sample = static_cast<float>(i);
-  if (i <= 44) return -5440 * polarity;
-  if (i <= 880) return 0.26F * (sample - 44) - 1088 * polarity;
-  if (i <= 55535) return 282;
-  return 282 - 0.0282F * (sample - 55535);
-}
+/// Channel 1 reads the looped-back output at this sensitivity; channel 2 is off, and a sensitivity
+/// this small keeps its readings out of every test.
+constexpr float kLoopBackMvPerG = 100;
+constexpr char kLoopBackSensitivity[] = "100";
+constexpr double kOffChannelMvPerG = 0.001;
 
-float CalTarget(size_t i) {
-  if (i <= 44) return 40;
-  if (i <= 880) return 8;
-  return 0;
+/// The time graph's window over the calibration pulse, in ms and g. The file's pulse is longer and
+/// swings both ways.
+struct CalGraphWindow {
+  double x_to;
+  double plotted_from;
+  double plotted_to;
+};
+constexpr CalGraphWindow kFilePulseWindow{350, -50, 50};
+constexpr CalGraphWindow kBuiltInPulseWindow{40, -10, 60};
+
+/// Of the equalisation, what a capture in the current frame overwrites and Cancel puts back: the
+/// whole of the long frame's, the short frame's spectrum with its end bin.
+size_t EqKeptLength() {
+  return ShokFrame15 ? brantle::kShockViewElements : static_cast<size_t>(kShortFrameLen) * 2 + 1;
 }
 
 std::string FrameName() { return ShokFrame15 ? "1500 ms Frame" : "750 ms Frame"; }
@@ -80,67 +87,15 @@ void ShockTest::ShowEqStatus(const std::string& first, const std::string& second
 void ShockTest::ShowEqCleared() { ShowEqStatus("Eq Cleared", FrameName(), kClearedBack); }
 
 void ShockTest::SetUpCalibration() {
-  SetMousePointer(forms::Pointer::kHourglass);
-  ShokGph.SetMousePointer(forms::Pointer::kHourglass);
-  EqPanel.SetVisible(true);
-  LogPanel.SetVisible(false);
-  // With the panel up this always switches the alarms off.
-  ShokAlarmOnBut_Click();
-
-  // Channel 1 alone, at 100 mV/g, as the output is looped back into it.
-  ShokCh1Sen.Display("100");
-  ChanTbl[1].sensitivity = 100;
-  link_.StatsView[Ch1Cal] = SinCalCh1 / 100;
-  ShokCh2Sen.Display("Off");
-  ChanTbl[2].sensitivity = 0.001;
-  link_.StatsView[Ch2Cal] = 0.001F;
-  CtlChan = ControlMode::kChannel1;
-  GphTbl[GphNum].trace1 = DataSrc::kChannel1;
-  GphTbl[GphNum].trace2 = DataSrc::kNone;
-  // Nothing has been received for this calibration yet: a capture now would take the last test's.
-  run_.RcvOk = false;
-  PolarityABut_Click();
-  EqSaveBut.SetEnabled(false);
-
-  const size_t kept = ShokFrame15 ? brantle::kShockViewElements : kShortFrameLen * 2 + 1;
-  run_.EqBackup.assign(views_.EqSp.begin(), views_.EqSp.begin() + kept);
-  FillUnityEqualisation(views_.EqSp);
-  SetMousePointer(forms::Pointer::kDefault);
-  ShokGph.SetMousePointer(forms::Pointer::kCross);
-  ShowEqCleared();
-  EqCapBut.SetEnabled(true);
-  EqClearBut.SetEnabled(false);
-
-  ReadCalInfo(CalibrationUse::kPanel);
-  run_.CalPkV750.clear();
-  run_.CalPkV1500.clear();
-  if (CalInfo.shock_peaks) {
-    run_.CalPkV750 = CalInfo.shock_peaks->short_frame;
-    run_.CalPkV1500 = CalInfo.shock_peaks->long_frame;
-    EqRecPk.SetText(ShokFrame15 ? run_.CalPkV1500 : run_.CalPkV750);
-  }
-  EqMemoBox.SetText(ShokCalNotes);
-
-  std::span<float> target(reference_.TgtTS.begin(), kCalFrame);
-  for (size_t i = 0; i < kCalFrame; ++i) target[i] = CalTarget(i);
-  run_.CalFromFile =
-      CalPulseOk && InstalledCalPulse(target, std::span<float>(views_.OutTS.begin(), kCalFrame));
-  const bool from_file = run_.CalFromFile;
-
-  GraphSettings& time = GphTbl[kShockTimeGraph];
-  time.x_from = 0;
-  time.x_to = from_file ? 350 : 40;
-  time.plotted_from = from_file ? -50 : -10;
-  time.plotted_to = from_file ? 50 : 60;
-  link_.StatsView[endPostPulse] = kCalPulseEnd;
-  SelectGraph(kShockTimeGraph);
-  ShokDomain = ShockDomain::kTime;
-  GphAutoRange();
-  time.show_reference = true;
-  time.show_alarm_or_velocity = false;
-  time.show_abort_or_displacement = false;
-  DrawTimeHistory();
+  ShowCalibrationPanel();
+  LoopBackChannel1();
+  ClearEqForCapture();
+  RecallCalibrationNotes();
+  ShowCalibrationTarget();
   run_.CalArmed = false;
+  // A shaker abort's Reset leaves the halt asked for, and the unit up: the calibration pulse
+  // would never leave.
+  run_.HaltReq = false;
 
   if (ScrnRunState == RunState::kRunning) {
     ShowRunButton("Calibration Pu&lse", shock_look::kRunLongPoints, std::nullopt);
@@ -150,6 +105,75 @@ void ShockTest::SetUpCalibration() {
     // The next click brings the unit up through the noise check first.
     ShowRunButton("Cal Ini&t", shock_look::kRunPhrasePoints, std::nullopt);
   }
+}
+
+void ShockTest::ShowCalibrationPanel() {
+  SetMousePointer(forms::Pointer::kHourglass);
+  ShokGph.SetMousePointer(forms::Pointer::kHourglass);
+  EqPanel.SetVisible(true);
+  LogPanel.SetVisible(false);
+  // With the panel up this always switches the alarms off.
+  ShokAlarmOnBut_Click();
+}
+
+void ShockTest::LoopBackChannel1() {
+  ShokCh1Sen.Display(kLoopBackSensitivity);
+  ChanTbl[1].sensitivity = kLoopBackMvPerG;
+  link_.StatsView[Ch1Cal] = SinCalCh1 / kLoopBackMvPerG;
+  ShokCh2Sen.Display("Off");
+  ChanTbl[2].sensitivity = kOffChannelMvPerG;
+  link_.StatsView[Ch2Cal] = static_cast<float>(kOffChannelMvPerG);
+  CtlChan = ControlMode::kChannel1;
+  GphTbl[GphNum].trace1 = DataSrc::kChannel1;
+  GphTbl[GphNum].trace2 = DataSrc::kNone;
+  // Nothing has been received for this calibration yet: a capture now would take the last test's.
+  run_.RcvOk = false;
+  PolarityABut_Click();
+  EqSaveBut.SetEnabled(false);
+}
+
+void ShockTest::ClearEqForCapture() {
+  run_.EqBackup.assign(views_.EqSp.begin(), views_.EqSp.begin() + EqKeptLength());
+  FillUnityEqualisation(views_.EqSp);
+  SetMousePointer(forms::Pointer::kDefault);
+  ShokGph.SetMousePointer(forms::Pointer::kCross);
+  ShowEqCleared();
+  EqCapBut.SetEnabled(true);
+  EqClearBut.SetEnabled(false);
+}
+
+void ShockTest::RecallCalibrationNotes() {
+  ReadCalInfo(CalibrationUse::kPanel);
+  run_.CalPkV750.clear();
+  run_.CalPkV1500.clear();
+  if (CalInfo.shock_peaks) {
+    run_.CalPkV750 = CalInfo.shock_peaks->short_frame;
+    run_.CalPkV1500 = CalInfo.shock_peaks->long_frame;
+    EqRecPk.SetText(ShokFrame15 ? run_.CalPkV1500 : run_.CalPkV750);
+  }
+  EqMemoBox.SetText(ShokCalNotes);
+}
+
+void ShockTest::ShowCalibrationTarget() {
+  const std::span<float> target(reference_.TgtTS.begin(), kCalFrame);
+  CalibrationTarget(target);
+  run_.CalFromFile =
+      CalPulseOk && InstalledCalPulse(target, std::span<float>(views_.OutTS.begin(), kCalFrame));
+
+  const CalGraphWindow& window = run_.CalFromFile ? kFilePulseWindow : kBuiltInPulseWindow;
+  GraphSettings& time = GphTbl[kShockTimeGraph];
+  time.x_from = 0;
+  time.x_to = window.x_to;
+  time.plotted_from = window.plotted_from;
+  time.plotted_to = window.plotted_to;
+  link_.StatsView[endPostPulse] = kCalPulseEnd;
+  SelectGraph(kShockTimeGraph);
+  ShokDomain = ShockDomain::kTime;
+  GphAutoRange();
+  time.show_reference = true;
+  time.show_alarm_or_velocity = false;
+  time.show_abort_or_displacement = false;
+  DrawTimeHistory();
 }
 
 bool ShockTest::InstalledCalPulse(std::span<float> target, std::span<float> drive) {
@@ -176,13 +200,10 @@ void ShockTest::FireCalPulse() {
   } else {
     const float polarity = link_.StatsView[previousPolarity];
     ShokSysStatus.SetBackColor(polarity > 0 ? kGoodBack : kBadBack);
-    for (size_t i = 0; i < kCalFrame; ++i) {
-      views_.OutTS[i] = CalDrive(i, polarity);
-      reference_.TgtTS[i] = CalTarget(i);
-    }
-    run_.CalFromFile =
-        CalPulseOk && InstalledCalPulse(std::span<float>(reference_.TgtTS.begin(), kCalFrame),
-                                        std::span<float>(views_.OutTS.begin(), kCalFrame));
+    const std::span<float> target(reference_.TgtTS.begin(), kCalFrame);
+    const std::span<float> drive(views_.OutTS.begin(), kCalFrame);
+    FiredCalibrationPulse(polarity, target, drive);
+    run_.CalFromFile = CalPulseOk && InstalledCalPulse(target, drive);
     if (WaitEngAckWatched() != AfterWait::kGoOn) return;
     TransmitShockPulse();
   }

@@ -83,29 +83,41 @@ void ShockTest::TransmitFullPulse() {
 }
 
 void ShockTest::EvaluateFullPulse() {
-  if (run_.MisfireCnt == 1) {
-    ShokSysStatus.SetCaption("No Sync, repeat Pulse " + text::Format(run_.FtPulses, "0"));
-    OutputLite.SetBackColor(kMissed);
-    forms::DoEvents();
-    return TransmitFullPulse();
-  }
-  if (run_.MisfireCnt >= 2) {
-    ShokSysStatus.SetCaption("No Sync Pulse, Shut down");
-    OutputLite.SetBackColor(kMissed);
-    forms::DoEvents();
-    ShokRunBut.SetEnabled(false);
-    // No box follows, and the shutdown's own status replaces this one: the log keeps the reason.
-    log_.StatusMsg = "No Sync Pulse, Shut down";
-    ShokLogLine();
-    return ShokShutDown();
-  }
+  if (run_.MisfireCnt >= 1) return AnswerMisfire();
 
   CalcBar.SetValue(6);
   OutputLite.SetBackColor(kJudging);
   CalcRcvPulse();
   PlotShokGph();
   if (run_.mode == RunMode::kIdle) return;
+  if (JudgeFullPulse()) return;
 
+  LogFullPulse();
+  if (run_.HaltReq) {
+    run_.step = {RunStage::kFireFull, 1};
+    return ShowPauseState();
+  }
+  AwaitNextPulse();
+}
+
+void ShockTest::AnswerMisfire() {
+  if (run_.MisfireCnt == 1) {
+    ShokSysStatus.SetCaption("No Sync, repeat Pulse " + text::Format(run_.FtPulses, "0"));
+    OutputLite.SetBackColor(kMissed);
+    forms::DoEvents();
+    return TransmitFullPulse();
+  }
+  ShokSysStatus.SetCaption("No Sync Pulse, Shut down");
+  OutputLite.SetBackColor(kMissed);
+  forms::DoEvents();
+  ShokRunBut.SetEnabled(false);
+  // No box follows, and the shutdown's own status replaces this one: the log keeps the reason.
+  log_.StatusMsg = "No Sync Pulse, Shut down";
+  ShokLogLine();
+  ShokShutDown();
+}
+
+bool ShockTest::JudgeFullPulse() {
   const AlarmWindow window =
       AlarmWindowOf(ShokSegDur, PgmTbl.detect_time, PgmTbl.detect_in_percent);
   if (PgmParm.alarms_on) {
@@ -113,7 +125,7 @@ void ShockTest::EvaluateFullPulse() {
       AutoTimer.SetEnabled(false);
       ShokStopBut_Click();
       ShokSysStatus.SetCaption("Channel Abort");
-      return;
+      return true;
     }
     if (window.Inside(run_.CtlAlmCnt) && run_.mode != RunMode::kFullTestWaiting) {
       run_.mode = RunMode::kFullTestFiring;
@@ -125,7 +137,10 @@ void ShockTest::EvaluateFullPulse() {
     if (window.Inside(run_.Ch2AlmCnt)) run_.Ch2AlmArmed = true;
     ShowTriggerButtons();
   }
+  return false;
+}
 
+void ShockTest::LogFullPulse() {
   CalcBar.SetValue(0);
   run_.step = {RunStage::kFireDone, 0};
   run_.RefOfsSteps = 0;
@@ -133,11 +148,9 @@ void ShockTest::EvaluateFullPulse() {
   log_.TstEndTime = text::FormatTime(host::WallNow(), "m/d/yy h:mm:ss");
   log_.StatusMsg = "Full Test Pulse " + text::Str(run_.FtPulses);
   ShokLogLine();
-  if (run_.HaltReq) {
-    run_.step = {RunStage::kFireFull, 1};
-    return ShowPauseState();
-  }
+}
 
+void ShockTest::AwaitNextPulse() {
   switch (PgmParm.pulse_trigger) {
     case PulseTrigger::kAutomatic:
       // The sequencer fires the next when its time has come, or completes the test.

@@ -139,7 +139,11 @@ void ShockTest::BacToFullBut_Click() {
   run_.TgtRatio = 1;
   run_.RefOfsSteps = 0;
   ShowNextReference();
-  if (Vsys.abort_on_limit) TargetAbortCheck();
+  if (Vsys.abort_on_limit) {
+    TargetAbortCheck();
+    // The abort's Reset has ended the run; a halt left asked for would hold back what comes next.
+    run_.HaltReq = false;
+  }
 }
 
 }  // namespace quorvel

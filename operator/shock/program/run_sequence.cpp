@@ -115,15 +115,7 @@ void ShockTest::ShokRunBut_MouseDown(const forms::MouseEvent& mouse) {
 void ShockTest::ShokRunBut_Click() {
   // The press that latched the servo hold is not also a click; the next one, or Esc, is.
   if (std::exchange(run_.SkipClick, false)) return;
-  run_.HoldLatch = false;
-  ShokStopBut.SetEnabled(true);
-  ShokResetBut.SetEnabled(true);
-  ShokTestBut.SetEnabled(false);
-  ShokExitBut.SetEnabled(false);
-  run_.IdleSecs = 0;
-  ShokDmdAcc.SetBackColor(kReady);
-  DetRef.SetBackColor(kReady);
-
+  ShowRunClicked();
   if (run_.CalArmed) return SetUpCalibration();
   if (ShokRunBut.Caption() == kStopCaption && !run_.AutoClick) return OperatorStop();
   if (link_.EStopOn) return;
@@ -137,52 +129,73 @@ void ShockTest::ShokRunBut_Click() {
       SetLogButtons(false);
       log_.TstSaved = false;
       return NoiseCheck(0);
-    case RunMode::kLoopCheck:
-      ShokStopBut.SetEnabled(false);
-      ShokResetBut.SetEnabled(false);
-      SetLogButtons(false);
-      log_.StatusMsg = "Loop Check Pulse " + text::Str(run_.RampPulseNo);
-      ShokLogLine();
-      run_.FtPulses = 0;
-      ShowPulseCount();
-      LoopCheck(1);
-      if (!PgmParm.manual_equalisation) SetCancelButton(&ShokRunBut);
-      return;
-    case RunMode::kEqualizing:
-      SetLogButtons(false);
-      log_.StatusMsg = "Equalize Pulse " + text::Str(run_.RampPulseNo + 1);
-      ShokLogLine();
-      ShokUpBut.SetEnabled(false);
-      ShokDnBut.SetEnabled(false);
-      EqualizeRamp(1);
-      if (!PgmParm.manual_equalisation) SetCancelButton(&ShokRunBut);
-      return;
-    case RunMode::kFullTestStarting:
-      if (PgmParm.pulse_trigger == PulseTrigger::kExternal && !link_.ExtRunOn) return;
-      run_.mode = RunMode::kFullTestFiring;
-      ShowPulseCount();
-      for (forms::Control* button : {&ShokStopBut, &ShokResetBut, &ShokDnBut, &ShokUpBut}) {
-        button->SetEnabled(false);
-      }
-      ShowRunButton(kStopCaption, shock_look::kRunWordPoints, kStop);
-      run_.FtClockRef = host::Now();
-      return AutoTimer_Timer();
-    case RunMode::kFullTestFiring:
-      SetLogButtons(false);
-      if (Automatic()) {
-        run_.FtPulses = 0;
-        ShowPulseCount();
-        ShowRunButton(kStopCaption, shock_look::kRunWordPoints, kStop);
-        run_.FtClockRef = host::Now();
-        ShokUpBut.SetEnabled(false);
-        ShokDnBut.SetEnabled(false);
-      } else {
-        ShokRunBut.SetEnabled(false);
-      }
-      return FireFull(1);
+    case RunMode::kLoopCheck: return FireLoopCheckPulse();
+    case RunMode::kEqualizing: return FireEqualizePulse();
+    case RunMode::kFullTestStarting: return StartFullTest();
+    case RunMode::kFullTestFiring: return FireFullByClick();
     case RunMode::kFullTestWaiting: return ContinueFullTest();
     case RunMode::kCalibrationReady: return FireCalPulse();
   }
+}
+
+void ShockTest::ShowRunClicked() {
+  run_.HoldLatch = false;
+  ShokStopBut.SetEnabled(true);
+  ShokResetBut.SetEnabled(true);
+  ShokTestBut.SetEnabled(false);
+  ShokExitBut.SetEnabled(false);
+  run_.IdleSecs = 0;
+  ShokDmdAcc.SetBackColor(kReady);
+  DetRef.SetBackColor(kReady);
+}
+
+void ShockTest::FireLoopCheckPulse() {
+  ShokStopBut.SetEnabled(false);
+  ShokResetBut.SetEnabled(false);
+  SetLogButtons(false);
+  log_.StatusMsg = "Loop Check Pulse " + text::Str(run_.RampPulseNo);
+  ShokLogLine();
+  run_.FtPulses = 0;
+  ShowPulseCount();
+  LoopCheck(1);
+  if (!PgmParm.manual_equalisation) SetCancelButton(&ShokRunBut);
+}
+
+void ShockTest::FireEqualizePulse() {
+  SetLogButtons(false);
+  log_.StatusMsg = "Equalize Pulse " + text::Str(run_.RampPulseNo + 1);
+  ShokLogLine();
+  ShokUpBut.SetEnabled(false);
+  ShokDnBut.SetEnabled(false);
+  EqualizeRamp(1);
+  if (!PgmParm.manual_equalisation) SetCancelButton(&ShokRunBut);
+}
+
+void ShockTest::StartFullTest() {
+  if (PgmParm.pulse_trigger == PulseTrigger::kExternal && !link_.ExtRunOn) return;
+  run_.mode = RunMode::kFullTestFiring;
+  ShowPulseCount();
+  for (forms::Control* button : {&ShokStopBut, &ShokResetBut, &ShokDnBut, &ShokUpBut}) {
+    button->SetEnabled(false);
+  }
+  ShowRunButton(kStopCaption, shock_look::kRunWordPoints, kStop);
+  run_.FtClockRef = host::Now();
+  AutoTimer_Timer();
+}
+
+void ShockTest::FireFullByClick() {
+  SetLogButtons(false);
+  if (Automatic()) {
+    run_.FtPulses = 0;
+    ShowPulseCount();
+    ShowRunButton(kStopCaption, shock_look::kRunWordPoints, kStop);
+    run_.FtClockRef = host::Now();
+    ShokUpBut.SetEnabled(false);
+    ShokDnBut.SetEnabled(false);
+  } else {
+    ShokRunBut.SetEnabled(false);
+  }
+  FireFull(1);
 }
 
 void ShockTest::OperatorStop() {

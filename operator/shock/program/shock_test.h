@@ -205,6 +205,12 @@ class ShockTest : public forms::Form {
   void StartTest();
   void StartCalibrationRun();
   void OperatorStop();
+  /// What every click of the run button shows, before it does what the run's mode asks.
+  void ShowRunClicked();
+  void FireLoopCheckPulse();
+  void FireEqualizePulse();
+  void StartFullTest();
+  void FireFullByClick();
   void ContinueFullTest();
   /// The automatic full test: the next pulse once the repetition time has passed.
   void AutoFire();
@@ -237,6 +243,13 @@ class ShockTest : public forms::Form {
   void FireFull(int step);
   void TransmitFullPulse();
   void EvaluateFullPulse();
+  /// A pulse the engine did not see: the first is fired again, the second shuts the test down.
+  void AnswerMisfire();
+  /// Arms the channels, or aborts the test on one; true when it aborted.
+  bool JudgeFullPulse();
+  void LogFullPulse();
+  /// After a judged pulse: the next by the timer, or the buttons that wait for a trigger.
+  void AwaitNextPulse();
   /// The alarm and abort tests of the armed channels; true when one aborts the test.
   bool CheckChannels();
   void ShowTriggerButtons();
@@ -264,6 +277,15 @@ class ShockTest : public forms::Form {
   void EqCancelBut_Click();
   /// After a Ctrl+click at idle: the panel, channel 1 alone at unity equalisation, the target.
   void SetUpCalibration();
+  void ShowCalibrationPanel();
+  /// Channel 1 alone reads the output looped back into it; the graph shows it alone.
+  void LoopBackChannel1();
+  /// Keeps the equalisation for Cancel and starts the capture from unity.
+  void ClearEqForCapture();
+  /// The peaks recorded at the last capture of each frame, and the notes.
+  void RecallCalibrationNotes();
+  /// The calibration pulse as the reference, from the file where one is installed, on the graph.
+  void ShowCalibrationTarget();
   void FireCalPulse();
   /// Lays the installed calibration pulse file over `target` and `drive`. A file that has gone bad
   /// since the screen found it is told, and leaves them to the built-in pulse: then false.

@@ -43,6 +43,18 @@ class ReferenceSteps : public ShockScreenTest {
     user_.Click("BacToFullBut");
   }
 
+  /// A pulse of 30 lbs at 50 g on a 3000 lbf shaker of 1 in stroke, 0.95 in of it used.
+  void MeasureBeyondTheShaker() {
+    Vsys.abort_on_limit = true;
+    Vsys.payload_weight = 10;
+    Vsys.armature_weight = 20;
+    Vsys.max_shock_force = 3000;
+    Vsys.max_velocity = 50;
+    Vsys.max_displacement = 1;
+    peer_.Run().Measured.control = {.extreme = 50, .velocity = 25, .displacement = 0.95};
+    peer_.VsysLimitCheck();
+  }
+
   mutable EvaluationPeer peer_;
 };
 
@@ -153,14 +165,7 @@ TEST_F(ReferenceSteps, TheLoadBarShowsEachPulseAgainstTheShaker) {
 }
 
 TEST_F(ReferenceSteps, APulseBeyondTheShakerStopsTheRunAndSaysWhich) {
-  Vsys.abort_on_limit = true;
-  Vsys.payload_weight = 10;
-  Vsys.armature_weight = 20;
-  Vsys.max_shock_force = 3000;
-  Vsys.max_velocity = 50;
-  Vsys.max_displacement = 1;
-  peer_.Run().Measured.control = {.extreme = 50, .velocity = 25, .displacement = 0.95};
-  peer_.VsysLimitCheck();
+  MeasureBeyondTheShaker();
   EXPECT_EQ(peer_.Run().mode, RunMode::kIdle);
   EXPECT_TRUE(peer_.Run().HaltReq);
   EXPECT_EQ(user_.Text("ShokSysStatus"), "System Abort");
@@ -169,6 +174,21 @@ TEST_F(ReferenceSteps, APulseBeyondTheShakerStopsTheRunAndSaysWhich) {
   EXPECT_NE(user_.Find("PeakDisp").BackColor(), forms::kWhite);
   EXPECT_EQ(user_.Find("PeakVel").BackColor(), forms::kWhite);
   EXPECT_EQ(user_.Find("PeakAccel").BackColor(), forms::kWhite);
+}
+
+TEST_F(ReferenceSteps, AfterAShakerAbortTheCalibrationPulseStillLeaves) {
+  MeasureBeyondTheShaker();
+  ASSERT_EQ(user_.Text("ShokSysStatus"), "System Abort");
+
+  // The abort leaves the unit up; a Ctrl+click outside demonstration arms the calibration.
+  ScrnRunState = RunState::kRunning;
+  peer_.Run().CalArmed = true;
+  user_.Click("ShokRunBut");
+  ASSERT_EQ(user_.Text("ShokRunBut"), "Calibration Pu&lse");
+  user_.Click("ShokRunBut");
+  EXPECT_TRUE(peer_.EngineTimer().Enabled()) << "no calibration pulse left";
+  EXPECT_EQ(peer_.Run().step.stage, RunStage::kCalPulse);
+  ScrnRunState = RunState::kIdle;
 }
 
 TEST_F(ReferenceSteps, ANextPulseBeyondTheShakerIsNotFired) {
@@ -197,7 +217,9 @@ TEST_F(ReferenceSteps, ANextPulseBeyondTheShakerIsNotFired) {
     peer_.Run().Measured.control = c.control;
     BacToFull();
     EXPECT_EQ(peer_.Run().mode, RunMode::kIdle);
-    EXPECT_TRUE(peer_.Run().HaltReq) << "the pending pulse must not be fired";
+    EXPECT_FALSE(peer_.EngineTimer().Enabled()) << "the pending pulse must not be fired";
+    EXPECT_EQ(peer_.Run().step.stage, RunStage::kNone);
+    EXPECT_FALSE(peer_.Run().HaltReq) << "the next thing the run button does would be held back";
     EXPECT_EQ(user_.Text("ShokSysStatus"), "Target Accel Abort: 30.00g");
     EXPECT_EQ(user_.Find("AbortLite").BackColor(), forms::kRed);
   }
