@@ -1,5 +1,8 @@
 #include "operator/common/access_rights.h"
+#include "operator/random/reference/hand_over.h"
 #include "operator/random/run/rrun_form.h"
+#include "platform/text/numbers.h"
+#include "platform/text/strings.h"
 #include "tests/operator/random/run/run_fixture.h"
 
 namespace quorvel {
@@ -118,6 +121,16 @@ TEST_F(DemoRun, RightsHoldInEveryStateButNeverForStop) {
   EXPECT_FALSE(Works("RrunRunBut"));
 }
 
+/// The newest line of the shown log that holds `comment`.
+std::string LoggedLine(const std::string& log, std::string_view comment) {
+  for (const std::string_view line : text::Lines(log)) {
+    if (line.find(comment) != std::string_view::npos) return std::string(line);
+  }
+  return {};
+}
+
+std::string Commanded(double grms) { return text::Format(grms, "0.00") + "c"; }
+
 TEST_F(DemoRun, AHeldPretestMovesByDecibelsIntoTheFullTest) {
   PgmParm.pretest_hold = true;
   ASSERT_TRUE(PressTest());
@@ -126,12 +139,16 @@ TEST_F(DemoRun, AHeldPretestMovesByDecibelsIntoTheFullTest) {
   ASSERT_TRUE(WaitForStatus("At Pretest Level", 120s));
 
   for (int step = 0; step < 4; ++step) driver_.Click("RrunDnBut");
+  // A level the operator asked for is logged as such, marked apart from a measured one.
+  EXPECT_THAT(LoggedLine(Log(), "Pretest Dec."),
+              HasSubstr(" " + Commanded(Reading("RrunDmdAcc")) + " "));
   forms::Wait(60s);
   EXPECT_NEAR(Reading("RrunAccelMeter"), kProfileGrms * 0.316, 0.1);
 
   for (int step = 0; step < 10; ++step) driver_.Click("RrunUpBut");
   EXPECT_EQ(TimesLogged("Pretest Inc."), 9);
   ASSERT_TRUE(WaitForLog("At Full Test", 1, 60s));
+  EXPECT_THAT(LoggedLine(Log(), "At Full Test"), HasSubstr(" " + Commanded(RefGrms) + " "));
   forms::Wait(60s);
   EXPECT_NEAR(Reading("RrunAccelMeter"), kProfileGrms, 0.2);
 }
