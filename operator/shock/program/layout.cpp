@@ -322,14 +322,14 @@ void ShockTest::PlaceEqualization() {
                   kEqualizationTopic);
   // The capture's status stands beside its two buttons, tall enough for its two lines.
   EqPanel.Add({
-      {EqText,        "EqText",        Px(8, 28, 240, 132), "Calibration instructions", kNote, kLocked},
-      {EqRecPkLbl,    "EqRecPkLbl",    Px(8, 166, 112, 22), "Pk Accel. voltage (V)"},
-      {EqRecPk,       "EqRecPk",       Px(122, 166, 126, 22), "Observed peak volts", kNumberEntry},
-      {EqMemoLbl,     "EqMemoLbl",     Px(8, 192, 60, 22),  "Cal Memo"},
-      {EqMemoBox,     "EqMemoBox",     Px(70, 192, 178, 22), "Equalization notes", kTextEntry},
-      {EqCapBut,      "EqCapBut",      Px(8, 218, 116, 22),  "Capture Eq",  kButton},
-      {EqClearBut,    "EqClearBut",    Px(8, 244, 116, 22),  "Clr Eq",      kButton, forms::kDisabled},
-      {EqCapStatLite, "EqCapStatLite", Px(132, 218, 116, 48), "", kLamp},
+      {EqText,        "EqText",        Px(8, 28, 240, 138), "Calibration instructions", kNote, kLocked},
+      {EqRecPkLbl,    "EqRecPkLbl",    Px(8, 170, 112, 22), "Pk Accel. voltage (V)"},
+      {EqRecPk,       "EqRecPk",       Px(122, 170, 126, 22), "Observed peak volts", kNumberEntry},
+      {EqMemoLbl,     "EqMemoLbl",     Px(8, 195, 60, 22),  "Cal Memo"},
+      {EqMemoBox,     "EqMemoBox",     Px(70, 195, 178, 22), "Equalization notes", kTextEntry},
+      {EqCapBut,      "EqCapBut",      Px(8, 220, 116, 22),  "Capture Eq",  kButton},
+      {EqClearBut,    "EqClearBut",    Px(8, 245, 116, 22),  "Clr Eq",      kButton, forms::kDisabled},
+      {EqCapStatLite, "EqCapStatLite", Px(132, 220, 116, 47), "", kLamp},
       {EqSaveBut,     "EqSaveBut",     Px(8, 270, 116, 22),  "Save / Done", kButton},
       {EqCancelBut,   "EqCancelBut",   Px(132, 270, 116, 22), "Cancel",     kButton},
   });
