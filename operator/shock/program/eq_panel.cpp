@@ -143,7 +143,8 @@ void ShockTest::ClearEqForCapture() {
 }
 
 void ShockTest::RecallCalibrationNotes() {
-  ReadCalInfo(CalibrationUse::kPanel);
+  // The panel edits no factor, so it takes any file that a run takes, and saves its factors back.
+  ReadCalInfo(CalibrationUse::kRun);
   run_.CalPkV750.clear();
   run_.CalPkV1500.clear();
   if (CalInfo.shock_peaks) {

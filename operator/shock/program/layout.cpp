@@ -320,15 +320,16 @@ void ShockTest::PlaceLog() {
 void ShockTest::PlaceEqualization() {
   EqPanel.PlaceOn(*this, "EqPanel", kInputsPlace, "Equalization/Calibration",
                   kEqualizationTopic);
+  // The capture's status stands beside its two buttons, tall enough for its two lines.
   EqPanel.Add({
-      {EqText,        "EqText",        Px(8, 28, 240, 142), "Calibration instructions", kNote, kLocked},
-      {EqRecPkLbl,    "EqRecPkLbl",    Px(8, 176, 112, 22), "Pk Accel. voltage (V)"},
-      {EqRecPk,       "EqRecPk",       Px(122, 176, 70, 22), "Observed peak volts", kNumberEntry},
-      {EqCapStatLite, "EqCapStatLite", Px(196, 176, 52, 22), "", kLamp},
-      {EqMemoLbl,     "EqMemoLbl",     Px(8, 202, 60, 22),  "Cal Memo"},
-      {EqMemoBox,     "EqMemoBox",     Px(70, 202, 178, 36), "Equalization notes", kTextEntry},
-      {EqCapBut,      "EqCapBut",      Px(8, 244, 116, 22),  "Capture Eq",  kButton},
-      {EqClearBut,    "EqClearBut",    Px(132, 244, 116, 22), "Clr Eq",     kButton, forms::kDisabled},
+      {EqText,        "EqText",        Px(8, 28, 240, 138), "Calibration instructions", kNote, kLocked},
+      {EqRecPkLbl,    "EqRecPkLbl",    Px(8, 170, 112, 22), "Pk Accel. voltage (V)"},
+      {EqRecPk,       "EqRecPk",       Px(122, 170, 126, 22), "Observed peak volts", kNumberEntry},
+      {EqMemoLbl,     "EqMemoLbl",     Px(8, 195, 60, 22),  "Cal Memo"},
+      {EqMemoBox,     "EqMemoBox",     Px(70, 195, 178, 22), "Equalization notes", kTextEntry},
+      {EqCapBut,      "EqCapBut",      Px(8, 220, 116, 22),  "Capture Eq",  kButton},
+      {EqClearBut,    "EqClearBut",    Px(8, 245, 116, 22),  "Clr Eq",      kButton, forms::kDisabled},
+      {EqCapStatLite, "EqCapStatLite", Px(132, 220, 116, 47), "", kLamp},
       {EqSaveBut,     "EqSaveBut",     Px(8, 270, 116, 22),  "Save / Done", kButton},
       {EqCancelBut,   "EqCancelBut",   Px(132, 270, 116, 22), "Cancel",     kButton},
   });

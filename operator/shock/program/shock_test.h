@@ -705,8 +705,7 @@ class ShockTest : public forms::Form {
   forms::TextArea EqText;
   forms::Button EqCapBut, EqClearBut, EqSaveBut, EqCancelBut;
   forms::Label EqCapStatLite, EqRecPkLbl, EqMemoLbl;
-  forms::TextBox EqRecPk;
-  forms::TextArea EqMemoBox;
+  forms::TextBox EqRecPk, EqMemoBox;
 
   // Menus that pop up. The help menu, the program's save menu and the shaker menu come with their
   // panels.

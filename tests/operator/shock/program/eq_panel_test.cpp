@@ -20,8 +20,12 @@ std::string CaptureStatus(const forms::Driver& driver) {
 TEST_F(ShockRig, TheEqualisationIsCapturedOnlyFromAReceivedPulseAndIsSavedForItsFrame) {
   const std::filesystem::path eq08 = host::PathOf(host::Folder::kQVUtil) / "Eq08";
   const std::filesystem::path eq15 = host::PathOf(host::Folder::kQVUtil) / "Eq15";
+  const std::filesystem::path cal_info = host::PathOf(host::Folder::kQVUtil) / "CalInfo";
   ASSERT_NO_FATAL_FAILURE(Open());
   const auto long_frame_before = host::ReadFile(eq15);
+  // A random factor beyond the random panel's bar is still one that the random run takes: the
+  // shock panel neither refuses the file nor saves nominal factors over it.
+  ASSERT_FALSE(host::ReplaceFile(cal_info, "130,100,400,\"r\",\"C\",100,100,\"s\",\"\"\r\n"));
   ASSERT_TRUE(PressTest());
 
   driver_.Click("ShokRunBut", {.modifiers = forms::kCtrl});
@@ -63,8 +67,9 @@ TEST_F(ShockRig, TheEqualisationIsCapturedOnlyFromAReceivedPulseAndIsSavedForIts
   ASSERT_TRUE(saved);
   EXPECT_FALSE(saved->starts_with(" 1.00001, 0\r\n")) << saved->substr(0, 80);
   EXPECT_TRUE(host::ReadFile(eq15) == long_frame_before) << "The other frame's file was changed";
-  EXPECT_THAT(host::ReadFile(host::PathOf(host::Folder::kQVUtil) / "CalInfo").value_or(""),
-              HasSubstr("\"2\""));
+  const std::string calibration = host::ReadFile(cal_info).value_or("");
+  EXPECT_THAT(calibration, HasSubstr("\"2\""));
+  EXPECT_TRUE(calibration.starts_with("130,100,400,")) << calibration;
 }
 
 TEST_F(ShockRig, AnInstalledPulseFileThatWentBadIsToldAndTheBuiltInPulseIsSentAndJudged) {

@@ -79,6 +79,11 @@ TEST_F(SineRecordsOnTheRig, TheRunInputStartsNothingWhileARecalledProgramIsBeing
 
 TEST_F(SineRecordsOnTheRig, ATrimAndACompensationReachTheirFilesAndTheMeasurement) {
   const auto compensation_file = host::PathOf(host::Folder::kQVUtil) / "ChComp";
+  // A first start brings factors that compensate nothing, so that Calibrate opens without a box.
+  CompensationFactors nominal;
+  nominal.fill(1);
+  EXPECT_EQ(ParseCompensation(host::ReadFile(compensation_file).value_or("")), nominal);
+  ASSERT_TRUE(std::filesystem::remove(compensation_file));
   PgmTbl.sweep_mode = SwpMode::kCalibrate;
   PgmTbl.sweep_rate = 30;
   CompFact = {};
