@@ -154,9 +154,8 @@ bool ShockTest::WaitEngAck() {
 
 bool ShockTest::AwaitEngine(host::Duration patience) {
   // A process that has ended will not answer, whether or not it said goodbye.
-  const auto absent = [this] { return engine_.Gone() || !EngineWindowExists(); };
-  forms::WaitUntil([&] { return !engine_.Pending() || absent(); }, patience);
-  return engine_.InUse() && !engine_.Pending() && !absent();
+  forms::WaitUntil([this] { return !engine_.Pending() || engine_.Ended(); }, patience);
+  return engine_.InUse() && !engine_.Pending() && !engine_.Ended();
 }
 
 void ShockTest::ShokWatchDog_Timer() {
