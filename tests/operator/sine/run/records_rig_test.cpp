@@ -90,6 +90,10 @@ TEST_F(SineRecordsOnTheRig, ATrimAndACompensationReachTheirFilesAndTheMeasuremen
   driver_.ExpectBox("Can't read compensation file");
   ASSERT_TRUE(PressTest());
 
+  AcsLevel = AccessLevel::kLevel1;
+  driver_.Click("SrunServoManBut", {.modifiers = forms::kCtrl});
+  EXPECT_FALSE(driver_.Find("CalPanel").Visible()) << "only a master may trim the inputs";
+  EXPECT_FALSE(PgmParm.servo_on);
   OpenCalibration();
   EXPECT_FALSE(Works("SrunTstAnoBut"));
   driver_.Find<forms::ScrollBar>("CalChnl1Sen").SetValue(200);

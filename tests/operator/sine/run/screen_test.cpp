@@ -83,6 +83,11 @@ TEST_F(SineDemo, RightsHoldInEveryStateButNeverForStop) {
   }
   driver_.Press(Key::kUp);
   EXPECT_EQ(ScrnRunState, RunState::kIdle);
+
+  // A simulated input would go into the calibration file as if it had been measured.
+  AcsLevel = AccessLevel::kMaster;
+  driver_.Click("SrunServoManBut", {.modifiers = forms::kCtrl});
+  EXPECT_FALSE(driver_.Find("CalPanel").Visible());
 }
 
 TEST_F(SineDemo, TheScreenFollowsTheProgram) {
