@@ -22,6 +22,12 @@ class RecordDialogs {
   /// Nothing on Cancel, and after telling the operator that there is no such test.
   std::optional<RecordFiles> AskWhichToRecall(const std::string& filter_name);
 
+  /// The next dialog starts in the usual folder and proposes a dated name.
+  void Forget() {
+    LogDir.clear();
+    LogFileName.clear();
+  }
+
  private:
   std::optional<RecordFiles> AskWhereToSave();
   std::string ProposedName() const;

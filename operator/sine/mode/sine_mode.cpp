@@ -13,6 +13,7 @@ void UnloadRunScreen() {
 }  // namespace
 
 void OpenSineMode() {
+  SrunForm::ForgetRecordFolder();
   const SrunForm::EditorLink editor{
       .show = [] { forms::Use<SpgmForm>().Show(); },
       .accepts_program = [] { return forms::Use<SpgmForm>().AcceptRecalledProgram(); }};

@@ -10,10 +10,12 @@
 namespace quorvel {
 namespace {
 
-/// Outlives the screen, so that the next test is offered the same folder.
+/// Outlives the screen, so that the next test of the same visit is offered the same folder.
 RecordDialogs SinRecords(kSineRecords);
 
 }  // namespace
+
+void SrunForm::ForgetRecordFolder() { SinRecords.Forget(); }
 
 void SrunForm::ConnectSaveRecall() {
   LogSaveBut.OnClick = [this] { SaveTest(); };

@@ -42,6 +42,9 @@ class SrunForm : public forms::Form {
   /// The editor's Test button: shows the screen on a fresh test.
   void Open(EditorLink editor);
 
+  /// The main menu's Sine entry: the first save or recall starts afresh in the usual folder.
+  static void ForgetRecordFolder();
+
   /// Adds a line to the test log. It never opens a box, so it is safe while the shaker runs.
   void LogData(std::string_view comment, SinLogKind kind = SinLogKind::kMeasurement);
 

@@ -215,6 +215,28 @@ TEST_F(SineRecords, ARecalledProgramIsCorrectedAsTestWouldCorrectIt) {
   EXPECT_TRUE(StartToFullTest());
 }
 
+TEST_F(SineRecords, EnteringSineAgainProposesAFreshNameForTheFirstSave) {
+  const auto proposed_name = [this] {
+    std::string name;
+    driver_.ExpectPrompt([&name](forms::Prompt& dialog) {
+      name = dialog.FileName();
+      dialog.Dismiss();
+    });
+    driver_.Click("LogSaveBut");
+    return name;
+  };
+  ASSERT_TRUE(PressTest());
+  SaveAs(driver_, kSineRecords, "Data");
+  EXPECT_EQ(proposed_name(), "Data.sdt") << "The same visit goes on with the same test.";
+  ASSERT_TRUE(Exit());
+
+  driver_.Click("SpgmExitBut");
+  driver_.Click("IntroSinBut");
+  ASSERT_TRUE(PressTest());
+  // Otherwise another day's test is proposed the name of the last one saved.
+  EXPECT_THAT(proposed_name(), testing::StartsWith("SineTest "));
+}
+
 TEST_F(SineRecords, AFullDiskIsReportedOnceAfterTheRunAndLosesNothing) {
   SetRunTime("00:00:30");
   ASSERT_TRUE(PressTest());
