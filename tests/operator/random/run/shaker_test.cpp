@@ -198,8 +198,10 @@ TEST_F(Shaking, AnArmedHoldKeepsTheTopOfTheLoopTestForFindingAFault) {
   driver_.Click("RrunRunBut", {.modifiers = forms::kShift});
   ASSERT_TRUE(WaitForStatus("Servo Hold"));
   forms::Wait(5s);
-  // Eight steps of 4 dB from 10 counts.
-  ExpectLevel(TrueGrms(3s), 10 * std::pow(10, 32.0 / 20) / 200);
+  // Eight steps of 4 dB from a table of rms 10. The engine scatters each line's amplitude evenly
+  // over up to 1.8 times its table value, which plays 1.8 / sqrt(3) counts per unit of the table.
+  const double top_counts = 10 * std::pow(10, 32.0 / 20) * 1.8 / std::sqrt(3.0);
+  ExpectLevel(TrueGrms(3s), top_counts / 200);
 
   ChangeShaker([](rig::Shaker& shaker) { shaker.channels[0].connected = true; });
   forms::Wait(2s);
