@@ -61,9 +61,10 @@ void SrunForm::ServoRepeatTimer_Timer() {
   if (DriveOn() && !TakesGain()) return;
   KeepRepeating(ServoRepeatTimer);
   const float factor = GainUp ? kRepeatUp : kRepeatDown;
-  if (servo_.GainHeld) HoldDemand(servo_, Plan(), factor);
+  const bool served_moves = !servo_.GainHeld || HoldDemand(servo_, Plan(), factor);
   ShowFreq();
-  ScaleDrive(factor, kCountsPerGInRepeat);
+  // Where force governs the limit stays, and a drive raised with the table's demand would pass it.
+  if (served_moves || factor < 1) ScaleDrive(factor, kCountsPerGInRepeat);
 }
 
 void SrunForm::ScaleDrive(float factor, float simulated_counts_per_g) {

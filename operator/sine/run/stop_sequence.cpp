@@ -153,7 +153,7 @@ void SrunForm::ResetRun(bool timed_end) {
   // The next run judges afresh what governs, and what its force sensor reads.
   servo_.SinForceGov = false;
   servo_.ForcePerG = 0;
-  servo_.ForceQuietTicks = 0;
+  servo_.ForceFallenTicks = 0;
   sweep_.FirstStepDone = sweep_.StartPressed = false;
   sweep_.DwellState = DwellPhase::kDwelling;
   resonance_.ResState = ResonancePhase::kSearching;

@@ -111,13 +111,15 @@ void ChooseControlSignal(SineLoop& loop, const SinePlan& plan) {
   servo.PrevCtl = input.CtlAccel;
 }
 
-void HoldDemand(SineServo& servo, const SinePlan& plan, float factor) {
+bool HoldDemand(SineServo& servo, const SinePlan& plan, float factor) {
   const bool force_governs = plan.LimitsForce() && servo.SinForceGov;
   if (!servo.GainHeld && !force_governs) servo.AccelDemand = servo.RefLvl;
   servo.GainHeld = true;
   servo.AccelDemand *= factor;
   // While force governs, the limit is what is served and shown.
-  if (!force_governs) servo.RefLvl *= factor;
+  if (force_governs) return false;
+  servo.RefLvl *= factor;
+  return true;
 }
 
 ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
@@ -134,11 +136,11 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
   if (fallen) {
     // A measurement spans five periods, and the cut may fall in the middle of one.
     const float patience = 12 / sweep.Freq + 5;
-    if (static_cast<float>(++servo.ForceQuietTicks) <= patience) return ForceSignal::kFalling;
+    if (static_cast<float>(++servo.ForceFallenTicks) <= patience) return ForceSignal::kFalling;
     if (per_g < kQuietForceShare * servo.ForcePerG) return ForceSignal::kLost;
   }
   // A fall that lasts, and still reads something, is the structure's.
-  servo.ForceQuietTicks = 0;
+  servo.ForceFallenTicks = 0;
   const bool first = servo.ForcePerG <= 0 || fallen;
   servo.ForcePerG =
       first ? per_g : servo.ForcePerG + kNewForcePerGShare * (per_g - servo.ForcePerG);

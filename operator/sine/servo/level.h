@@ -15,7 +15,8 @@ void ChooseControlSignal(SineLoop& loop, const SinePlan& plan);
 
 /// The gain arrows in Servo mode: holds the demand at `factor` times what it is, where the break
 /// points no longer move it. Under force limiting that is the table's demand, and the limit stays.
-void HoldDemand(SineServo& servo, const SinePlan& plan, float factor);
+/// False when the demand being served, `RefLvl`, is that limit and stayed.
+bool HoldDemand(SineServo& servo, const SinePlan& plan, float factor);
 
 /// What the force sensor reads for each g of the table, against what it has been reading.
 enum class ForceSignal {

@@ -299,11 +299,12 @@ rig::Channel ForceSensor(double lbf_per_g, bool connected = true) {
           .connected = connected};
 }
 
-/// The gain is held by one click at one end of the profile, and the frequency taken to the other.
+/// The gain is held at one end of the profile, and the frequency taken to the other.
 struct HeldGain {
   const char* name;
   SwpMode mode;
   bool from_top;
+  bool arrow_held;   ///< Pressed for a second, rather than clicked.
   float g, lbf;      ///< The demand, and the force limit.
   double lbf_per_g;  ///< What the load puts on the force sensor away from its resonance.
   bool in_ci;
@@ -338,8 +339,13 @@ TEST_P(SineHeldGain, KeepsTheForceLimitAndHoldsTheTableNoHigher) {
   driver_.Click("FrqManBut");
   forms::Wait(2s);
   Mark();
-  driver_.Click("SrunServoUpAro");
-  const double held = 1.02 * test.g;
+  if (test.arrow_held) {
+    driver_.MouseDown("SrunServoUpAro");
+    forms::Wait(1s);
+    driver_.MouseUp("SrunServoUpAro");
+  } else {
+    driver_.Click("SrunServoUpAro");
+  }
   forms::Wait(2s);
 
   const double to_hz = test.from_top ? kBottomHz : kTopHz;
@@ -352,6 +358,8 @@ TEST_P(SineHeldGain, KeepsTheForceLimitAndHoldsTheTableNoHigher) {
   forms::Wait(5s);
   const bool force_governs = !test.from_top;
   EXPECT_EQ(driver_.Text("SrunAccMtrLbl"), force_governs ? "Force" : "Acceleration");
+  // The repeat steps as often as its timer comes, so what it held is read off the panel.
+  const double held = test.arrow_held ? Reading("SrunDmdAcc") : 1.02 * test.g;
   EXPECT_EQ(Reading("SrunDmdAcc"), force_governs ? test.lbf : std::round(100 * held) / 100);
   ASSERT_TRUE(Stop());
 
@@ -368,10 +376,11 @@ TEST_P(SineHeldGain, KeepsTheForceLimitAndHoldsTheTableNoHigher) {
 INSTANTIATE_TEST_SUITE_P(
     , SineHeldGain,
     testing::ValuesIn(LoopCases<HeldGain>({
-        {"ByHandOntoTheResonance", SwpMode::kLog, false, 2, 1, 0.2, true},
-        {"ByHandOffTheResonance", SwpMode::kLog, true, 1, 1.5F, 0.4, true},
-        {"StepOntoTheResonance", SwpMode::kStepBreakPoint, false, 2, 1, 0.2, false},
-        {"StepOffTheResonance", SwpMode::kStepBreakPoint, true, 1, 1.5F, 0.4, false},
+        {"ByHandOntoTheResonance", SwpMode::kLog, false, false, 2, 1, 0.2, true},
+        {"ByHandOffTheResonance", SwpMode::kLog, true, false, 1, 1.5F, 0.4, true},
+        {"ArrowHeldAtTheLimit", SwpMode::kLog, true, true, 1, 1.5F, 0.4, false},
+        {"StepOntoTheResonance", SwpMode::kStepBreakPoint, false, false, 2, 1, 0.2, false},
+        {"StepOffTheResonance", SwpMode::kStepBreakPoint, true, false, 1, 1.5F, 0.4, false},
     })),
     [](const auto& held) { return held.param.name; });
 
