@@ -20,6 +20,10 @@ constexpr float kStillFalling = 0.9F;   // of the previous tick's level
 constexpr float kFallenForceShare = 0.5F;
 constexpr float kQuietForceShare = 1.0F / 20;
 constexpr float kNewForcePerGShare = 0.15F;
+// A measurement spans five periods, and a cut may fall in the middle of one: a fall is waited out
+// for this many ticks, and more at low frequencies.
+constexpr float kLeastFallenTicks = 5;
+constexpr float kFallenTicksAtOneHertz = 12;
 
 bool Within(float level, float demand) {
   return level >= (1 - kLevelTolerance) * demand && level <= (1 + kLevelTolerance) * demand;
@@ -134,8 +138,7 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
   const float per_g = input.Ch2Accel / input.Ch1Accel;
   const bool fallen = per_g < kFallenForceShare * servo.ForcePerG;
   if (fallen) {
-    // A measurement spans five periods, and the cut may fall in the middle of one.
-    const float patience = 12 / sweep.Freq + 5;
+    const float patience = kFallenTicksAtOneHertz / sweep.Freq + kLeastFallenTicks;
     if (static_cast<float>(++servo.ForceFallenTicks) <= patience) return ForceSignal::kFalling;
     if (per_g < kQuietForceShare * servo.ForcePerG) return ForceSignal::kLost;
   }
