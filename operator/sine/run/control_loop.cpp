@@ -148,9 +148,17 @@ bool SrunForm::HoldLevel(const SinePlan& plan) {
   if (servo_.ServoEngaged && Running()) {
     ChooseControlSignal(loop_, plan);
     if (plan.LimitsForce()) ShowWhatGoverns(servo_.SinForceGov);
-    if (const std::optional<LoopFault> fault = CorrectDrive(loop_, plan, drive)) {
-      ShutDown(CauseOf(*fault));
+    const ForceSignal force = WatchForceSensor(loop_, plan);
+    if (force == ForceSignal::kLost) {
+      ShutDown(ShutCause::kLoopOpen);
       return false;
+    }
+    // Taken for a lighter load, a failing force sensor would let the drive rise past the limit.
+    if (force == ForceSignal::kSteady) {
+      if (const std::optional<LoopFault> fault = CorrectDrive(loop_, plan, drive)) {
+        ShutDown(CauseOf(*fault));
+        return false;
+      }
     }
     StatsView[SineDrvL] = drive;
   } else {

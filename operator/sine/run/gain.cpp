@@ -2,6 +2,7 @@
 
 #include "operator/sine/run/held_button.h"
 #include "operator/sine/run/srun_form.h"
+#include "operator/sine/servo/level.h"
 #include "operator/sine/servo/plan.h"
 
 namespace quorvel {
@@ -40,7 +41,7 @@ void SrunForm::PressGainArrow(Direction direction) {
 }
 
 void SrunForm::BeginGainRepeat(Direction direction) {
-  if (servo_.ServoOn) servo_.GainHeld = true;
+  if (servo_.ServoOn) HoldDemand(servo_, Plan(), 1);
   GainUp = direction == Direction::kUp;
   BeginRepeat(ServoRepeatTimer);
 }
@@ -49,8 +50,7 @@ void SrunForm::StepGain(Direction direction) {
   if (direction == Direction::kUp && !TakesGain()) return;
   SetPace(SinRunPace);
   if (servo_.ServoOn) {
-    servo_.GainHeld = true;
-    servo_.RefLvl *= StepFactor(direction);
+    HoldDemand(servo_, Plan(), StepFactor(direction));
     ShowFreq();
   } else {
     ScaleDrive(StepFactor(direction), kCountsPerGAfterStep);
@@ -61,9 +61,10 @@ void SrunForm::ServoRepeatTimer_Timer() {
   if (DriveOn() && !TakesGain()) return;
   KeepRepeating(ServoRepeatTimer);
   const float factor = GainUp ? kRepeatUp : kRepeatDown;
-  if (servo_.GainHeld) servo_.RefLvl *= factor;
+  const bool served_moves = !servo_.GainHeld || HoldDemand(servo_, Plan(), factor);
   ShowFreq();
-  ScaleDrive(factor, kCountsPerGInRepeat);
+  // Where force governs the limit stays, and a drive raised with the table's demand would pass it.
+  if (served_moves || factor < 1) ScaleDrive(factor, kCountsPerGInRepeat);
 }
 
 void SrunForm::ScaleDrive(float factor, float simulated_counts_per_g) {

@@ -57,9 +57,9 @@ void SrunForm::SrunServoOnBut_Click() {
   servo_.FullLogged = false;
   unit_.ExtArmed = PgmParm.external_start && !InDemonstration();
 
-  const bool counts_down = PgmParm.schedule == Schedule::kSweepCycles;
-  if (!counts_down) PgmParm.sweep_cycles = 0;
-  ResetSweepCycles(counts_down);
+  // The run counts in a counter of its own: the program keeps the cycles that were typed, for the
+  // last test's file and the next save.
+  ResetSweepCycles(PgmParm.schedule == Schedule::kSweepCycles);
   TimerReset(TimerChoice::kFullTest);
   ClearPlot();
   ZeroLast();

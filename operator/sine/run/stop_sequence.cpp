@@ -150,6 +150,10 @@ bool SrunForm::AwaitEngine(std::string_view gone_code, std::string_view silent_c
 
 void SrunForm::ResetRun(bool timed_end) {
   servo_.GainHeld = servo_.FullLogged = servo_.ServoEngaged = false;
+  // The next run judges afresh what governs, and what its force sensor reads.
+  servo_.SinForceGov = false;
+  servo_.ForcePerG = 0;
+  servo_.ForceFallenTicks = 0;
   sweep_.FirstStepDone = sweep_.StartPressed = false;
   sweep_.DwellState = DwellPhase::kDwelling;
   resonance_.ResState = ResonancePhase::kSearching;

@@ -13,6 +13,22 @@ bool FollowLevel(SineLoop& loop, const SinePlan& plan, float drive);
 /// after `FollowLevel`.
 void ChooseControlSignal(SineLoop& loop, const SinePlan& plan);
 
+/// The gain arrows in Servo mode: holds the demand at `factor` times what it is, where the break
+/// points no longer move it. Under force limiting that is the table's demand, and the limit stays.
+/// False when the demand being served, `RefLvl`, is that limit and stayed.
+bool HoldDemand(SineServo& servo, const SinePlan& plan, float factor);
+
+/// What the force sensor reads for each g of the table, against what it has been reading.
+enum class ForceSignal {
+  kSteady,
+  kFalling,  ///< Faster than any structure's. The drive is held until the next measurements tell.
+  kLost,     ///< All but silent while the table still moves, as on a cut cable. The run ends.
+};
+
+/// Under force limiting, whether the force sensor can be believed. Comes after
+/// `ChooseControlSignal`. Elsewhere always steady.
+ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan);
+
 /// The acceleration that the control signal stands for: channel 1 where that signal may be a force.
 float TableAcceleration(const SineInput& input, const SinePlan& plan);
 

@@ -63,6 +63,11 @@ struct SineServo {
 
   /// Under extremal control, force is nearer its limit than acceleration.
   bool SinForceGov = false;
+  /// Under force limiting, the demand of the table: `RefLvl` is the force limit while force
+  /// governs. The gain arrows hold this one, so that the limit still applies.
+  float AccelDemand = 0;
+  float ForcePerG = 0;       ///< lbf that the force sensor reads for each g of the table, smoothed.
+  int ForceFallenTicks = 0;  ///< Ticks for which it has read less than half of that.
 
   int LoopChkTicks = 0;  ///< Ticks that the servo still waits after a start.
   int SettleTicks = 0;   ///< Ticks for which the drive was held for want of a response.

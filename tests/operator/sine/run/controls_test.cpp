@@ -1,3 +1,6 @@
+#include "operator/common/program_format.h"
+#include "platform/host/files.h"
+#include "tests/operator/sine/run/record_actions.h"
 #include "tests/operator/sine/run/run_fixture.h"
 
 namespace quorvel {
@@ -90,6 +93,24 @@ TEST_F(SineDemo, ASweepStopsTurnsAndEndsAfterItsCycles) {
   driver_.Click("SweepCycRst");
   EXPECT_EQ(Reading("SweepCycCtr"), 0);
   EXPECT_EQ(driver_.Text("CycleCtrLbl"), "Sweep Cycles Accum.");
+}
+
+TEST_F(SineDemo, ARunKeepsItsOwnCycleCountAndLeavesTheProgrammedOne) {
+  constexpr double kTyped = 3;
+  PgmParm.schedule = Schedule::kNone;
+  PgmParm.sweep_cycles = kTyped;
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  EXPECT_EQ(Reading("SweepCycCtr"), 0);
+  ASSERT_TRUE(Stop());
+  SaveAs(driver_, kSineRecords, "Cycles");
+  EXPECT_EQ(PgmParm.sweep_cycles, kTyped);
+  for (const RecordFiles& record : {kSineRecords.LastTest(), SavedAs(kSineRecords, "Cycles")}) {
+    const std::optional<TestProgram> stored =
+        ParseProgram(TestKind::kSine, host::ReadFile(record.program).value_or(""), {});
+    ASSERT_TRUE(stored) << record.program;
+    EXPECT_EQ(stored->parameters.sweep_cycles, kTyped) << record.program;
+  }
 }
 
 TEST_F(SineDemo, ASteppedTestMovesOnePointAClickAtRestAndRunning) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <regex>
 
@@ -28,6 +29,16 @@ Tone Passing(std::span<const Tone> tones, double hz) {
   const bool up = tones.front().hz < hz;
   const auto found = std::ranges::find_if(tones, [&](const Tone& t) { return (t.hz >= hz) == up; });
   return found == tones.end() ? Tone{NAN, NAN, NAN} : *found;
+}
+
+/// CI plays the cases marked for it; the whole table runs with QUORVEL_LOOP_MATRIX=1 set.
+template <class Case>
+std::vector<Case> LoopCases(std::initializer_list<Case> cases) {
+  const bool all = std::getenv("QUORVEL_LOOP_MATRIX") != nullptr;
+  std::vector<Case> chosen;
+  std::ranges::copy_if(cases, std::back_inserter(chosen),
+                       [&](const Case& c) { return all || c.in_ci; });
+  return chosen;
 }
 
 /// A stretch for which the table kept its frequency, at the level of 1 g.
@@ -277,6 +288,139 @@ TEST_F(SineShaking, LimitsTheForceOnAResonantLoad) {
   const Tones table = TonesOf(recording, 1);
   for (const double hz : {165, 245}) EXPECT_NEAR(Passing(table, hz).g, 1, 0.03);
 }
+
+// A load on channel 2 with a resonance at 300 Hz, its force read at 10 mV/lbf.
+constexpr double kLoadHz = 300, kLoadQ = 5, kMvPerLbf = 10;
+
+rig::Channel ForceSensor(double lbf_per_g, bool connected = true) {
+  return {.mv_per_g = lbf_per_g * kMvPerLbf,
+          .resonance_hz = kLoadHz,
+          .q = kLoadQ,
+          .connected = connected};
+}
+
+/// The gain is held at one end of the profile, and the frequency taken to the other.
+struct HeldGain {
+  const char* name;
+  SwpMode mode;
+  bool from_top;
+  bool arrow_held;   ///< Pressed for a second, rather than clicked.
+  float g, lbf;      ///< The demand, and the force limit.
+  double lbf_per_g;  ///< What the load puts on the force sensor away from its resonance.
+  bool in_ci;
+};
+
+void PrintTo(const HeldGain& held, std::ostream* out) { *out << held.name; }
+
+class SineHeldGain : public SineShaking, public testing::WithParamInterface<HeldGain> {
+ protected:
+  static constexpr float kBottomHz = 197, kTopHz = 303;
+
+  /// By whole hertz, slowly enough for the limit to follow.
+  void MoveByHand(double to_hz) {
+    const char* arrow = to_hz > Frequency() ? "FrqRightAroBut(0)" : "FrqLeftAroBut(0)";
+    while (std::abs(Frequency() - to_hz) >= 0.5) {
+      driver_.Click(arrow);
+      forms::Wait(250ms);
+    }
+  }
+};
+
+TEST_P(SineHeldGain, KeepsTheForceLimitAndHoldsTheTableNoHigher) {
+  const HeldGain& test = GetParam();
+  SetChannel(2, ForceSensor(test.lbf_per_g));
+  TestProgram program = ForceLimited(
+      Swept({{kBottomHz, test.g}, {kTopHz, test.g}}, test.mode, 3, 1), test.lbf, kMvPerLbf);
+  program.parameters.auto_sweep_start = false;
+  program.parameters.schedule = Schedule::kNone;
+  ASSERT_TRUE(Open(program));
+  if (test.from_top) driver_.Click("FrqRightAroBut(2)");
+  ASSERT_TRUE(StartToFullTest());
+  driver_.Click("FrqManBut");
+  forms::Wait(2s);
+  Mark();
+  if (test.arrow_held) {
+    driver_.MouseDown("SrunServoUpAro");
+    forms::Wait(1s);
+    driver_.MouseUp("SrunServoUpAro");
+  } else {
+    driver_.Click("SrunServoUpAro");
+  }
+  forms::Wait(2s);
+
+  const double to_hz = test.from_top ? kBottomHz : kTopHz;
+  if (test.mode == SwpMode::kStepBreakPoint) {
+    driver_.Click(test.from_top ? "FrqLeftAroBut(0)" : "FrqRightAroBut(0)");
+    ASSERT_TRUE(WaitFor([&] { return std::abs(Frequency() - to_hz) < 0.5; }, 30s));
+  } else {
+    MoveByHand(to_hz);
+  }
+  forms::Wait(5s);
+  const bool force_governs = !test.from_top;
+  EXPECT_EQ(driver_.Text("SrunAccMtrLbl"), force_governs ? "Force" : "Acceleration");
+  // The repeat steps as often as its timer comes, so what it held is read off the panel.
+  const double held = test.arrow_held ? Reading("SrunDmdAcc") : 1.02 * test.g;
+  EXPECT_EQ(Reading("SrunDmdAcc"), force_governs ? test.lbf : std::round(100 * held) / 100);
+  ASSERT_TRUE(Stop());
+
+  const rig::Recording recording = Recorded();
+  const Tones load = TonesOf(recording, 2);
+  const Tones table = TonesOf(recording, 1);
+  ASSERT_FALSE(load.empty());
+  const double force = test.lbf_per_g * std::ranges::max(load, {}, &Tone::g).g;
+  EXPECT_LT(Report("highest force, share of the limit", force / test.lbf), 1.05);
+  const double top = std::ranges::max(table, {}, &Tone::g).g;
+  EXPECT_LT(Report("highest table, share of the held level", top / held), 1.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SineHeldGain,
+    testing::ValuesIn(LoopCases<HeldGain>({
+        {"ByHandOntoTheResonance", SwpMode::kLog, false, false, 2, 1, 0.2, true},
+        {"ByHandOffTheResonance", SwpMode::kLog, true, false, 1, 1.5F, 0.4, true},
+        {"ArrowHeldAtTheLimit", SwpMode::kLog, true, true, 1, 1.5F, 0.4, false},
+        {"StepOntoTheResonance", SwpMode::kStepBreakPoint, false, false, 2, 1, 0.2, false},
+        {"StepOffTheResonance", SwpMode::kStepBreakPoint, true, false, 1, 1.5F, 0.4, false},
+    })),
+    [](const auto& held) { return held.param.name; });
+
+struct ForceCut {
+  const char* name;
+  float hz;
+  bool in_ci;
+};
+
+void PrintTo(const ForceCut& cut, std::ostream* out) { *out << cut.name; }
+
+class SineForceCut : public SineShaking, public testing::WithParamInterface<ForceCut> {};
+
+TEST_P(SineForceCut, StopsTheTestAndSaysWhy) {
+  constexpr float kLbf = 1;
+  constexpr double kLbfPerG = 0.2;
+  SetChannel(2, ForceSensor(kLbfPerG));
+  ASSERT_TRUE(Open(ForceLimited(Steady({{GetParam().hz, 2}}), kLbf, kMvPerLbf)));
+  ASSERT_TRUE(StartToFullTest());
+  forms::Wait(2s);
+  const int cuts = TimesSent("PL");
+  Mark();
+  SetChannel(2, ForceSensor(kLbfPerG, false));
+  ASSERT_TRUE(WaitForStillTable());
+  const rig::Recording recording = Recorded();
+  const Tones dying = TonesOf(recording, 1, 0);
+  EXPECT_LT(Report("still after the cut, s", dying.empty() ? 0 : dying.back().seconds), 2);
+  const Tones load = TonesOf(recording, 2);
+  if (!load.empty()) {
+    const double force = kLbfPerG * std::ranges::max(load, {}, &Tone::g).g;
+    EXPECT_LT(Report("highest force after the cut, share of the limit", force / kLbf), 1.05);
+  }
+  ExpectCutOff("Svo. Loop Open", cuts);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SineForceCut,
+                         testing::ValuesIn(LoopCases<ForceCut>({{"WhileForceGoverns", 300, true},
+                                                                {"WhileTheTableGoverns", 197,
+                                                                 false}})),
+                         [](const auto& cut) { return cut.param.name; });
 
 TEST_F(SineShaking, FindsAResonanceDwellsOnItAndSweepsOn) {
   SetChannel(2, {.resonance_hz = 200, .q = 10});
