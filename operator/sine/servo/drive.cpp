@@ -97,13 +97,13 @@ double ErrorStep(const SineLoop& loop, const SinePlan& plan, float drive) {
   double error = std::log(double{std::max(servo.RefLvl, kLeastDemand)} / input.CtlAccel);
   // Sized on a measurement that has not yet seen the last rises, each rise would be too large, and
   // the table would go over the level by what is on its way. So on the way to a level, and at a
-  // level set by the gain arrows, what is on its way counts as arrived. A shortfall left after that
-  // is no echo of the last steps, and is made up at three times the pace. A level held through a
+  // level set by the gain arrows, what is on its way counts as arrived. A shortfall left on the way
+  // is no echo of the last steps, and is made up at four times the pace. A level held through a
   // sweep is left to the law as it is, which follows a changing response more closely.
   if (approaching || servo.GainHeld) {
-    constexpr double kPaceOfWhatIsSeen = 3;
+    constexpr double kPaceOfWhatIsSeen = 4;
     error -= RiseInFlight(servo, drive);
-    if (error > 0) ticks /= kPaceOfWhatIsSeen;
+    if (approaching && error > 0) ticks /= kPaceOfWhatIsSeen;
   }
   const double step = error / ticks;
   // A lost sensor reads less than a dropped demand, and no check is awake to stop the drive rising.
