@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace quorvel {
 namespace {
@@ -32,8 +33,56 @@ double ApproachLimit(double hz, double speed) {
   return std::min(std::pow(hz / 5000, 0.33) * speed / 2, 0.3);
 }
 
+// A new drive reaches the input after the engine's lead and the wait for the next measurement, and
+// stands in its middle half a measurement later.
+constexpr double kTicksPerSecond = 40;
+constexpr double kDriveToInputTicks = 7.5;
+constexpr double kPeriodsToMiddle = 2.5;
+
+/// The level is judged after a resonance of this Q has rung up to a new drive. Below some 30 Hz
+/// that takes more than a quarter of a second, and allowing for all of it would slow every approach
+/// there, on any shaker.
+constexpr double kRingingQ = 25;
+constexpr double kLongestRingUpTicks = 10;
+
+/// Servo ticks from a drive to the measurement that has it in its middle.
+int TicksToShow(double hz) {
+  const auto ticks = std::lrint(kDriveToInputTicks + kPeriodsToMiddle * kTicksPerSecond / hz);
+  return std::clamp(static_cast<int>(ticks), 1, kRememberedDrives - 1);
+}
+
+/// Brings `DriveShown` up to the tick after this one: the drive that reaches the input then, as a
+/// resonance follows it, with the time constant of its envelope.
+void FollowDriveShown(SineServo& servo, double hz) {
+  const int back = TicksToShow(hz) - 1;
+  const float arriving =
+      servo.RecentDrives[(servo.NewestDrive + kRememberedDrives - back) % kRememberedDrives];
+  const double ring_up_ticks =
+      std::min(kRingingQ / (std::numbers::pi * hz) * kTicksPerSecond, kLongestRingUpTicks);
+  servo.DriveShown +=
+      static_cast<float>((arriving - servo.DriveShown) * -std::expm1(-1 / ring_up_ticks));
+}
+
+void RememberDrive(SineServo& servo, float drive, double hz) {
+  servo.NewestDrive = (servo.NewestDrive + 1) % kRememberedDrives;
+  servo.RecentDrives[servo.NewestDrive] = drive;
+  FollowDriveShown(servo, hz);
+}
+
+/// A loop without a past takes its input to show the drive it has.
+void RecallDrive(SineServo& servo, float drive) {
+  if (servo.DriveShown > 0) return;
+  servo.DriveShown = std::max(drive, kLeastDrive);
+  servo.RecentDrives.fill(servo.DriveShown);
+}
+
+/// Nepers by which the drive stands above what the input shows of it so far.
+double RiseInFlight(const SineServo& servo, float drive) {
+  return std::max(std::log(double{std::max(drive, kLeastDrive)} / servo.DriveShown), 0.0);
+}
+
 /// The change of the drive's logarithm that the error calls for.
-double ErrorStep(const SineLoop& loop, const SinePlan& plan) {
+double ErrorStep(const SineLoop& loop, const SinePlan& plan, float drive) {
   constexpr float kQuickCutBelowHz = 50;
   constexpr double kQuickCut = 0.7;
   constexpr double kDemonstrationPace = 1.7;
@@ -45,8 +94,18 @@ double ErrorStep(const SineLoop& loop, const SinePlan& plan) {
   double ticks = TimeConstant(sweep.Freq, approaching) / std::sqrt(speed);
   if (sweep.Freq < kQuickCutBelowHz && input.CtlAccel > servo.RefLvl) ticks *= kQuickCut;
   if (plan.demonstration) ticks *= kDemonstrationPace;
-  const double step =
-      std::log(double{std::max(servo.RefLvl, kLeastDemand)} / input.CtlAccel) / ticks;
+  double error = std::log(double{std::max(servo.RefLvl, kLeastDemand)} / input.CtlAccel);
+  // Sized on a measurement that has not yet seen the last rises, each rise would be too large, and
+  // the table would go over the level by what is on its way. So on the way to a level, and at a
+  // level set by the gain arrows, what is on its way counts as arrived. A shortfall left on the way
+  // is no echo of the last steps, and is made up at four times the pace. A level held through a
+  // sweep is left to the law as it is, which follows a changing response more closely.
+  if (approaching || servo.GainHeld) {
+    constexpr double kPaceOfWhatIsSeen = 4;
+    error -= RiseInFlight(servo, drive);
+    if (approaching && error > 0) ticks /= kPaceOfWhatIsSeen;
+  }
+  const double step = error / ticks;
   // A lost sensor reads less than a dropped demand, and no check is awake to stop the drive rising.
   if (sweep.DemandDropped()) return std::min(step, -kLeastErrorOnTheWayDown / ticks);
   return approaching ? std::min(step, ApproachLimit(sweep.Freq, speed)) : step;
@@ -122,9 +181,10 @@ float Patience(float hz) { return 12 / hz + 5; }
 
 std::optional<LoopFault> CorrectDrive(SineLoop& loop, const SinePlan& plan, float& drive) {
   auto& [sweep, input, servo, resonance] = loop;
+  RecallDrive(servo, drive);
   servo.PrevRef = std::max(servo.PrevRef, kLeastDemand);
   const double corrected =
-      FeedForward(servo) * std::max(drive, kLeastDrive) * std::exp(ErrorStep(loop, plan));
+      FeedForward(servo) * std::max(drive, kLeastDrive) * std::exp(ErrorStep(loop, plan, drive));
   auto next = static_cast<float>(std::min(corrected, double{kFullSineDrive}));
   servo.RefLvl = std::max(servo.RefLvl, kLeastDemand);
 
@@ -141,6 +201,7 @@ std::optional<LoopFault> CorrectDrive(SineLoop& loop, const SinePlan& plan, floa
 
   servo.PrevCtl = input.CtlAccel;
   servo.PrevDrive = drive = next;
+  RememberDrive(servo, next, sweep.Freq);
   return std::nullopt;
 }
 

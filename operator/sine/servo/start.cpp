@@ -26,6 +26,8 @@ void EngageServo(SineLoop& loop) {
   servo.LoopChkTicks = static_cast<int>(std::lrint(kTicksPerSecond / sweep.Freq + kSpareTicks));
   servo.SettleTicks = 0;
   servo.dwell_demand = servo.RefLvl;
+  servo.RecentDrives = {};
+  servo.DriveShown = 0;
 
   resonance.ResState = ResonancePhase::kSearching;
   resonance.ResTrack = true;

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <array>
+
 // What the sine loop remembers from one tick to the next. The run screen holds it, and the run
 // controls reach into it. Levels are g peak, or lbf peak where they stand for a force.
 
 namespace quorvel {
+
+/// Servo ticks of drive that the loop remembers: enough for a measurement to show one at 2 Hz.
+inline constexpr int kRememberedDrives = 64;
 
 enum class Direction { kDown, kUp };
 
@@ -78,6 +83,11 @@ struct SineServo {
   float RefStep = 0;  ///< The change of the demand.
   float PrevCtl = 0;
   float PrevDrive = 0;
+
+  /// The drive of each of the latest servo ticks, as a ring. The input has yet to show the newest.
+  std::array<float, kRememberedDrives> RecentDrives{};
+  int NewestDrive = 0;
+  float DriveShown = 0;  ///< The drive that the input is expected to show by now.
 };
 
 /// In the order in which a resonance is met.

@@ -144,7 +144,7 @@ TEST_F(SineShaking, HoldsOneGAndStopsWhenTheSensorIsCutOrDead) {
   const auto last_off = std::ranges::find_if(
       tones.rbegin(), tones.rend(), [](const Tone& tone) { return std::abs(tone.g - 1) > 0.01; });
   EXPECT_LT(Report("within 1 % after, s", last_off->seconds), 10);
-  EXPECT_LT(Report("highest, g", std::ranges::max(tones, {}, &Tone::g).g), 1.3);
+  EXPECT_LT(Report("highest, g", std::ranges::max(tones, {}, &Tone::g).g), 1.05);
   const Tone settled = TonesOf(bench_.Last(2s), 1, 1.5).at(0);
   EXPECT_NEAR(Report("Hz", settled.hz), 100, 0.005);
   EXPECT_NEAR(Report("g", settled.g), 1, 0.01);
@@ -251,7 +251,7 @@ TEST_P(SineStepping, DwellsAtEachStepOfACycle) {
     EXPECT_NEAR(dwells[step].hz, GetParam().hz[step], 0.05);
     EXPECT_NEAR(Report("dwell, s", dwells[step].seconds), 3, 0.6);
   }
-  EXPECT_LT(Report("highest, g", rig::Peak(recording.g[0])), 1.3);
+  EXPECT_LT(Report("highest, g", rig::Peak(recording.g[0])), 1.05);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,6 +263,116 @@ INSTANTIATE_TEST_SUITE_P(
                              Swept({{50, 1}, {52, 1}}, SwpMode::kStep1Hz, 3, 1),
                              {50, 51, 52, 51}}),
     [](const auto& stepping) { return stepping.param.name; });
+
+/// How the level is brought to a new value.
+enum class Move {
+  kStart,            ///< From Start to the level.
+  kGainArrowHeld,    ///< At the level, the up arrow held for three of its repeats.
+  kBreakPointSteps,  ///< Onto each break point of a stepped sweep, ramped up after each step.
+};
+
+struct Arrival {
+  const char* name;
+  Move move;
+  float hz, g;
+  rig::Channel sensor;
+  double most_over;  ///< Share of the level by which the table may go over it.
+  bool in_ci = false;
+};
+
+void PrintTo(const Arrival& arrival, std::ostream* out) { *out << arrival.name; }
+
+constexpr double kFlatOver = 0.05, kResonantOver = 0.1;
+constexpr rig::Channel kQ25(double hz) { return {.resonance_hz = hz, .q = 25}; }
+
+/// CI plays a row of each move; the whole table runs with QUORVEL_LOOP_MATRIX=1, in some two
+/// minutes three at a time.
+std::vector<Arrival> Arrivals() {
+  using enum Move;
+  const std::vector<Arrival> all = {
+      {"StartOntoAResonanceAt87Hz", kStart, 87, 20, kQ25(87), kResonantOver, true},
+      {"StartOntoAResonanceAt87HzAt1g", kStart, 87, 1, kQ25(87), kResonantOver},
+      {"StartOntoAResonanceAt700Hz", kStart, 700, 20, kQ25(700), kResonantOver},
+      {"StartOnAFlatShakerAt1000Hz", kStart, 1000, 1, {}, kFlatOver},
+      {"GainHeldOnAFlatShaker", kGainArrowHeld, 100, 1, {}, kFlatOver, true},
+      {"GainHeldOnAResonance", kGainArrowHeld, 87, 20, kQ25(87), kResonantOver},
+      {"BreakPointStepsOntoAResonance", kBreakPointSteps, 87, 20, kQ25(87), kResonantOver, true},
+      {"BreakPointStepsOnAFlatShaker", kBreakPointSteps, 100, 1, {}, kFlatOver},
+      {"BreakPointStepsOntoAResonanceAt700Hz", kBreakPointSteps, 700, 20, kQ25(700),
+       kResonantOver}};
+  if (std::getenv("QUORVEL_LOOP_MATRIX") != nullptr) return all;
+  std::vector<Arrival> some;
+  std::ranges::copy_if(all, std::back_inserter(some), &Arrival::in_ci);
+  return some;
+}
+
+class SineArriving : public SineShaking, public testing::WithParamInterface<Arrival> {
+ protected:
+  static constexpr double kTolerance = 0.015;
+  static constexpr double kSettledWithin = 10;  // s
+
+  /// Seconds from the mark to the last tone that lay outside the tolerance around `level`.
+  static double SettledAfter(const Tones& tones, double level) {
+    const auto last_off = std::ranges::find_if(tones.rbegin(), tones.rend(), [&](const Tone& tone) {
+      return std::abs(tone.g / level - 1) > kTolerance;
+    });
+    return last_off == tones.rend() ? 0 : last_off->seconds;
+  }
+
+  void ExpectArrival(const Tones& tones, double level, bool settles = true) {
+    ASSERT_FALSE(tones.empty()) << Log();
+    const double highest = std::ranges::max(tones, {}, &Tone::g).g;
+    EXPECT_LT(Report("over, %", 100 * (highest / level - 1)), 100 * GetParam().most_over);
+    if (settles) {
+      EXPECT_LT(Report("within 1.5 % after, s", SettledAfter(tones, level)), kSettledWithin);
+    }
+  }
+
+  /// From Start to some time after the level should have settled.
+  Result StartAndSettle() {
+    Mark();
+    driver_.Click("SrunServoOnBut");
+    if (Result reached = WaitForLog("At Full Test"); !reached) return reached;
+    return WaitFor([this] { return Elapsed() > kSettledWithin + 2; }, 30s);
+  }
+};
+
+TEST_P(SineArriving, GoesNoFurtherOverTheLevelThanItsShakerAllows) {
+  const auto& [name, move, hz, g, sensor, most_over, in_ci] = GetParam();
+  SetChannel(1, sensor);
+  switch (move) {
+    case Move::kStart: {
+      ASSERT_TRUE(Open(Steady({{hz, g}, {2 * hz, g}})));
+      ASSERT_TRUE(StartAndSettle());
+      ExpectArrival(TonesOf(Recorded(), 1), g);
+      break;
+    }
+    case Move::kGainArrowHeld: {
+      constexpr double kThreeRepeats = 1.06 * 1.06 * 1.06;
+      ASSERT_TRUE(Open(Steady({{hz, g}, {2 * hz, g}})));
+      ASSERT_TRUE(StartAndSettle());
+      Mark();
+      driver_.MouseDown("SrunServoUpAro");
+      ASSERT_TRUE(WaitFor([&] { return Reading("SrunDmdAcc") >= kThreeRepeats * g; }));
+      driver_.MouseUp("SrunServoUpAro");
+      ASSERT_TRUE(WaitFor([this] { return Elapsed() > kSettledWithin + 2; }, 30s));
+      ExpectArrival(TonesOf(Recorded(), 1), Reading("SrunDmdAcc"));
+      break;
+    }
+    case Move::kBreakPointSteps: {
+      ASSERT_TRUE(
+          Open(Swept({{0.8F * hz, g}, {hz, g}, {1.25F * hz, g}}, SwpMode::kStepBreakPoint, 3, 1)));
+      Mark();
+      driver_.Click("SrunServoOnBut");
+      ASSERT_TRUE(WaitFor([this] { return Sweeping(); }, 30s));
+      ExpectArrival(TonesOf(RestOfSweep(), 1), g, false);
+      break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, SineArriving, testing::ValuesIn(Arrivals()),
+                         [](const auto& arrival) { return arrival.param.name; });
 
 TEST_F(SineShaking, LimitsTheForceOnAResonantLoad) {
   constexpr double kLoad = 20, kMvPerLbf = 10;

@@ -35,14 +35,29 @@ double WorstTracking(SineModel& model, const std::function<double(double hz)>& d
 }
 
 TEST(SineLoop, ReachesTheLevelWithLittleOvershootAcrossTheBand) {
-  for (const float hz : {5.0F, 20.0F, 100.0F, 1000.0F, 5000.0F}) {
-    SCOPED_TRACE(hz);
-    SineModel model(Steady({{hz, 1}}), {.input_droop = true});
+  // A resonance rings up after the loop's own delay, and the drive must not rise in the meantime.
+  constexpr double kFlat = 1.05, kResonant = 1.1;
+  const struct {
+    float hz, g;
+    rig::Channel sensor;
+    double most;
+  } cases[] = {{5, 1, {}, kFlat},
+               {20, 1, {}, kFlat},
+               {100, 1, {}, kFlat},
+               {1000, 1, {}, kFlat},
+               {5000, 1, {}, kFlat},
+               {30, 20, {.resonance_hz = 30, .q = 25}, kResonant},
+               {87, 20, {.resonance_hz = 87, .q = 25}, kResonant},
+               {87, 1, {.resonance_hz = 87, .q = 25}, kResonant},
+               {700, 20, {.resonance_hz = 700, .q = 25}, kResonant}};
+  for (const auto& [hz, g, sensor, most] : cases) {
+    SCOPED_TRACE(testing::Message() << hz << " Hz, " << g << " g, Q " << sensor.q);
+    SineModel model(Steady({{hz, g}}), {.channels = {{sensor}}, .input_droop = true});
     model.Run(20);
     EXPECT_FALSE(model.fault);
     EXPECT_TRUE(model.loop.servo.AtFullTest);
-    EXPECT_NEAR(model.Now().g[0], 1, 0.025);
-    EXPECT_LT(Highest(model, 0), 1.3);
+    EXPECT_NEAR(model.Now().g[0], g, 0.025 * g);
+    EXPECT_LT(Highest(model, 0), most * g);
   }
 }
 
@@ -67,7 +82,7 @@ TEST(SineLoop, StepsBetweenBreakPointsWithTheDriveOffAndComesBackGently) {
     model.Run(300);
     EXPECT_TRUE(model.finished);
     EXPECT_EQ(model.dwells.size(), 18);
-    EXPECT_LT(Highest(model, 0), 1.3);
+    EXPECT_LT(Highest(model, 0), 1.05);
     for (const DwellRecord& dwell : model.dwells) EXPECT_NEAR(dwell.drive, 0.61, 0.02);
     for (size_t i = 2; i < model.history.size(); ++i) {
       if (model.history[i].hz != model.history[i - 1].hz) {
