@@ -437,6 +437,8 @@ class RrunForm : public forms::Form {
   void ConnectMonitors();
   Channel ChannelOf(int number);
   void ChannelMonitor(int number);
+  /// A channel that controls has lost its signal: the test stops, the drive cut at once.
+  void LoseSignal(const Channel& channel);
   void SimulateForceSensors(LineSpectrum& density, int number) const;
   void CountTowardsReady(MonitorState& monitor, const TestPlan& plan);
   void RestartAverages(AverageRestart kind);
