@@ -1,10 +1,11 @@
 // A sensor cable cut at full test. Under any control that the channel takes part in, the servo goes
-// on making good what it no longer hears: under the average it drives the table 3 dB over the test,
-// and under the larger of the two, the other channel's location over it by as much as its own
-// resonance is above the table. So the run is to stop at once, and say which channel it lost.
+// on making good what it no longer hears: under the average it drives the table 3 dB or more over
+// the test, and under the larger of the two it holds the table alone to the profile, so that a
+// resonance under the lost sensor goes over the test by as much as it stands above the table. So
+// the run is to stop at once, and say which channel it lost.
 //
-// CI plays a few cases. Every control, channel and resolution takes some 4 min, three at a time:
-//   QUORVEL_LOOP_MATRIX=1 ctest -R SensorLost -j3
+// CI plays a few cases. Every control, channel and resolution takes some 10 min:
+//   QUORVEL_LOOP_MATRIX=1 build/tests/random_lost_sensor_test
 
 #include <algorithm>
 #include <chrono>
