@@ -63,6 +63,7 @@ void RrunForm::LoseSignal(const Channel& channel) {
   // behind it.
   CutDrive();
   ShutDown(channel.cause, "  " + channel.name + " Signal Low");
+  stop_.signal_lost = true;
 }
 
 void RrunForm::SimulateForceSensors(LineSpectrum& density, int number) const {

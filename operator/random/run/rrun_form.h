@@ -220,6 +220,9 @@ class RrunForm : public forms::Form {
     int ticks_waited = 0;
     bool by_operator = false;
     RanShutCode ShutCode = RanShutCode::kOrdinary;  ///< Of the latest stop, until Reset.
+    /// The stop began for a channel's lost signal, which an interlock that cuts the drive brings
+    /// about as well.
+    bool signal_lost = false;
     LossPoint lost_at = LossPoint::kLoopTick;
   } stop_;
 
