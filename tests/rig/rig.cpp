@@ -143,6 +143,8 @@ Recording Rig::Record(Seconds length) const {
 
 Instant Rig::LastSound() const { return parts_->shared.Lock()->last_sound; }
 
+Instant Rig::LastDrive() const { return parts_->shared.Lock()->last_drive; }
+
 bool Rig::WaitForSound(Seconds patience) const {
   return Eventually([this, start = Clock::now()] { return LastSound() >= start; }, patience);
 }
@@ -160,7 +162,7 @@ bool Rig::WaitForStillTable(Seconds length, Seconds patience) const {
   return Eventually(
       [&] {
         const Instant still_since = Ago(length);
-        return parts_->shared.Lock()->last_drive < still_since;
+        return LastDrive() < still_since;
       },
       patience);
 }

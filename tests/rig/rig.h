@@ -63,6 +63,8 @@ class Rig {
 
   /// When the card last played anything but zeros; the distant past if it never has.
   Instant LastSound() const;
+  /// When drive last reached the amplifier: the card played and the unit's relay was closed.
+  Instant LastDrive() const;
   /// Waits until the card plays something but zeros.
   [[nodiscard]] bool WaitForSound(Seconds patience = support::kPatience) const;
   /// Waits until the card has played only zeros, or nothing, for `length`.

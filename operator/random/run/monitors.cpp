@@ -44,16 +44,26 @@ void RrunForm::ChannelMonitor(int number) {
   if (InDemonstration() && RanForceCtl) SimulateForceSensors(density, number);
 
   const double previous = channel.grms;
-  channel.grms = static_cast<float>(
-      AverageChannel(channel.monitor, density, servo_.FirstLine, Running(), plan));
+  const ChannelLevels levels =
+      AverageChannel(channel.monitor, density, servo_.FirstLine, Running(), plan);
+  channel.grms = static_cast<float>(levels.averaged);
   if (!servo_.SystemReady()) CountTowardsReady(channel.monitor, plan);
 
   const bool signal_expected = RanPhase >= RandomPhase::kPretest && servo_.ResumeCnt == 0;
-  if (signal_expected && SignalLost(number, CtlChan, channel.grms, previous, servo_.NoiseGrms)) {
-    return ShutDown(channel.cause, "  " + channel.name + " Signal Low");
+  if (signal_expected && SignalLost(number, CtlChan, levels.latest, previous, servo_.NoiseGrms)) {
+    return LoseSignal(channel);
   }
   if (number == 2) WriteCh2Dump();
   ActOnLimits(channel, JudgeLimits(channel.monitor.Psd, number, channel.armed, plan));
+}
+
+void RrunForm::LoseSignal(const Channel& channel) {
+  // The servo goes on making good the lost channel for as long as there is drive, and takes the
+  // table over the test. So the unit disconnects the amplifier first, and the stop ramps down
+  // behind it.
+  CutDrive();
+  ShutDown(channel.cause, "  " + channel.name + " Signal Low");
+  stop_.signal_lost = true;
 }
 
 void RrunForm::SimulateForceSensors(LineSpectrum& density, int number) const {

@@ -220,6 +220,9 @@ class RrunForm : public forms::Form {
     int ticks_waited = 0;
     bool by_operator = false;
     RanShutCode ShutCode = RanShutCode::kOrdinary;  ///< Of the latest stop, until Reset.
+    /// The stop began for a channel's lost signal, which an interlock that cuts the drive brings
+    /// about as well.
+    bool signal_lost = false;
     LossPoint lost_at = LossPoint::kLoopTick;
   } stop_;
 
@@ -437,6 +440,8 @@ class RrunForm : public forms::Form {
   void ConnectMonitors();
   Channel ChannelOf(int number);
   void ChannelMonitor(int number);
+  /// A channel that controls has lost its signal: the test stops, the drive cut at once.
+  void LoseSignal(const Channel& channel);
   void SimulateForceSensors(LineSpectrum& density, int number) const;
   void CountTowardsReady(MonitorState& monitor, const TestPlan& plan);
   void RestartAverages(AverageRestart kind);

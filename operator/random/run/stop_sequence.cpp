@@ -53,12 +53,14 @@ void RrunForm::Suspend(std::string_view status) {
 
 void RrunForm::StopByInterlock(RanShutCode cause, std::string_view status) {
   if (!Stopping()) return ShutDown(cause, status);
-  if (!UnitWanted.OutEnable) return;
+  if (!UnitWanted.OutEnable && !stop_.signal_lost) return;
 
   CutDrive();
-  // The servo can miss the signal of a drive that the unit has cut before the poll hears why.
-  if (stop_.ShutCode != RanShutCode::kAccelSignal) LogCause();
+  // The servo or a channel's watch can miss the signal of a drive that the unit has cut before the
+  // poll hears why.
+  if (stop_.ShutCode != RanShutCode::kAccelSignal && !stop_.signal_lost) LogCause();
   stop_.ShutCode = cause;
+  stop_.signal_lost = false;
   timers_.CycArmed = false;
   ShowStatus(status);
 }
@@ -69,6 +71,7 @@ void RrunForm::BeginStop(RanShutCode cause, std::string_view status) {
 
   RanPhase = RandomPhase::kStopped;
   stop_.ShutCode = cause;
+  stop_.signal_lost = false;
   stop_.by_operator = false;
   unit_.UnitPend = Handshake::kNone;
   Runtimer.SetEnabled(false);

@@ -59,12 +59,13 @@ Shares SharesBeyond(double offset_db, ConstLines psd, double sensitivity, const 
 
 }  // namespace
 
-double AverageChannel(MonitorState& monitor, ConstLines density, int first_line, bool running,
-                      const TestPlan& plan) {
+ChannelLevels AverageChannel(MonitorState& monitor, ConstLines density, int first_line,
+                             bool running, const TestPlan& plan) {
   constexpr float kLeastSummedReference = 1.2e-6F;
   const double weight = NextWeight(monitor, running, plan);
   const bool every_line = plan.program.parameters.full_bandwidth;
   double power = 0;
+  double latest_power = 0;
   for (int line = 1; line <= kLastLine; ++line) {
     const double raw = line < first_line ? 0 : density[line];
     const double average =
@@ -72,9 +73,10 @@ double AverageChannel(MonitorState& monitor, ConstLines density, int first_line,
     monitor.Psd[line] = static_cast<float>(average);
     if (every_line || plan.reference.lines[line] > kLeastSummedReference) {
       power += average * plan.line_spacing;
+      latest_power += raw * plan.line_spacing;
     }
   }
-  return std::sqrt(power);
+  return {.averaged = std::sqrt(power), .latest = std::sqrt(latest_power)};
 }
 
 bool CheckSettled(MonitorState& monitor, int first_line, double reference_grms) {

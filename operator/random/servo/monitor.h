@@ -8,16 +8,25 @@
 
 namespace quorvel {
 
-/// Takes one spectrum in g²/Hz into the channel's average, and returns the overall level in g rms.
-/// Lines below `first_line` count as silent.
-double AverageChannel(MonitorState& monitor, ConstLines density, int first_line, bool running,
-                      const TestPlan& plan);
+/// A channel's overall level in g rms, over the lines that the reference counts.
+struct ChannelLevels {
+  double averaged = 0;  ///< Of its average, as the screen shows it.
+  double latest = 0;    ///< Of the spectrum just taken in, alone.
+};
+
+/// Takes one spectrum in g²/Hz into the channel's average. Lines below `first_line` count as
+/// silent.
+ChannelLevels AverageChannel(MonitorState& monitor, ConstLines density, int first_line,
+                             bool running, const TestPlan& plan);
 
 /// Whether the input's coupling capacitor has charged, judged by the lowest line. If not, the
 /// lowest lines start again from near nothing.
 bool CheckSettled(MonitorState& monitor, int first_line, double reference_grms);
 
 /// Whether a channel that takes part in the control has fallen to the noise, or by 20 dB at once.
+/// `level` is the latest spectrum's alone: an average falls by a few per cent an evaluation, so it
+/// would take minutes to show a cut cable, and meanwhile the servo drives the table up to make good
+/// the lost channel.
 bool SignalLost(int channel, ControlMode control, double level, double previous_level,
                 double noise_level);
 

@@ -21,7 +21,8 @@ class RandomFaults : public Faults<RigRun> {
     return {.engine = "/SE 9",
             .unit_silent = "/SN",
             .emergency_stop = "Emerg Stop",
-            .sensor_cut = "Accel Prblm"};
+            // The servo's test of its own signal, or the channel's watch, whichever is first.
+            .sensor_cut = "Accel Prblm|Ch1 Abort"};
   }
 
   std::string Shown() const override { return Status() + '\n' + Log(); }

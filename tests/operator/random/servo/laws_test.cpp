@@ -215,9 +215,17 @@ TEST_F(Laws, AMonitorTakesThePlainMeanAndThenTheProgrammedAverage) {
   EXPECT_NEAR(take(0, false), 0.7 * 0.5309, 1e-4);
 
   monitor.Psd = Flat(1);
-  EXPECT_NEAR(AverageChannel(monitor, Flat(1), 2, true, plan), std::sqrt(1000 * 1.953), 0.01);
+  EXPECT_NEAR(AverageChannel(monitor, Flat(1), 2, true, plan).averaged, std::sqrt(1000 * 1.953),
+              0.01);
   program.parameters.full_bandwidth = true;
-  EXPECT_NEAR(AverageChannel(monitor, Flat(1), 1, true, plan), std::sqrt(1035 * 1.953), 0.01);
+  EXPECT_NEAR(AverageChannel(monitor, Flat(1), 1, true, plan).averaged, std::sqrt(1035 * 1.953),
+              0.01);
+
+  // A cut cable shows at once in the spectrum's own level, and hardly in the average, which in
+  // the sixth evaluation since the restart keeps five sixths of the old one.
+  const ChannelLevels cut = AverageChannel(monitor, Flat(1e-4F), 1, true, plan);
+  EXPECT_NEAR(cut.latest, std::sqrt(1035 * 1.953 * 1e-4), 1e-3);
+  EXPECT_NEAR(cut.averaged, std::sqrt(1035 * 1.953 * 5 / 6), 0.01);
 }
 
 TEST(SignalLost, OnlyOnAChannelThatControls) {

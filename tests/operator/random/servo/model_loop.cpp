@@ -92,7 +92,8 @@ void ModelLoop::Tick() {
   Shake(static_cast<int>(period * spectra::kRate));
   seconds_run += period;
 
-  if (channel2_tick) force_ = AverageChannel(channel2_, density, servo.FirstLine, true, plan_);
+  if (channel2_tick)
+    force_ = AverageChannel(channel2_, density, servo.FirstLine, true, plan_).averaged;
   if (!servo_tick || seconds_run < volume_up_at_) return;
   ServoCycle(AverageControl(servo, density, plan_));
 }
