@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <string_view>
 
 #include "tests/operator/random/servo/model_loop.h"
 
@@ -173,7 +175,8 @@ TEST(ModelLoop, NamesWhatIsWrongWithTheShaker) {
       {"noisy", {.noise_counts_rms = 500}, kHighNoise, 1},
       {"open loop", {.channels = {{{.connected = false}}}}, kLowServoGain, 400},
       {"weak amplifier", {.drive_counts_per_g = 8000}, kLowLoopGain, 8000},
-      {"sensor on a spring", {.channels = {{{.resonance_hz = 400}}}}, kLowAmplifierGain, 20000},
+      // At the full level it would need about twice the drive that there is.
+      {"sensor on a spring", {.channels = {{{.resonance_hz = 300}}}}, kLowAmplifierGain, 20000},
   };
   for (const auto& c : cases) {
     ModelLoop loop(ProgramOf(kStandard), c.shaker);
@@ -207,16 +210,77 @@ TEST(ModelLoop, DoesNotTakeAVeryLowPretestForALostSensor) {
 TEST(ModelLoop, DoesNotClaimAFullTestThatTheAmplifierCannotGive) {
   ModelLoop loop(ProgramOf(kStandard), {});
   loop.program.parameters.pretest_level = -20;
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.phase == RandomPhase::kRampToFullTest; }, 40));
-  // The amplifier limits: it takes back each step that the servo makes.
-  const double counts_per_g_per_count = loop.shaker.drive_counts_per_g / loop.servo.OutRms;
+  loop.program.parameters.pretest_hold = true;
+  ASSERT_TRUE(
+      loop.RunUntil([&] { return std::ranges::count(loop.stages, Stage::kPretestHold); }, 40));
+  loop.phase = RandomPhase::kRampToFullTest;
+  loop.servo.FullEntered = false;
+  // The amplifier limits: it takes back each step that the servo makes, as the step is played.
+  const double counts_per_g_per_count = loop.shaker.drive_counts_per_g / loop.PlayingDriveRms();
   while (!loop.fault && loop.seconds_run < 60) {
-    loop.shaker.drive_counts_per_g = counts_per_g_per_count * loop.servo.OutRms;
+    loop.shaker.drive_counts_per_g = counts_per_g_per_count * loop.PlayingDriveRms();
     loop.Record(0.1);
   }
   EXPECT_EQ(loop.fault, ServoFault::kFullLevelOutOfReach);
-  EXPECT_EQ(loop.stages.back(), Stage::kRampToFullTest);
+  EXPECT_EQ(std::ranges::count(loop.stages, Stage::kFullTest), 0);
 }
+
+// The way up to the full test, in every range, from pretests near and far, on shakers that the
+// drive's first shape does not suit. The servo sees each drive seconds after it set it.
+
+struct RampCase {
+  Resolution range;
+  double pretest_db;
+  const char* shaker;
+};
+
+/// A mode of the fixture of Q 15 within the band, and a sensor on a spring of Q 15, above whose
+/// resonance the drive has to rise many times over.
+rig::Shaker ShakerOf(const RampCase& c) {
+  const double hz = c.range == Resolution::kFine ? 250 : 730;
+  const std::string_view name = c.shaker;
+  if (name == "flat") return {};
+  return {.channels = {{{.resonance_hz = hz, .q = 15, .local_mode = name == "mode"}}}};
+}
+
+void PrintTo(const RampCase& c, std::ostream* out) {
+  *out << "range " << static_cast<int>(c.range) << ", pretest " << c.pretest_db << " dB, "
+       << c.shaker;
+}
+
+class RampUp : public testing::TestWithParam<RampCase> {};
+
+TEST_P(RampUp, NeverGoesOverTheTestAndArrivesInTime) {
+  const RampCase& c = GetParam();
+  const bool fine = c.range == Resolution::kFine;
+  const spectra::Profile& profile = fine ? spectra::kLowBand : kStandard;
+  ModelLoop loop(ProgramOf(profile, c.range), ShakerOf(c));
+  loop.program.parameters.pretest_level = c.pretest_db;
+  const double patience = fine ? 60 : 40;
+  const rig::Recording recording = loop.Record(patience + 40);
+  ASSERT_TRUE(loop.full_test_at) << loop.seconds_run;
+  const spectra::Overtest overtest = spectra::OvertestOf(recording.g[0], profile);
+  std::cout << "[ measured ] " << testing::PrintToString(c) << ": " << overtest
+            << ", at full test after " << *loop.full_test_at << " s" << std::endl;
+  EXPECT_EQ(loop.fault, std::nullopt);
+  EXPECT_LT(*loop.full_test_at, patience);
+  EXPECT_LT(overtest.overall_db, 1.0);
+  EXPECT_LT(overtest.band_db, 3.0);
+}
+
+std::vector<RampCase> RampCases() {
+  std::vector<RampCase> cases;
+  for (const Resolution range :
+       {Resolution::kFine, Resolution::k2Hz, Resolution::k6Hz, Resolution::k10Hz}) {
+    for (const double pretest : {-3, -6, -9, -12, -18}) {
+      for (const char* shaker : {"flat", "mode", "spring"})
+        cases.push_back({range, pretest, shaker});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelLoop, RampUp, testing::ValuesIn(RampCases()));
 
 }  // namespace
 }  // namespace quorvel

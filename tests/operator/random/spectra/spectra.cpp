@@ -160,6 +160,7 @@ Overtest OvertestOf(std::span<const double> g, const Profile& profile, double se
   size_t at = 0;
   worst.overall_db = 10 * std::log10(worst_mean(squares, segments(seconds), at) /
                                      ProfilePower(profile, low, high));
+  worst.overall_at_seconds = at * segment_seconds;
   for (size_t b = 0; b < bands.size(); ++b) {
     const double width = bands[b].to - bands[b].from;
     const size_t length = segments(std::max(seconds, kBandSeconds / width));
@@ -174,8 +175,9 @@ Overtest OvertestOf(std::span<const double> g, const Profile& profile, double se
 }
 
 std::ostream& operator<<(std::ostream& out, const Overtest& overtest) {
-  return out << "overall " << overtest.overall_db << " dB, band " << overtest.band_db << " dB at "
-             << overtest.band_hz << " Hz from " << overtest.at_seconds << " s";
+  return out << "overall " << overtest.overall_db << " dB from " << overtest.overall_at_seconds
+             << " s, band " << overtest.band_db << " dB at " << overtest.band_hz << " Hz from "
+             << overtest.at_seconds << " s";
 }
 
 }  // namespace spectra
