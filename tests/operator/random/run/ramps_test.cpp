@@ -4,35 +4,16 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <string_view>
 
 #include "tests/operator/random/run/run_fixture.h"
-#include "tests/operator/random/spectra/spectra.h"
+#include "tests/operator/random/spectra/ramps.h"
 
 namespace quorvel {
 namespace {
 
 using namespace std::chrono_literals;
 
-struct RampCase {
-  Resolution range;
-  double pretest_db;
-  std::string_view shaker;  ///< "flat", "mode" or "spring"
-};
-
-void PrintTo(const RampCase& c, std::ostream* out) {
-  *out << "range " << static_cast<int>(c.range) << ", pretest " << c.pretest_db << " dB, "
-       << c.shaker;
-}
-
-bool Fine(const RampCase& c) { return c.range == Resolution::kFine; }
-
-/// A mode of the fixture of Q 15 in the band, or a sensor on a spring of Q 15, above whose
-/// resonance the drive has to rise many times over.
-rig::Channel SensorOf(const RampCase& c) {
-  if (c.shaker == "flat") return {};
-  return {.resonance_hz = Fine(c) ? 250.0 : 730.0, .q = 15, .local_mode = c.shaker == "mode"};
-}
+using spectra::RampCase;
 
 class RampsOnTheRig : public RigRun, public testing::WithParamInterface<RampCase> {};
 
@@ -40,17 +21,17 @@ TEST_P(RampsOnTheRig, NeverGoOverTheTestAndArriveInTime) {
   // The flat time after the full test is reached, in which a late overshoot would show.
   constexpr Seconds kAfterArrival = 30s;
   const RampCase& c = GetParam();
-  const spectra::Profile& profile = Fine(c) ? spectra::kLowBand : spectra::kStandard;
+  const spectra::Profile& profile = spectra::ProfileOf(c);
   BkptTbl = {};
   std::ranges::copy(profile, BkptTbl.begin() + 1);
   PgmParm.resolution = c.range;
   PgmParm.pretest_level = static_cast<float>(c.pretest_db);
   rig::Shaker shaker = bench_.GetShaker();
-  shaker.channels[0] = SensorOf(c);
+  shaker.channels[0] = spectra::SensorOf(c);
   bench_.SetShaker(shaker);
   ASSERT_TRUE(PressTest());
 
-  const Seconds patience = Fine(c) ? 60s : 40s;
+  const Seconds patience(static_cast<int>(spectra::PatienceOf(c)));
   const rig::Instant start = std::chrono::steady_clock::now();
   driver_.Click("RrunRunBut");
   ASSERT_TRUE(WaitForStatus("At Full Test", 2 * patience));
@@ -68,25 +49,13 @@ TEST_P(RampsOnTheRig, NeverGoOverTheTestAndArriveInTime) {
   EXPECT_LT(overtest.band_db, 3.0);
 }
 
-/// A few rows, unless `QUORVEL_LOOP_MATRIX` is set: every range, from pretests near and far, on the
-/// three shakers.
+/// A few rows, unless `QUORVEL_LOOP_MATRIX` is set.
 std::vector<RampCase> RampCases() {
-  if (std::getenv("QUORVEL_LOOP_MATRIX") == nullptr) {
-    return {{Resolution::kFine, -12, "flat"},
-            {Resolution::kFine, -3, "mode"},
-            {Resolution::k2Hz, -6, "mode"},
-            {Resolution::k6Hz, -6, "spring"}};
-  }
-  std::vector<RampCase> cases;
-  for (const Resolution range :
-       {Resolution::kFine, Resolution::k2Hz, Resolution::k6Hz, Resolution::k10Hz}) {
-    for (const double pretest : {-3, -6, -9, -12, -18}) {
-      for (const std::string_view shaker : {"flat", "mode", "spring"}) {
-        cases.push_back({range, pretest, shaker});
-      }
-    }
-  }
-  return cases;
+  if (std::getenv("QUORVEL_LOOP_MATRIX") != nullptr) return spectra::AllRampCases();
+  return {{Resolution::kFine, -12, "flat"},
+          {Resolution::kFine, -3, "mode"},
+          {Resolution::k2Hz, -6, "mode"},
+          {Resolution::k6Hz, -6, "spring"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomRun, RampsOnTheRig, testing::ValuesIn(RampCases()));

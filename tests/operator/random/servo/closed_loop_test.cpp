@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <string_view>
 
 #include "tests/operator/random/servo/model_loop.h"
+#include "tests/operator/random/spectra/ramps.h"
 
 namespace quorvel {
 namespace {
@@ -225,62 +225,27 @@ TEST(ModelLoop, DoesNotClaimAFullTestThatTheAmplifierCannotGive) {
   EXPECT_EQ(std::ranges::count(loop.stages, Stage::kFullTest), 0);
 }
 
-// The way up to the full test, in every range, from pretests near and far, on shakers that the
-// drive's first shape does not suit. The servo sees each drive seconds after it set it.
+// The way up to the full test. The servo hears each drive seconds after it made it.
 
-struct RampCase {
-  Resolution range;
-  double pretest_db;
-  const char* shaker;
-};
-
-/// A mode of the fixture of Q 15 within the band, and a sensor on a spring of Q 15, above whose
-/// resonance the drive has to rise many times over.
-rig::Shaker ShakerOf(const RampCase& c) {
-  const double hz = c.range == Resolution::kFine ? 250 : 730;
-  const std::string_view name = c.shaker;
-  if (name == "flat") return {};
-  return {.channels = {{{.resonance_hz = hz, .q = 15, .local_mode = name == "mode"}}}};
-}
-
-void PrintTo(const RampCase& c, std::ostream* out) {
-  *out << "range " << static_cast<int>(c.range) << ", pretest " << c.pretest_db << " dB, "
-       << c.shaker;
-}
-
-class RampUp : public testing::TestWithParam<RampCase> {};
+class RampUp : public testing::TestWithParam<spectra::RampCase> {};
 
 TEST_P(RampUp, NeverGoesOverTheTestAndArrivesInTime) {
-  const RampCase& c = GetParam();
-  const bool fine = c.range == Resolution::kFine;
-  const spectra::Profile& profile = fine ? spectra::kLowBand : kStandard;
-  ModelLoop loop(ProgramOf(profile, c.range), ShakerOf(c));
+  const spectra::RampCase& c = GetParam();
+  const spectra::Profile& profile = spectra::ProfileOf(c);
+  ModelLoop loop(ProgramOf(profile, c.range), {.channels = {spectra::SensorOf(c)}});
   loop.program.parameters.pretest_level = c.pretest_db;
-  const double patience = fine ? 60 : 40;
-  const rig::Recording recording = loop.Record(patience + 40);
+  const rig::Recording recording = loop.Record(spectra::PatienceOf(c) + 40);
   ASSERT_TRUE(loop.full_test_at) << loop.seconds_run;
   const spectra::Overtest overtest = spectra::OvertestOf(recording.g[0], profile);
   std::cout << "[ measured ] " << testing::PrintToString(c) << ": " << overtest
             << ", at full test after " << *loop.full_test_at << " s" << std::endl;
   EXPECT_EQ(loop.fault, std::nullopt);
-  EXPECT_LT(*loop.full_test_at, patience);
+  EXPECT_LT(*loop.full_test_at, spectra::PatienceOf(c));
   EXPECT_LT(overtest.overall_db, 1.0);
   EXPECT_LT(overtest.band_db, 3.0);
 }
 
-std::vector<RampCase> RampCases() {
-  std::vector<RampCase> cases;
-  for (const Resolution range :
-       {Resolution::kFine, Resolution::k2Hz, Resolution::k6Hz, Resolution::k10Hz}) {
-    for (const double pretest : {-3, -6, -9, -12, -18}) {
-      for (const char* shaker : {"flat", "mode", "spring"})
-        cases.push_back({range, pretest, shaker});
-    }
-  }
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(ModelLoop, RampUp, testing::ValuesIn(RampCases()));
+INSTANTIATE_TEST_SUITE_P(ModelLoop, RampUp, testing::ValuesIn(spectra::AllRampCases()));
 
 }  // namespace
 }  // namespace quorvel
