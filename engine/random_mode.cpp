@@ -71,12 +71,16 @@ void RandomMode::Measure() {
   Stats(brantle::MeasuredDrive) = played > behind ? DriveHeardAt(played - behind) : 0;
 }
 
+// A frame's first half still carries the end of the frame before, which the synthesis overlaps.
 float RandomMode::DriveHeardAt(std::uint64_t byte) {
+  const std::uint64_t half_frame = fft_size_ / 2 * sound::kFrameBytes;
   const auto lock = output_.Lock();
   float number = 0;
+  float before = 0;
   for (const QueuedFrame& frame : queued_) {
     if (frame.heard_from > byte) break;
-    number = frame.drive_number;
+    number = byte < frame.heard_from + half_frame ? before : frame.drive_number;
+    before = frame.drive_number;
   }
   return number;
 }

@@ -30,7 +30,7 @@ class RandomMode : public Mode {
   };
 
   void SynthFrame();
-  /// The number of the table that played at that byte of the output.
+  /// The number of the oldest table that played at that byte of the output, or later.
   float DriveHeardAt(std::uint64_t byte);
 
   Input& input_;

@@ -31,11 +31,29 @@ ConstLines HeardOr(const ServoState& servo, ConstLines drive) {
   return heard.empty() ? drive : heard;
 }
 
+/// The response of the shaker around a block, in g²/Hz per squared drive, from the latest
+/// measurement of the table heard. A single line of it scatters too much to judge by, and the
+/// response changes little over a few lines, even at a resonance of Q 15.
+double ResponseAround(const ServoState& servo, ConstLines heard, const Block& block) {
+  constexpr int kReach = 4;
+  double sum = 0;
+  int lines = 0;
+  for (int line = std::max(servo.FirstLine, block.first - kReach);
+       line <= std::min(kLastLine, block.Last() + kReach); ++line) {
+    if (servo.CtlRawLine[line] <= 0) continue;
+    sum += servo.CtlRawLine[line] / (double{heard[line]} * heard[line]);
+    ++lines;
+  }
+  return lines > 0 ? sum / lines : 0;
+}
+
 /// The most that a block's drive may rise to: its control level grows with the square of the drive.
 /// The latest measurement is of the table heard; the average may still hold quieter ones.
 double RiseCeiling(const ServoState& servo, ConstLines heard, const Block& block, double demand) {
-  const double level = std::max(block.Mean(servo.CtlRawLine), block.Mean(servo.CtlPsd));
-  return heard[block.first] * std::sqrt(kMostRiseOverDemand * demand / level);
+  const double drive = heard[block.first];
+  const double level =
+      std::max(drive * drive * ResponseAround(servo, heard, block), block.Mean(servo.CtlPsd));
+  return drive * std::sqrt(kMostRiseOverDemand * demand / level);
 }
 
 /// `magnitude` for a line that is at `now`.

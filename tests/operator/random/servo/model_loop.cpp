@@ -147,7 +147,10 @@ void ModelLoop::Shake(int samples) {
     if (queued_.size() + fft_size_ <= ring) {
       synthesizer_.SynthRandomFrame(frame, output_);
       queued_.insert(queued_.end(), frame.begin(), frame.end());
-      queued_drives_.insert(queued_drives_.end(), frame.size(), drive_number_);
+      // As the engine counts it: the first half of a frame overlaps the end of the one before.
+      queued_drives_.insert(queued_drives_.end(), frame.size() / 2, frame_drive_);
+      queued_drives_.insert(queued_drives_.end(), frame.size() / 2, drive_number_);
+      frame_drive_ = drive_number_;
     }
     const double table_g = queued_.front().left / shaker.drive_counts_per_g;
     const auto sense = [&](int index) {

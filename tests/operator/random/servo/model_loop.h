@@ -72,6 +72,7 @@ class ModelLoop {
   std::deque<float> queued_drives_;
   std::deque<float> captured_drives_;
   float drive_number_ = 0;
+  float frame_drive_ = 0;  ///< Of the last frame made.
   float heard_drive_ = 0;
   std::array<rig::Structure, 2> structures_;
   std::array<rig::InputDroop, 2> droops_;
