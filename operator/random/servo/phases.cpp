@@ -107,8 +107,9 @@ class Cycle {
 
   void LoopTest() {
     constexpr double kStepDb = 4;
-    if (servo_.ServoCnt >= kFirstResponseJudged &&
-        servo_.RawGrms > kClearOfNoise * servo_.NoiseGrms) {
+    // A measurement that heard the first drive judges the response as well as the law's later one.
+    const bool judged = servo_.ServoCnt >= kFirstResponseJudged || (servo_.ServoCnt > 0 && Heard());
+    if (judged && servo_.RawGrms > kClearOfNoise * servo_.NoiseGrms) {
       Enter(RandomPhase::kPretest);
       return Pretest();
     }
