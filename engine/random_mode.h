@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "engine/dsp/random_synthesizer.h"
@@ -16,20 +18,34 @@ class RandomMode : public Mode {
   RandomMode(const ModeContext& context, std::size_t fft_size, int seed);
 
   void StuffOutput() override;
-  void Measure() override { meter_.GetSpectrum(); }
+  /// Also tells, in `MeasuredDrive`, which drive table the block measured heard.
+  void Measure() override;
   void NewDrive() override;
 
  private:
-  void SynthFrame();
+  /// A frame in the play ring, and the table it was made from.
+  struct QueuedFrame {
+    std::uint64_t heard_from = 0;  ///< Counted like `Output::PlayedBytes`.
+    float drive_number = 0;
+  };
 
+  void SynthFrame();
+  /// The number of the oldest table that played at that byte of the output, or later.
+  float DriveHeardAt(std::uint64_t byte);
+
+  Input& input_;
   Output& output_;
   SpectrumMeter meter_;
+  const std::size_t fft_size_;
 
   // Under the writer's lock.
   RandomSynthesizer synthesizer_;
   std::vector<Frame> iOutputData_;
   bool frame_ready_ = false;
   bool NewDriveTable_ = false;
+  float table_number_ = 0;  ///< Of the table that the synthesis uses.
+  float frame_number_ = 0;  ///< Of the table that the waiting frame was made from.
+  std::deque<QueuedFrame> queued_;
 };
 
 }  // namespace dravek

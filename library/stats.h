@@ -21,9 +21,13 @@ enum Word {
   Spare10,
   ChanMode,  ///< The control signal: 0 average, 1 channel 1, 2 channel 2, 3 the larger.
   Spare12,
-  Spare13,
+  /// The number of the drive table that the next random NewDrive takes. The operator program counts
+  /// them up from 1, so that it can tell which of its tables a measurement saw.
+  DriveNumber,
   Spare14,
-  Spare15,
+  /// From the engine with each random Measure: the number of the table that played, by itself or
+  /// with later ones, through the whole block measured. 0 while that block heard none.
+  MeasuredDrive,
   Spare16,
   EngAck,  ///< The request handshake, an `EngAckState`.
   Spare18,

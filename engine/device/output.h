@@ -28,6 +28,9 @@ class Output {
   /// Silent at once. Returns when the writer is idle.
   void StopOutput();
 
+  /// Bytes heard since `StartOutput`, the first lap of silence included. Any thread.
+  std::uint64_t PlayedBytes() { return buffer_->Cursors().played; }
+
   /// Plays these frames once, and silence for the rest of the ring. On failure nothing is played.
   [[nodiscard]] bool PlayOnce(std::span<const sound::Frame> frames);
 
@@ -44,6 +47,9 @@ class Output {
 
   /// Queues frames, at most `FreeBytes` of them, behind those written before.
   bool Append(std::span<const sound::Frame> frames);
+
+  /// Where the next `Append` goes, counted like `PlayedBytes`.
+  std::uint64_t WrittenBytes() const { return written_; }
 
   bool Playing() { return buffer_->Playing(); }
   std::size_t PlayCursor() { return buffer_->Cursors().play; }

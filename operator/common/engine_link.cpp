@@ -32,6 +32,7 @@ void EngineLink::Abandon() { Post(EngineRequest::CloseEngine); }
 
 void EngineLink::Post(EngineRequest request) {
   if (!in_use_) return;
+  if (request == EngineRequest::NewDrive) stats_[brantle::DriveNumber] = ++drive_number_;
   NoteRequest();
   brantle::callEngine(request);
 }

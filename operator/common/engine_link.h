@@ -34,7 +34,10 @@ class EngineLink {
 
   bool InUse() const { return in_use_; }
 
-  /// A request whose answer nobody waits for.
+  /// The number of the drive table that the last NewDrive handed over: 0 before the first.
+  float DriveNumber() const { return drive_number_; }
+
+  /// A request whose answer nobody waits for. Each NewDrive carries the next `DriveNumber`.
   void Post(brantle::EngineRequest request);
   /// A request that is `Pending` from now until it is answered.
   void Ask(brantle::EngineRequest request);
@@ -62,6 +65,7 @@ class EngineLink {
   forms::Timer& watchdog_;
   bool in_use_ = false;
   host::Instant asked_at_;
+  float drive_number_ = 0;
 };
 
 /// While one exists the engine does not close for want of requests. For work that may stall the

@@ -84,6 +84,34 @@ TEST_F(RandomEngine, ANewTableReplacesTheFrameThatWaitsToBeWritten) {
   EXPECT_GT(rig::Peak(rig_.Record(1.15s).left), 1000);
 }
 
+// The servo steps its level only on a measurement of the table that the step made: one that heard
+// any of the table before would tell it too little.
+TEST_F(RandomEngine, AMeasurementTellsWhichTableItHeardThroughout) {
+  for (const auto& [mode, block] : {std::pair("", 0.512s), {"LowGear", 2.048s}}) {
+    Stats(DriveNumber) = 1;
+    ASSERT_TRUE(StartDrive(mode, 100));
+    const auto heard = [this](float number) {
+      return support::Eventually(
+          [&] {
+            return screen_.Ask(EngineRequest::Measure) == AckDone && Stats(MeasuredDrive) == number;
+          },
+          10s);
+    };
+    ASSERT_TRUE(heard(1)) << mode;
+
+    Stats(DriveNumber) = 2;
+    ASSERT_TRUE(screen_.SetRandomDrive(0));
+    const rig::Instant silenced = std::chrono::steady_clock::now();
+    ASSERT_TRUE(heard(2)) << mode;
+    const rig::Seconds late = std::chrono::steady_clock::now() - silenced;
+    EXPECT_EQ(rig::Peak(rig_.Last(block).left), 0) << mode;
+    // The ring, the frame that waits and its overlap, and the block.
+    EXPECT_LT(late, (mode == std::string_view("") ? 1.7s : 6.5s) + block) << mode;
+    RecordProperty(std::string("heard after, ") + mode, std::to_string(late.count()));
+    ASSERT_TRUE(screen_.Ask(EngineRequest::StopOutput) == AckDone);
+  }
+}
+
 TEST_F(RandomEngine, ObeysTheClipLevelTheMasterVolumeAndANewTable) {
   Stats(OutClip) = 3000;
   ASSERT_TRUE(StartDrive("", 100));

@@ -37,7 +37,7 @@ void RrunForm::ServoStart(const TestPlan& plan) {
       level_.use_recalled_drive ? drive_.RclDrive : ProgrammedShape(plan.reference.lines);
   servo_.OutRms = InitialDrive(MultTbl, shape, plan.reference.lines, plan.Grid(), plan.Range());
   StartKurtosis(plan);
-  engine_.Post(EngineRequest::NewDrive);
+  HandOver();
   Mute();
   RampOutput.SetEnabled(true);
 
@@ -52,8 +52,14 @@ void RrunForm::HandOverDrive(const TestPlan& plan) {
     FollowForceLimit(servo_, MultTbl, DatCh2Grms, plan);
     RanForceOver = servo_.ForceLimOn && DatCh2Grms > RanForceLim;
   }
-  engine_.Post(EngineRequest::NewDrive);
+  HandOver();
   ShowOutputLevel();
+}
+
+// The servo learns from the engine which of its tables a measurement heard.
+void RrunForm::HandOver() {
+  engine_.Post(EngineRequest::NewDrive);
+  servo_.HandedOver.Remember(engine_.InUse() ? engine_.DriveNumber() : 0, MultTbl);
 }
 
 void RrunForm::StartKurtosis(const TestPlan& plan) {

@@ -349,6 +349,8 @@ class RrunForm : public forms::Form {
   void ServoStart(const TestPlan& plan);
   /// The end of a servo cycle: the outer loops have their say, and the engine takes the table.
   void HandOverDrive(const TestPlan& plan);
+  /// Posts the drive table, and remembers it under the number it went with.
+  void HandOver();
   void StartKurtosis(const TestPlan& plan);
   void ControlKurtosis(const TestPlan& plan);
   /// Makes these lines the drive table, and works out `OutRms`. The engine is not told.

@@ -46,14 +46,17 @@ void RrunForm::Servo() {
   if (!Running()) return;
   if (load.abort) return ShutDown(RanShutCode::kSystemAbort, "    System Abort");
 
-  const CycleInput input{motion.raw_displacement, DatCh2Grms, InDemonstration()};
+  // In a demonstration the input follows the drive at once, and no table has a number.
+  servo_.HeardDrive = InDemonstration() ? 0 : StatsView[brantle::MeasuredDrive];
+  const float next_drive = engine_.InUse() ? engine_.DriveNumber() + 1 : 0;
+  const CycleInput input{motion.raw_displacement, DatCh2Grms, InDemonstration(), next_drive};
   const PhaseStep step =
       servo_.ServoHold ? PhaseStep{} : StepPhase(RanPhase, servo_, MultTbl, plan, input);
   if (step.fault) return StopFor(*step.fault);
 
   FollowStep(step, plan);
   if (step.hand_over) HandOverDrive(plan);
-  EndCycle(servo_);
+  EndCycle(servo_, step.counted);
 }
 
 bool RrunForm::InResumeDelay() {

@@ -37,6 +37,7 @@ Motion AverageControl(ServoState& servo, ConstLines density, const TestPlan& pla
   for (int line = 1; line <= kLastLine; ++line) {
     const bool in_band = InBand(plan.reference.lines[line]);
     const double raw = in_band && line >= grid.first ? density[line] : 0;
+    servo.CtlRawLine[line] = static_cast<float>(raw);
     const double average =
         std::max(std::lerp(raw, servo.CtlPsd[line], servo.LineWt[line]), kLeastControlLevel);
     servo.CtlPsd[line] = static_cast<float>(average);

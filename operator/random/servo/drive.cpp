@@ -67,10 +67,20 @@ double InitialDrive(Lines drive, ConstLines shape, ConstLines reference, LineGri
   return DriveRms(drive);
 }
 
+namespace {
+
+constexpr double kPercentPerNeper = 14;
+constexpr double kNepersAtZero = 2.079;
+
+}  // namespace
+
 double OutputPercent(double drive_rms) {
-  constexpr double kPercentPerNeper = 14;
-  constexpr double kNepersAtZero = 2.079;
   return kPercentPerNeper * (std::log(drive_rms) - kNepersAtZero);
+}
+
+double RmsOfOutput(double percent) {
+  constexpr double kJustOver = 1.01;
+  return kJustOver * std::exp(percent / kPercentPerNeper + kNepersAtZero);
 }
 
 }  // namespace quorvel

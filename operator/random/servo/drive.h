@@ -38,4 +38,7 @@ double InitialDrive(Lines drive, ConstLines shape, ConstLines reference, LineGri
 /// 10000. It is not limited to that range.
 double OutputPercent(double drive_rms);
 
+/// The drive rms, in counts, that puts the output bar just over `percent`.
+double RmsOfOutput(double percent);
+
 }  // namespace quorvel

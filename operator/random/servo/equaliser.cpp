@@ -20,7 +20,47 @@ struct Correction {
   double factor = 1;  ///< On the drive.
 };
 
+/// How far above its demand a rising line may be expected to come out, as a ratio of power.
+const double kMostRiseOverDemand = PowerRatio(0.5);
+
 double LimitRate(double rate) { return std::clamp(rate, kLeastRate, kMostRate); }
+
+/// The table that the input heard, or `drive` itself when none is known.
+ConstLines HeardOr(const ServoState& servo, ConstLines drive) {
+  const ConstLines heard = servo.HandedOver.Heard(servo.HeardDrive);
+  return heard.empty() ? drive : heard;
+}
+
+/// The response of the shaker around a block, in g²/Hz per squared drive, from the latest
+/// measurement of the table heard. A single line of it scatters too much to judge by, and the
+/// response changes little over a few lines, even at a resonance of Q 15.
+double ResponseAround(const ServoState& servo, ConstLines heard, const Block& block) {
+  constexpr int kReach = 4;
+  double sum = 0;
+  int lines = 0;
+  for (int line = std::max(servo.FirstLine, block.first - kReach);
+       line <= std::min(kLastLine, block.Last() + kReach); ++line) {
+    if (servo.CtlRawLine[line] <= 0) continue;
+    sum += servo.CtlRawLine[line] / (double{heard[line]} * heard[line]);
+    ++lines;
+  }
+  return lines > 0 ? sum / lines : 0;
+}
+
+/// The most that a block's drive may rise to: its control level grows with the square of the drive.
+/// The latest measurement is of the table heard; the average may still hold quieter ones.
+double RiseCeiling(const ServoState& servo, ConstLines heard, const Block& block, double demand) {
+  const double drive = heard[block.first];
+  const double level =
+      std::max(drive * drive * ResponseAround(servo, heard, block), block.Mean(servo.CtlPsd));
+  return drive * std::sqrt(kMostRiseOverDemand * demand / level);
+}
+
+/// `magnitude` for a line that is at `now`.
+float HeldBack(float magnitude, float now, double ceiling) {
+  return magnitude > now && magnitude > ceiling ? LimitDriveLine(std::max<double>(now, ceiling))
+                                                : magnitude;
+}
 
 /// `error` is the natural log of the demand over the control level.
 Correction CorrectionAt(double rate, double error) { return {rate, std::exp(error * rate / 2)}; }
@@ -43,6 +83,7 @@ bool IsOutside(int line, double demand, const ServoState& servo, const TestPlan&
 void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level, auto correct) {
   const LineSpectrum& reference = plan.reference.lines;
   const Tolerance tolerance = ToleranceOf(plan);
+  const ConstLines heard = HeardOr(servo, drive);
   servo.OutTolPct = 0;
   for (int line = servo.FirstLine; line <= kLastLine;) {
     if (!InBand(reference[line])) {
@@ -52,7 +93,8 @@ void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level
     const Block block = BlockAt(line, plan.Range());
     const double demand = block.Mean(reference) * level;
     const Correction correction = correct(line, std::log(demand / block.Mean(servo.CtlPsd)));
-    const float magnitude = LimitDriveLine(drive[line] * correction.factor);
+    const float magnitude = HeldBack(LimitDriveLine(drive[line] * correction.factor), drive[line],
+                                     RiseCeiling(servo, heard, block, demand));
     const bool outside = IsOutside(block.Last(), demand, servo, plan, tolerance);
     for (; line <= block.Last(); ++line) {
       drive[line] = InBand(reference[line]) ? magnitude : kSilentLine;
@@ -64,16 +106,45 @@ void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level
 }
 
 /// The factor on the drive's power that steers the overall level.
-double LevelCorrection(ServoState& servo, double demand_grms) {
+double LevelCorrection(ServoState& servo, double grms, double demand_grms) {
   constexpr double kNewShare = 0.2;
   constexpr double kGain = 0.2;
   constexpr double kMostStep = 0.05;
-  servo.RawGrmsAvg = std::lerp(servo.RawGrmsAvg, servo.RawGrms, kNewShare);
+  servo.RawGrmsAvg = std::lerp(servo.RawGrmsAvg, grms, kNewShare);
   const double shortfall = (demand_grms - servo.RawGrmsAvg) / demand_grms;
   return 1 + std::clamp(kGain * shortfall, -kMostStep, kMostStep);
 }
 
 }  // namespace
+
+double FullLevelOf(const ServoState& servo) {
+  return servo.ForceLimOn ? servo.ForceLvl : servo.ManLvl;
+}
+
+double HoldBackRise(const ServoState& servo, Lines drive, ConstLines before, const TestPlan& plan,
+                    double level) {
+  const LineSpectrum& reference = plan.reference.lines;
+  const ConstLines heard = HeardOr(servo, before);
+  for (int line = servo.FirstLine; line <= kLastLine;) {
+    const Block block = BlockAt(line, plan.Range());
+    if (InBand(reference[line])) {
+      const double ceiling = RiseCeiling(servo, heard, block, block.Mean(reference) * level);
+      for (int j = line; j <= block.Last(); ++j) drive[j] = HeldBack(drive[j], before[j], ceiling);
+    }
+    line = block.Last() + 1;
+  }
+  return DriveRms(drive);
+}
+
+double PredictedGrms(const ServoState& servo, ConstLines drive, const TestPlan& plan) {
+  const ConstLines heard = HeardOr(servo, drive);
+  double power = 0;
+  for (int line = servo.FirstLine; line <= kLastLine; ++line) {
+    const double gain = drive[line] / heard[line];
+    power += servo.CtlRawLine[line] * gain * gain;
+  }
+  return std::sqrt(power * plan.Grid().spacing);
+}
 
 Tolerance ToleranceOf(const TestPlan& plan) {
   const ProgramSettings& limits = plan.program.settings;
@@ -121,9 +192,17 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   constexpr double kMostFineStepFar = 1.4;
   constexpr double kTooLoudRatio = 2;
 
-  const double level = servo.ForceLimOn ? servo.ForceLvl : servo.ManLvl;
+  const double level = FullLevelOf(servo);
   const double demand = plan.reference.grms * std::sqrt(level);
-  const double level_factor = std::sqrt(LevelCorrection(servo, demand));
+  // The correction of the level acts on every pass, so it is judged by the level that the input
+  // will show for the present drive, not by the one it shows now. Its average is carried along with
+  // what the last pass did to the drive, or it would lag behind the servo's own changes and
+  // overshoot.
+  const double predicted = PredictedGrms(servo, drive, plan);
+  if (const ConstLines last = servo.HandedOver.Back(1); !last.empty()) {
+    servo.RawGrmsAvg *= predicted / PredictedGrms(servo, last, plan);
+  }
+  const double level_factor = std::sqrt(LevelCorrection(servo, predicted, demand));
   const bool near = servo.CtlGrms > demand / kNearRatio && servo.CtlGrms < demand * kNearRatio;
   const double most_fine_step = near ? kMostFineStepNear : kMostFineStepFar;
   const bool too_loud = servo.CtlGrms > kTooLoudRatio * demand;

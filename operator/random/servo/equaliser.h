@@ -6,6 +6,11 @@
 
 // A pass moves each drive line towards its demand, the faster the further off it is, and shortens
 // the line's average to match. Both passes set `OutRms` and `OutTolPct`.
+//
+// The input shows a new drive only some cycles after it was made, so the passes in between work on
+// the same measurement. None of them raises a line past what that measurement, scaled by how far
+// the line has risen since, says is a little over its demand: a resonance must not run away on the
+// way up.
 
 namespace quorvel {
 
@@ -18,6 +23,20 @@ struct Tolerance {
 
 /// Tighter than the default where the limits being tested call for it, and never wider.
 Tolerance ToleranceOf(const TestPlan& plan);
+
+/// The demand at the full level, as a ratio of power to the reference: the operator's level, or the
+/// force limit's while that rules.
+double FullLevelOf(const ServoState& servo);
+
+/// Where a line of `drive` has risen above `before`, holds it back so that it would come out no
+/// more than a little above `level` times its reference, judged by the control level and the table
+/// that the input heard (`HeardDrive`). A line already above that is left where it was. Returns the
+/// new rms of the drive.
+double HoldBackRise(const ServoState& servo, Lines drive, ConstLines before, const TestPlan& plan,
+                    double level);
+
+/// The control level, g rms, that `drive` would give by the latest measurement of the table heard.
+double PredictedGrms(const ServoState& servo, ConstLines drive, const TestPlan& plan);
 
 /// Towards the reference at `LevelFactor`. No line rises while the latest measurement is well over
 /// `target_grms`, and no low line while its stroke, in inches peak to peak, is too long.

@@ -48,6 +48,15 @@ constexpr double kLeastOfPretest = 0.05;
 /// A level this many times its target is no real acceleration.
 constexpr double kBeyondBelief = 36;
 
+/// Where a heard step of the level lands, below its target: within the arrival of its ramp, by more
+/// than the scatter of one measurement.
+constexpr double kLandingMarginDb = 0.7;
+constexpr double kPretestLandingDb = -2 + kLandingMarginDb;
+constexpr double kFullLevelLandingDb = -1.5;
+
+/// The ramp to the pretest gives up with the output bar this high.
+constexpr double kMostOutputPercent = 90;
+
 /// In counts rms: a third of the converter's range.
 constexpr double kMostDriveRms = 10000;
 
@@ -98,12 +107,15 @@ class Cycle {
 
   void LoopTest() {
     constexpr double kStepDb = 4;
-    if (servo_.ServoCnt >= kFirstResponseJudged &&
-        servo_.RawGrms > kClearOfNoise * servo_.NoiseGrms) {
+    // A measurement that heard the first drive judges the response as well as the law's later one.
+    const bool judged = servo_.ServoCnt >= kFirstResponseJudged || (servo_.ServoCnt > 0 && Heard());
+    if (judged && servo_.RawGrms > kClearOfNoise * servo_.NoiseGrms) {
       Enter(RandomPhase::kPretest);
       return Pretest();
     }
     if (servo_.ServoCnt >= kLoopTestFails) return Fail(ServoFault::kLowServoGain);
+    // Each step is judged by its response, as the law's count of them expects.
+    if (servo_.ServoCnt > 0 && !Heard()) return Wait();
     Progress();
     if (servo_.ServoCnt == 0) return BeginLoopTest();
     if (servo_.ServoCnt < kLoopTestTop) return StepDrive(kStepDb);
@@ -112,6 +124,7 @@ class Cycle {
 
   void BeginLoopTest() {
     servo_.FullEntered = false;
+    servo_.StepDrive = input_.next_drive;  // The first drive, which the caller makes.
     step_.stage = Stage::kLoopTest;
     step_.hand_over = false;
   }
@@ -130,17 +143,21 @@ class Cycle {
     step_.stage = Stage::kRampToPretest;
     Progress();
     servo_.LineWt.fill(kRampWeight);
-    const double error = ErrorDb(AimAtPretest(kFirstTargetOverNoise));
-    if (error < 0) StepDrive(RampStepDb(error) * Pace());
+    const double target = AimAtPretest(kFirstTargetOverNoise);
+    const double error = ErrorDb(target);
+    if (error < 0 && Heard()) {
+      StepTowards(target, kPretestLandingDb, RampStepDb(error) * Pace(),
+                  RmsOfOutput(kMostOutputPercent));
+    }
   }
 
   void RampToPretest() {
     constexpr double kLeastOverNoise = 1.3;
     constexpr double kArrivedDb = -2;
-    constexpr double kMostOutputPercent = 90;
 
     const double target = AimAtPretest();
     if (SignalImplausible(target, kLeastOverNoise, 0)) return Fail(ServoFault::kAccelSignal);
+    if (!Heard()) return Wait();
     const double error = ErrorDb(target);
     if (error >= kArrivedDb) {
       servo_.LineWtReset = true;
@@ -151,7 +168,7 @@ class Cycle {
     if (servo_.ServoCnt == kPretestRampFails || OutputPercent(servo_.OutRms) > kMostOutputPercent) {
       return Fail(ServoFault::kLowLoopGain);
     }
-    StepDrive(RampStepDb(error));
+    StepTowards(target, kPretestLandingDb, RampStepDb(error), RmsOfOutput(kMostOutputPercent));
     Progress();
   }
 
@@ -168,7 +185,14 @@ class Cycle {
     if (SignalImplausible(target, kPretestOverNoise, kLeastOfPretest)) {
       return Fail(ServoFault::kAccelSignal);
     }
-    if (ErrorDb(target) < kSaggedDb) return StepDrive(kStepDb * Pace());
+    if (ErrorDb(target) < kSaggedDb) {
+      // At least the law's step, and no more than two of its steps in the normal range.
+      if (Heard()) {
+        StepTowards(target, kSaggedDb + kLandingMarginDb, kStepDb * Pace(),
+                    servo_.OutRms * AmplitudeRatio(2 * kStepDb));
+      }
+      return;
+    }
     if (servo_.EqPass > 0) {
       if (--servo_.EqPass == 0) servo_.LineWtReset = true;
       return;
@@ -222,7 +246,10 @@ class Cycle {
   void FullLevel() {
     step_.progress = phase_ == RandomPhase::kRampToFullTest && !servo_.DynRngSeen;
     if (FullSignalImplausible()) return Fail(ServoFault::kAccelSignal);
-    if (!std::exchange(servo_.FullEntered, true)) servo_.ServoCnt = kFullRampBegins;
+    if (!std::exchange(servo_.FullEntered, true)) {
+      servo_.ServoCnt = kFullRampBegins;
+      servo_.RampFromRms = servo_.OutRms;
+    }
     if (servo_.ServoCnt < kFullRampFails && servo_.ResumeCnt == 0) return RampToFullLevel();
     if (servo_.ServoCnt == kFullRampFails) return Fail(ServoFault::kFullLevelOutOfReach);
     if (servo_.EqPass > 0) return SettleAtFullLevel();
@@ -242,9 +269,18 @@ class Cycle {
   void RampToFullLevel() {
     constexpr double kArrivedDb = -4;
     constexpr double kStepDb = 2;
-    constexpr int kSettlingCycles = 3;
 
-    if (ErrorDb(plan_.reference.grms) < kArrivedDb) return StepDrive(kStepDb);
+    const double error = ErrorDb(plan_.reference.grms);
+    if (error >= kArrivedDb) return ArriveAtFullLevel();
+    if (!Heard()) return Wait();
+    // In all, no higher than the law's steps could take it before it gives up.
+    const double most_rms =
+        servo_.RampFromRms * AmplitudeRatio((kFullRampFails - kFullRampBegins) * kStepDb);
+    StepTowards(plan_.reference.grms, kFullLevelLandingDb, kStepDb, most_rms);
+  }
+
+  void ArriveAtFullLevel() {
+    constexpr int kSettlingCycles = 3;
     servo_.EqPass = kSettlingCycles;
     servo_.LineWtReset = true;
     servo_.ServoCnt = kFullLevelEqualises;
@@ -281,7 +317,7 @@ class Cycle {
         std::max(PretestGrms(), least_over_noise * servo_.NoiseGrms));
   }
 
-  double ErrorDb(double target) const { return 20 * std::log10(servo_.RawGrms / target); }
+  double ErrorDb(double target) const { return Decibels(servo_.RawGrms / target); }
 
   static double RampStepDb(double error_db) {
     if (error_db < -10) return 4;
@@ -297,8 +333,64 @@ class Cycle {
            (servo_.RawGrms < least || servo_.RawGrms > kBeyondBelief * target);
   }
 
+  /// A step is judged by what it did, and the input shows that only seconds later: a few cycles
+  /// in the normal range, and more in the fine range, whose frames are longer.
+  bool Heard() const { return servo_.HeardDrive >= servo_.StepDrive; }
+
+  /// A cycle spent waiting for the last step to be heard: it counts towards no limit.
+  void Wait() { step_.counted = false; }
+
+  /// No line is raised past the demand, as far as the input shows it: a step is for the band as a
+  /// whole, and must not lift a resonance that the drive has not yet been shaped for.
   void StepDrive(double decibels) {
-    servo_.OutRms = AdjustDrive(drive_, decibels, plan_.Grid(), phase_);
+    const LineSpectrum before = ToLineSpectrum(drive_);
+    StepFrom(before, decibels);
+    servo_.StepDrive = input_.next_drive;
+  }
+
+  /// A step that has been heard may go most of the way at once: the law's steps were made for a
+  /// loop that hears each one by the next cycle, and would take several in the time that it takes
+  /// here. So the step is the least one that, as far as the input shows, brings the level to
+  /// `landing_db` from `target`, and at least the law's `least_db`. Lines held back by the step
+  /// make it larger for the others. It takes the drive to no more than `most_rms`, where the law
+  /// gives up, so that a shortfall is still found where the law finds it.
+  /// Returns the step in dB.
+  double StepTowards(double target, double landing_db, double least_db, double most_rms) {
+    constexpr int kTries = 8;
+    constexpr double kCloseEnoughDb = 0.1;
+    const double most_db = std::max(Decibels(most_rms / servo_.OutRms), 0.0);
+    least_db = std::min(least_db, most_db);
+    const LineSpectrum before = ToLineSpectrum(drive_);
+    double step = std::clamp(landing_db - ErrorDb(target), least_db, most_db);
+    for (int tries = 1;; ++tries) {
+      StepFrom(before, step);
+      const double short_db = landing_db - Decibels(PredictedGrms(servo_, drive_, plan_) / target);
+      if (tries == kTries || short_db < kCloseEnoughDb || step >= most_db) break;
+      step = std::min(step + short_db, most_db);
+    }
+    servo_.StepDrive = input_.next_drive;
+    return step;
+  }
+
+  void StepFrom(const LineSpectrum& before, double decibels) {
+    std::ranges::copy(before, drive_.begin());
+    AdjustDrive(drive_, decibels, plan_.Grid(), phase_);
+    servo_.OutRms = HoldBackRise(servo_, drive_, before, plan_, StepLevel());
+  }
+
+  static double Decibels(double ratio) { return 20 * std::log10(ratio); }
+
+  /// The demand that a step aims at, as a ratio of power to the reference.
+  double StepLevel() const {
+    if (phase_ >= RandomPhase::kRampToFullTest) return FullLevelOf(servo_);
+    const double target = std::max(PretestGrms(), 2.5 * servo_.NoiseGrms);
+    return std::pow(target / plan_.reference.grms, 2);
+  }
+
+  static LineSpectrum ToLineSpectrum(ConstLines lines) {
+    LineSpectrum copy{};
+    std::ranges::copy(lines.first(copy.size()), copy.begin());
+    return copy;
   }
 
   void Enter(RandomPhase phase) {
@@ -326,6 +418,8 @@ class Cycle {
 
 void PrepareForStart(ServoState& servo) {
   servo.ServoCnt = servo.ResumeCnt = servo.EqPass = 0;
+  servo.HandedOver.Clear();
+  servo.StepDrive = servo.HeardDrive = 0;
   servo.ServoHold = servo.HoldArmed = servo.DynRngSeen = servo.LimitsOff = false;
   // Left on by the last test, force limiting would drive this one's pretest up to the limit.
   servo.ForceLimOn = servo.ForceAlt = false;
@@ -333,6 +427,8 @@ void PrepareForStart(ServoState& servo) {
 
 RandomPhase PrepareForResume(ServoState& servo, RandomPhase stopped_in) {
   servo.ResumeCnt = kResumeBegins;
+  servo.HandedOver.Clear();
+  servo.StepDrive = servo.HeardDrive = 0;
   if (stopped_in < RandomPhase::kRampToFullTest) return stopped_in;
   servo.ServoCnt = kFullLevelEqualises;
   servo.FullEntered = true;
@@ -351,8 +447,8 @@ PhaseStep StepPhase(RandomPhase& phase, ServoState& servo, Lines drive, const Te
   return Cycle(phase, servo, drive, plan, input).Run();
 }
 
-void EndCycle(ServoState& servo) {
-  if (!servo.ServoHold) servo.ServoCnt = std::min(servo.ServoCnt + 1, kLastCount);
+void EndCycle(ServoState& servo, bool counted) {
+  if (!servo.ServoHold && counted) servo.ServoCnt = std::min(servo.ServoCnt + 1, kLastCount);
 }
 
 void RetryPretest(ServoState& servo) { servo.ServoCnt = kPretestRetry; }

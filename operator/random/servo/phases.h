@@ -44,6 +44,8 @@ struct PhaseStep {
   bool hold_due = false;                 ///< The hold that the operator armed.
   bool dynamic_range_spent = false;      ///< The pretest does not converge: ask the operator.
   bool hand_over = true;                 ///< The drive goes to the engine.
+  /// False while the cycle only waits to hear the last step: it does not count towards the limits.
+  bool counted = true;
 };
 
 /// What was measured for this cycle, beyond what `ServoState` holds.
@@ -51,6 +53,9 @@ struct CycleInput {
   double raw_displacement = 0;  ///< Inches peak to peak.
   double force = 0;             ///< lbf rms, under force limiting.
   bool simulated = false;       ///< The ramp to the pretest may then take as long as it needs.
+  /// The number that this cycle's drive goes to the engine with. Set `ServoState::HeardDrive`, and
+  /// remember each table in `ServoState::HandedOver`, as the engine's numbers say.
+  float next_drive = 0;
 };
 
 /// Before the noise test of a new run.
@@ -74,8 +79,8 @@ ResumeDelay CountResumeDelay(ServoState& servo);
 PhaseStep StepPhase(RandomPhase& phase, ServoState& servo, Lines drive, const TestPlan& plan,
                     const CycleInput& input);
 
-/// Counts the cycle, unless the servo is held.
-void EndCycle(ServoState& servo);
+/// Counts the cycle, unless the servo is held or the cycle was not `counted`.
+void EndCycle(ServoState& servo, bool counted = true);
 
 /// After `dynamic_range_spent`: another round of ramp and equalisation.
 void RetryPretest(ServoState& servo);

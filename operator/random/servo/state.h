@@ -1,5 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <span>
+
 #include "operator/random/reference/spectrum.h"
 
 // What the servo and the channel monitors remember from one cycle to the next. The run screen holds
@@ -14,14 +19,55 @@ struct KurtosisState {
   double KurtCtlAvg = 0;  ///< Faster than the two above: the target is steered by it.
 };
 
+/// The last few drive tables given to the engine, by the numbers that they went with.
+class DriveHistory {
+ public:
+  void Remember(float number, std::span<const float> drive) {
+    Entry& entry = entries_[next_++ % entries_.size()];
+    entry.number = number;
+    std::ranges::copy(drive.first(entry.lines.size()), entry.lines.begin());
+  }
+
+  /// The newest table whose number is at most `number`, or, when all are newer, the oldest. Empty
+  /// while none is kept.
+  std::span<const float> Heard(float number) const {
+    const std::size_t kept = std::min(next_, entries_.size());
+    const Entry* oldest = nullptr;
+    for (std::size_t back = 1; back <= kept; ++back) {
+      const Entry& entry = entries_[(next_ - back) % entries_.size()];
+      if (entry.number <= number) return entry.lines;
+      oldest = &entry;
+    }
+    return oldest ? std::span<const float>(oldest->lines) : std::span<const float>();
+  }
+
+  /// The table remembered `back` before the newest; empty when there is none.
+  std::span<const float> Back(std::size_t back) const {
+    if (back >= std::min(next_, entries_.size())) return {};
+    return entries_[(next_ - 1 - back) % entries_.size()].lines;
+  }
+
+  void Clear() { next_ = 0; }
+
+ private:
+  struct Entry {
+    float number = 0;
+    LineSpectrum lines{};
+  };
+  /// More than the servo cycles that a drive takes to be heard, in the fine range too.
+  std::array<Entry, 10> entries_{};
+  std::size_t next_ = 0;
+};
+
 struct ServoState {
   // The control signal.
   LineSpectrum CtlPsd{};
-  LineSpectrum LineWt{};     ///< The share that the old average keeps, line by line.
-  bool LineWtReset = false;  ///< The next measurement starts these weights afresh.
-  int FirstLine = 2;         ///< Lines below it count as silent.
-  double CtlGrms = 0;        ///< Of `CtlPsd`.
-  double RawGrms = 0;        ///< Of the latest measurement alone.
+  LineSpectrum CtlRawLine{};  ///< The latest measurement alone, in g²/Hz.
+  LineSpectrum LineWt{};      ///< The share that the old average keeps, line by line.
+  bool LineWtReset = false;   ///< The next measurement starts these weights afresh.
+  int FirstLine = 2;          ///< Lines below it count as silent.
+  double CtlGrms = 0;         ///< Of `CtlPsd`.
+  double RawGrms = 0;         ///< Of the latest measurement alone.
   double RawGrmsAvg = 0;
   double NoiseGrms = 0;  ///< What the input noise test found.
 
@@ -33,8 +79,12 @@ struct ServoState {
   bool ForceAlt = false;  ///< The force correction acts on every second cycle.
 
   // The drive.
-  double OutRms = 0;     ///< Of the drive table, in converter counts.
-  double OutTolPct = 0;  ///< Per cent of the band outside the equalisation tolerance.
+  double OutRms = 0;  ///< Of the drive table, in converter counts.
+  DriveHistory HandedOver;
+  float HeardDrive = 0;  ///< The number of the table that the latest measurement heard throughout.
+  float StepDrive = 0;   ///< The number of the table that the last step of the level made.
+  double RampFromRms = 0;  ///< `OutRms` when the ramp to the full level began.
+  double OutTolPct = 0;    ///< Per cent of the band outside the equalisation tolerance.
   KurtosisState kurtosis;
 
   // The phase machine.

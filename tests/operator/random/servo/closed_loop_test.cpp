@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "tests/operator/random/servo/model_loop.h"
+#include "tests/operator/random/spectra/ramps.h"
 
 namespace quorvel {
 namespace {
@@ -173,7 +175,8 @@ TEST(ModelLoop, NamesWhatIsWrongWithTheShaker) {
       {"noisy", {.noise_counts_rms = 500}, kHighNoise, 1},
       {"open loop", {.channels = {{{.connected = false}}}}, kLowServoGain, 400},
       {"weak amplifier", {.drive_counts_per_g = 8000}, kLowLoopGain, 8000},
-      {"sensor on a spring", {.channels = {{{.resonance_hz = 400}}}}, kLowAmplifierGain, 20000},
+      // At the full level it would need about twice the drive that there is.
+      {"sensor on a spring", {.channels = {{{.resonance_hz = 300}}}}, kLowAmplifierGain, 20000},
   };
   for (const auto& c : cases) {
     ModelLoop loop(ProgramOf(kStandard), c.shaker);
@@ -207,16 +210,42 @@ TEST(ModelLoop, DoesNotTakeAVeryLowPretestForALostSensor) {
 TEST(ModelLoop, DoesNotClaimAFullTestThatTheAmplifierCannotGive) {
   ModelLoop loop(ProgramOf(kStandard), {});
   loop.program.parameters.pretest_level = -20;
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.phase == RandomPhase::kRampToFullTest; }, 40));
-  // The amplifier limits: it takes back each step that the servo makes.
-  const double counts_per_g_per_count = loop.shaker.drive_counts_per_g / loop.servo.OutRms;
+  loop.program.parameters.pretest_hold = true;
+  ASSERT_TRUE(
+      loop.RunUntil([&] { return std::ranges::count(loop.stages, Stage::kPretestHold); }, 40));
+  loop.phase = RandomPhase::kRampToFullTest;
+  loop.servo.FullEntered = false;
+  // The amplifier limits: it takes back each step that the servo makes, as the step is played.
+  const double counts_per_g_per_count = loop.shaker.drive_counts_per_g / loop.PlayingDriveRms();
   while (!loop.fault && loop.seconds_run < 60) {
-    loop.shaker.drive_counts_per_g = counts_per_g_per_count * loop.servo.OutRms;
+    loop.shaker.drive_counts_per_g = counts_per_g_per_count * loop.PlayingDriveRms();
     loop.Record(0.1);
   }
   EXPECT_EQ(loop.fault, ServoFault::kFullLevelOutOfReach);
-  EXPECT_EQ(loop.stages.back(), Stage::kRampToFullTest);
+  EXPECT_EQ(std::ranges::count(loop.stages, Stage::kFullTest), 0);
 }
+
+// The way up to the full test. The servo hears each drive seconds after it made it.
+
+class RampUp : public testing::TestWithParam<spectra::RampCase> {};
+
+TEST_P(RampUp, NeverGoesOverTheTestAndArrivesInTime) {
+  const spectra::RampCase& c = GetParam();
+  const spectra::Profile& profile = spectra::ProfileOf(c);
+  ModelLoop loop(ProgramOf(profile, c.range), {.channels = {spectra::SensorOf(c)}});
+  loop.program.parameters.pretest_level = c.pretest_db;
+  const rig::Recording recording = loop.Record(spectra::PatienceOf(c) + 40);
+  ASSERT_TRUE(loop.full_test_at) << loop.seconds_run;
+  const spectra::Overtest overtest = spectra::OvertestOf(recording.g[0], profile);
+  std::cout << "[ measured ] " << testing::PrintToString(c) << ": " << overtest
+            << ", at full test after " << *loop.full_test_at << " s" << std::endl;
+  EXPECT_EQ(loop.fault, std::nullopt);
+  EXPECT_LT(*loop.full_test_at, spectra::PatienceOf(c));
+  EXPECT_LT(overtest.overall_db, 1.0);
+  EXPECT_LT(overtest.band_db, 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelLoop, RampUp, testing::ValuesIn(spectra::AllRampCases()));
 
 }  // namespace
 }  // namespace quorvel

@@ -43,7 +43,8 @@ ModelLoop::ModelLoop(TestProgram test, const rig::Shaker& plant)
       shaker(plant),
       plan_(PlanOf(program)),
       fft_size_(plan_.Fine() ? 16384 : 4096),
-      captured_(fft_size_) {
+      captured_(fft_size_),
+      captured_drives_(fft_size_) {
   for (const int channel : {0, 1}) {
     structures_[channel].Tune(shaker.channels[channel], spectra::kRate);
     droops_[channel].Tune(spectra::kRate);
@@ -61,6 +62,7 @@ void ModelLoop::Start() {
   HandOverDrive();
   Shake(8 * spectra::kRate);
   peak_grms = seconds_run = 0;
+  full_test_at.reset();
 }
 
 bool ModelLoop::RunUntil(const std::function<bool()>& done, double seconds) {
@@ -82,6 +84,10 @@ rig::Recording ModelLoop::Record(double seconds) {
   return recording_;
 }
 
+double ModelLoop::PlayingDriveRms() const {
+  return DriveRms(servo.HandedOver.Heard(queued_drives_.empty() ? 0 : queued_drives_.front()));
+}
+
 void ModelLoop::Tick() {
   // A spectrum is asked for at one tick and used at the next.
   const bool servo_tick = ++ticks_ % 2 == 0;
@@ -99,9 +105,12 @@ void ModelLoop::Tick() {
 }
 
 void ModelLoop::ServoCycle(const Motion& motion) {
-  const PhaseStep step = StepPhase(phase, servo, drive_, plan_, {motion.raw_displacement, force_});
+  servo.HeardDrive = heard_drive_;
+  const PhaseStep step = StepPhase(phase, servo, drive_, plan_,
+                                   {motion.raw_displacement, force_, false, drive_number_ + 1});
   if ((fault = step.fault)) return;
   if (step.stage) stages.push_back(*step.stage);
+  if (step.stage == Stage::kFullTest) full_test_at = seconds_run;
   dynamic_range_spent |= step.dynamic_range_spent;
   if (step.restart_averages) channel2_.AvgRst = AverageRestart::kStartUp;
   const bool shaped = ControlsKurtosis(program.system);
@@ -121,13 +130,14 @@ void ModelLoop::ServoCycle(const Motion& motion) {
   }
   if (step.hand_over && program.random_force.on) FollowForceLimit(servo, drive_, force_, plan_);
   HandOverDrive();
-  EndCycle(servo);
+  EndCycle(servo, step.counted);
 }
 
 void ModelLoop::HandOverDrive() {
   dravek::LineTable table{};
   std::ranges::copy(Used(drive_), table.begin() + 1);
   synthesizer_.SetDriveTable(table);
+  servo.HandedOver.Remember(++drive_number_, drive_);
 }
 
 void ModelLoop::Shake(int samples) {
@@ -138,6 +148,10 @@ void ModelLoop::Shake(int samples) {
     if (queued_.size() + fft_size_ <= ring) {
       synthesizer_.SynthRandomFrame(frame, output_);
       queued_.insert(queued_.end(), frame.begin(), frame.end());
+      // As the engine counts it: the first half of a frame overlaps the end of the one before.
+      queued_drives_.insert(queued_drives_.end(), frame.size() / 2, frame_drive_);
+      queued_drives_.insert(queued_drives_.end(), frame.size() / 2, drive_number_);
+      frame_drive_ = drive_number_;
     }
     const double table_g = queued_.front().left / shaker.drive_counts_per_g;
     const auto sense = [&](int index) {
@@ -148,6 +162,9 @@ void ModelLoop::Shake(int samples) {
     };
     queued_.pop_front();
     captured_.pop_front();
+    captured_drives_.pop_front();
+    captured_drives_.push_back(queued_drives_.front());
+    queued_drives_.pop_front();
     captured_.push_back({sense(0), sense(1)});
   }
   peak_grms = std::max(peak_grms, rig::Rms(std::span(recording_.g[0]).last(samples)));
@@ -164,6 +181,7 @@ LineSpectrum ModelLoop::Measure(dravek::SpecChan spectrum) {
                                     .control = static_cast<dravek::ChanMode>(program.control),
                                     .with_kurtosis = ControlsKurtosis(program.system)});
   kurtosis_ = measured.kurtosis.value_or(kurtosis_);
+  if (spectrum == dravek::SpecChan::kControl) heard_drive_ = captured_drives_.front();
   return CalibratedInput(measured.inputSpectrum, "C", plan_);
 }
 

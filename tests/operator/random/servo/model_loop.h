@@ -38,6 +38,9 @@ class ModelLoop {
   /// Runs for that long, or until a fault.
   rig::Recording Record(double seconds);
 
+  /// The rms, in counts, of the drive table that the shaker is playing now.
+  double PlayingDriveRms() const;
+
   TestProgram program;
   rig::Shaker shaker;  ///< Its gain and its cables may change at any time.
   RandomPhase phase = RandomPhase::kStopped;
@@ -48,7 +51,8 @@ class ModelLoop {
   bool dynamic_range_spent = false;
   double seconds_run = 0;
   double shown_kurtosis = 0;
-  double peak_grms = 0;  ///< Of channel 1, over any one tick.
+  double peak_grms = 0;                ///< Of channel 1, over any one tick.
+  std::optional<double> full_test_at;  ///< Seconds from the start.
 
  private:
   void Tick();
@@ -64,6 +68,12 @@ class ModelLoop {
   dravek::RandomDriveSettings output_;
   std::deque<sound::Frame> queued_;
   std::deque<sound::Frame> captured_;
+  /// The number of the drive table that each frame above was made from, as the engine keeps them.
+  std::deque<float> queued_drives_;
+  std::deque<float> captured_drives_;
+  float drive_number_ = 0;
+  float frame_drive_ = 0;  ///< Of the last frame made.
+  float heard_drive_ = 0;
   std::array<rig::Structure, 2> structures_;
   std::array<rig::InputDroop, 2> droops_;
   std::mt19937 random_;

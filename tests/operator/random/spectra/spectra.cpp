@@ -78,4 +78,106 @@ std::ostream& operator<<(std::ostream& out, const Fit& fit) {
 
 double Decibels(double amplitude_ratio) { return 20 * std::log10(amplitude_ratio); }
 
+namespace {
+
+/// g² in [from, to] Hz of a profile, by its log-log law, in small steps.
+double ProfilePower(const Profile& profile, double from, double to) {
+  constexpr int kSteps = 64;
+  double power = 0;
+  const double ratio = std::pow(to / from, 1.0 / kSteps);
+  for (double hz = from; hz < to * (1 - 1e-9); hz *= ratio) {
+    power += LevelAt(profile, std::sqrt(hz * hz * ratio)) * hz * (ratio - 1);
+  }
+  return power;
+}
+
+/// g² in [from, to] Hz of a density, with the lines at the edges counted in part.
+double DensityPower(const Density& density, double from, double to) {
+  const double spacing = kRate / 2.0 / density.size();
+  double power = 0;
+  for (size_t line = 1; line < density.size(); ++line) {
+    const double low = std::max(from, (line - 0.5) * spacing);
+    const double high = std::min(to, (line + 0.5) * spacing);
+    if (high > low) power += density[line] * (high - low);
+  }
+  return power;
+}
+
+}  // namespace
+
+Overtest OvertestOf(std::span<const double> g, const Profile& profile, double seconds) {
+  constexpr double kThirdOctave = 1.2599210498948732;  // 2^(1/3)
+  constexpr size_t kPoints = 4096;
+  // A narrow band is judged over a longer window, or the scatter of a random test alone would put
+  // it over: with this many Hz times seconds, a settled test stays within about 2 dB.
+  constexpr double kBandSeconds = 80;
+  const double segment_seconds = static_cast<double>(kPoints) / kRate;
+  const double low = profile.front().frequency;
+  const double high = profile.back().frequency;
+
+  struct Band {
+    double middle, from, to, power;
+  };
+  std::vector<Band> bands;
+  for (double middle = 1000 * std::pow(kThirdOctave, -30); middle < high; middle *= kThirdOctave) {
+    if (middle < low) continue;
+    const double from = std::max(low, middle / std::sqrt(kThirdOctave));
+    const double to = std::min(high, middle * std::sqrt(kThirdOctave));
+    bands.push_back({middle, from, to, ProfilePower(profile, from, to)});
+  }
+
+  // Mean square and band powers of each stretch of `kPoints`.
+  std::vector<double> squares;
+  std::vector<std::vector<double>> powers(bands.size());
+  for (size_t begin = 0; begin + kPoints <= g.size(); begin += kPoints) {
+    const std::span<const double> part = g.subspan(begin, kPoints);
+    double sum = 0;
+    for (const double x : part) sum += x * x;
+    squares.push_back(sum / kPoints);
+    const Density density = Welch(part, kPoints);
+    for (size_t b = 0; b < bands.size(); ++b) {
+      powers[b].push_back(DensityPower(density, bands[b].from, bands[b].to));
+    }
+  }
+
+  const auto worst_mean = [](const std::vector<double>& values, size_t width, size_t& at) {
+    double worst = 0;
+    for (size_t begin = 0; begin + width <= values.size(); ++begin) {
+      double sum = 0;
+      for (size_t n = begin; n < begin + width; ++n) sum += values[n];
+      if (sum / width > worst) {
+        worst = sum / width;
+        at = begin;
+      }
+    }
+    return worst;
+  };
+  const auto segments = [&](double length) {
+    return std::max<size_t>(1, static_cast<size_t>(std::round(length / segment_seconds)));
+  };
+
+  Overtest worst;
+  size_t at = 0;
+  worst.overall_db = 10 * std::log10(worst_mean(squares, segments(seconds), at) /
+                                     ProfilePower(profile, low, high));
+  worst.overall_at_seconds = at * segment_seconds;
+  for (size_t b = 0; b < bands.size(); ++b) {
+    const double width = bands[b].to - bands[b].from;
+    const size_t length = segments(std::max(seconds, kBandSeconds / width));
+    const double db = 10 * std::log10(worst_mean(powers[b], length, at) / bands[b].power);
+    if (db > worst.band_db) {
+      worst.band_db = db;
+      worst.band_hz = bands[b].middle;
+      worst.at_seconds = at * segment_seconds;
+    }
+  }
+  return worst;
+}
+
+std::ostream& operator<<(std::ostream& out, const Overtest& overtest) {
+  return out << "overall " << overtest.overall_db << " dB from " << overtest.overall_at_seconds
+             << " s, band " << overtest.band_db << " dB at " << overtest.band_hz << " Hz from "
+             << overtest.at_seconds << " s";
+}
+
 }  // namespace spectra

@@ -40,4 +40,18 @@ std::ostream& operator<<(std::ostream& out, const Fit& fit);
 
 double Decibels(double amplitude_ratio);
 
+/// The worst that a stretch of true acceleration did above a profile.
+struct Overtest {
+  double overall_db = -100;       ///< The largest overall level of any window, over the profile's.
+  double overall_at_seconds = 0;  ///< When that window began.
+  double band_db = -100;          ///< The largest level of any third-octave band in any window.
+  double band_hz = 0;             ///< The middle of that band.
+  double at_seconds = 0;          ///< When the window with the band began.
+};
+/// Over windows of about `seconds`, in steps of half a second. The bands are those whose middle
+/// lies in the profile's band, each over the part of it that does, and the narrow ones over longer
+/// windows, so that the scatter of the estimate stays well within a dB.
+Overtest OvertestOf(std::span<const double> g, const Profile& profile, double seconds = 2);
+std::ostream& operator<<(std::ostream& out, const Overtest& overtest);
+
 }  // namespace spectra
