@@ -380,6 +380,8 @@ class RrunForm : public forms::Form {
   void Servo();
   bool InResumeDelay();
   void StopFor(ServoFault fault);
+  /// The servo's own signal test failed: the channel that controls, where there is one.
+  void LoseControlSignal();
   void FollowStep(const PhaseStep& step, const TestPlan& plan);
   void BeginStage(Stage stage, const TestPlan& plan);
   void ShowPretestDemand(double grms);

@@ -74,10 +74,18 @@ void RrunForm::StopFor(ServoFault fault) {
     case ServoFault::kHighNoise: return ShutDown(kOrdinary, "  High Noise Level");
     case ServoFault::kLowServoGain: return ShutDown(kLowGain, "    Low Servo Gain");
     case ServoFault::kLowLoopGain: return ShutDown(kLowGain, "     Low Loop Gain");
-    case ServoFault::kAccelSignal: return ShutDown(kAccelSignal, "  Accel sig Problem");
+    case ServoFault::kAccelSignal: return LoseControlSignal();
     case ServoFault::kLowAmplifierGain: return ShutDown(kLowGain, "  Low Amplifier Gain");
     case ServoFault::kFullLevelOutOfReach: return ShutDown(kOrdinary, "     F.T. Eq. Fail");
   }
+}
+
+// Where one channel alone controls, the servo's signal is that channel's, and the operator is told
+// which sensor to look at, as the channel's own watch would have.
+void RrunForm::LoseControlSignal() {
+  if (CtlChan == ControlMode::kChannel1) return LoseSignal(ChannelOf(1));
+  if (CtlChan == ControlMode::kChannel2) return LoseSignal(ChannelOf(2));
+  ShutDown(RanShutCode::kAccelSignal, "  Accel sig Problem");
 }
 
 void RrunForm::FollowStep(const PhaseStep& step, const TestPlan& plan) {

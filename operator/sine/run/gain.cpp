@@ -41,7 +41,8 @@ void SrunForm::PressGainArrow(Direction direction) {
 }
 
 void SrunForm::BeginGainRepeat(Direction direction) {
-  if (servo_.ServoOn) HoldDemand(servo_, Plan(), 1);
+  constexpr float kAsItStands = 1;
+  if (servo_.ServoOn) HoldDemand(servo_, Plan(), kAsItStands);
   GainUp = direction == Direction::kUp;
   BeginRepeat(ServoRepeatTimer);
 }
@@ -63,8 +64,9 @@ void SrunForm::ServoRepeatTimer_Timer() {
   const float factor = GainUp ? kRepeatUp : kRepeatDown;
   const bool served_moves = !servo_.GainHeld || HoldDemand(servo_, Plan(), factor);
   ShowFreq();
-  // Where force governs the limit stays, and a drive raised with the table's demand would pass it.
-  if (served_moves || factor < 1) ScaleDrive(factor, kCountsPerGInRepeat);
+  // Where the servo holds a force at its limit, a drive raised with the table's demand would pass
+  // it. By hand the drive is the operator's own.
+  if (served_moves || factor < 1 || !servo_.ServoOn) ScaleDrive(factor, kCountsPerGInRepeat);
 }
 
 void SrunForm::ScaleDrive(float factor, float simulated_counts_per_g) {

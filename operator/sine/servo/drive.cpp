@@ -35,7 +35,6 @@ double ApproachLimit(double hz, double speed) {
 
 // A new drive reaches the input after the engine's lead and the wait for the next measurement, and
 // stands in its middle half a measurement later.
-constexpr double kTicksPerSecond = 40;
 constexpr double kDriveToInputTicks = 7.5;
 constexpr double kPeriodsToMiddle = 2.5;
 
@@ -47,7 +46,7 @@ constexpr double kLongestRingUpTicks = 10;
 
 /// Servo ticks from a drive to the measurement that has it in its middle.
 int TicksToShow(double hz) {
-  const auto ticks = std::lrint(kDriveToInputTicks + kPeriodsToMiddle * kTicksPerSecond / hz);
+  const auto ticks = std::lrint(kDriveToInputTicks + kPeriodsToMiddle * kSineTicksPerSecond / hz);
   return std::clamp(static_cast<int>(ticks), 1, kRememberedDrives - 1);
 }
 
@@ -58,7 +57,7 @@ void FollowDriveShown(SineServo& servo, double hz) {
   const float arriving =
       servo.RecentDrives[(servo.NewestDrive + kRememberedDrives - back) % kRememberedDrives];
   const double ring_up_ticks =
-      std::min(kRingingQ / (std::numbers::pi * hz) * kTicksPerSecond, kLongestRingUpTicks);
+      std::min(kRingingQ / (std::numbers::pi * hz) * kSineTicksPerSecond, kLongestRingUpTicks);
   servo.DriveShown +=
       static_cast<float>((arriving - servo.DriveShown) * -std::expm1(-1 / ring_up_ticks));
 }
@@ -98,12 +97,13 @@ double ErrorStep(const SineLoop& loop, const SinePlan& plan, float drive) {
   // Sized on a measurement that has not yet seen the last rises, each rise would be too large, and
   // the table would go over the level by what is on its way. So on the way to a level, and at a
   // level set by the gain arrows, what is on its way counts as arrived. A shortfall left on the way
-  // is no echo of the last steps, and is made up at four times the pace. A level held through a
-  // sweep is left to the law as it is, which follows a changing response more closely.
+  // is no echo of the last steps, and is made up four times as fast. A level that follows the break
+  // points through a sweep is left to the law as it is, which follows a changing response more
+  // closely.
   if (approaching || servo.GainHeld) {
-    constexpr double kPaceOfWhatIsSeen = 4;
+    constexpr double kShortfallSpeedUp = 4;
     error -= RiseInFlight(servo, drive);
-    if (approaching && error > 0) ticks /= kPaceOfWhatIsSeen;
+    if (approaching && error > 0) ticks /= kShortfallSpeedUp;
   }
   const double step = error / ticks;
   // A lost sensor reads less than a dropped demand, and no check is awake to stop the drive rising.

@@ -17,6 +17,9 @@ constexpr float kStillFalling = 0.9F;   // of the previous tick's level
 
 // Of the force per g that the sensor has been reading. No structure loses half of it within a few
 // ticks, let alone all but a twentieth; a cut cable does.
+/// Of the table's demand. Far below it, as in the notch of a force limit, the table still moves
+/// well above its noise, and a force sensor lost there would hand the drive to acceleration.
+constexpr float kLeastJudgedShare = 0.01F;
 constexpr float kFallenForceShare = 0.5F;
 constexpr float kQuietForceShare = 1.0F / 20;
 constexpr float kNewForcePerGShare = 0.15F;
@@ -119,9 +122,13 @@ bool HoldDemand(SineServo& servo, const SinePlan& plan, float factor) {
   const bool force_governs = plan.LimitsForce() && servo.SinForceGov;
   if (!servo.GainHeld && !force_governs) servo.AccelDemand = servo.RefLvl;
   servo.GainHeld = true;
+  // While force governs, the limit is what is served and shown. A table's demand raised meanwhile
+  // would be shown nowhere, and met the moment the frequency leaves the load's resonance.
+  if (force_governs) {
+    if (factor < 1) servo.AccelDemand *= factor;
+    return false;
+  }
   servo.AccelDemand *= factor;
-  // While force governs, the limit is what is served and shown.
-  if (force_governs) return false;
   servo.RefLvl *= factor;
   return true;
 }
@@ -129,10 +136,15 @@ bool HoldDemand(SineServo& servo, const SinePlan& plan, float factor) {
 ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
   auto& [sweep, input, servo, resonance] = loop;
   if (!plan.LimitsForce() || plan.demonstration) return ForceSignal::kSteady;
+  // A step moves to a frequency where the structure's force per g is another: learn it afresh.
+  if (sweep.DwellState != DwellPhase::kDwelling) {
+    servo.ForcePerG = 0;
+    servo.ForceFallenTicks = 0;
+    return ForceSignal::kSteady;
+  }
   // Only a table that moves well above its noise tells what the force ought to be.
-  const bool telling = sweep.DwellState == DwellPhase::kDwelling &&
-                       input.Ch1Accel >= kLeastTellingShare * servo.AccelDemand &&
-                       input.Ch1Accel > kLeastAmplitude;
+  const bool telling =
+      input.Ch1Accel >= kLeastJudgedShare * servo.AccelDemand && input.Ch1Accel > kLeastAmplitude;
   if (!telling) return ForceSignal::kSteady;
 
   const float per_g = input.Ch2Accel / input.Ch1Accel;

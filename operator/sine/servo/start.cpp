@@ -6,8 +6,7 @@ namespace quorvel {
 namespace {
 
 // The first measurement needs one period of the drive, and a little more.
-constexpr float kTicksPerSecond = 40;
-constexpr float kSpareTicks = 5;
+constexpr double kSpareTicks = 5;
 
 }  // namespace
 
@@ -23,7 +22,7 @@ void EngageServo(SineLoop& loop) {
   servo.ServoEngaged = true;
   servo.AtFullTest = false;
   servo.FullLogged = false;
-  servo.LoopChkTicks = static_cast<int>(std::lrint(kTicksPerSecond / sweep.Freq + kSpareTicks));
+  servo.LoopChkTicks = static_cast<int>(std::lrint(kSineTicksPerSecond / sweep.Freq + kSpareTicks));
   servo.SettleTicks = 0;
   servo.dwell_demand = servo.RefLvl;
   servo.RecentDrives = {};

@@ -13,6 +13,9 @@ inline constexpr int kRememberedDrives = 64;
 enum class Direction { kDown, kUp };
 
 /// A break-point step is made with the drive all but off.
+/// The loop ticks every 25 ms.
+inline constexpr double kSineTicksPerSecond = 40;
+
 enum class DwellPhase { kDwelling, kRampingDown, kDriveOff, kStepped, kRampingUp };
 
 /// What stood at the end of a break-point dwell.

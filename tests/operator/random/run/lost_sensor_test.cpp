@@ -47,10 +47,6 @@ struct LostSensor {
   }
   /// From the cut to a still table: a few evaluations of the channel, and the unit's relay.
   rig::Seconds Bound() const { return Fine() ? 5s : 3s; }
-  /// Under the one channel alone, the servo's own test of its control signal may be first.
-  bool ServoMayTell() const {
-    return control == ControlMode::kChannel1 || control == ControlMode::kChannel2;
-  }
 };
 
 std::string NameOf(const LostSensor& c) {
@@ -168,13 +164,10 @@ TEST_P(SensorLost, StopsTheTestAndCutsTheDriveWithinSeconds) {
   const std::string status = Status();
   Report("told", status);
   ASSERT_TRUE(WaitForEndOfStop());
-  const bool servo_told = c.ServoMayTell() && status == "Accel sig Problem";
-  if (servo_told) {
-    EXPECT_EQ(TimesLogged("Accel Prblm"), 1) << Log();
-  } else {
-    EXPECT_EQ(status, channel + " Signal Low") << Log();
-    EXPECT_EQ(TimesLogged(channel + " Abort"), 1) << Log();
-  }
+  // Under one channel alone the servo's own test of its signal may be first; it names the channel
+  // all the same.
+  EXPECT_EQ(status, channel + " Signal Low") << Log();
+  EXPECT_EQ(TimesLogged(channel + " Abort"), 1) << Log();
   EXPECT_FALSE(bench_.unit.DriveConnected());
 }
 

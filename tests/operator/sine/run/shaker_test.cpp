@@ -497,6 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ForceCut {
   const char* name;
   float hz;
+  float lbf;  ///< The limit, against a demand of 2 g.
   bool in_ci;
 };
 
@@ -505,10 +506,10 @@ void PrintTo(const ForceCut& cut, std::ostream* out) { *out << cut.name; }
 class SineForceCut : public SineShaking, public testing::WithParamInterface<ForceCut> {};
 
 TEST_P(SineForceCut, StopsTheTestAndSaysWhy) {
-  constexpr float kLbf = 1;
+  const float limit = GetParam().lbf;
   constexpr double kLbfPerG = 0.2;
   SetChannel(2, ForceSensor(kLbfPerG));
-  ASSERT_TRUE(Open(ForceLimited(Steady({{GetParam().hz, 2}}), kLbf, kMvPerLbf)));
+  ASSERT_TRUE(Open(ForceLimited(Steady({{GetParam().hz, 2}}), limit, kMvPerLbf)));
   ASSERT_TRUE(StartToFullTest());
   forms::Wait(2s);
   const int cuts = TimesSent("PL");
@@ -519,17 +520,19 @@ TEST_P(SineForceCut, StopsTheTestAndSaysWhy) {
   const Tones dying = TonesOf(recording, 1, 0);
   EXPECT_LT(Report("still after the cut, s", dying.empty() ? 0 : dying.back().seconds), 2);
   const Tones load = TonesOf(recording, 2);
-  if (!load.empty()) {
-    const double force = kLbfPerG * std::ranges::max(load, {}, &Tone::g).g;
-    EXPECT_LT(Report("highest force after the cut, share of the limit", force / kLbf), 1.05);
-  }
+  ASSERT_FALSE(load.empty());
+  const double force = kLbfPerG * std::ranges::max(load, {}, &Tone::g).g;
+  EXPECT_LT(Report("highest force after the cut, share of the limit", force / limit), 1.05);
   ExpectCutOff("Svo. Loop Open", cuts);
 }
 
 INSTANTIATE_TEST_SUITE_P(, SineForceCut,
-                         testing::ValuesIn(LoopCases<ForceCut>({{"WhileForceGoverns", 300, true},
-                                                                {"WhileTheTableGoverns", 197,
-                                                                 false}})),
+                         testing::ValuesIn(LoopCases<ForceCut>({
+                             {"WhileForceGoverns", 300, 1, true},
+                             // The limit holds the table to a fifteenth of its demand.
+                             {"InADeepNotch", 300, 0.15F, true},
+                             {"WhileTheTableGoverns", 197, 1, false},
+                         })),
                          [](const auto& cut) { return cut.param.name; });
 
 TEST_F(SineShaking, FindsAResonanceDwellsOnItAndSweepsOn) {

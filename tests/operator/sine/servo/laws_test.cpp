@@ -200,6 +200,65 @@ TEST(SineDrive, TellsALaggingResponseFromALostOrErraticOne) {
   EXPECT_EQ(fault(3, changed), LoopFault::kErratic);
 }
 
+/// Under a force limit of 0.15 lbf against a demand of 2 g, on a load that puts 1 lbf on the sensor
+/// for each g: the table sits at 0.15 g, far down a notch.
+class SineForceWatch : public testing::Test {
+ protected:
+  static constexpr float kHz = 300, kDemand = 2, kLimit = 0.15F, kLbfPerG = 1;
+
+  SineForceWatch() : plan_(PlanFor(ForceLimited(Steady({{kHz, kDemand}}), kLimit, 10))) {
+    loop_.sweep.Freq = kHz;
+    loop_.servo.RefLvl = kDemand;
+    loop_.servo.ServoOn = true;
+  }
+
+  /// One tick with the table at `g` and the sensor reading `lbf`.
+  ForceSignal Tick(float g, float lbf) {
+    loop_.input.Ch1Accel = g;
+    loop_.input.Ch2Accel = lbf;
+    FollowLevel(loop_, plan_, 100);
+    ChooseControlSignal(loop_, plan_);
+    return WatchForceSensor(loop_, plan_);
+  }
+
+  /// Ticks until the watch gives up waiting, or the ticks run out.
+  ForceSignal TicksOf(int ticks, float g, float lbf) {
+    ForceSignal signal = ForceSignal::kSteady;
+    for (int i = 0; i < ticks && signal != ForceSignal::kLost; ++i) signal = Tick(g, lbf);
+    return signal;
+  }
+
+  SinePlan plan_;
+  SineLoop loop_;
+};
+
+TEST_F(SineForceWatch, ACutSensorEndsTheRunEvenWhereTheLimitHoldsTheTableFarDown) {
+  const float notch = kLimit / kLbfPerG;
+  ASSERT_EQ(TicksOf(20, notch, kLimit), ForceSignal::kSteady);
+  EXPECT_TRUE(loop_.servo.SinForceGov);
+  EXPECT_EQ(Tick(notch, 0), ForceSignal::kFalling) << "the drive is held while it tells";
+  EXPECT_EQ(TicksOf(20, notch, 0), ForceSignal::kLost);
+}
+
+TEST_F(SineForceWatch, AStepToWhereTheLoadIsLighterIsNoLostSensor) {
+  ASSERT_EQ(TicksOf(20, kDemand / 4, kLbfPerG * kDemand / 4), ForceSignal::kSteady);
+  // A break point away from the load's resonance: it reads a twenty-fifth as much for each g.
+  loop_.sweep.DwellState = DwellPhase::kStepped;
+  EXPECT_EQ(Tick(1, kLbfPerG / 25), ForceSignal::kSteady);
+  loop_.sweep.DwellState = DwellPhase::kDwelling;
+  EXPECT_EQ(TicksOf(40, 1, kLbfPerG / 25), ForceSignal::kSteady);
+}
+
+TEST_F(SineForceWatch, AGainRaisedWhileForceGovernsRaisesNoUnseenDemand) {
+  ASSERT_EQ(TicksOf(20, kLimit / kLbfPerG, kLimit), ForceSignal::kSteady);
+  ASSERT_TRUE(loop_.servo.SinForceGov);
+  for (int repeat = 0; repeat < 20; ++repeat) EXPECT_FALSE(HoldDemand(loop_.servo, plan_, 1.06F));
+  EXPECT_EQ(loop_.servo.RefLvl, kLimit) << "the limit is what is served";
+  EXPECT_EQ(loop_.servo.AccelDemand, kDemand) << "and the table's demand is where it was";
+  HoldDemand(loop_.servo, plan_, 0.5F);
+  EXPECT_EQ(loop_.servo.AccelDemand, kDemand / 2) << "a lower one is always safe";
+}
+
 TEST(SineCalibration, CompensatesByTheNearestTableFrequency) {
   const TestProgram program = Swept({{2, 1}, {10000, 1}}, SwpMode::kCalibrate, 1, 1);
   std::array<float, 12> factors;
