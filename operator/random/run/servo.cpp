@@ -81,11 +81,15 @@ void RrunForm::StopFor(ServoFault fault) {
 }
 
 // Where one channel alone controls, the servo's signal is that channel's, and the operator is told
-// which sensor to look at, as the channel's own watch would have.
+// which sensor to look at, as the channel's own watch would have. The drive ramps down as after any
+// fault of the servo: with its only sensor lost, the servo no longer raises it.
 void RrunForm::LoseControlSignal() {
-  if (CtlChan == ControlMode::kChannel1) return LoseSignal(ChannelOf(1));
-  if (CtlChan == ControlMode::kChannel2) return LoseSignal(ChannelOf(2));
-  ShutDown(RanShutCode::kAccelSignal, "  Accel sig Problem");
+  const bool single = CtlChan == ControlMode::kChannel1 || CtlChan == ControlMode::kChannel2;
+  if (!single) return ShutDown(RanShutCode::kAccelSignal, "  Accel sig Problem");
+  const Channel channel = ChannelOf(CtlChan == ControlMode::kChannel1 ? 1 : 2);
+  ShutDown(channel.cause, "  " + channel.name + " Signal Low");
+  // The unit may have cut the drive itself, and then it is the cause.
+  stop_.signal_lost = true;
 }
 
 void RrunForm::FollowStep(const PhaseStep& step, const TestPlan& plan) {
