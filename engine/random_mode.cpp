@@ -93,8 +93,11 @@ void RandomMode::Measure() {
   const std::uint64_t heard_until = lag + kPathFrames * sound::kFrameBytes;
   const std::uint64_t behind = heard_until + fft_size_ * sound::kFrameBytes;
   meter_.GetSpectrum();
-  Stats(brantle::MeasuredDrive) =
-      played > behind ? DriveHeardThrough(played - behind, played - heard_until) : kNoDrive;
+  // Input lost in an overrun reads as silence, which no table played.
+  const bool input_lost = capture.captured < capture.lost_until + fft_size_ * sound::kFrameBytes;
+  Stats(brantle::MeasuredDrive) = played > behind && !input_lost
+                                      ? DriveHeardThrough(played - behind, played - heard_until)
+                                      : kNoDrive;
 }
 
 // A frame's first half still carries the end of the frame before, which the synthesis overlaps.
