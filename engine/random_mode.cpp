@@ -1,5 +1,8 @@
 #include "engine/random_mode.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "library/engine_side.h"
 
 namespace dravek {
@@ -14,6 +17,9 @@ constexpr std::size_t kFramesKept = 8;
 /// What may lie between the output heard and the input read, beyond the capture ring's own lag: a
 /// converter's filters, and the leads.
 constexpr std::size_t kPathFrames = std::size_t{kRandomRate} / 50;
+
+/// What a block that heard no table whole, or a gap, reports.
+constexpr float kNoDrive = 0;
 
 }  // namespace
 
@@ -31,6 +37,7 @@ RandomMode::RandomMode(const ModeContext& context, std::size_t fft_size, int see
 
 void RandomMode::StuffOutput() {
   const std::size_t fft_size = iOutputData_.size();
+  NoteUnderruns();
   const std::size_t free_frames = output_.FreeBytes() / sound::kFrameBytes;
 
   // While there is time to make it again, a waiting frame gives way to a new drive table.
@@ -46,8 +53,23 @@ void RandomMode::StuffOutput() {
   frame_ready_ = false;
   // A restarted output counts from 0 again.
   if (!queued_.empty() && queued_.back().heard_from >= at) queued_.clear();
-  queued_.push_back({at, frame_number_});
+  // A frame written after the device had passed its start played with a hole in it.
+  const bool late = output_.SentBytes() > at;
+  queued_.push_back({at, output_.WrittenBytes(), late ? kNoDrive : frame_number_});
   if (queued_.size() > kFramesKept) queued_.pop_front();
+}
+
+// A device that ran dry skipped some of what was due since the last look, so nothing played since
+// then is known to have been heard whole.
+void RandomMode::NoteUnderruns() {
+  const int underruns = output_.Underruns();
+  if (underruns != underruns_) {
+    for (QueuedFrame& frame : queued_) {
+      if (frame.heard_until > looked_at_) frame.drive_number = kNoDrive;
+    }
+    underruns_ = underruns;
+  }
+  looked_at_ = output_.PlayedBytes();
 }
 
 void RandomMode::NewDrive() {
@@ -62,27 +84,46 @@ void RandomMode::NewDrive() {
 
 // The block read ends with the input that has arrived, which is the output heard a little before
 // now: by the lag of the capture behind the sound, and by the path from the output to the input.
+// What has been played is taken first, and the block read last, so that a thread held up between
+// them puts the block too early, which can only make the servo wait longer.
 void RandomMode::Measure() {
+  const std::uint64_t played = output_.PlayedBytes();
   const sound::CaptureCursors capture = input_.Cursors();
   const std::size_t lag = (capture.capture + input_.Size() - capture.read) % input_.Size();
-  const std::uint64_t behind = lag + (fft_size_ + kPathFrames) * sound::kFrameBytes;
-  const std::uint64_t played = output_.PlayedBytes();
+  const std::uint64_t heard_until = lag + kPathFrames * sound::kFrameBytes;
+  const std::uint64_t behind = heard_until + fft_size_ * sound::kFrameBytes;
   meter_.GetSpectrum();
-  Stats(brantle::MeasuredDrive) = played > behind ? DriveHeardAt(played - behind) : 0;
+  // Input lost in an overrun reads as silence, which no table played.
+  const bool input_lost = capture.captured < capture.lost_until + fft_size_ * sound::kFrameBytes;
+  Stats(brantle::MeasuredDrive) = played > behind && !input_lost
+                                      ? DriveHeardThrough(played - behind, played - heard_until)
+                                      : kNoDrive;
 }
 
 // A frame's first half still carries the end of the frame before, which the synthesis overlaps.
-float RandomMode::DriveHeardAt(std::uint64_t byte) {
+// Any stretch of the span that no frame covers played silence.
+float RandomMode::DriveHeardThrough(std::uint64_t from, std::uint64_t until) {
   const std::uint64_t half_frame = fft_size_ / 2 * sound::kFrameBytes;
+  const auto overlaps = [&](std::uint64_t begin, std::uint64_t end) {
+    return begin < until && end > from;
+  };
   const auto lock = output_.Lock();
-  float number = 0;
-  float before = 0;
+  NoteUnderruns();
+  float lowest = std::numeric_limits<float>::max();
+  std::uint64_t reached = 0;
+  float before = kNoDrive;
   for (const QueuedFrame& frame : queued_) {
-    if (frame.heard_from > byte) break;
-    number = byte < frame.heard_from + half_frame ? before : frame.drive_number;
+    if (frame.heard_from >= until) break;
+    if (frame.heard_from > reached && overlaps(reached, frame.heard_from)) return kNoDrive;
+    const std::uint64_t second_half = frame.heard_from + half_frame;
+    if (overlaps(frame.heard_from, second_half)) {
+      lowest = std::min({lowest, before, frame.drive_number});
+    }
+    if (overlaps(second_half, frame.heard_until)) lowest = std::min(lowest, frame.drive_number);
     before = frame.drive_number;
+    reached = frame.heard_until;
   }
-  return number;
+  return reached >= until ? lowest : kNoDrive;
 }
 
 void RandomMode::SynthFrame() {

@@ -26,12 +26,15 @@ class RandomMode : public Mode {
   /// A frame in the play ring, and the table it was made from.
   struct QueuedFrame {
     std::uint64_t heard_from = 0;  ///< Counted like `Output::PlayedBytes`.
-    float drive_number = 0;
+    std::uint64_t heard_until = 0;
+    float drive_number = 0;  ///< 0 when some of it did not play.
   };
 
   void SynthFrame();
-  /// The number of the oldest table that played at that byte of the output, or later.
-  float DriveHeardAt(std::uint64_t byte);
+  /// The number of the oldest table that played in that span of the output, or 0 when some of it
+  /// played no table whole.
+  float DriveHeardThrough(std::uint64_t from, std::uint64_t until);
+  void NoteUnderruns();
 
   Input& input_;
   Output& output_;
@@ -46,6 +49,8 @@ class RandomMode : public Mode {
   float table_number_ = 0;  ///< Of the table that the synthesis uses.
   float frame_number_ = 0;  ///< Of the table that the waiting frame was made from.
   std::deque<QueuedFrame> queued_;
+  int underruns_ = 0;
+  std::uint64_t looked_at_ = 0;  ///< What had been played when the underruns were last counted.
 };
 
 }  // namespace dravek

@@ -47,9 +47,15 @@ std::size_t Output::FreeBytes() {
 
   // A writer that has been overtaken goes on at once, instead of leaving a whole lap silent.
   const std::size_t size = buffer_->Size();
-  const std::size_t with_device = (cursors.write + size - cursors.play) % size;
-  written_ = std::max(written_, cursors.played + with_device);
+  written_ = std::max(written_, SentBy(cursors));
   return size - (written_ - cursors.played);
+}
+
+std::uint64_t Output::SentBytes() { return SentBy(buffer_->Cursors()); }
+
+std::uint64_t Output::SentBy(const sound::PlayCursors& cursors) const {
+  const std::size_t size = buffer_->Size();
+  return cursors.played + (cursors.write + size - cursors.play) % size;
 }
 
 bool Output::Append(std::span<const sound::Frame> frames) {

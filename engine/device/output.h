@@ -50,6 +50,11 @@ class Output {
 
   /// Where the next `Append` goes, counted like `PlayedBytes`.
   std::uint64_t WrittenBytes() const { return written_; }
+  /// How far the device has taken the ring, counted like `PlayedBytes`. What was appended below
+  /// this may have come too late to be played.
+  std::uint64_t SentBytes();
+  /// Times the device has run dry since `StartOutput`; it then skips what was due meanwhile.
+  int Underruns() { return buffer_->Underruns(); }
 
   bool Playing() { return buffer_->Playing(); }
   std::size_t PlayCursor() { return buffer_->Cursors().play; }
@@ -63,6 +68,7 @@ class Output {
   friend class NotificationThread;
 
   [[noreturn]] void Fail();
+  std::uint64_t SentBy(const sound::PlayCursors& cursors) const;
 
   std::unique_ptr<sound::PlayBuffer> buffer_;
   std::mutex writer_lock_;

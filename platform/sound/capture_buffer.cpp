@@ -57,7 +57,8 @@ class AlsaCaptureBuffer final : public CaptureBuffer {
   CaptureCursors Cursors() override {
     const std::lock_guard lock(mutex_);
     Serve();
-    return {ring_.OffsetOf(cursor_.Position()), ring_.OffsetOf(captured_), captured_ * kFrameBytes};
+    return {ring_.OffsetOf(cursor_.Position()), ring_.OffsetOf(captured_), captured_ * kFrameBytes,
+            lost_until_ * kFrameBytes};
   }
 
   bool Read(std::size_t offset, std::span<Frame> frames, std::size_t stride) override {
@@ -106,6 +107,7 @@ class AlsaCaptureBuffer final : public CaptureBuffer {
       const Frames due = cursor_.Due();
       ring_.Silence(captured_, due);
       captured_ = std::max(captured_, due);
+      lost_until_ = captured_;
       StartDevice();
     } else if (error < 0) {
       pcm_->Drop();
@@ -147,6 +149,7 @@ class AlsaCaptureBuffer final : public CaptureBuffer {
   Ring ring_;
   SmoothCursor cursor_;
   Frames captured_ = 0;
+  Frames lost_until_ = 0;
   bool running_ = false;
   int error_ = 0;
 

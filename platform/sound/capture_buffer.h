@@ -23,6 +23,8 @@ struct CaptureCursors {
   std::size_t read = 0;
   /// `read` without the wrap. It moves only when the device really delivers input.
   std::uint64_t captured = 0;
+  /// Where the latest stretch lost in an overrun ends, counted like `captured`; 0 if none was.
+  std::uint64_t lost_until = 0;
 };
 
 /// A ring that the device fills round and round. Any thread may call anything. Nothing waits, and

@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include "tests/engine/engine_fixture.h"
 
 namespace dravek {
@@ -110,6 +112,23 @@ TEST_F(RandomEngine, AMeasurementTellsWhichTableItHeardThroughout) {
     RecordProperty(std::string("heard after, ") + mode, std::to_string(late.count()));
     ASSERT_TRUE(screen_.Ask(EngineRequest::StopOutput) == AckDone);
   }
+}
+
+// An engine held up leaves a gap in the drive, which a block that spans it measures as a fall in
+// level: the servo must not step on that.
+TEST_F(RandomEngine, AMeasurementOverAGapInTheDriveHeardNoTable) {
+  Stats(DriveNumber) = 1;
+  ASSERT_TRUE(StartDrive("", 100));
+  const auto measured = [this] {
+    return screen_.Ask(EngineRequest::Measure) == AckDone ? Stats(MeasuredDrive) : -1;
+  };
+  ASSERT_TRUE(support::Eventually([&] { return measured() == 1; }, 10s));
+
+  rig_.Suspend(EngineProcessId());
+  EXPECT_TRUE(rig_.WaitForSilence(0.3s));
+  ::kill(EngineProcessId(), SIGCONT);
+  EXPECT_EQ(measured(), 0);
+  EXPECT_TRUE(support::Eventually([&] { return measured() == 1; }, 10s));
 }
 
 TEST_F(RandomEngine, ObeysTheClipLevelTheMasterVolumeAndANewTable) {
