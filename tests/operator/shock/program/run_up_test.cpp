@@ -7,6 +7,7 @@
 #include "operator/common/test_state.h"
 #include "tests/operator/shock/program/run_up_peer.h"
 #include "tests/operator/shock/program/shock_fixture.h"
+#include "tests/support/eventually.h"
 
 // The steps before the full test, each called where the run would call it.
 
@@ -22,6 +23,10 @@ class RunUp : public ShockScreenTest {
     peer_.ShowTestScreen();
     PgmParm.alarms_on = false;
     Vsys.abort_on_limit = false;
+    // The engine may still be at the screen's opening requests on a busy machine; its late start
+    // on one would overwrite the answer a test puts in its place.
+    ASSERT_TRUE(support::Eventually(
+        [this] { return peer_.Link().StatsView[brantle::EngAck] == brantle::AckDone; }));
   }
 
   /// A drive of `peak` counts in the first samples of the frame.
