@@ -112,6 +112,7 @@ void RrunForm::RampOutput_Timer() {
     const float raised = std::min(volume * kStepUp, kFullVolume);
     SetVolume(raised, raised);
     RampOutput.SetEnabled(raised < kFullVolume);
+    if (raised == kFullVolume) HandOverAtFullVolume();
   } else if (volume > kLeastVolume) {
     const float lowered = volume > kStepDown * kStepDown ? volume / kStepDown : kLeastVolume;
     SetVolume(lowered, lowered);
@@ -119,6 +120,14 @@ void RrunForm::RampOutput_Timer() {
     RampOutput.SetEnabled(false);
     engine_.Ask(EngineRequest::StopOutput);
   }
+}
+
+// The volume's ramp is no part of any table: a measurement that heard some of it under the table's
+// number would take the drive for much quieter than it is, and the servo's next step for the whole
+// of that shortfall. So the table is handed over again, and the servo waits to hear it.
+void RrunForm::HandOverAtFullVolume() {
+  HandOver();
+  if (engine_.InUse()) servo_.StepDrive = engine_.DriveNumber();
 }
 
 void RrunForm::SetVolume(float master, float wave) {

@@ -362,6 +362,8 @@ class RrunForm : public forms::Form {
   /// Brings the drive down to one count rms, and tells the engine.
   void OutOff();
   void RampOutput_Timer();
+  /// Once the volume is up, the servo steps only on what it hears of a table handed over since.
+  void HandOverAtFullVolume();
   void SetVolume(float master, float wave);
   /// Turns the volume down as far as it goes, at once. The output ramp starts from there.
   void Mute();

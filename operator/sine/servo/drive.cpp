@@ -38,11 +38,11 @@ double ApproachLimit(double hz, double speed) {
 constexpr double kDriveToInputTicks = 7.5;
 constexpr double kPeriodsToMiddle = 2.5;
 
-/// The level is judged after a resonance of this Q has rung up to a new drive. Below some 30 Hz
-/// that takes more than a quarter of a second, and allowing for all of it would slow every approach
-/// there, on any shaker.
+/// The level is judged after a resonance of this Q has rung up to a new drive. Below some 8 Hz that
+/// takes more than a second, and allowing for all of it would slow every approach there, on any
+/// shaker, past the ten seconds in which a flat one settles.
 constexpr double kRingingQ = 25;
-constexpr double kLongestRingUpTicks = 10;
+constexpr double kLongestRingUpTicks = 40;
 
 /// Servo ticks from a drive to the measurement that has it in its middle.
 int TicksToShow(double hz) {

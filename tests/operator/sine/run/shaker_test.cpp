@@ -292,6 +292,7 @@ std::vector<Arrival> Arrivals() {
   const std::vector<Arrival> all = {
       {"StartOntoAResonanceAt87Hz", kStart, 87, 20, kQ25(87), kResonantOver, true},
       {"StartOntoAResonanceAt87HzAt1g", kStart, 87, 1, kQ25(87), kResonantOver},
+      {"StartOntoAResonanceAt20Hz", kStart, 20, 20, kQ25(20), kResonantOver},
       {"StartOntoAResonanceAt700Hz", kStart, 700, 20, kQ25(700), kResonantOver},
       {"StartOnAFlatShakerAt1000Hz", kStart, 1000, 1, {}, kFlatOver},
       {"GainHeldOnAFlatShaker", kGainArrowHeld, 100, 1, {}, kFlatOver, true},

@@ -46,6 +46,8 @@ TEST(SineLoop, ReachesTheLevelWithLittleOvershootAcrossTheBand) {
                {100, 1, {}, kFlat},
                {1000, 1, {}, kFlat},
                {5000, 1, {}, kFlat},
+               {10, 20, {.resonance_hz = 10, .q = 25}, kResonant},
+               {20, 20, {.resonance_hz = 20, .q = 25}, kResonant},
                {30, 20, {.resonance_hz = 30, .q = 25}, kResonant},
                {87, 20, {.resonance_hz = 87, .q = 25}, kResonant},
                {87, 1, {.resonance_hz = 87, .q = 25}, kResonant},
