@@ -94,25 +94,36 @@ class DamagedCalibration : public testing::Test {
   forms::Driver driver_;
 };
 
-TEST_F(DamagedCalibration, GivesNominalValuesOrFactorsTheServoCanUse) {
+TEST_F(DamagedCalibration, GivesNominalValuesOrFactorsWithinTheTravelOfTheirPanel) {
   const std::filesystem::path file = host::PathOf(host::Folder::kQVUtil) / "CalInfo";
   const std::string good = R"(99.5,101,402,"r","D",98,102.5,"s","k","1.25","1.3")"
                            "\r\n";
+  // Each use, the factors it takes, and how far its panel's sliders move them from nominal.
+  const struct {
+    CalibrationUse use;
+    const float& channel1;
+    const float& channel2;
+    float travel;
+  } uses[] = {
+      {CalibrationUse::kRandomRun, RanCalCh1, RanCalCh2, 25},
+      {CalibrationUse::kSineRun, SinCalCh1, SinCalCh2, 50},
+      {CalibrationUse::kShockRun, SinCalCh1, SinCalCh2, 50},
+      {CalibrationUse::kPanel, RanCalCh1, RanCalCh2, 25},
+  };
   for (const auto& [what, contents, cut] : Mutants(good, 30)) {
     SCOPED_TRACE(what);
     ASSERT_FALSE(host::ReplaceFile(file, contents));
-    for (const CalibrationUse use : {CalibrationUse::kRun, CalibrationUse::kPanel}) {
+    for (const auto& [use, channel1, channel2, travel] : uses) {
       CalInfo = {};
       if (!ReadCalInfo(use)) {
         EXPECT_EQ(CalInfo,
                   (Calibration{.shock_notes = ShokCalNotes, .shock_peaks = CalInfo.shock_peaks}));
         continue;
       }
-      for (const float factor : {RanCalCh1, RanCalCh2, SinCalCh1, SinCalCh2}) {
-        EXPECT_GT(factor, 0);
-        EXPECT_TRUE(std::isfinite(factor));
+      for (const float factor : {channel1, channel2}) {
+        EXPECT_LE(std::abs(factor - Calibration::kNominalFactor), travel) << factor;
       }
-      EXPECT_GT(InFreqCal, 0);
+      EXPECT_LE(std::abs(InFreqCal - Calibration::kNominalFrequency), 10);
     }
   }
 }
