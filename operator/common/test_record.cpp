@@ -1,5 +1,8 @@
 #include "operator/common/test_record.h"
 
+#include <functional>
+#include <utility>
+
 #include "operator/common/data_set_slots.h"
 #include "operator/common/program_format.h"
 #include "platform/host/files.h"
@@ -108,16 +111,53 @@ std::string FormatLogRecord(const LogRecord& record, LogLayout layout) {
   return text::Record(items);
 }
 
-LogRecord ParseLogRecord(std::string contents, LogRecord record) {
+LogRecord ParseLogRecord(std::string contents, LogRecord record, std::vector<std::string>* lost) {
   text::ItemReader reader(std::move(contents));
   record.notes = {};
-  if (Take(reader, record.log.PrtLog) && Take(reader, record.log.TstLog) &&
-      Take(reader, record.full_test_time) &&
-      (record.sweep_cycles ? Take(reader, *record.sweep_cycles)
-                           : Take(reader, record.next_slot, 0, kSlotCount))) {
-    record.notes = {reader.NextText(), reader.NextText(), reader.NextText()};
+  // In file order: what a part that cannot be read leaves unread is everything after it.
+  const std::pair<const char*, std::function<bool()>> parts[] = {
+      {"the printed log", [&] { return Take(reader, record.log.PrtLog); }},
+      {"the shown log", [&] { return Take(reader, record.log.TstLog); }},
+      {"the full test time", [&] { return Take(reader, record.full_test_time); }},
+      {record.sweep_cycles ? "the sweep count" : "the number of the next data set",
+       [&] {
+         return record.sweep_cycles ? Take(reader, *record.sweep_cycles)
+                                    : Take(reader, record.next_slot, 0, kSlotCount);
+       }},
+      {"the graph notes",
+       [&] {
+         GraphNotes notes{reader.NextText(), reader.NextText(), reader.NextText()};
+         // A note that lost its end would show a fragment as if the operator had written it.
+         if (!reader.Failed()) record.notes = std::move(notes);
+         return !reader.Failed();
+       }},
+  };
+  bool whole = true;
+  for (const auto& [name, take] : parts) {
+    whole = whole && take();
+    if (!whole && lost) lost->push_back(name);
   }
   return record;
+}
+
+std::string RecallLosses::Text() const {
+  const auto listed = [](const std::vector<std::string>& names) {
+    std::string list;
+    for (size_t at = 0; at < names.size(); ++at) {
+      if (at > 0) list += at + 1 == names.size() ? " and " : ", ";
+      list += names[at];
+    }
+    return list;
+  };
+  std::vector<std::string> slots;
+  for (const int slot : data_sets) slots.push_back(std::to_string(slot));
+  std::string text;
+  if (!log_parts.empty()) text = listed(log_parts) + " of its log";
+  if (!data_sets.empty()) {
+    if (!text.empty()) text += "; ";
+    text += (data_sets.size() == 1 ? "data set " : "data sets ") + listed(slots);
+  }
+  return text;
 }
 
 std::string FormatRecordProgram(TestKind kind, TestProgram program, host::WallTime now) {
