@@ -111,10 +111,25 @@ std::string FormatLogRecord(const LogRecord& record, LogLayout layout) {
   return text::Record(items);
 }
 
+namespace {
+
+/// The whole lines of a printed log whose file ends inside it, oldest first; nothing when the file
+/// does not begin with a log that is cut.
+std::optional<std::string> LinesBeforeCut(std::string_view contents) {
+  if (!contents.starts_with('"') || contents.find('"', 1) != contents.npos) return std::nullopt;
+  const size_t last_end = contents.rfind(text::kCrLf);
+  if (last_end == contents.npos) return std::nullopt;
+  return std::string(contents.substr(1, last_end + 1));
+}
+
+}  // namespace
+
 LogRecord ParseLogRecord(std::string contents, LogRecord record, std::vector<std::string>* lost) {
-  text::ItemReader reader(std::move(contents));
   record.notes = {};
-  // In file order: what a part that cannot be read leaves unread is everything after it.
+  // Oldest first, the lines before a cut are what the test did, as far as it is known.
+  std::optional<std::string> printed_before_cut = LinesBeforeCut(contents);
+  text::ItemReader reader(std::move(contents));
+  // In file order: a part that cannot be read leaves everything after it unread.
   const std::pair<const char*, std::function<bool()>> parts[] = {
       {"the printed log", [&] { return Take(reader, record.log.PrtLog); }},
       {"the shown log", [&] { return Take(reader, record.log.TstLog); }},
@@ -132,10 +147,12 @@ LogRecord ParseLogRecord(std::string contents, LogRecord record, std::vector<std
          return !reader.Failed();
        }},
   };
-  bool whole = true;
-  for (const auto& [name, take] : parts) {
-    whole = whole && take();
-    if (!whole && lost) lost->push_back(name);
+  size_t read = 0;
+  while (read < std::size(parts) && parts[read].second()) ++read;
+  if (read == 0 && printed_before_cut) record.log.PrtLog = *printed_before_cut;
+  for (size_t part = read; lost && part < std::size(parts); ++part) {
+    lost->push_back(part == 0 && printed_before_cut ? "the end of the printed log"
+                                                    : parts[part].first);
   }
   return record;
 }
