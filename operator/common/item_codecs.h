@@ -58,7 +58,7 @@ inline bool IsNumberItem(const Value& item) {
 inline constexpr Codec<float> kSingle{
     [](const Value& item) {
       return When(item.IsNumber() && std::abs(item.Number()) <= std::numeric_limits<float>::max(),
-                  static_cast<float>(item.Number()));
+                  text::ToSingle(item.Number()));
     },
     AsItIs};
 

@@ -30,6 +30,9 @@ KindNames NamesOf(TestKind kind) {
 
 constexpr int kProgramFileMessage = 2030;
 
+/// What the rooms of the kinds have handed over.
+std::array<EntryCheck, 3> EntryChecks{};
+
 void ReportProblem(const std::string& doing, TestKind kind, const fs::path& file,
                    const std::optional<std::string>& why) {
   std::string problem = "Problem " + doing + " the " + std::string(NamesOf(kind).in_messages) +
@@ -68,6 +71,8 @@ Reading Read(TestKind kind, std::string_view contents) {
   reading.program = ParseProgram(kind, contents, Program, &misfit);
   if (reading.program) {
     reading.fault = ProgramFault(kind, *reading.program);
+    const EntryCheck own = EntryChecks[static_cast<size_t>(kind)];
+    if (!reading.fault && own) reading.fault = own(*reading.program);
   } else if (!misfit.empty()) {
     reading.fault = misfit;
   }
@@ -87,6 +92,10 @@ Reading Load(TestKind kind, fs::path file) {
 }
 
 }  // namespace
+
+void SetEntryCheck(TestKind kind, EntryCheck check) {
+  EntryChecks[static_cast<size_t>(kind)] = check;
+}
 
 void ProgramReadingMsg(TestKind kind, const fs::path& file, const std::optional<std::string>& why) {
   ReportProblem("reading", kind, file, why);
