@@ -6,6 +6,7 @@
 
 #include "operator/common/input_channels.h"
 #include "operator/common/quantities.h"
+#include "operator/common/sine_motion.h"
 #include "platform/text/numbers.h"
 
 namespace quorvel {
@@ -76,6 +77,19 @@ Fault ProfileFault(const BreakPointTable& table) {
   return std::nullopt;
 }
 
+/// A row of 0 Hz holds no point; any other frequency is one that the sine grid's entry takes.
+Fault SineProfileFault(const BreakPointTable& table) {
+  constexpr Bounds kSineFrequencies{kLowestSineFrequency, kHighestSineFrequency};
+  for (size_t row = 0; row < kSavedBreakPoints; ++row) {
+    const float frequency = table[row].frequency;
+    if (frequency == 0) continue;
+    const Fault fault = Outside("Break point #" + std::to_string(row + 1) + "'s frequency",
+                                frequency, kSineFrequencies, " Hz");
+    if (fault) return fault;
+  }
+  return std::nullopt;
+}
+
 Fault ShockFault(const TestProgram& program) {
   const ProgramSettings& limits = program.settings;
   const RunParameters& run = program.parameters;
@@ -134,6 +148,7 @@ Fault ProgramFault(TestKind kind, const TestProgram& program) {
     return ProfileFault(program.break_points);
   }
   if (kind == TestKind::kShock) return ShockFault(program);
+  if (kind == TestKind::kSine) return SineProfileFault(program.break_points);
   return std::nullopt;
 }
 

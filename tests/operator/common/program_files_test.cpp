@@ -143,6 +143,9 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
       // Break points that no single holds, and other numbers that cannot be read as they stand.
       {kRandom, 4, {"1E+39"}, "It holds 1E+39 where a number belongs"},
       {kSine, 7, {"-1E+39"}, "It holds -1E+39"},
+      {kSine, 7, {"20000"}, "Break point #3's frequency of 20000 Hz lies outside 2 to 10000 Hz"},
+      {kSine, 1, {"1"}, "Break point #1's frequency of 1 Hz lies outside"},
+      {kSine, 7, {"0"}, nullptr},
       {kRandom, 213, {R"("-6 dB")"}, R"(It holds "-6 dB")"},
       {kShock, 68, {R"("low")"}, R"(It holds "low")"},
       {kShock, 73, {"1E+999"}, "where a number belongs"},
