@@ -117,6 +117,13 @@ void RecordDialogs::Remember(const fs::path& log) {
 
 void TestNotFoundMsg() { forms::MsgBox({.text = "Sorry, Test file not found"}); }
 
+void UnreadableTestMsg(const fs::path& log, const fs::path& file, const std::string& reason) {
+  HelpMsgBox(kRecallLossMessage,
+             "The test " + log.string() + " is damaged, and was not recalled. " + file.string() +
+                 ": " + reason,
+             forms::Buttons::kOk, forms::Icon::kWarning);
+}
+
 void RecallLossMsg(const fs::path& log, const RecallLosses& losses) {
   if (!losses.Any()) return;
   HelpMsgBox(kRecallLossMessage,

@@ -41,6 +41,10 @@ class RecordDialogs {
 
 void TestNotFoundMsg();
 
+/// For a test that is recalled whole or not at all: which of its files could not be read, and why.
+void UnreadableTestMsg(const std::filesystem::path& log, const std::filesystem::path& file,
+                       const std::string& reason);
+
 /// Says what of the recalled test `log` could not be read, when anything could not.
 void RecallLossMsg(const std::filesystem::path& log, const RecallLosses& losses);
 
