@@ -36,6 +36,7 @@ int main() {
     forms::MsgBox({.text = text, .title = caption});
   });
 
+  quorvel::PrepareRandomFiles();
   auto& menu = forms::Use<quorvel::IntroForm>();
   menu.Offer(quorvel::TestKind::kRandom, quorvel::OpenRandomMode);
   menu.Offer(quorvel::TestKind::kSine, quorvel::OpenSineMode);

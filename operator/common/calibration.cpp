@@ -21,12 +21,6 @@ constexpr float kRandomTravel = 25;
 constexpr float kSineTravel = 50;
 constexpr int kFrequencyTravel = 10;
 
-// A run takes more than the sliders reach, but not a factor a decade off nominal, which would blind
-// the servo or flood it, nor an input frequency that is no longer a trim of the card's clock.
-constexpr float kLeastRunFactor = Calibration::kNominalFactor / 10;
-constexpr float kMostRunFactor = Calibration::kNominalFactor * 10;
-constexpr int kMostRunFrequencyOffset = Calibration::kNominalFrequency / 10;
-
 std::filesystem::path CalInfoFile() { return host::PathOf(host::Folder::kQVUtil) / "CalInfo"; }
 
 struct StoredCalibration {
@@ -66,23 +60,31 @@ bool WithinTravel(float channel1, float channel2, float travel) {
          std::abs(channel2 - Calibration::kNominalFactor) <= travel;
 }
 
+bool RandomFactorsFit(const Calibration& values) {
+  return WithinTravel(values.random_ch1, values.random_ch2, kRandomTravel);
+}
+
+bool SineFactorsFit(const Calibration& values) {
+  return WithinTravel(values.sine_ch1, values.sine_ch2, kSineTravel);
+}
+
+/// Only a panel writes the file, so a value beyond its slider's travel was never a calibration: a
+/// factor of 10 made the table read ten times low, and the servo drove it ten times too hard.
+/// Each panel saves the other panel's factors as it found them, so a use judges only the factors
+/// that it takes; both trim the input frequency.
 bool Serves(const StoredCalibration& stored, CalibrationUse use) {
   const Calibration& values = stored.values;
-  const auto [least, most] =
-      std::minmax({values.random_ch1, values.random_ch2, values.sine_ch1, values.sine_ch2});
-  // A factor of 0 would blind the servo, which would then raise the drive without end.
-  if (!(least >= kLeastRunFactor && most <= kMostRunFactor)) return false;
-  if (std::abs(values.input_frequency - Calibration::kNominalFrequency) > kMostRunFrequencyOffset) {
+  if (std::abs(values.input_frequency - Calibration::kNominalFrequency) > kFrequencyTravel) {
     return false;
   }
-  if (use == CalibrationUse::kRun) return true;
-
-  // A panel saves the other panel's factors as it found them, so it judges only its own.
-  const bool factors_fit = use == CalibrationUse::kSinePanel
-                               ? WithinTravel(values.sine_ch1, values.sine_ch2, kSineTravel)
-                               : WithinTravel(values.random_ch1, values.random_ch2, kRandomTravel);
-  return stored.has_shock_notes && factors_fit &&
-         std::abs(values.input_frequency - Calibration::kNominalFrequency) <= kFrequencyTravel;
+  switch (use) {
+    case CalibrationUse::kRandomRun: return RandomFactorsFit(values);
+    case CalibrationUse::kSineRun:
+    case CalibrationUse::kShockRun: return SineFactorsFit(values);
+    case CalibrationUse::kPanel: return stored.has_shock_notes && RandomFactorsFit(values);
+    case CalibrationUse::kSinePanel: return stored.has_shock_notes && SineFactorsFit(values);
+  }
+  return false;
 }
 
 }  // namespace
@@ -122,7 +124,7 @@ bool ReadCalInfo(CalibrationUse use) {
   NominalCal();
   HelpMsgBox(
       kCalibrationTopic,
-      use != CalibrationUse::kRun
+      use == CalibrationUse::kPanel || use == CalibrationUse::kSinePanel
           ? "Can't read the Calibration Info file: CalInfo"
           : "Could not find the CalInfo file, will continue with nominal calibration values");
   return false;

@@ -59,13 +59,17 @@ float ChannelFactor(float calibration, const InputChannel& channel);
 void NominalCal();
 
 enum class CalibrationUse {
-  kRun,        ///< Does without the shock notes.
-  kPanel,      ///< The random run's panel needs them, and values that its own sliders can show.
+  // A run does without the shock notes, and takes the factors that its kind's panel can set.
+  kRandomRun,
+  kSineRun,
+  kShockRun,   ///< Its factors are the sine run's.
+  kPanel,      ///< The random run's panel needs the shock notes, and values its sliders can show.
   kSinePanel,  ///< Likewise; its channel sliders reach twice as far.
 };
 
-/// Loads `CalInfo` from its file. When that fails it tells the operator, takes the nominal values
-/// and returns false. Without an interface unit it takes them at once and returns true.
+/// Loads `CalInfo` from its file. When that fails, or the file holds a value beyond the travel of
+/// the panel that sets it, it tells the operator, takes the nominal values and returns false.
+/// Without an interface unit it takes them at once and returns true.
 bool ReadCalInfo(CalibrationUse use);
 
 /// Saves `CalInfo`; while that has no shock peaks, those in the file are carried over. When that

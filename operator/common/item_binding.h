@@ -23,13 +23,15 @@ class ItemBinding {
  public:
   enum class Flow { kItemsToFields, kFieldsToItems };
 
-  /// `fits` is cleared when an item does not fit its field.
-  ItemBinding(std::span<text::Value> items, Flow flow, bool& fits)
-      : items_(items), flow_(flow), fits_(fits) {}
+  /// `fits` is cleared when an item does not fit its field; `misfit`, when given, then gets the
+  /// first such item.
+  ItemBinding(std::span<text::Value> items, Flow flow, bool& fits,
+              std::optional<text::Value>* misfit = nullptr)
+      : items_(items), flow_(flow), fits_(fits), misfit_(misfit) {}
 
   /// Splits off the first `count` items.
   ItemBinding Take(size_t count) {
-    const ItemBinding front(items_.first(count), flow_, fits_);
+    const ItemBinding front(items_.first(count), flow_, fits_, misfit_);
     items_ = items_.subspan(count);
     return front;
   }
@@ -43,6 +45,7 @@ class ItemBinding {
     } else if (decoded) {
       field = *std::move(decoded);
     } else {
+      if (fits_ && misfit_) *misfit_ = items_[index];
       fits_ = false;
     }
   }
@@ -58,6 +61,7 @@ class ItemBinding {
   std::span<text::Value> items_;
   Flow flow_;
   bool& fits_;
+  std::optional<text::Value>* misfit_;
 };
 
 }  // namespace quorvel

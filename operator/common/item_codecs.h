@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -37,13 +39,34 @@ inline Value AsOneLine(const std::string& text) {
   return text::ReplaceAll(text::ReplaceAll(text, "\r", ""), "\n", " ");
 }
 
+/// A number that was read has overflowed when it stands at the largest double.
+inline bool IsFinite(double number) {
+  return std::abs(number) < std::numeric_limits<double>::max();
+}
+
+/// Empty, a number or a text that holds only a number, with nothing lost in reading it. A word
+/// would otherwise read as 0, which for a rating means none given and limits nothing.
+inline bool IsNumberItem(const Value& item) {
+  if (item.IsText() && item.Text().empty()) return true;
+  const std::optional<double> number =
+      item.IsText() ? text::ParseNumber(item.Text()) : std::optional(item.Number());
+  return number && IsFinite(*number);
+}
+
 // Items that must be numbers.
 
 inline constexpr Codec<float> kSingle{
-    [](const Value& item) { return When(item.IsNumber(), text::ToSingle(item.Number())); }, AsItIs};
+    [](const Value& item) {
+      return When(item.IsNumber() && std::abs(item.Number()) <= std::numeric_limits<float>::max(),
+                  text::ToSingle(item.Number()));
+    },
+    AsItIs};
 
-inline constexpr Codec<double> kDouble{
-    [](const Value& item) { return When(item.IsNumber(), item.Number()); }, AsItIs};
+inline constexpr Codec<double> kDouble{[](const Value& item) {
+                                         return When(item.IsNumber() && IsFinite(item.Number()),
+                                                     item.Number());
+                                       },
+                                       AsItIs};
 
 inline constexpr Codec<bool> kOneOrZero{
     [](const Value& item) { return When(item.IsNumber(), item == 1); }, AsOneOrZero};
@@ -71,17 +94,19 @@ inline constexpr Codec<bool> kStrictFlag{
     },
     AsItIs};
 
-// Items of any kind.
+// Items that hold a number, in whatever form.
 
 inline constexpr Codec<double> kNumber{
-    [](const Value& item) { return std::optional(item.Number()); }, AsItIs};
+    [](const Value& item) { return When(IsNumberItem(item), item.Number()); }, AsItIs};
 
 inline constexpr Codec<double> kNumberText{
     kNumber.decode, [](const double& number) -> Value { return text::Plain(number); }};
 
 inline constexpr Codec<int> kCountText{
-    [](const Value& item) { return std::optional<int>(text::ToInt32(item.Number())); },
+    [](const Value& item) { return When(IsNumberItem(item), text::ToInt32(item.Number())); },
     [](const int& count) -> Value { return text::Plain(count); }};
+
+// Items of any kind.
 
 inline constexpr Codec<std::string> kText{
     [](const Value& item) { return std::optional(item.Text()); }, AsOneLine};
@@ -115,7 +140,7 @@ inline constexpr Codec<std::string> kQuoted{
     [](const Value& item) { return When(item.IsText(), item.Text()); }, AsOneLine};
 
 inline constexpr Codec<double> kQuotedNumber{
-    [](const Value& item) { return When(item.IsText(), item.Number()); },
+    [](const Value& item) { return When(item.IsText() && IsNumberItem(item), item.Number()); },
     [](const double& number) -> Value { return text::Str(number); }};
 
 template <char on, char off>

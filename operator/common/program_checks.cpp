@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "operator/common/input_channels.h"
+#include "operator/common/quantities.h"
+#include "operator/common/sine_motion.h"
 #include "platform/text/numbers.h"
 
 namespace quorvel {
@@ -75,6 +77,19 @@ Fault ProfileFault(const BreakPointTable& table) {
   return std::nullopt;
 }
 
+/// A row of 0 Hz holds no point; any other frequency is one that the sine grid's entry takes.
+Fault SineProfileFault(const BreakPointTable& table) {
+  constexpr Bounds kSineFrequencies{kLowestSineFrequency, kHighestSineFrequency};
+  for (size_t row = 0; row < kSavedBreakPoints; ++row) {
+    const float frequency = table[row].frequency;
+    if (frequency == 0) continue;
+    const Fault fault = Outside("Break point #" + std::to_string(row + 1) + "'s frequency",
+                                frequency, kSineFrequencies, " Hz");
+    if (fault) return fault;
+  }
+  return std::nullopt;
+}
+
 Fault ShockFault(const TestProgram& program) {
   const ProgramSettings& limits = program.settings;
   const RunParameters& run = program.parameters;
@@ -98,17 +113,26 @@ Fault ShockFault(const TestProgram& program) {
 }  // namespace
 
 Fault SystemFault(const VibrationSystem& system) {
-  const std::pair<std::string_view, double> numbers[] = {
-      {"payload weight", system.payload_weight},
-      {"armature weight", system.armature_weight},
-      {"random force rating", system.max_random_force},
-      {"sine force rating", system.max_sine_force},
-      {"shock force rating", system.max_shock_force},
-      {"velocity rating", system.max_velocity},
-      {"displacement rating", system.max_displacement},
+  const struct {
+    std::string_view what;
+    double number;
+    const Quantity& quantity;
+  } numbers[] = {
+      {"payload weight", system.payload_weight, kWeight},
+      {"armature weight", system.armature_weight, kWeight},
+      {"random force rating", system.max_random_force, kForce},
+      {"sine force rating", system.max_sine_force, kForce},
+      {"shock force rating", system.max_shock_force, kForce},
+      {"velocity rating", system.max_velocity, kVelocity},
+      {"displacement rating", system.max_displacement, kDisplacement},
   };
-  for (const auto& [what, number] : numbers) {
-    if (number < 0) return "The shaker's " + std::string(what) + " is negative.";
+  // As the entries take them, in the units that they show.
+  for (const auto& [what, number, quantity] : numbers) {
+    const double shown = number * quantity.Factor(system.units);
+    const std::string name = "The shaker's " + std::string(what);
+    const std::string unit = " " + std::string(quantity.Unit(system.units));
+    if (shown < 0) return name + " of " + Shown(shown, unit) + " is negative.";
+    if (Fault fault = Above(name, shown, kLargestShakerNumber, unit)) return fault;
   }
   return std::nullopt;
 }
@@ -124,6 +148,7 @@ Fault ProgramFault(TestKind kind, const TestProgram& program) {
     return ProfileFault(program.break_points);
   }
   if (kind == TestKind::kShock) return ShockFault(program);
+  if (kind == TestKind::kSine) return SineProfileFault(program.break_points);
   return std::nullopt;
 }
 

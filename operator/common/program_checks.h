@@ -13,7 +13,8 @@ namespace quorvel {
 /// Why a program read from a file must not be taken, in the operator's words; nothing when it may.
 std::optional<std::string> ProgramFault(TestKind kind, const TestProgram& program);
 
-/// A negative weight or rating, which would pass for none given and lift the shaker's limits.
+/// A negative weight or rating, which would pass for none given and lift the shaker's limits, or
+/// one beyond what its entry takes.
 std::optional<std::string> SystemFault(const VibrationSystem& system);
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "operator/common/messages.h"
 #include "operator/common/notes.h"
 #include "operator/common/program_checks.h"
 #include "operator/common/program_format.h"
@@ -27,11 +28,17 @@ KindNames NamesOf(TestKind kind) {
   return kNames[static_cast<size_t>(kind)];
 }
 
-void ReportProblem(const std::string& doing, TestKind kind,
-                   const std::optional<std::string>& why = std::nullopt) {
-  const std::string problem =
-      "Problem " + doing + " the " + std::string(NamesOf(kind).in_messages) + " program file";
-  forms::MsgBox({.text = why ? problem + text::kCrLf + text::kCrLf + *why : problem});
+constexpr int kProgramFileMessage = 2030;
+
+/// What the rooms of the kinds have handed over.
+std::array<EntryCheck, 3> EntryChecks{};
+
+void ReportProblem(const std::string& doing, TestKind kind, const fs::path& file,
+                   const std::optional<std::string>& why) {
+  std::string problem = "Problem " + doing + " the " + std::string(NamesOf(kind).in_messages) +
+                        " program file" + text::kCrLf + file.string();
+  if (why) problem += std::string(text::kCrLf) + text::kCrLf + *why;
+  HelpMsgBox(kProgramFileMessage, problem);
 }
 
 bool Agreed(const std::string& question, forms::Icon icon) {
@@ -59,8 +66,16 @@ struct Reading {
 };
 
 Reading Read(TestKind kind, std::string_view contents) {
-  Reading reading{.program = ParseProgram(kind, contents, Program)};
-  if (reading.program) reading.fault = ProgramFault(kind, *reading.program);
+  Reading reading;
+  std::string misfit;
+  reading.program = ParseProgram(kind, contents, Program, &misfit);
+  if (reading.program) {
+    reading.fault = ProgramFault(kind, *reading.program);
+    const EntryCheck own = EntryChecks[static_cast<size_t>(kind)];
+    if (!reading.fault && own) reading.fault = own(*reading.program);
+  } else if (!misfit.empty()) {
+    reading.fault = misfit;
+  }
   return reading;
 }
 
@@ -78,6 +93,14 @@ Reading Load(TestKind kind, fs::path file) {
 
 }  // namespace
 
+void SetEntryCheck(TestKind kind, EntryCheck check) {
+  EntryChecks[static_cast<size_t>(kind)] = check;
+}
+
+void ProgramReadingMsg(TestKind kind, const fs::path& file, const std::optional<std::string>& why) {
+  ReportProblem("reading", kind, file, why);
+}
+
 fs::path PreferenceFile(TestKind kind) {
   return host::PathOf(host::Folder::kQVUtil) / NamesOf(kind).preference_file;
 }
@@ -93,9 +116,10 @@ void AdoptProgram(TestKind kind, TestProgram program) {
 }
 
 bool ReadPgm(TestKind kind) {
-  Reading loaded = Load(kind, PgmPath);
+  const fs::path file = PgmPath;
+  Reading loaded = Load(kind, file);
   if (!loaded.Fit()) {
-    ReportProblem("reading", kind, loaded.fault);
+    ProgramReadingMsg(kind, file, loaded.fault);
     return false;
   }
   AdoptProgram(kind, *std::move(loaded.program));
@@ -115,7 +139,7 @@ TestProgram ProgramToSave(TestKind kind) {
 bool WritePgm(TestKind kind) {
   Program = ProgramToSave(kind);
   const std::error_code error = host::ReplaceFile(PgmPath, FormatProgram(kind, Program));
-  if (error && kind != TestKind::kRandom) ReportProblem("writing", kind);
+  if (error && kind != TestKind::kRandom) ReportProblem("writing", kind, PgmPath, error.message());
   return !error;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "operator/common/test_program.h"
 
@@ -13,6 +15,17 @@ std::filesystem::path PreferenceFile(TestKind kind);
 
 /// Makes it the shared test state, with all that follows from it.
 void AdoptProgram(TestKind kind, TestProgram program);
+
+/// "Problem reading the Random program file", naming the file and why, in a box with Help.
+void ProgramReadingMsg(TestKind kind, const std::filesystem::path& file,
+                       const std::optional<std::string>& why = std::nullopt);
+
+/// Why a program read from a file holds what a kind's own editor would not take; nothing when it
+/// may.
+using EntryCheck = std::optional<std::string> (*)(const TestProgram& program);
+
+/// Hands a kind's own check to the readers of its files, which apply it after their own.
+void SetEntryCheck(TestKind kind, EntryCheck check);
 
 /// Offers to upgrade a file whose notes span lines. A file that cannot be read, or that holds what
 /// a run must not take on trust, gives a message and false, and leaves the state exactly as it was.

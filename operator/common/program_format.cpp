@@ -139,17 +139,26 @@ std::string FormatProgram(TestKind kind, const TestProgram& program) {
   return contents;
 }
 
+std::string MisfitText(const Value& item) {
+  const std::string shown = item.IsText() ? "\"" + item.Text() + "\"" : text::EncodeItem(item);
+  return "It holds " + shown + " where a number belongs that its entry takes.";
+}
+
 std::optional<TestProgram> ParseProgram(TestKind kind, std::string_view contents,
-                                        const TestProgram& current) {
+                                        const TestProgram& current, std::string* why) {
   const std::optional<Items> file = DecodeLines(contents);
   if (!file) return std::nullopt;
 
+  // The layout that a file fits is the one whose misfit tells what is wrong with it.
+  std::optional<Value> misfit;
   const auto read_as = [&](Age age) -> std::optional<TestProgram> {
     std::optional<Items> items = Arrangement(kind, *file, ItemsOf(kind, current)).Arrange(age);
-    return items ? WithItems(kind, current, *std::move(items)) : std::nullopt;
+    if (!items) return std::nullopt;
+    return WithItems(kind, current, *std::move(items), misfit ? nullptr : &misfit);
   };
   std::optional<TestProgram> program = read_as(Age::kRecent);
   if (!program && kind == TestKind::kRandom) program = read_as(Age::kOldest);
+  if (!program && misfit && why) *why = MisfitText(*misfit);
   return program;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "operator/common/test_program.h"
+#include "platform/text/value.h"
 
 namespace quorvel {
 
@@ -12,8 +13,12 @@ namespace quorvel {
 std::string FormatProgram(TestKind kind, const TestProgram& program);
 
 /// `current` with all that these file contents hold laid over it. Takes every older layout too.
-/// Nothing when the contents are cut, damaged or of another kind of test.
+/// Nothing when the contents are cut, damaged or of another kind of test; `why`, when given, then
+/// names the item that could not be read, if it was one.
 std::optional<TestProgram> ParseProgram(TestKind kind, std::string_view contents,
-                                        const TestProgram& current);
+                                        const TestProgram& current, std::string* why = nullptr);
+
+/// For the operator: an item of a file that its place cannot take, as the file shows it.
+std::string MisfitText(const text::Value& item);
 
 }  // namespace quorvel

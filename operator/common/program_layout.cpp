@@ -62,7 +62,8 @@ constexpr Codec<SweepStart> kSweepStart{
 
 /// A program that gives none dwells for five minutes; one that gives 0 does not dwell.
 constexpr Codec<double> kResonanceDwellTime{
-    [](const Value& item) { return std::optional(item.IsEmpty() ? 5.0 : item.Number()); }, AsItIs};
+    [](const Value& item) { return item.IsEmpty() ? std::optional(5.0) : kNumber.decode(item); },
+    AsItIs};
 
 constexpr Codec<std::string> kNotes{
     [](const Value& item) { return When(item.IsText(), UnfoldNotes(item.Text())); },
@@ -270,9 +271,10 @@ void BindShock(ItemBinding file, TestProgram& program) {
 }
 
 /// Whether every item fitted its field.
-bool Bind(TestKind kind, Items& items, Flow flow, TestProgram& program) {
+bool Bind(TestKind kind, Items& items, Flow flow, TestProgram& program,
+          std::optional<Value>* misfit = nullptr) {
   bool fits = true;
-  const ItemBinding file(items, flow, fits);
+  const ItemBinding file(items, flow, fits, misfit);
   switch (kind) {
     case TestKind::kRandom: BindRandom(file, program); break;
     case TestKind::kSine: BindSine(file, program); break;
@@ -301,13 +303,14 @@ Items ItemsOf(TestKind kind, TestProgram program) {
   return items;
 }
 
-std::optional<TestProgram> WithItems(TestKind kind, TestProgram program, Items items) {
+std::optional<TestProgram> WithItems(TestKind kind, TestProgram program, Items items,
+                                     std::optional<Value>* misfit) {
   const ProgramLayout layout = LayoutOf(kind);
   const Value& schedule = items[layout.system + kShapingItem];
   if (kind == TestKind::kSine && schedule != "") {
     items[layout.parameters + kScheduleItem] = schedule.Number();
   }
-  if (!Bind(kind, items, Flow::kItemsToFields, program)) return std::nullopt;
+  if (!Bind(kind, items, Flow::kItemsToFields, program, misfit)) return std::nullopt;
   program.as_read.items = std::move(items);
   return program;
 }
@@ -319,10 +322,10 @@ Items ItemsOf(VibrationSystem system) {
   return items;
 }
 
-std::optional<VibrationSystem> SystemOf(Items items) {
+std::optional<VibrationSystem> SystemOf(Items items, std::optional<Value>* misfit) {
   VibrationSystem system;
   bool fits = true;
-  BindSystem({items, Flow::kItemsToFields, fits}, system);
+  BindSystem({items, Flow::kItemsToFields, fits, misfit}, system);
   return When(fits, system);
 }
 

@@ -45,9 +45,11 @@ ProgramLayout LayoutOf(TestKind kind);
 Items ItemsOf(TestKind kind, TestProgram program);
 Items ItemsOf(VibrationSystem system);
 
-/// `program` with every field that the items hold replaced, or nothing when one does not fit.
-std::optional<TestProgram> WithItems(TestKind kind, TestProgram program, Items items);
-std::optional<VibrationSystem> SystemOf(Items items);
+/// `program` with every field that the items hold replaced, or nothing when one does not fit;
+/// `misfit`, when given, then gets the first item that did not.
+std::optional<TestProgram> WithItems(TestKind kind, TestProgram program, Items items,
+                                     std::optional<text::Value>* misfit = nullptr);
+std::optional<VibrationSystem> SystemOf(Items items, std::optional<text::Value>* misfit = nullptr);
 
 /// For a sine program without the wide copy of its graphs: fills that in from the narrow one.
 void WidenSineGraphs(Items& items);

@@ -10,6 +10,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRecordsTopic = 3010;
+constexpr int kRecallLossMessage = 3011;
 
 bool IsFolder(const fs::path& path) {
   std::error_code unknown;
@@ -115,6 +116,29 @@ void RecordDialogs::Remember(const fs::path& log) {
 }
 
 void TestNotFoundMsg() { forms::MsgBox({.text = "Sorry, Test file not found"}); }
+
+void UnreadableTestMsg(const fs::path& log, const fs::path& file, const std::string& reason) {
+  HelpMsgBox(kRecallLossMessage,
+             "The test " + log.string() + " is damaged, and was not recalled. " + file.string() +
+                 ": " + reason,
+             forms::Buttons::kOk, forms::Icon::kWarning);
+}
+
+void RecallLossMsg(const fs::path& log, const RecallLosses& losses) {
+  if (!losses.Any()) return;
+  HelpMsgBox(kRecallLossMessage,
+             "The test " + log.string() + " is damaged. Could not be read: " + losses.Text() +
+                 ". What could be read is shown.",
+             forms::Buttons::kOk, forms::Icon::kWarning);
+}
+
+bool AgreesToSaveWithout(const RecallLosses& losses) {
+  if (!losses.Any()) return true;
+  return HelpMsgBox(kRecallLossMessage,
+                    "This test was recalled without " + losses.Text() +
+                        ". Saving it keeps it without them. Save anyway?",
+                    forms::Buttons::kOkCancel, forms::Icon::kQuestion) == forms::Answer::kOk;
+}
 
 void LastTestProblemMsg(const WriteProblem& problem) {
   WriteProblemMsg(problem, "Last Test not kept up to date");

@@ -41,6 +41,16 @@ class RecordDialogs {
 
 void TestNotFoundMsg();
 
+/// For a test that is recalled whole or not at all: which of its files could not be read, and why.
+void UnreadableTestMsg(const std::filesystem::path& log, const std::filesystem::path& file,
+                       const std::string& reason);
+
+/// Says what of the recalled test `log` could not be read, when anything could not.
+void RecallLossMsg(const std::filesystem::path& log, const RecallLosses& losses);
+
+/// Before a test that was recalled with losses is saved: whether it is to be saved without them.
+bool AgreesToSaveWithout(const RecallLosses& losses);
+
 /// Tells the operator that a file of the last test could not be kept up to date.
 void LastTestProblemMsg(const WriteProblem& problem);
 

@@ -1,5 +1,8 @@
 #include "operator/common/test_record.h"
 
+#include <functional>
+#include <utility>
+
 #include "operator/common/data_set_slots.h"
 #include "operator/common/program_format.h"
 #include "platform/host/files.h"
@@ -108,16 +111,70 @@ std::string FormatLogRecord(const LogRecord& record, LogLayout layout) {
   return text::Record(items);
 }
 
-LogRecord ParseLogRecord(std::string contents, LogRecord record) {
-  text::ItemReader reader(std::move(contents));
+namespace {
+
+/// The whole lines of a printed log whose file ends inside it, oldest first; nothing when the file
+/// does not begin with a log that is cut.
+std::optional<std::string> LinesBeforeCut(std::string_view contents) {
+  if (!contents.starts_with('"') || contents.find('"', 1) != contents.npos) return std::nullopt;
+  const size_t last_end = contents.rfind(text::kCrLf);
+  if (last_end == contents.npos) return std::nullopt;
+  return std::string(contents.substr(1, last_end + 1));
+}
+
+}  // namespace
+
+LogRecord ParseLogRecord(std::string contents, LogRecord record, std::vector<std::string>* lost) {
   record.notes = {};
-  if (Take(reader, record.log.PrtLog) && Take(reader, record.log.TstLog) &&
-      Take(reader, record.full_test_time) &&
-      (record.sweep_cycles ? Take(reader, *record.sweep_cycles)
-                           : Take(reader, record.next_slot, 0, kSlotCount))) {
-    record.notes = {reader.NextText(), reader.NextText(), reader.NextText()};
+  // Oldest first, the lines before a cut are what the test did, as far as it is known.
+  std::optional<std::string> printed_before_cut = LinesBeforeCut(contents);
+  text::ItemReader reader(std::move(contents));
+  // In file order: a part that cannot be read leaves everything after it unread.
+  const std::pair<const char*, std::function<bool()>> parts[] = {
+      {"the printed log", [&] { return Take(reader, record.log.PrtLog); }},
+      {"the shown log", [&] { return Take(reader, record.log.TstLog); }},
+      {"the full test time", [&] { return Take(reader, record.full_test_time); }},
+      {record.sweep_cycles ? "the sweep count" : "the number of the next data set",
+       [&] {
+         return record.sweep_cycles ? Take(reader, *record.sweep_cycles)
+                                    : Take(reader, record.next_slot, 0, kSlotCount);
+       }},
+      {"the graph notes",
+       [&] {
+         GraphNotes notes{reader.NextText(), reader.NextText(), reader.NextText()};
+         // A note that lost its end would show a fragment as if the operator had written it.
+         if (!reader.Failed()) record.notes = std::move(notes);
+         return !reader.Failed();
+       }},
+  };
+  size_t read = 0;
+  while (read < std::size(parts) && parts[read].second()) ++read;
+  if (read == 0 && printed_before_cut) record.log.PrtLog = *printed_before_cut;
+  for (size_t part = read; lost && part < std::size(parts); ++part) {
+    lost->push_back(part == 0 && printed_before_cut ? "the end of the printed log"
+                                                    : parts[part].first);
   }
   return record;
+}
+
+std::string RecallLosses::Text() const {
+  const auto listed = [](const std::vector<std::string>& names) {
+    std::string list;
+    for (size_t at = 0; at < names.size(); ++at) {
+      if (at > 0) list += at + 1 == names.size() ? " and " : ", ";
+      list += names[at];
+    }
+    return list;
+  };
+  std::vector<std::string> slots;
+  for (const int slot : data_sets) slots.push_back(std::to_string(slot));
+  std::string text;
+  if (!log_parts.empty()) text = listed(log_parts) + " of its log";
+  if (!data_sets.empty()) {
+    if (!text.empty()) text += "; ";
+    text += (data_sets.size() == 1 ? "data set " : "data sets ") + listed(slots);
+  }
+  return text;
 }
 
 std::string FormatRecordProgram(TestKind kind, TestProgram program, host::WallTime now) {

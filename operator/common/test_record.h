@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "operator/common/test_program.h"
 #include "platform/host/clock.h"
@@ -83,9 +84,20 @@ enum class LogLayout { kOneRecord, kThreeRecords, kFourRecords };
 
 std::string FormatLogRecord(const LogRecord& record, LogLayout layout);
 
+/// What a recall could not read of a test: the parts of its log, and the data-set slots.
+struct RecallLosses {
+  std::vector<std::string> log_parts;  ///< In the operator's words: "the full test time".
+  std::vector<int> data_sets;
+
+  bool Any() const { return !log_parts.empty() || !data_sets.empty(); }
+  /// "the shown log and the graph notes of its log; data sets 2 and 5"
+  std::string Text() const;
+};
+
 /// `record` with as much laid over it as the contents hold before they end or go wrong. Notes that
-/// were not reached are empty.
-LogRecord ParseLogRecord(std::string contents, LogRecord record);
+/// were not reached are empty. `lost`, when given, gets the parts that could not be read.
+LogRecord ParseLogRecord(std::string contents, LogRecord record,
+                         std::vector<std::string>* lost = nullptr);
 
 /// A program file for a record: dated `now`.
 std::string FormatRecordProgram(TestKind kind, TestProgram program, host::WallTime now);

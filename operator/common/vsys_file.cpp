@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "operator/common/program_checks.h"
+#include "operator/common/program_format.h"
 #include "operator/common/program_layout.h"
 #include "platform/host/files.h"
 #include "platform/text/items.h"
@@ -10,7 +11,8 @@
 
 namespace quorvel {
 
-bool ReadVsysFile(const std::filesystem::path& file, TestKind kind, VibrationSystem& system) {
+bool ReadVsysFile(const std::filesystem::path& file, TestKind kind, VibrationSystem& system,
+                  std::string* why) {
   const std::string contents = host::ReadFile(file).value_or("");
   text::ItemReader reader{std::string(text::Trim(contents))};
   const size_t wanted = kind == TestKind::kShock ? kPolarityItem + 1 : kSystemItems;
@@ -32,8 +34,13 @@ bool ReadVsysFile(const std::filesystem::path& file, TestKind kind, VibrationSys
   }
   if (items[kPolarityItem] != "I") items[kPolarityItem] = "N";
 
-  const std::optional<VibrationSystem> read = SystemOf(std::move(items));
-  if (!read || SystemFault(*read)) return false;
+  std::optional<text::Value> misfit;
+  const std::optional<VibrationSystem> read = SystemOf(std::move(items), &misfit);
+  const std::optional<std::string> fault = read     ? SystemFault(*read)
+                                           : misfit ? std::optional(MisfitText(*misfit))
+                                                    : std::nullopt;
+  if (fault && why) *why = *fault;
+  if (!read || fault) return false;
   system = *read;
   return true;
 }

@@ -7,11 +7,12 @@
 #include "operator/common/access_rights.h"
 #include "operator/common/messages.h"
 #include "operator/common/panel_style.h"
-#include "operator/common/panels/quantities.h"
+#include "operator/common/quantities.h"
 #include "operator/common/test_state.h"
 #include "operator/common/vsys_file.h"
 #include "platform/host/paths.h"
 #include "platform/text/numbers.h"
+#include "platform/text/strings.h"
 
 namespace quorvel {
 
@@ -45,8 +46,6 @@ constexpr int kFileMessage = 2029;
 
 constexpr int kNameLength = 18;
 constexpr std::string_view kNotInFileNames = ":\\/*|<\">?";
-/// Beyond any shaker, and small enough for sums and products to stay finite.
-constexpr double kLargestNumber = 1e7;
 
 constexpr double kRowPitch = 27;
 constexpr double kMostShownLevel = 9.99;
@@ -235,9 +234,9 @@ void VsysPanel::Edited() {
 void VsysPanel::TakeNumber(Row row, const std::string& typed) {
   const RowRules rules = RulesOf(row);
   const double number = text::LeadingNumber(typed);
-  if (number < 0 || number > kLargestNumber) {
-    HelpMsgBox(kPanelTopic,
-               std::string(rules.legend) + " must be between 0 and " + text::Plain(kLargestNumber));
+  if (number < 0 || number > kLargestShakerNumber) {
+    HelpMsgBox(kPanelTopic, std::string(rules.legend) + " must be between 0 and " +
+                                text::Plain(kLargestShakerNumber));
     return;
   }
   rules.stored = number / rules.quantity.Factor(Vsys.units);
@@ -269,10 +268,12 @@ void VsysPanel::RecallSystem() {
   const auto file = forms::OpenFileDialog(
       ShakerFileRequest(kind_ == TestKind::kShock ? "Shaker System" : "Text"));
   if (!file) return;
-  if (ReadVsysFile(*file, kind_, Vsys)) {
+  std::string why;
+  if (ReadVsysFile(*file, kind_, Vsys, &why)) {
     Edited();
   } else {
-    HelpMsgBox(kFileMessage, "Problem reading the shaker system file " + file->string());
+    HelpMsgBox(kFileMessage, "Problem reading the shaker system file " + file->string() +
+                                 (why.empty() ? "" : std::string(text::kCrLf) + text::kCrLf + why));
   }
 }
 

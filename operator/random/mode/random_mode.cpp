@@ -1,6 +1,8 @@
 #include "operator/random/mode/random_mode.h"
 
+#include "operator/common/program_files.h"
 #include "operator/random/program/rpgm_form.h"
+#include "operator/random/reference/profile.h"
 #include "operator/random/run/rrun_form.h"
 
 namespace quorvel {
@@ -15,6 +17,8 @@ void UnloadRunScreen() {
 }
 
 }  // namespace
+
+void PrepareRandomFiles() { SetEntryCheck(TestKind::kRandom, EntryFault); }
 
 void OpenRandomMode() { RpgmForm::Open({.show = ShowRunScreen, .unload = UnloadRunScreen}); }
 

@@ -1,4 +1,4 @@
-#include "operator/common/panels/quantities.h"
+#include "operator/common/quantities.h"
 #include "operator/common/shaker_limits.h"
 #include "operator/random/program/help_topics.h"
 #include "operator/random/program/number_entry.h"

@@ -19,11 +19,13 @@ std::vector<FileContents> DataSetFiles(const RecordFiles& record, const DataSets
   return files;
 }
 
-DataSets ReadDataSets(const RecordFiles& record) {
+DataSets ReadDataSets(const RecordFiles& record, std::vector<int>* unread) {
   DataSets sets;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const std::optional<std::string> contents = host::ReadFile(record.DataSet(slot));
-    sets[slot] = ParseDataSet(contents.value_or("")).value_or(DataSet());
+    const std::optional<DataSet> set = ParseDataSet(contents.value_or(""));
+    sets[slot] = set.value_or(DataSet());
+    if (!set && contents && unread) unread->push_back(slot);
   }
   return sets;
 }

@@ -14,7 +14,7 @@ bool RanRefSpec() {
   if (InDemonstration()) {
     NominalCal();
   } else {
-    ReadCalInfo(CalibrationUse::kRun);
+    ReadCalInfo(CalibrationUse::kRandomRun);
   }
   return UpdateReference();
 }

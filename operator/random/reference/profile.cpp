@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "operator/random/reference/spectrum.h"
+#include "platform/text/numbers.h"
 #include "platform/text/rounding.h"
 
 namespace quorvel {
@@ -67,6 +68,31 @@ ProfileFault CheckProfile(const BreakPointTable& table, Resolution resolution) {
     previous = point.frequency;
   }
   return points.size() < 2 ? ProfileFault::kTooFewPoints : ProfileFault::kNone;
+}
+
+std::optional<std::string> EntryFault(const TestProgram& program) {
+  const Range frequencies = FrequencyRange(program.parameters.resolution);
+  const auto points = BreakPoints(program.break_points);
+  float previous = 0;
+  for (size_t row = 0; row < points.size(); ++row) {
+    const BreakPoint& point = points[row];
+    const std::string name = "Break point " + std::to_string(row + 1) + "'s ";
+    const std::string frequency = text::Plain(point.frequency) + " Hz";
+    if (!frequencies.Holds(point.frequency)) {
+      return name + "frequency of " + frequency + " lies outside " +
+             text::Plain(frequencies.least) + " to " + text::Plain(frequencies.most) +
+             " Hz at this resolution.";
+    }
+    if (point.frequency <= previous) {
+      return name + "frequency of " + frequency + " is not above the one before it.";
+    }
+    if (!kLevelRange.Holds(point.level)) {
+      return name + "level of " + text::Plain(point.level) + " g²/Hz lies outside " +
+             text::Plain(kLevelRange.least) + " to " + text::Plain(kLevelRange.most) + " g²/Hz.";
+    }
+    previous = point.frequency;
+  }
+  return std::nullopt;
 }
 
 }  // namespace quorvel

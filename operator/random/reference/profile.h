@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
 
 #include "operator/common/test_program.h"
 
@@ -52,5 +54,9 @@ enum class ProfileFault { kNone, kTooFewPoints, kNotAscending, kFrequency, kLeve
 
 /// Whether the points are in order and in range; their number is looked at last.
 ProfileFault CheckProfile(const BreakPointTable& table, Resolution resolution);
+
+/// Why a program read from a file holds a break point that the editor's entries would not take, in
+/// the operator's words; nothing when it holds none. Unlike Test, it lets an unfinished profile by.
+std::optional<std::string> EntryFault(const TestProgram& program);
 
 }  // namespace quorvel

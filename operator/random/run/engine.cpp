@@ -131,7 +131,7 @@ void RrunForm::SetUpOutput() {
 }
 
 void RrunForm::EngineReady() {
-  if (!ReadCalInfo(CalibrationUse::kRun)) Send(unit_command::kWatchPc);
+  if (!ReadCalInfo(CalibrationUse::kRandomRun)) Send(unit_command::kWatchPc);
   if (engine_.Gone()) return ReStart();
 
   TaskState = Task::kReady;

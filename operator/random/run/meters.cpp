@@ -1,4 +1,4 @@
-#include "operator/common/panels/quantities.h"
+#include "operator/common/quantities.h"
 #include "operator/common/run_style.h"
 #include "operator/common/test_state.h"
 #include "operator/random/run/rrun_form.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "operator/common/messages.h"
-#include "operator/common/panels/quantities.h"
+#include "operator/common/quantities.h"
 #include "operator/common/run_state.h"
 #include "operator/common/test_state.h"
 #include "operator/menu/access_form.h"

@@ -544,6 +544,8 @@ class RrunForm : public forms::Form {
   struct {
     bool TestSaved = true;
     bool TestRecalled = false;
+    /// Of the test on the screen, from its recall on.
+    RecallLosses losses;
   } record_;
 
   // graphs.cpp

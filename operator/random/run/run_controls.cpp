@@ -275,6 +275,7 @@ void RrunForm::ResetScreen() {
   timers_.CycArmed = false;
   offered_.resume = offered_.resume_withdrawn = false;
   level_.PretestOfs = 0;
+  record_.losses = {};
 
   Runtimer.SetEnabled(false);
   ZeroIn();

@@ -25,7 +25,7 @@ bool LoadProgram(const RecordFiles& record) {
   Program = before;
   DemoMode = demo_before;
   [[maybe_unused]] const bool ran_before = RanRefSpec();
-  forms::MsgBox({.text = "Problem reading the Random program file"});
+  ProgramReadingMsg(TestKind::kRandom, record.program, "Its profile cannot be run.");
   return false;
 }
 
@@ -39,6 +39,7 @@ void RrunForm::ConnectSaveRecall() {
 bool RrunForm::SaveTest() {
   if (Running()) return false;
   const auto pause = PauseEngineWatchdog();
+  if (!AgreesToSaveWithout(record_.losses)) return false;
   const bool saved = RanRecords.Save([this](const RecordFiles& record) {
     std::vector<FileContents> files = SetupFiles(record, CurrentLog(), ProgramForRecord());
     std::ranges::move(DataSetFiles(record, DataRam, LineDf, DataSetLayout::kSaved),
@@ -75,7 +76,9 @@ void RrunForm::GetTest(const RecordFiles& record) {
   if (!RecallProgram(record)) return;
   record_.TestRecalled = true;
 
-  const LogRecord recalled = ParseLogRecord(*log, CurrentLog());
+  RecallLosses& losses = record_.losses;
+  losses = {};
+  const LogRecord recalled = ParseLogRecord(*log, CurrentLog(), &losses.log_parts);
   log_ = recalled.log;
   ShowLog(kShownLogHeading);
   log_view_.SetNotes(recalled.notes);
@@ -83,11 +86,12 @@ void RrunForm::GetTest(const RecordFiles& record) {
   timers_.full_test = recalled.full_test_time;
   ShowRemTime();
 
-  DataRam = ReadDataSets(record);
+  DataRam = ReadDataSets(record, &losses.data_sets);
   last_test_.has_these_sets = false;
   monitors_.ChnlMonOff = true;
   GetDataRam(kLastStopSlot);
   drive_.RclDrive = DataRam[kLastStopSlot].drive;
+  RecallLossMsg(record.log, losses);
   OfferRecalledDrive();
 }
 

@@ -87,6 +87,7 @@ void RrunForm::LogClearBut_Click() {
 }
 
 void RrunForm::ClearLog() {
+  record_.losses = {};
   log_ = FreshLog(HdrText, LogStart::kClear);
   RrunTstLog.SetText(log_.TstLog);
   timers_.full_test = {};

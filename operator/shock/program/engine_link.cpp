@@ -88,7 +88,7 @@ bool ShockTest::ShokEngStart(EngineStart start) {
     stats[Ch2Cal] = 1;
     stats[WatchdogMs] = kEngineWatchdogMs;
     // Says so itself when the file is missing, and takes the nominal values.
-    ReadCalInfo(CalibrationUse::kRun);
+    ReadCalInfo(CalibrationUse::kShockRun);
     stats[ShokThresh] = ShockThreshold(CalComp);
     if (!engine_.InUse()) {
       for (auto& [array, codes] : ShockArrays()) callEngine(codes.attach, *array);

@@ -144,7 +144,7 @@ void ShockTest::ClearEqForCapture() {
 
 void ShockTest::RecallCalibrationNotes() {
   // The panel edits no factor, so it takes any file that a run takes, and saves its factors back.
-  ReadCalInfo(CalibrationUse::kRun);
+  ReadCalInfo(CalibrationUse::kShockRun);
   run_.CalPkV750.clear();
   run_.CalPkV1500.clear();
   if (CalInfo.shock_peaks) {

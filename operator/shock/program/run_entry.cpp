@@ -53,7 +53,7 @@ void ShockTest::ScaleChannels() {
   if (NoUnitFound()) {
     NominalCal();
   } else {
-    ReadCalInfo(CalibrationUse::kRun);
+    ReadCalInfo(CalibrationUse::kShockRun);
   }
   TakeCalibration();
 }

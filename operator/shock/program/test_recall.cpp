@@ -3,6 +3,7 @@
 #include "library/operator_side.h"
 #include "operator/common/record_dialogs.h"
 #include "operator/common/run_state.h"
+#include "operator/common/services.h"
 #include "operator/common/test_state.h"
 #include "operator/graphs/panel/time_history.h"
 #include "operator/shock/program/shock_test.h"
@@ -52,7 +53,9 @@ void ShockTest::GetTest(const RecordFiles& record) {
   const auto* test = std::get_if<RecalledShockTest>(&read);
   if (!test) {
     ShowBusy(false);
-    return TestNotFoundMsg();
+    const RecallFault& fault = std::get<RecallFault>(read);
+    if (!FileExists(record.log)) return TestNotFoundMsg();
+    return UnreadableTestMsg(record.log, fault.file, fault.reason);
   }
   // The program and the pulses are about to change under any run that is paused.
   if (run_.mode != RunMode::kIdle) ShokResetBut_Click();

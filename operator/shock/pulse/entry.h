@@ -6,7 +6,7 @@
 
 // What the four boxes of a pulse take, and how their numbers relate to the stored quantities.
 // Stored quantities are in g, ms, in/s and inches whatever is shown. The weights, forces and
-// limits of the shaker convert as `operator/common/panels/quantities.h` says.
+// limits of the shaker convert as `operator/common/quantities.h` says.
 
 namespace quorvel {
 

@@ -97,9 +97,12 @@ std::variant<RecalledShockTest, RecallFault> ReadShockTest(const RecordFiles& re
   // reference and sensors.
   const std::optional<std::string> program = host::ReadFile(paths.program);
   if (!program) return RecallFault{paths.program, "it cannot be read"};
+  std::string misfit;
   const std::optional<TestProgram> test_program =
-      ParseProgram(TestKind::kShock, *program, TestProgram{});
-  if (!test_program) return RecallFault{paths.program, "it does not hold a shock program"};
+      ParseProgram(TestKind::kShock, *program, TestProgram{}, &misfit);
+  if (!test_program) {
+    return RecallFault{paths.program, misfit.empty() ? "it does not hold a shock program" : misfit};
+  }
   // The screen reads it again, and must not refuse it once the test's log and pulses are shown.
   if (auto fault = ProgramFault(TestKind::kShock, *test_program)) {
     return RecallFault{paths.program, *std::move(fault)};

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "operator/common/panels/quantities.h"
+#include "operator/common/quantities.h"
 #include "operator/common/sine_motion.h"
 #include "platform/text/numbers.h"
 #include "platform/text/rounding.h"

@@ -72,7 +72,13 @@ std::string FormatSineDataSet(const SineDataSet& set, SineSetLayout layout) {
   return contents;
 }
 
-SineDataSet ParseSineDataSet(std::string contents) {
+SineDataSet ParseSineDataSet(std::string contents, bool* damaged) {
+  // A free slot begins with a frequency of 0; any other that reads as free has lost its header.
+  const bool looks_free = contents.starts_with('0');
+  bool cut = false;
+  const auto report = [&] {
+    if (damaged) *damaged = cut;
+  };
   text::ItemReader reader(std::move(contents));
   SineDataSet set{
       .frequency = NextValue(reader),
@@ -85,16 +91,24 @@ SineDataSet ParseSineDataSet(std::string contents) {
       .sweep_cycles = text::ToSingle(reader.NextNumber()),
       .full_test_time = text::ParseHms(reader.NextText()).value_or(std::chrono::seconds())};
   reader.Skip(kSpareHeaderItems + kLineEnd);
-  if (set.IsFree() || reader.Failed()) return {};
+  if (set.IsFree() || reader.Failed()) {
+    cut = !looks_free || (reader.Failed() && !set.IsFree());
+    report();
+    return {};
+  }
 
   reader.Skip(kColumns + kLineEnd);
   for (int point = kFirstPlotPoint; point <= kLastPlotPoint; ++point) {
     const SinePoint row{NextValue(reader), NextValue(reader), NextValue(reader), NextValue(reader),
                         NextValue(reader)};
     // Without its end, a row's last number may have lost its exponent.
-    if (!reader.NextText().empty() || reader.Failed()) break;
+    if (!reader.NextText().empty() || reader.Failed()) {
+      cut = true;
+      break;
+    }
     set.points[point] = row;
   }
+  report();
   return set;
 }
 

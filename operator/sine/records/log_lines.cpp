@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "operator/common/panels/quantities.h"
+#include "operator/common/quantities.h"
 #include "operator/common/sine_motion.h"
 #include "platform/text/numbers.h"
 #include "platform/text/strings.h"

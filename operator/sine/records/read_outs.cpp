@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "operator/common/panels/quantities.h"
+#include "operator/common/quantities.h"
 #include "platform/text/numbers.h"
 
 namespace quorvel {

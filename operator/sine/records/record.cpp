@@ -20,12 +20,14 @@ std::vector<FileContents> SineRecordFiles(const RecordFiles& record, const LogRe
   return files;
 }
 
-SineDataSets ReadSineDataSets(const RecordFiles& record) {
+SineDataSets ReadSineDataSets(const RecordFiles& record, std::vector<int>* damaged) {
   SineDataSets sets;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     std::optional<std::string> contents = host::ReadFile(record.DataSet(slot));
     if (!contents) break;
-    sets[slot] = ParseSineDataSet(*std::move(contents));
+    bool lost = false;
+    sets[slot] = ParseSineDataSet(*std::move(contents), &lost);
+    if (lost && damaged) damaged->push_back(slot);
   }
   return sets;
 }

@@ -26,7 +26,8 @@ std::vector<FileContents> SineRecordFiles(const RecordFiles& record, const LogRe
                                           const TestProgram& program, const SineDataSets& sets,
                                           SineSetLayout layout);
 
-/// The slots from the first missing file on come back free.
-SineDataSets ReadSineDataSets(const RecordFiles& record);
+/// The slots from the first missing file on come back free. A slot whose file is damaged goes into
+/// `damaged`, with what could be read of it.
+SineDataSets ReadSineDataSets(const RecordFiles& record, std::vector<int>* damaged = nullptr);
 
 }  // namespace quorvel

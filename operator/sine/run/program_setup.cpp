@@ -5,7 +5,7 @@
 
 #include "operator/common/calibration.h"
 #include "operator/common/panel_style.h"
-#include "operator/common/panels/quantities.h"
+#include "operator/common/quantities.h"
 #include "operator/common/shaker_limits.h"
 #include "operator/sine/run/srun_form.h"
 #include "platform/text/numbers.h"

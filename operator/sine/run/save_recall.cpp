@@ -25,6 +25,7 @@ void SrunForm::ConnectSaveRecall() {
 bool SrunForm::SaveTest() {
   if (!Idle()) return false;
   const auto pause = PauseEngineWatchdog();
+  if (!AgreesToSaveWithout(record_.losses)) return false;
   const bool saved = SinRecords.Save([this](const RecordFiles& record) {
     LogRecord log = CurrentLog();
     log.sweep_cycles = sweep_.SweepCycCnt;
@@ -66,17 +67,20 @@ void SrunForm::GetTest(const RecordFiles& record, StoredTest test, bool clear_la
 
   LogRecord blank{.log = SineLog(HdrText, Calibrating()).Texts()};
   if (test == StoredTest::kSaved) blank.sweep_cycles = 0;
-  const LogRecord recalled = ParseLogRecord(*std::move(contents), blank);
+  RecallLosses& losses = record_.losses;
+  losses = {};
+  const LogRecord recalled = ParseLogRecord(*std::move(contents), blank, &losses.log_parts);
   log_ = SineLog(recalled.log);
   ShowLog(Calibrating());
   log_view_.SetNotes(recalled.notes);
   DataSetNo = recalled.next_slot;
 
-  DataRam = ReadSineDataSets(record);
+  DataRam = ReadSineDataSets(record, &losses.data_sets);
   GetDataRam(kLastStopSlot);
   // A test that was cut short before its first automatic save has its time only in the log.
   if (DataRam[kLastStopSlot].IsFree()) timers_.full_test = recalled.full_test_time;
   ReadyRecalledTest();
+  RecallLossMsg(record.log, losses);
 }
 
 bool SrunForm::LoadProgram(const RecordFiles& record) {
@@ -93,7 +97,7 @@ bool SrunForm::LoadProgram(const RecordFiles& record) {
   AdoptProgram(TestKind::kSine, before);
   PgmPath = path_before;
   EnableControls();
-  if (read) forms::MsgBox({.text = "Problem reading the sine program file"});
+  if (read) ProgramReadingMsg(TestKind::kSine, record.program);
   return false;
 }
 

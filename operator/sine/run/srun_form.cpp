@@ -82,7 +82,7 @@ void SrunForm::FreshStart() {
   ShowOutputOff();
   EnableControls();
 
-  ReadCalInfo(CalibrationUse::kRun);
+  ReadCalInfo(CalibrationUse::kSineRun);
   if (Calibrating()) LoadCompensation();
   InitPlotFreq();
   SetupFromPgm();

@@ -611,6 +611,8 @@ class SrunForm : public forms::Form {
     bool loading_program = false;  ///< The program in force may be one that has not been checked.
     bool TestRecalled = false;
     bool PrintBusy = false;
+    /// Of the test on the screen, from its recall on.
+    RecallLosses losses;
   } record_;
 
   // data_manager.cpp

@@ -87,6 +87,7 @@ bool SrunForm::AgreesToClear(const forms::Button& button) {
 }
 
 void SrunForm::ClearLog() {
+  record_.losses = {};
   EmptyLog();
   timers_.full_test = {};
   ShowTimers();

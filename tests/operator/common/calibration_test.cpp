@@ -82,31 +82,50 @@ TEST_F(CalInfoFile, APanelsSaveKeepsTheShockPeaksAndNotesOfAnyShape) {
 }
 
 TEST_F(CalInfoFile, AFileThatDoesNotServeGivesAMessageAndNominalValuesOnly) {
+  // Whether the random run, and the sine and shock runs, take the file.
   const struct {
     const char* line;
-    bool serves_a_run;
+    bool serves_random, serves_sine;
   } cases[] = {
-      {"", false},
-      {R"(90,90,400,"r","D",90,90)", false},
-      {R"(90,0,400,"r","D",90,90,"s","k")", false},
-      {R"(90,90,"x","r","D",90,90,"s","k")", false},
-      {R"(90,90,400,"r","D",90,90,"s")", true},
-      {R"(90,90,411,"r","D",90,90,"s","k")", true},
-      {R"(90,126,400,"r","D",49,90,"s","k")", true},
-      // The table would read a decade low or high, or the spectrum's lines sit a tenth off.
-      {R"(90,9.9,400,"r","D",90,90,"s","k")", false},
-      {R"(90,90,400,"r","D",90,1E+30,"s","k")", false},
-      {R"(90,90,441,"r","D",90,90,"s","k")", false},
-      {R"(10,1000,360,"r","D",90,90,"s","k")", true},
+      {"", false, false},
+      {R"(90,90,400,"r","D",90,90)", false, false},
+      {R"(90,0,400,"r","D",90,90,"s","k")", false, true},
+      {R"(90,90,"x","r","D",90,90,"s","k")", false, false},
+      {R"(90,90,400,"r","D",90,90,"s")", true, true},
+      {R"(90,90,411,"r","D",90,90,"s","k")", false, false},
+      {R"(90,126,400,"r","D",49,90,"s","k")", false, false},
+      // Each run judges the factors it takes, by the travel of the panel that sets them.
+      {R"(75,125,390,"r","D",150,49.5,"s","k")", true, false},
+      {R"(74.5,90,410,"r","D",50,150,"s","k")", false, true},
+      // A factor that no slider reaches would make the table read a decade low, and the servo
+      // drive it ten times too hard; a frequency beyond its slider puts the lines in other places.
+      {R"(10,10,400,"r","D",10,10,"s","k")", false, false},
+      {R"(1000,1000,400,"r","D",1000,1000,"s","k")", false, false},
+      {R"(90,90,400,"r","D",90,1E+30,"s","k")", true, false},
+      {R"(90,90,441,"r","D",90,90,"s","k")", false, false},
   };
-  for (const auto& [line, serves_a_run] : cases) {
+  for (const auto& [line, serves_random, serves_sine] : cases) {
     SCOPED_TRACE(line);
     Store(line);
-    if (!serves_a_run) driver_.ExpectBox("will continue with nominal calibration values");
-    EXPECT_EQ(ReadCalInfo(CalibrationUse::kRun), serves_a_run);
-    EXPECT_EQ(CalComp, serves_a_run ? "D" : "C");
+    for (const auto& [use, serves] : {std::pair{CalibrationUse::kRandomRun, serves_random},
+                                      {CalibrationUse::kSineRun, serves_sine},
+                                      {CalibrationUse::kShockRun, serves_sine}}) {
+      if (!serves) driver_.ExpectBox("will continue with nominal calibration values");
+      EXPECT_EQ(ReadCalInfo(use), serves);
+      EXPECT_EQ(CalComp, serves ? "D" : "C");
+      if (!serves) {
+        EXPECT_EQ(CalInfo, Calibration{.shock_notes = ShokCalNotes});
+      }
+    }
 
-    for (const CalibrationUse panel : {CalibrationUse::kPanel, CalibrationUse::kSinePanel}) {
+    // A panel also needs the shock notes, which it saves.
+    const bool whole = std::string_view(line).ends_with(R"("k")");
+    for (const auto& [panel, serves] : {std::pair{CalibrationUse::kPanel, serves_random},
+                                        {CalibrationUse::kSinePanel, serves_sine}}) {
+      if (serves && whole) {
+        EXPECT_TRUE(ReadCalInfo(panel));
+        continue;
+      }
       driver_.ExpectBox("Can't read the Calibration Info file: CalInfo");
       EXPECT_FALSE(ReadCalInfo(panel));
       EXPECT_EQ(CalInfo, Calibration{.shock_notes = ShokCalNotes});
@@ -127,11 +146,11 @@ TEST_F(CalInfoFile, AFileThatHasLostTheShockNotesLeavesThoseInForce) {
   }
   std::filesystem::remove(file_);
   driver_.ExpectBox("will continue with nominal calibration values");
-  EXPECT_FALSE(ReadCalInfo(CalibrationUse::kRun));
+  EXPECT_FALSE(ReadCalInfo(CalibrationUse::kRandomRun));
   EXPECT_EQ(ShokCalNotes, "12 dB at 40 Hz");
 
   Store(R"(90,90,400,"r","D",90,90,"s","")");
-  EXPECT_TRUE(ReadCalInfo(CalibrationUse::kRun));
+  EXPECT_TRUE(ReadCalInfo(CalibrationUse::kRandomRun));
   EXPECT_EQ(ShokCalNotes, "") << "notes that the file holds, even empty ones, are the file's";
 }
 
@@ -157,7 +176,7 @@ TEST_F(CalInfoFile, NeitherAFullDiskNorADemonstrationSpoilsTheCalibration) {
     EXPECT_FALSE(WriteCalInfo());
   }
   ModelCode = "D";
-  EXPECT_TRUE(ReadCalInfo(CalibrationUse::kRun));
+  EXPECT_TRUE(ReadCalInfo(CalibrationUse::kRandomRun));
   EXPECT_EQ(RanCalCh1, 100);
   EXPECT_TRUE(WriteCalInfo());
   EXPECT_EQ(host::ReadFile(file_), calibrated + "\r\n");

@@ -3,6 +3,7 @@
 #include "operator/common/calibration.h"
 #include "operator/common/data_set_slots.h"
 #include "operator/common/interface_unit.h"
+#include "operator/common/program_checks.h"
 #include "operator/common/program_format.h"
 #include "operator/common/test_record.h"
 #include "operator/common/test_state.h"
@@ -10,6 +11,7 @@
 #include "platform/forms/driver/driver.h"
 #include "platform/host/files.h"
 #include "platform/host/paths.h"
+#include "platform/text/numbers.h"
 #include "tests/operator/common/program_fixtures.h"
 #include "tests/support/mutations.h"
 #include "tests/support/sandbox.h"
@@ -43,6 +45,25 @@ TEST(DamagedProgramFiles, AreRefusedOrReadAsAProgramThatSavesAndReadsBackTheSame
       }
     }
     EXPECT_GT(refused, 100) << "kind " << int(kind);
+  }
+
+  // Copies that once loaded: a word or a huge number for a shaker's rating, and a break point at
+  // a frequency that no single holds. A reading takes the file only when nothing is at fault.
+  const struct {
+    TestKind kind;
+    int line;
+    const char* item;
+  } copies[] = {
+      {TestKind::kRandom, 4, "1E+39"},       {TestKind::kSine, 4, "1E+39"},
+      {TestKind::kRandom, 233, R"(" abc")"}, {TestKind::kSine, 245, R"(" abc")"},
+      {TestKind::kShock, 94, R"(" 1e39")"},  {TestKind::kRandom, 234, R"(" 1e39")"},
+  };
+  for (const auto& [kind, line, item] : copies) {
+    SCOPED_TRACE(std::to_string(line) + ": " + item);
+    const ProgramText shipped(kind);
+    const std::optional<TestProgram> read =
+        ParseProgram(kind, shipped.With(line, {item}).Contents(), shipped.Parse(kind).value());
+    EXPECT_TRUE(!read || ProgramFault(kind, *read));
   }
 }
 
@@ -82,6 +103,20 @@ TEST(DamagedShakerFiles, AreRefusedWithTheSystemUntouchedOrGiveRatingsThatLimit)
       }
     }
   }
+
+  // A word read as no rating at all, and 1e39 as the largest single.
+  for (const char* rating : {R"(" abc")", R"(" 1e39")", R"("")", R"("1e38")"}) {
+    SCOPED_TRACE(rating);
+    const std::string written = "\"" + text::Str(good.max_random_force) + "\"";
+    ASSERT_NE(contents.find(written), std::string::npos);
+    std::string copy = contents;
+    copy.replace(copy.find(written), written.size(), rating);
+    ASSERT_FALSE(host::ReplaceFile(file, copy));
+    VibrationSystem system;
+    if (ReadVsysFile(file, TestKind::kRandom, system)) {
+      EXPECT_EQ(rating, std::string(R"("")")) << "only an empty entry is no rating";
+    }
+  }
 }
 
 class DamagedCalibration : public testing::Test {
@@ -94,25 +129,40 @@ class DamagedCalibration : public testing::Test {
   forms::Driver driver_;
 };
 
-TEST_F(DamagedCalibration, GivesNominalValuesOrFactorsTheServoCanUse) {
+TEST_F(DamagedCalibration, GivesNominalValuesOrFactorsWithinTheTravelOfTheirPanel) {
   const std::filesystem::path file = host::PathOf(host::Folder::kQVUtil) / "CalInfo";
   const std::string good = R"(99.5,101,402,"r","D",98,102.5,"s","k","1.25","1.3")"
                            "\r\n";
-  for (const auto& [what, contents, cut] : Mutants(good, 30)) {
+  // Each use, the factors it takes, and how far its panel's sliders move them from nominal.
+  const struct {
+    CalibrationUse use;
+    const float& channel1;
+    const float& channel2;
+    float travel;
+  } uses[] = {
+      {CalibrationUse::kRandomRun, RanCalCh1, RanCalCh2, 25},
+      {CalibrationUse::kSineRun, SinCalCh1, SinCalCh2, 50},
+      {CalibrationUse::kShockRun, SinCalCh1, SinCalCh2, 50},
+      {CalibrationUse::kPanel, RanCalCh1, RanCalCh2, 25},
+  };
+  std::vector<support::Mutant> copies = Mutants(good, 30);
+  // Factors that a run took, and that drove the table nine times too hard.
+  copies.push_back({"random factors of 10", R"(10,10,402,"r","D",98,102.5,"s","k")"});
+  copies.push_back({"sine factors of 10", R"(99.5,101,402,"r","D",10,10,"s","k")"});
+  for (const auto& [what, contents, cut] : copies) {
     SCOPED_TRACE(what);
     ASSERT_FALSE(host::ReplaceFile(file, contents));
-    for (const CalibrationUse use : {CalibrationUse::kRun, CalibrationUse::kPanel}) {
+    for (const auto& [use, channel1, channel2, travel] : uses) {
       CalInfo = {};
       if (!ReadCalInfo(use)) {
         EXPECT_EQ(CalInfo,
                   (Calibration{.shock_notes = ShokCalNotes, .shock_peaks = CalInfo.shock_peaks}));
         continue;
       }
-      for (const float factor : {RanCalCh1, RanCalCh2, SinCalCh1, SinCalCh2}) {
-        EXPECT_GT(factor, 0);
-        EXPECT_TRUE(std::isfinite(factor));
+      for (const float factor : {channel1, channel2}) {
+        EXPECT_LE(std::abs(factor - Calibration::kNominalFactor), travel) << factor;
       }
-      EXPECT_GT(InFreqCal, 0);
+      EXPECT_LE(std::abs(InFreqCal - Calibration::kNominalFrequency), 10);
     }
   }
 }
@@ -124,13 +174,25 @@ TEST(DamagedLogFiles, GiveWhatTheyHoldAndNoSlotBeyondTheLast) {
                        .notes = {"big", "upper", "lower"}};
   for (const LogLayout layout :
        {LogLayout::kOneRecord, LogLayout::kThreeRecords, LogLayout::kFourRecords}) {
-    for (const auto& [what, contents, cut] : Mutants(FormatLogRecord(good, layout), 40)) {
+    const std::string whole = FormatLogRecord(good, layout);
+    for (const auto& [what, contents, cut] : Mutants(whole, 40)) {
       SCOPED_TRACE(what);
-      const LogRecord read = ParseLogRecord(contents, {});
+      std::vector<std::string> lost;
+      const LogRecord read = ParseLogRecord(contents, {}, &lost);
       EXPECT_GE(read.next_slot, 0);
       EXPECT_LE(read.next_slot, kSlotCount);
       EXPECT_GE(read.full_test_time.count(), 0);
+      // A recall must never pass a cut log for a whole one.
+      if (cut && contents.size() + 2 < whole.size()) {
+        EXPECT_FALSE(lost.empty());
+      }
     }
+    // Cut in half, inside the printed log: its whole lines are what is left.
+    std::vector<std::string> lost;
+    const LogRecord half = ParseLogRecord(whole.substr(0, 10), {}, &lost);
+    EXPECT_EQ(half.log.PrtLog, "printed\r\n");
+    EXPECT_EQ(lost.front(), "the end of the printed log");
+    EXPECT_EQ(lost.back(), "the graph notes");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <locale>
 
 #include "operator/common/test_state.h"
@@ -47,7 +48,14 @@ TEST_F(ProgramFiles, EachReaderRefusesForeignAndMissingFilesAndKeepsTheTestOnScr
     const TestProgram before = Program;
     for (const TestKind other : kKinds) {
       PgmPath = other == reader ? Sandbox() / "missing" : PreferenceFile(other);
-      driver_.ExpectBox(message);
+      // The operator learns which file it was, and can ask what to do about it.
+      driver_.ExpectPrompt([&](forms::Prompt& box) {
+        EXPECT_EQ(box.Title(), "Message 2030");
+        EXPECT_TRUE(box.Text().starts_with(message)) << box.Text();
+        EXPECT_NE(box.Text().find(PgmPath.string()), std::string::npos) << box.Text();
+        EXPECT_TRUE(std::ranges::count(box.Choices(), "Help")) << box.Text();
+        box.Choose("OK");
+      });
       EXPECT_FALSE(ReadPgm(reader));
       EXPECT_EQ(Program, before);
     }
@@ -126,8 +134,21 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
       {kRandom, 197, {"12000"}, "Channel 1's sensitivity of 12000 mV/g is above 1200 mV/g"},
       {kSine, 200, {"1E+30"}, "Channel 2's sensitivity"},
       {kShock, 45, {"1200"}, nullptr},
-      {kRandom, 231, {R"("-50")"}, "The shaker's payload weight is negative"},
-      {kSine, 240, {R"("-1")"}, "The shaker's random force rating is negative"},
+      {kRandom, 231, {R"("-50")"}, "The shaker's payload weight of -50 lbs is negative"},
+      {kSine, 240, {R"("-1")"}, "The shaker's random force rating of -1 lbf is negative"},
+      // A word reads as no rating, which limits nothing; a number beyond an entry is no shaker's.
+      {kRandom, 233, {R"(" abc")"}, R"(It holds " abc" where a number belongs)"},
+      {kSine, 245, {R"(" 1e39")"}, "The shaker's sine force rating of 1E+39 lbf is above 10000000"},
+      {kShock, 88, {R"("12000000")"}, "The shaker's displacement rating of 12000000 In. is above"},
+      // Break points that no single holds, and other numbers that cannot be read as they stand.
+      {kRandom, 4, {"1E+39"}, "It holds 1E+39 where a number belongs"},
+      {kSine, 7, {"-1E+39"}, "It holds -1E+39"},
+      {kSine, 7, {"20000"}, "Break point #3's frequency of 20000 Hz lies outside 2 to 10000 Hz"},
+      {kSine, 1, {"1"}, "Break point #1's frequency of 1 Hz lies outside"},
+      {kSine, 7, {"0"}, nullptr},
+      {kRandom, 213, {R"("-6 dB")"}, R"(It holds "-6 dB")"},
+      {kShock, 68, {R"("low")"}, R"(It holds "low")"},
+      {kShock, 73, {"1E+999"}, "where a number belongs"},
       // The ramp would go beyond the programmed pulse, or a limit would watch nothing. A limit
       // below its range only makes the run stricter.
       {kShock, 68, {R"("6")"}, "The equalization level of 6 dB lies outside -20 to -1 dB"},
@@ -150,12 +171,28 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
   }
 }
 
-TEST_F(ProgramFiles, AShakerFileWithANegativeRatingIsRefused) {
-  VibrationSystem system{.name = "before"};
-  Offer(R"("KR","1","2","-3","4","In","3","F","8","9","10","N")"
-        "\r\n");
-  EXPECT_FALSE(ReadVsysFile(PgmPath, kRandom, system));
-  EXPECT_EQ(system.name, "before");
+TEST_F(ProgramFiles, AShakerFileWithARatingThatNoEntryTakesIsRefusedWithTheValue) {
+  // A word read as 0 lbf, which limits nothing; 1e39 read as the largest single.
+  const std::pair<const char*, const char*> ratings[] = {
+      {R"("-3")", "random force rating of -3 lbf is negative"},
+      {R"(" abc")", R"(It holds " abc" where a number belongs)"},
+      {R"(" 1e39")", "random force rating of 1E+39 lbf is above 10000000 lbf"},
+      {R"("1E+999")", "where a number belongs"},
+      {R"("10000001")", "is above 10000000 lbf"},
+      {R"("1e7")", nullptr},
+  };
+  for (const auto& [rating, why] : ratings) {
+    SCOPED_TRACE(rating);
+    VibrationSystem system{.name = "before"};
+    Offer(std::string(R"("KR","1","2",)") + rating + R"(,"4","In","3","F","8","9","10","N")" +
+          "\r\n");
+    std::string told;
+    EXPECT_EQ(ReadVsysFile(PgmPath, kRandom, system, &told), why == nullptr);
+    EXPECT_EQ(system.name, why ? "before" : "KR");
+    if (why) {
+      EXPECT_NE(told.find(why), std::string::npos) << told;
+    }
+  }
 }
 
 class OldNotes : public ProgramFiles {

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <random>
 
@@ -96,7 +96,10 @@ TEST(DataSetFiles, NoSetOfAnotherTestSurvivesASaveOrARecall) {
   std::filesystem::remove(record.DataSet(2));
   std::filesystem::resize_file(record.DataSet(3), 5000);
   sets[2] = sets[3] = {};
-  EXPECT_TRUE(ReadDataSets(record) == sets);
+  // Only the damaged one is a loss: the last test may not have written all its slots yet.
+  std::vector<int> unread;
+  EXPECT_TRUE(ReadDataSets(record, &unread) == sets);
+  EXPECT_THAT(unread, testing::ElementsAre(3));
 }
 
 }  // namespace

@@ -248,6 +248,55 @@ TEST_F(Records, ARecordWithoutItsLogOrAUsableProgramIsNotRecalledAtAll) {
   EXPECT_TRUE(StartToFullTest());
 }
 
+TEST_F(Records, ADamagedTestIsRecalledAsFarAsItCanBeReadAndSaysWhatIsMissing) {
+  ASSERT_NO_FATAL_FAILURE(RunATest());
+  SaveAs(driver_, "Torn");
+  const RecordFiles record = kRandomRecords.Of(SavedLog("Torn"));
+  const std::string log = host::ReadFile(record.log).value();
+  const std::string first_set = host::ReadFile(record.DataSet(1)).value();
+  ASSERT_TRUE(Exit());
+
+  const struct {
+    std::filesystem::path file;
+    std::string damaged;
+    const char* missing;
+    bool log_kept, set_kept;
+  } cases[] = {
+      // A transfer cut short inside the printed log: its oldest lines are what is left of the log.
+      {record.log, log.substr(0, log.size() / 2),
+       "the end of the printed log, the shown log, the full test time, the number of the next "
+       "data set and the graph notes",
+       false, true},
+      // A data set that a stray program has written over.
+      {record.DataSet(1), "\x01\x7f garbled,,\r\n" + first_set.substr(40), "data set 1", true,
+       false},
+  };
+  for (const auto& [file, damaged, missing, log_kept, set_kept] : cases) {
+    SCOPED_TRACE(missing);
+    ASSERT_FALSE(host::ReplaceFile(record.log, log));
+    ASSERT_FALSE(host::ReplaceFile(record.DataSet(1), first_set));
+    ASSERT_FALSE(host::ReplaceFile(file, damaged));
+    ASSERT_TRUE(PressTest());
+    driver_.ExpectMenu("Saved Test");
+    driver_.ExpectFileDialog(record.log);
+    driver_.ExpectBox(std::string("Could not be read: ") + missing);
+    driver_.Click("LogRecallBut");
+    EXPECT_EQ(Log().find("Mark Log") != std::string::npos, log_kept);
+    EXPECT_EQ(driver_.Text("RrunFullTstTime") != "00:00:00", log_kept);
+    Choose(driver_, "LogPrintBut", {"Log to Clipboard"});
+    EXPECT_THAT(driver_.ClipboardText(), HasSubstr("Start Test"));
+    RecallData("Data Set 1");
+    EXPECT_EQ(DatCtlGrms > 0, set_kept);
+
+    // Saving it again would make the loss for good, so the operator decides.
+    const std::string before = host::ReadFile(file).value();
+    driver_.ExpectBox(std::string("This test was recalled without ") + missing, "Cancel");
+    driver_.Click("LogSaveBut");
+    EXPECT_EQ(host::ReadFile(file), before);
+    ASSERT_TRUE(Exit());
+  }
+}
+
 TEST_F(Records, ARecalledDriveOutlastsExitButNoChangeOfProgram) {
   // A stored drive with a peak that the profile does not have.
   constexpr int kPeak = 100;

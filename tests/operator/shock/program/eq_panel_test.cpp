@@ -23,8 +23,8 @@ TEST_F(ShockRig, TheEqualisationIsCapturedOnlyFromAReceivedPulseAndIsSavedForIts
   const std::filesystem::path cal_info = host::PathOf(host::Folder::kQVUtil) / "CalInfo";
   ASSERT_NO_FATAL_FAILURE(Open());
   const auto long_frame_before = host::ReadFile(eq15);
-  // A random factor beyond the random panel's bar is still one that the random run takes: the
-  // shock panel neither refuses the file nor saves nominal factors over it.
+  // A random factor beyond the random panel's bar is for the random run to refuse: the shock panel
+  // neither refuses the file nor saves nominal factors over it.
   ASSERT_FALSE(host::ReplaceFile(cal_info, "130,100,400,\"r\",\"C\",100,100,\"s\",\"\"\r\n"));
   ASSERT_TRUE(PressTest());
 

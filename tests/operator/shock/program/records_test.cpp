@@ -261,7 +261,8 @@ TEST_F(ShockRecords, ATestThatCannotBeReadWholeChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(Store(kShockRecords.LastTest(), StoredTest(ReceivedPulse(10, 10))));
     ASSERT_FALSE(host::ReplaceFile(file, contents));
     user_.ExpectMenu("Last Test");
-    user_.ExpectBox("Sorry, Test file not found");
+    // Not "not found": the operator learns which file is damaged.
+    user_.ExpectBox("is damaged, and was not recalled. " + file.string() + ": ");
     user_.Click("LogRecallBut");
     EXPECT_EQ(LogBox(), shown) << file << ": " << contents.substr(0, 20);
     EXPECT_EQ(user_.Text("ShokBigAnno"), "Fixture B");
@@ -318,7 +319,7 @@ TEST_F(ShockRecords, ARecallDuringAPausedRunResetsItOnceTheTestIsKnownGood) {
   ASSERT_NO_FATAL_FAILURE(Store(kShockRecords.LastTest(), StoredTest(pulse_)));
   ASSERT_FALSE(host::ReplaceFile(ShockPathsOf(kShockRecords.LastTest()).series, "cut"));
   user_.ExpectMenu("Last Test");
-  user_.ExpectBox("Sorry, Test file not found");
+  user_.ExpectBox("is damaged, and was not recalled");
   user_.Click("LogRecallBut");
   EXPECT_EQ(user_.Text("ShokRunBut"), "Con&tinue");
   EXPECT_EQ(user_.Text("ShokSysStatus"), "Pause at Loop Check");

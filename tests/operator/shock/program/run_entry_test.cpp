@@ -4,6 +4,8 @@
 #include "operator/common/calibration.h"
 #include "operator/common/run_state.h"
 #include "platform/forms/events.h"
+#include "platform/host/files.h"
+#include "platform/host/paths.h"
 #include "tests/operator/shock/program/shock_fixture.h"
 
 namespace quorvel {
@@ -65,12 +67,21 @@ TEST_F(ShockTestScreen, AStartScalesTheChannelsAgainWhateverTheEngineWasLeftWith
   EXPECT_GT(brantle::Stats(brantle::Spare39), 0);
 }
 
-TEST_F(ShockTestScreen, WithoutItsCalibrationFileTheEntrySaysSoAndScalesByNominalValues) {
+TEST_F(ShockTestScreen, WithoutACalibrationFileItCanTakeTheEntrySaysSoAndScalesByNominalValues) {
   ModelCode.clear();
-  std::filesystem::remove(host::PathOf(host::Folder::kQVUtil) / "CalInfo");
+  const std::filesystem::path file = host::PathOf(host::Folder::kQVUtil) / "CalInfo";
+  std::filesystem::remove(file);
   // Once as the engine starts, and again as the test screen is entered.
   user_.ExpectBox("Could not find the CalInfo file");
   Open([] { ChanTbl[1].sensitivity = 10; });
+  user_.ExpectBox("Could not find the CalInfo file");
+  user_.Click("ShokTestBut");
+  EXPECT_EQ(user_.Text("ShokTestBut"), "Progra&m");
+  EXPECT_FLOAT_EQ(brantle::Stats(brantle::Ch1Cal), Calibration::kNominalFactor / 10);
+
+  // Factors that no calibration panel sets count as no file: taken, 10 would shake ten times over.
+  user_.Click("ShokTestBut");
+  ASSERT_FALSE(host::ReplaceFile(file, "10,10,400,\"r\",\"C\",10,10,\"s\",\"k\"\r\n"));
   user_.ExpectBox("Could not find the CalInfo file");
   user_.Click("ShokTestBut");
   EXPECT_EQ(user_.Text("ShokTestBut"), "Progra&m");

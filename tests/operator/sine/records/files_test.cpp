@@ -69,7 +69,12 @@ TEST(SineDataSetFile, DamagedCopiesGiveNothingThatCannotBePlotted) {
     const std::string whole = FormatSineDataSet(Stored(), layout);
     for (const auto& [what, contents, cut] : support::Mutants(whole, 110 + int(layout))) {
       SCOPED_TRACE(what);
-      const SineDataSet read = ParseSineDataSet(contents);
+      bool damaged = false;
+      const SineDataSet read = ParseSineDataSet(contents, &damaged);
+      // A set that lost its rows, or its header, must not pass for a whole or a free one.
+      if (cut && contents.size() + 2 < whole.size()) {
+        EXPECT_TRUE(damaged);
+      }
       for (const float value : {read.frequency, read.channel1, read.channel2, read.control}) {
         EXPECT_TRUE(std::isfinite(value) && value >= 0) << value;
       }

@@ -189,7 +189,10 @@ TEST_F(SineRecords, ADamagedRecordNeverShowsAnotherTestUnderItsName) {
   ASSERT_FALSE(host::ReplaceFile(record.program, whole_program));
   ASSERT_FALSE(host::ReplaceFile(record.log, "\"cut"));
   std::filesystem::remove(record.DataSet(0));
-  RecallSineTest(driver_, "Damaged");
+  // What is left is recalled, and the operator is told what is not.
+  ExpectRecallOf(driver_, "Damaged");
+  driver_.ExpectBox("Could not be read: the printed log, the shown log, the full test time");
+  driver_.Click("LogRecallBut");
   EXPECT_THAT(Log(), Not(HasSubstr("Mark Log")));
   EXPECT_FALSE(Traced(200));
   EXPECT_TRUE(StartToFullTest());

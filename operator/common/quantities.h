@@ -17,6 +17,10 @@ struct Quantity {
   }
 };
 
+/// What a shaker's entry takes, in the units it shows: beyond any shaker, and small enough for sums
+/// and products to stay finite.
+inline constexpr double kLargestShakerNumber = 1e7;
+
 inline constexpr Quantity kWeight{"lbs", "kg", 0.453593};
 inline constexpr Quantity kForce{"lbf", "N", 4.4482};
 inline constexpr Quantity kVelocity{"ips", "mps", 0.0254};
