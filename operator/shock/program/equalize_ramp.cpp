@@ -79,6 +79,7 @@ void ShockTest::PrepareRampPulse() {
 }
 
 void ShockTest::TransmitRampPulse() {
+  const ScopedFlag sending(run_.Sending);
   run_.PulseBusy = false;
   AfterWait after = run_.HaltReq ? AfterWait::kHalted : AwaitAnswer(kBeforeTransmit);
   if (after == AfterWait::kGoOn) {

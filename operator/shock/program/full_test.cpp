@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "library/operator_side.h"
 #include "operator/common/access_rights.h"
 #include "operator/common/interface_unit.h"
@@ -20,6 +22,9 @@ constexpr forms::Color kNotArmedLamp = forms::Bgr(0xDDFFDB);
 
 /// How long a pulse waits for the engine to finish the request before it.
 constexpr auto kBeforeTransmit = std::chrono::seconds(8);
+/// The automatic timer looks every half second whether the next pulse is due, so pulses may come
+/// that much later than their repetition without the engine holding them up.
+constexpr double kRepetitionSlack = 0.5;
 
 /// What one channel's tests found.
 enum class ChannelVerdict { kNone, kAbort, kAlarm, kInside };
@@ -51,6 +56,8 @@ void ShockTest::FireFull(int step) {
 }
 
 void ShockTest::TransmitFullPulse() {
+  // The automatic timer ticks on through the waits below; it must see this pulse under way.
+  const ScopedFlag sending(run_.Sending);
   run_.PulseBusy = false;
   const RunWatch before = WatchRun();
   HearUnitNow();
@@ -77,9 +84,23 @@ void ShockTest::TransmitFullPulse() {
     TransmitShockPulse();
   }
   EngineTimer.SetEnabled(true);
+  TellRepetition();
   run_.LastFireTime = host::Now();
   run_.step = {RunStage::kFireFull, 3};
   run_.ServoHold = false;
+}
+
+void ShockTest::TellRepetition() {
+  const bool automatic = std::exchange(run_.AutoPulse, false);
+  const host::Instant last = std::exchange(run_.SentAt, host::Now());
+  if (!automatic || run_.RateTold) return;
+  // A pulse is made, sent, received and judged before the next is made; on a short repetition that
+  // takes longer than the program asks. The test goes on as fast as it can, and says so once.
+  const double apart = std::chrono::duration<double>(run_.SentAt - last).count();
+  if (apart <= PgmParm.repetition_seconds + kRepetitionSlack) return;
+  run_.RateTold = true;
+  log_.StatusMsg = "Rep. Rate " + text::Format(apart, "0.0") + " s, Fastest Possible";
+  ShokLogLine();
 }
 
 void ShockTest::EvaluateFullPulse() {

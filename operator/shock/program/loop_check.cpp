@@ -53,6 +53,7 @@ void ShockTest::SendLoopPulse() {
     return;
   }
   LockForPulse();
+  const ScopedFlag sending(run_.Sending);
   AfterWait after = AwaitAnswer(kBeforeTransmit);
   if (after == AfterWait::kGoOn) {
     OutputLite.SetBackColor(shock_look::kSending);

@@ -242,6 +242,8 @@ class ShockTest : public forms::Form {
   // full_test.cpp: one full-level pulse.
   void FireFull(int step);
   void TransmitFullPulse();
+  /// Logs once in a test that its pulses come further apart than its repetition.
+  void TellRepetition();
   void EvaluateFullPulse();
   /// A pulse the engine did not see: the first is fired again, the second shuts the test down.
   void AnswerMisfire();

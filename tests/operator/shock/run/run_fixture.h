@@ -20,6 +20,9 @@ class ShockRunFixture : public RunScreenFixture {
   void TearDown() override;
 
   void Open(const std::function<void()>& change = {});
+  /// The same, but with the program and the shaker as a first start ships them; `change` comes
+  /// after the preferences are loaded.
+  void OpenAsShipped(const std::function<void()>& change = {});
 
   /// To the test screen, ready to start, with the log shown in place of its summary.
   [[nodiscard]] Result PressTest();
