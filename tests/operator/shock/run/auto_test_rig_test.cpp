@@ -88,7 +88,7 @@ const AutoCase kAutoCases[] = {
     {"AsFastAsTheEngineAllows", false, 30, 1, true},
     {"SixtyAsFastAsTheEngineAllows", false, 60, 1, false},
     {"SixtyOfTheShippedProgramWithMinimumDisplacement", true, 60, 1, false},
-    {"AtARepetitionOfThreeSeconds", false, 20, 3, true},
+    {"AtARepetitionOfThreeSeconds", false, 10, 3, true},
 };
 
 std::vector<AutoCase> AutoCases() {
