@@ -107,8 +107,13 @@ int ExtremalChannel(const ReceivedPulse& pulse);
 /// as the shaker's polarity says truly how the accelerometer and its conditioner are wired.
 int TableSignOf(const SignalReading& reading, const ShockPulse& pulse);
 
-/// The control peak, in g, as the meters show it. A shock spectrum pulse is shown by the plateau
-/// of its spectrum: from the equalisation on, that of the reference.
+/// A channel's peak, in g, as its label shows it: the size of its extreme, which is the table's
+/// peak. The peak that the run steers and judges by may be the distance from the lowest to the
+/// highest sample instead, which takes in the pre- and post-pulses (see `MeasurePulse`).
+double ShownPeak(const SignalReading& reading);
+
+/// The control peak, in g, as the meters show it: `ShownPeak`, but a shock spectrum pulse by the
+/// plateau of its spectrum: from the equalisation on, that of the reference.
 double ShownControlPeak(const ReceivedPulse& pulse, const MeasureSetup& setup);
 
 }  // namespace quorvel

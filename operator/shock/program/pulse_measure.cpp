@@ -82,7 +82,7 @@ void ShockTest::MeasureRcvPulse() {
   // way does not read as the one asked for.
   const auto show = [&setup](const SignalReading& reading, forms::Label& acceleration,
                              forms::Label& velocity, forms::Label& displacement) {
-    const double peak = TableSignOf(reading, setup.pulse) * reading.peak;
+    const double peak = TableSignOf(reading, setup.pulse) * ShownPeak(reading);
     const MeterTexts texts = MeterTextsOf(peak, reading.velocity, reading.displacement, Vsys.units);
     acceleration.SetCaption(texts.acceleration);
     velocity.SetCaption(texts.velocity);

@@ -5,6 +5,7 @@
 
 #include "library/arrays.h"
 #include "operator/common/test_state.h"
+#include "operator/shock/analysis/pulse_series.h"
 #include "operator/shock/pulse/target.h"
 #include "tests/operator/shock/run/run_fixture.h"
 
@@ -88,6 +89,68 @@ TEST_P(ShockShipped, FiresItsFullPulsesAtItsLevelWithTheSignItAsksFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ShockShipped, testing::ValuesIn(ShippedCases()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+struct MeterCase {
+  const char* name;
+  PulseShape shape;
+  PrePostOpt option;
+  bool ci;
+};
+
+std::ostream& operator<<(std::ostream& out, const MeterCase& c) { return out << c.name; }
+
+const MeterCase kMeterCases[] = {
+    {"MinimumDisplacement", PulseShape::kHalfSine, PrePostOpt::kMinimumDisplacement, true},
+    {"BestShockResponse", PulseShape::kHalfSine, PrePostOpt::kBestShockResponse, false},
+    {"MinimumDrivePower", PulseShape::kHalfSine, PrePostOpt::kMinimumDrivePower, false},
+    {"MilStd810", PulseShape::kHalfSine, PrePostOpt::kMilStd810, false},
+    {"SawtoothMilStd810", PulseShape::kTerminalPeakSawtooth, PrePostOpt::kMilStd810, false},
+};
+
+std::vector<MeterCase> MeterCases() {
+  const bool all = std::getenv("QUORVEL_LOOP_MATRIX") != nullptr;
+  std::vector<MeterCase> cases;
+  for (const MeterCase& c : kMeterCases) {
+    if (all || c.ci) cases.push_back(c);
+  }
+  return cases;
+}
+
+/// An input that reads what the controller takes it to, as after the equalisation panel's
+/// calibration: no droop, and the nominal counts per g.
+class ShockCalibratedMeters : public ShockRig, public testing::WithParamInterface<MeterCase> {
+ protected:
+  ShockCalibratedMeters()
+      : ShockRig({.drive_counts_per_g = kShockShaker.drive_counts_per_g,
+                  .channels = {{{.mv_per_g = 1 / kGPerCount / rig::kInputCountsPerMv},
+                                {.mv_per_g = 1 / kGPerCount / rig::kInputCountsPerMv}}}}) {}
+};
+
+TEST_P(ShockCalibratedMeters, ShowThePeakThatTheTableFelt) {
+  const MeterCase& c = GetParam();
+  // The shaker's abort is off: some options need more stroke than the shaker has.
+  ASSERT_NO_FATAL_FAILURE(OpenAsShipped([c] {
+    Pulse.shape = c.shape;
+    Pulse.pre_post = c.option;
+    Vsys.abort_on_limit = false;
+  }));
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(RunToCompletion(Seconds(200))) << Log();
+  // The last pulse, and only it: it came a second or so before the test completed, and the one
+  // before it over 2 s earlier.
+  const std::vector<double> table = bench_.Last(std::chrono::seconds(2)).g[0];
+  ASSERT_FALSE(table.empty());
+  const double felt = *std::max_element(
+      table.begin(), table.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
+  const double shown = Reading("ShokAccelMeter");
+  std::cout << "[ measured ] " << c.name << ": meter " << shown << " g, table " << felt << " g"
+            << std::endl;
+  EXPECT_NEAR(shown, felt, 0.03 * std::abs(felt)) << Log();
+  EXPECT_NEAR(Reading("DetCh1Acc"), felt, 0.03 * std::abs(felt)) << Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(, ShockCalibratedMeters, testing::ValuesIn(MeterCases()),
                          [](const auto& test) { return std::string(test.param.name); });
 
 class ShockStraightPath : public ShockRig {
