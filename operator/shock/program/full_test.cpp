@@ -5,6 +5,7 @@
 #include "operator/common/interface_unit.h"
 #include "operator/common/test_state.h"
 #include "operator/shock/analysis/alarm_window.h"
+#include "operator/shock/analysis/received_pulse.h"
 #include "operator/shock/program/run_look.h"
 #include "operator/shock/program/shock_test.h"
 #include "platform/text/numbers.h"
@@ -195,14 +196,17 @@ void ShockTest::AwaitNextPulse() {
 void ShockTest::AverageCountedPulse() {
   // The summary's averages are those of the test's own pulses, not of any at a lowered level.
   if (!run_.PulseCounted) return;
+  // Of the peaks as the labels show them, the table's.
+  const auto peak1 = static_cast<float>(ShownPeak(run_.Measured.channel1));
+  const auto peak2 = static_cast<float>(ShownPeak(run_.Measured.channel2));
   const auto f = static_cast<float>(run_.FtPulses);
   if (f < 1) {
-    log_.AvgCh1Acc = run_.Amax1;
-    log_.AvgCh2Acc = run_.Amax2;
+    log_.AvgCh1Acc = peak1;
+    log_.AvgCh2Acc = peak2;
     return;
   }
-  log_.AvgCh1Acc = (f - 1) / f * log_.AvgCh1Acc + run_.Amax1 / f;
-  log_.AvgCh2Acc = (f - 1) / f * log_.AvgCh2Acc + run_.Amax2 / f;
+  log_.AvgCh1Acc = (f - 1) / f * log_.AvgCh1Acc + peak1 / f;
+  log_.AvgCh2Acc = (f - 1) / f * log_.AvgCh2Acc + peak2 / f;
 }
 
 void ShockTest::ShowTriggerButtons() {
