@@ -39,9 +39,12 @@ std::optional<ShakerLoad> PulseLoad(const VibrationSystem& system, const SignalR
 }
 
 std::optional<ShakerLoad> ProjectedLoad(const VibrationSystem& system, const SignalReading& control,
-                                        double reference) {
+                                        double reference, PulseWay way) {
   if (!(control.peak > 0)) return std::nullopt;
-  const double scale = reference / control.peak;
+  const double size = way == PulseWay::kEitherWay
+                          ? std::max(control.peak, std::abs(control.extreme))
+                          : control.peak;
+  const double scale = reference / size;
   return ShakerLoad{.force = ForceShare(system, control.extreme * scale),
                     .displacement = ShareOf(control.displacement * scale, system.max_displacement)};
 }

@@ -36,11 +36,17 @@ LoadLevel LevelOf(double share);
 /// rating: the check is then off.
 std::optional<ShakerLoad> PulseLoad(const VibrationSystem& system, const SignalReading& control);
 
+/// Which way the last pulse may have gone. Until the first correction the drive path's sign is
+/// not known, and a pulse that came upside down reads as a positive peak only its small opposite
+/// lobe; from the first correction on the drive is turned the way the program asks.
+enum class PulseWay { kAsAsked, kEitherWay };
+
 /// The force and displacement that the next pulse would ask for at `reference` g, scaled from
-/// the last pulse. Nothing when the last pulse measured no peak: there is nothing to scale, and
-/// the run stops for low loop gain instead.
+/// the last pulse: by its peak, or, either way, by the larger of its peak and its extreme's
+/// magnitude. Nothing when the last pulse measured no peak: there is nothing to scale, and the run
+/// stops for low loop gain instead.
 std::optional<ShakerLoad> ProjectedLoad(const VibrationSystem& system, const SignalReading& control,
-                                        double reference);
+                                        double reference, PulseWay way = PulseWay::kAsAsked);
 
 /// The reference steps by 0.5 dB, at most six up. A ratio within 2 % of 1 is taken as 1, so that
 /// the steps come back to the programmed peak exactly.

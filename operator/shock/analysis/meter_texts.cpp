@@ -1,5 +1,7 @@
 #include "operator/shock/analysis/meter_texts.h"
 
+#include <cmath>
+
 #include "platform/text/numbers.h"
 
 namespace quorvel {
@@ -8,10 +10,11 @@ namespace {
 constexpr double kInchesPerMetre = 39.37;
 constexpr double kMillimetresPerInch = 25.4;
 
-/// `value` with `fine` up to `most`, and with `coarse` above. The measurements are single floats,
-/// and a reading of 99.9 is compared as one.
+/// `value` with `fine` up to a magnitude of `most`, and with `coarse` above. The measurements are
+/// single floats, and a reading of 99.9 is compared as one.
 std::string Shown(double value, double most, const char* fine, const char* coarse) {
-  return text::Format(value, static_cast<float>(value) <= static_cast<float>(most) ? fine : coarse);
+  const bool small = static_cast<float>(std::abs(value)) <= static_cast<float>(most);
+  return text::Format(value, small ? fine : coarse);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ struct MeterTexts {
   std::string displacement;
 };
 
-/// From g, in/s peak and in peak to peak, whatever the units shown.
+/// From g, in/s peak and in peak to peak, whatever the units shown. The acceleration keeps its
+/// sign.
 MeterTexts MeterTextsOf(double acceleration, double velocity, double displacement, Units units);
 
 }  // namespace quorvel

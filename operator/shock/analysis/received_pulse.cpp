@@ -245,8 +245,15 @@ int ExtremalChannel(const ReceivedPulse& pulse) {
   return pulse.channel1.peak > pulse.channel2.peak ? 1 : 2;
 }
 
+int TableSignOf(const SignalReading& reading, const ShockPulse& pulse) {
+  const int measured = reading.extreme < 0 ? -1 : 1;
+  return pulse.polarity_a ? measured : -measured;
+}
+
+double ShownPeak(const SignalReading& reading) { return std::abs(reading.extreme); }
+
 double ShownControlPeak(const ReceivedPulse& pulse, const MeasureSetup& setup) {
-  if (setup.pulse.shape != PulseShape::kShockSpectrum) return pulse.control.peak;
+  if (setup.pulse.shape != PulseShape::kShockSpectrum) return ShownPeak(pulse.control);
   return setup.mode < ShockRunMode::kEqualizing
              ? kSpectrumPlateau * pulse.control.peak
              : kSpectrumPlateau * setup.pulse.peak * setup.target_ratio;

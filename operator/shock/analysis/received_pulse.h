@@ -101,8 +101,19 @@ std::vector<MotionSample> TraceChannel1(const PulseSeries& series, const Measure
 /// The channel that extremal control takes, 1 or 2: channel 1 only when its peak is the larger.
 int ExtremalChannel(const ReceivedPulse& pulse);
 
-/// The control peak, in g, as the meters show it. A shock spectrum pulse is shown by the plateau
-/// of its spectrum: from the equalisation on, that of the reference.
+/// +1 when the table went up, by the signal's extreme, and -1 when it went down. The signals are
+/// measured turned by the pulse's polarity, so that a pulse of either polarity that went the way
+/// it was asked reads positive; the table's own sign is that turned back. It is the table's as far
+/// as the shaker's polarity says truly how the accelerometer and its conditioner are wired.
+int TableSignOf(const SignalReading& reading, const ShockPulse& pulse);
+
+/// A channel's peak, in g, as its label shows it: the size of its extreme, which is the table's
+/// peak. The peak that the run steers and judges by may be the distance from the lowest to the
+/// highest sample instead, which takes in the pre- and post-pulses (see `MeasurePulse`).
+double ShownPeak(const SignalReading& reading);
+
+/// The control peak, in g, as the meters show it: `ShownPeak`, but a shock spectrum pulse by the
+/// plateau of its spectrum: from the equalisation on, that of the reference.
 double ShownControlPeak(const ReceivedPulse& pulse, const MeasureSetup& setup);
 
 }  // namespace quorvel

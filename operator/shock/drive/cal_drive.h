@@ -12,6 +12,11 @@ namespace quorvel {
 /// so that the pulse arrives positive.
 void BuiltInCalibrationPulse(float polarity, std::span<float> target, std::span<float> drive);
 
+/// Whether the marker came back as the unit's loop brings it on a wiring that does not turn
+/// channel 1 over. The marker starts with its negative half, and the engine reports the sign of
+/// its first half: -1 then. A marker that comes back the other way means that the input inverts.
+inline bool MarkerAsWired(float polarity) { return polarity < 0; }
+
 /// Only the reference of the built-in calibration pulse, as the panel shows it before a pulse.
 void CalibrationTarget(std::span<float> target);
 

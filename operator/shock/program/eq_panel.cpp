@@ -200,7 +200,7 @@ void ShockTest::FireCalPulse() {
     DemoRcvPulse();
   } else {
     const float polarity = link_.StatsView[previousPolarity];
-    ShokSysStatus.SetBackColor(polarity > 0 ? kGoodBack : kBadBack);
+    ShokSysStatus.SetBackColor(MarkerAsWired(polarity) ? kGoodBack : kBadBack);
     const std::span<float> target(reference_.TgtTS.begin(), kCalFrame);
     const std::span<float> drive(views_.OutTS.begin(), kCalFrame);
     FiredCalibrationPulse(polarity, target, drive);

@@ -79,6 +79,7 @@ void ShockTest::PrepareRampPulse() {
 }
 
 void ShockTest::TransmitRampPulse() {
+  const ScopedFlag sending(run_.Sending);
   run_.PulseBusy = false;
   AfterWait after = run_.HaltReq ? AfterWait::kHalted : AwaitAnswer(kBeforeTransmit);
   if (after == AfterWait::kGoOn) {
@@ -288,9 +289,9 @@ void ShockTest::ShowRampReady(bool alarms_checked) {
   if (!manual_eq) AutoTimer.SetEnabled(true);
 }
 
-bool ShockTest::OverShakerLimits() {
+bool ShockTest::OverShakerLimits(PulseWay way) {
   if (!Vsys.abort_on_limit) return false;
-  TargetAbortCheck();
+  TargetAbortCheck(way);
   if (!RunStopped()) return false;
   // The check asked for the stop, which has now been made.
   run_.HaltReq = false;

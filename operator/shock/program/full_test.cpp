@@ -1,8 +1,11 @@
+#include <utility>
+
 #include "library/operator_side.h"
 #include "operator/common/access_rights.h"
 #include "operator/common/interface_unit.h"
 #include "operator/common/test_state.h"
 #include "operator/shock/analysis/alarm_window.h"
+#include "operator/shock/analysis/received_pulse.h"
 #include "operator/shock/program/run_look.h"
 #include "operator/shock/program/shock_test.h"
 #include "platform/text/numbers.h"
@@ -20,6 +23,9 @@ constexpr forms::Color kNotArmedLamp = forms::Bgr(0xDDFFDB);
 
 /// How long a pulse waits for the engine to finish the request before it.
 constexpr auto kBeforeTransmit = std::chrono::seconds(8);
+/// The automatic timer looks every half second whether the next pulse is due, so pulses may come
+/// that much later than their repetition without the engine holding them up.
+constexpr double kRepetitionSlack = 0.5;
 
 /// What one channel's tests found.
 enum class ChannelVerdict { kNone, kAbort, kAlarm, kInside };
@@ -51,6 +57,8 @@ void ShockTest::FireFull(int step) {
 }
 
 void ShockTest::TransmitFullPulse() {
+  // The automatic timer ticks on through the waits below; it must see this pulse under way.
+  const ScopedFlag sending(run_.Sending);
   run_.PulseBusy = false;
   const RunWatch before = WatchRun();
   HearUnitNow();
@@ -77,9 +85,23 @@ void ShockTest::TransmitFullPulse() {
     TransmitShockPulse();
   }
   EngineTimer.SetEnabled(true);
+  TellRepetition();
   run_.LastFireTime = host::Now();
   run_.step = {RunStage::kFireFull, 3};
   run_.ServoHold = false;
+}
+
+void ShockTest::TellRepetition() {
+  const bool automatic = std::exchange(run_.AutoPulse, false);
+  const host::Instant last = std::exchange(run_.SentAt, host::Now());
+  if (!automatic || run_.RateTold) return;
+  // A pulse is made, sent, received and judged before the next is made; on a short repetition that
+  // takes longer than the program asks. The test goes on as fast as it can, and says so once.
+  const double apart = std::chrono::duration<double>(run_.SentAt - last).count();
+  if (apart <= PgmParm.repetition_seconds + kRepetitionSlack) return;
+  run_.RateTold = true;
+  log_.StatusMsg = "Rep. Rate " + text::Format(apart, "0.0") + " s, Fastest Possible";
+  ShokLogLine();
 }
 
 void ShockTest::EvaluateFullPulse() {
@@ -174,14 +196,17 @@ void ShockTest::AwaitNextPulse() {
 void ShockTest::AverageCountedPulse() {
   // The summary's averages are those of the test's own pulses, not of any at a lowered level.
   if (!run_.PulseCounted) return;
+  // Of the peaks as the labels show them, the table's.
+  const auto peak1 = static_cast<float>(ShownPeak(run_.Measured.channel1));
+  const auto peak2 = static_cast<float>(ShownPeak(run_.Measured.channel2));
   const auto f = static_cast<float>(run_.FtPulses);
   if (f < 1) {
-    log_.AvgCh1Acc = run_.Amax1;
-    log_.AvgCh2Acc = run_.Amax2;
+    log_.AvgCh1Acc = peak1;
+    log_.AvgCh2Acc = peak2;
     return;
   }
-  log_.AvgCh1Acc = (f - 1) / f * log_.AvgCh1Acc + run_.Amax1 / f;
-  log_.AvgCh2Acc = (f - 1) / f * log_.AvgCh2Acc + run_.Amax2 / f;
+  log_.AvgCh1Acc = (f - 1) / f * log_.AvgCh1Acc + peak1 / f;
+  log_.AvgCh2Acc = (f - 1) / f * log_.AvgCh2Acc + peak2 / f;
 }
 
 void ShockTest::ShowTriggerButtons() {

@@ -53,6 +53,7 @@ void ShockTest::SendLoopPulse() {
     return;
   }
   LockForPulse();
+  const ScopedFlag sending(run_.Sending);
   AfterWait after = AwaitAnswer(kBeforeTransmit);
   if (after == AfterWait::kGoOn) {
     OutputLite.SetBackColor(shock_look::kSending);
@@ -148,8 +149,9 @@ bool ShockTest::ArmRamp() {
   run_.RampStep = 0;
   run_.NextRef = static_cast<float>(Pulse.peak * RampRatio(1, PgmParm.equalisation_level));
   ShowReferenceCaptions();
-  // Also before an automatic ramp: its first pulse follows without the operator.
-  if (OverShakerLimits()) return false;
+  // Also before an automatic ramp: its first pulse follows without the operator. Nothing has
+  // corrected the drive yet, so the loop may have turned it over.
+  if (OverShakerLimits(PulseWay::kEitherWay)) return false;
   if (PgmParm.manual_equalisation) {
     SetLogButtons(true);
   } else {

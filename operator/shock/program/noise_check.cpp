@@ -190,7 +190,7 @@ void ShockTest::PrepareCalibrationPulse() {
   ShowRunButton("Calibration Pu&lse", shock_look::kRunLongPoints, std::nullopt);
   ShokRunBut.SetEnabled(true);
   EqMemoBox.SetText(ShokCalNotes);
-  ShokSysStatus.SetBackColor(polarity > 0 ? shock_look::kReady : shock_look::kStop);
+  ShokSysStatus.SetBackColor(MarkerAsWired(polarity) ? shock_look::kReady : shock_look::kStop);
   BuiltInCalibrationPulse(polarity, reference_.TgtTS, views_.OutTS);
   run_.CalFromFile = CalPulseOk && InstalledCalPulse(reference_.TgtTS, views_.OutTS);
   if (AwaitAnswer(kEngineWait) == AfterWait::kEnded) return;

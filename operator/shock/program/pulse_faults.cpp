@@ -57,10 +57,11 @@ FaultInputs ShockTest::FaultInputsNow() const {
           .control_displacement = run_.DmaxC,
           .previous_displacement = run_.PrevDmaxC,
           .fired_reference = text::LeadingNumber(ShokDmdAcc.Caption()),
-          .shown_control_peak = text::LeadingNumber(run_.mode == RunMode::kEqualizing ||
-                                                            run_.mode == RunMode::kFullTestStarting
-                                                        ? ShokAccelMeter.Caption()
-                                                        : DetCntAcc.Caption())};
+          // The meters carry the sign of the table's motion; the tests compare sizes.
+          .shown_control_peak = std::abs(text::LeadingNumber(
+              run_.mode == RunMode::kEqualizing || run_.mode == RunMode::kFullTestStarting
+                  ? ShokAccelMeter.Caption()
+                  : DetCntAcc.Caption()))};
 }
 
 bool ShockTest::StoppedForLowLoopGain() {
@@ -125,7 +126,7 @@ void ShockTest::ShowServiceDiagnostics(const std::optional<std::string>& fault) 
   const std::string& code = *fault;
   const auto collapse_label = [&](double share) {
     const double fired = text::LeadingNumber(ShokDmdAcc.Caption());
-    const double shown = text::LeadingNumber(DetCntAcc.Caption());
+    const double shown = std::abs(text::LeadingNumber(DetCntAcc.Caption()));
     ServiceLabel().SetCaption("AmaxC < (Val(ShokDmdAcc.Caption) + Val(DetCntAcc.Caption)) / 2 * " +
                               text::Plain(share) + ",  AmaxC=" + Thousandths(amax) +
                               " ShokDmdAcc.Caption=" + ShokDmdAcc.Caption() +

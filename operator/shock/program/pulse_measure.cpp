@@ -78,10 +78,12 @@ void ShockTest::MeasureRcvPulse() {
   if (run_.mode == RunMode::kLoopCheck) run_.LoopAvgAcc = static_cast<float>(measured.loop_mean);
 
   // A channel that is off keeps showing its last reading.
-  const auto show = [](const SignalReading& reading, forms::Label& acceleration,
-                       forms::Label& velocity, forms::Label& displacement) {
-    const MeterTexts texts =
-        MeterTextsOf(reading.peak, reading.velocity, reading.displacement, Vsys.units);
+  // The peaks are shown with the sign of the table's motion, so that a pulse that went the wrong
+  // way does not read as the one asked for.
+  const auto show = [&setup](const SignalReading& reading, forms::Label& acceleration,
+                             forms::Label& velocity, forms::Label& displacement) {
+    const double peak = TableSignOf(reading, setup.pulse) * ShownPeak(reading);
+    const MeterTexts texts = MeterTextsOf(peak, reading.velocity, reading.displacement, Vsys.units);
     acceleration.SetCaption(texts.acceleration);
     velocity.SetCaption(texts.velocity);
     displacement.SetCaption(texts.displacement);
@@ -93,8 +95,9 @@ void ShockTest::MeasureRcvPulse() {
 
 void ShockTest::ShowControlMeters() {
   const SignalReading& control = run_.Measured.control;
-  const MeterTexts texts = MeterTextsOf(ShownControlPeak(run_.Measured, MeasureSetupNow()),
-                                        control.velocity, control.displacement, Vsys.units);
+  const MeasureSetup setup = MeasureSetupNow();
+  const double peak = TableSignOf(control, setup.pulse) * ShownControlPeak(run_.Measured, setup);
+  const MeterTexts texts = MeterTextsOf(peak, control.velocity, control.displacement, Vsys.units);
   for (forms::Label* meter : {&DetCntAcc, &ShokAccelMeter}) meter->SetCaption(texts.acceleration);
   for (forms::Label* meter : {&DetCntVel, &ShokVelMeter}) meter->SetCaption(texts.velocity);
   for (forms::Label* meter : {&DetCntDis, &ShokDispMeter}) meter->SetCaption(texts.displacement);

@@ -54,9 +54,10 @@ void ShockTest::VsysLimitCheck() {
   ShokSysStatus.SetCaption("System Abort");
 }
 
-void ShockTest::TargetAbortCheck() {
+void ShockTest::TargetAbortCheck(PulseWay way) {
   // A pulse that measured nothing cannot be scaled; the ramp stops it for low loop gain instead.
-  const std::optional<ShakerLoad> load = ProjectedLoad(Vsys, run_.Measured.control, run_.NextRef);
+  const std::optional<ShakerLoad> load =
+      ProjectedLoad(Vsys, run_.Measured.control, run_.NextRef, way);
   if (!load || ProjectedShare(*load) <= kAbortShare) return;
 
   AbortLite.SetBackColor(forms::kRed);

@@ -92,7 +92,9 @@ ShockTest::AfterWait ShockTest::WaitEngAckWatched() {
   return CheckAfterWait(before);
 }
 
-bool ShockTest::StepPending() const { return EngineTimer.Enabled() || run_.PulseBusy; }
+bool ShockTest::StepPending() const {
+  return EngineTimer.Enabled() || run_.PulseBusy || run_.Sending;
+}
 
 void ShockTest::ShokRunBut_MouseDown(const forms::MouseEvent& mouse) {
   const forms::Modifiers ctrl_shift{.shift = true, .ctrl = true};
@@ -306,6 +308,8 @@ void ShockTest::ContinueFullTest() {
     SetCancelButton(&ShokStopBut);
   }
   run_.FtClockRef = host::Now();
+  // After a pause the time since the last pulse says nothing of the test's pace.
+  run_.AutoPulse = false;
   FireFull(1);
   // The pulse just started may be the last: it completes the test when it is done.
   if (Automatic() && run_.mode == RunMode::kFullTestFiring && AutoTestEnded()) {
@@ -423,6 +427,9 @@ void ShockTest::AutoFire() {
   if (since <= rate - 1) return;
   run_.LastFireTime = host::Now();
   CalcBar.SetValue(6);
+  // Only a pulse that follows one of the same count shows how fast the test can go.
+  if (run_.FtPulses == 0) run_.RateTold = false;
+  run_.AutoPulse = run_.FtPulses > 0;
   FireFull(1);
   if (run_.mode == RunMode::kIdle) return;
   // The pulse's preparation stops the timer; it must tick on, to complete the test on the last

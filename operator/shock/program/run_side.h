@@ -74,6 +74,9 @@ struct RunSide {
   int MisfireCnt = 0;          ///< Consecutive pulses that the engine did not receive.
   int AckTicks = 0;            ///< Engine-timer ticks since the last request.
   host::Instant LastFireTime;  ///< Of the last automatic full-test pulse.
+  host::Instant SentAt;        ///< When the last full-test pulse went to the engine.
+  bool AutoPulse = false;      ///< The pulse being made was started by the automatic timer.
+  bool RateTold = false;       ///< The log has said that the engine cannot keep the repetition.
 
   // The ramp to full level.
   int RampPulseNo = 0;  ///< The present loop-check or equalisation pulse.
@@ -91,13 +94,16 @@ struct RunSide {
   float PrevDrvPk = 0;      ///< The same, of the pulse before.
   bool MaxDrvStop = false;  ///< The drive correction shut the run down at its drive limit.
   bool PulseBusy = false;   ///< A loop-check, equalisation or full-test pulse is in flight.
-  float TgtAvg = 0;         ///< g: the reference's level in the noise band; then its mean.
-  int32_t TgtPkBin = 0;     ///< The reference spectrum's largest bin.
-  float NoiseSum1 = 0;      ///< g: in the noise band, of the first noise pulse.
-  float NoiseSum2 = 0;      ///< Of the second.
-  int DrvSign = 1;          ///< +1 or -1: of the first loop-check drive against the reference.
-  float PrevDrvPct = 0;     ///< Per cent of full scale, of the previous corrected drive.
-  double PrevDrvAim = 0;    ///< The reference ratio that the previous corrected drive aimed at.
+  /// A pulse is on its way to the engine: its transmission waits for the engine and the unit, and
+  /// a timer that ticks meanwhile must not start another pulse.
+  bool Sending = false;
+  float TgtAvg = 0;       ///< g: the reference's level in the noise band; then its mean.
+  int32_t TgtPkBin = 0;   ///< The reference spectrum's largest bin.
+  float NoiseSum1 = 0;    ///< g: in the noise band, of the first noise pulse.
+  float NoiseSum2 = 0;    ///< Of the second.
+  int DrvSign = 1;        ///< +1 or -1: of the first loop-check drive against the reference.
+  float PrevDrvPct = 0;   ///< Per cent of full scale, of the previous corrected drive.
+  double PrevDrvAim = 0;  ///< The reference ratio that the previous corrected drive aimed at.
 
   // The full test.
   int32_t FtPulses = 0;

@@ -20,6 +20,7 @@
 #include "operator/common/record_dialogs.h"
 #include "operator/graphs/contract.h"
 #include "operator/shock/analysis/alarm_window.h"
+#include "operator/shock/analysis/limits.h"
 #include "operator/shock/analysis/pulse_faults.h"
 #include "operator/shock/program/engine_views.h"
 #include "operator/shock/program/log_results.h"
@@ -242,6 +243,8 @@ class ShockTest : public forms::Form {
   // full_test.cpp: one full-level pulse.
   void FireFull(int step);
   void TransmitFullPulse();
+  /// Logs once in a test that its pulses come further apart than its repetition.
+  void TellRepetition();
   void EvaluateFullPulse();
   /// A pulse the engine did not see: the first is fired again, the second shuts the test down.
   void AnswerMisfire();
@@ -349,7 +352,7 @@ class ShockTest : public forms::Form {
   bool EndRamp(bool alarms_checked, const AlarmWindow& window);
   void ShowRampReady(bool alarms_checked);
   /// Whether `TargetAbortCheck` found the next pulse over the shaker's limits, and so stopped.
-  bool OverShakerLimits();
+  bool OverShakerLimits(PulseWay way = PulseWay::kAsAsked);
   // drive_series.cpp
   void CorrectDrive();
   void ShapeDrive();
@@ -468,7 +471,7 @@ class ShockTest : public forms::Form {
   void RestartEngineForFrame();
 
   // run_limits.cpp: the shaker's limits on the next pulse, and the reference offset.
-  void TargetAbortCheck();
+  void TargetAbortCheck(PulseWay way = PulseWay::kAsAsked);
   void VsysLimitCheck();
   void ShokUpBut_Click();
   void ShokDnBut_Click();

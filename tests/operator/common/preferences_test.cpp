@@ -60,7 +60,7 @@ TEST(Preferences, TheShockProgramIsAHalfSineWithinItsShakersForce) {
   const TestProgram program = Shipped(TestKind::kShock);
   EXPECT_EQ(program.pulse.shape, PulseShape::kHalfSine);
   EXPECT_EQ(program.pulse.peak, 30);
-  EXPECT_EQ(program.pulse.duration, 11);
+  EXPECT_EQ(program.pulse.duration, 6);
   EXPECT_EQ(program.parameters.equalisation_level, -3);
   EXPECT_LT(30 * MovingWeight(program.system), kHeadroom * program.system.max_shock_force);
 }

@@ -78,6 +78,25 @@ TEST(ShakerLoad, NextPulseIsScaledFromTheLastOne) {
   EXPECT_FALSE(ProjectedLoad(Shaker(), {.extreme = 1, .displacement = 0.1}, 20));
 }
 
+TEST(ShakerLoad, ALoopCheckPulseThatCameUpsideDownIsScaledByItsMainLobe) {
+  // A "Mil-Std-810" pulse is measured by its positive peak; on a loop that did not turn the drive
+  // over, that is its small opposite lobe, 0.277 g, against a main lobe of -0.974 g. Scaled by the
+  // lobe, 1 in of travel at 5.3 g would read as 3.5 times what the next pulse needs.
+  const SignalReading upside_down{.peak = 0.277, .extreme = -0.974, .displacement = 0.0585};
+  const SignalReading right_way{.peak = 0.974, .extreme = 0.974, .displacement = 0.0585};
+  const std::optional<ShakerLoad> either =
+      ProjectedLoad(Shaker(), upside_down, 5.3, PulseWay::kEitherWay);
+  const std::optional<ShakerLoad> expected = ProjectedLoad(Shaker(), right_way, 5.3);
+  ASSERT_TRUE(either && expected);
+  EXPECT_NEAR(either->displacement, expected->displacement, 1e-12);
+  EXPECT_NEAR(either->force, expected->force, 1e-12);
+  EXPECT_NEAR(either->displacement, 0.0585 * 5.3 / 0.974, 1e-12);
+  // A peak to peak reading is already the larger, and is kept.
+  const SignalReading peak_to_peak{.peak = 12, .extreme = -10, .displacement = 0.4};
+  EXPECT_NEAR(ProjectedLoad(Shaker(), peak_to_peak, 24, PulseWay::kEitherWay)->displacement, 0.8,
+              1e-12);
+}
+
 TEST(Reference, StepsOfHalfADecibelComeBackToTheProgrammedPeak) {
   double ratio = 1;
   for (int step = 0; step < kMostReferenceSteps; ++step) ratio = RaisedRatio(ratio);

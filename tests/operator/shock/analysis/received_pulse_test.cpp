@@ -326,14 +326,19 @@ TEST(ReceivedPulse, TheServiceTraceTakesTheZeroAndDriftOfTheSignalMeasuredLast) 
   }
 }
 
-TEST(ReceivedPulse, MetersShowAShockSpectrumPulseByItsPlateau) {
+TEST(ReceivedPulse, MetersShowTheTablesPeakAndAShockSpectrumPulseByItsPlateau) {
+  // Peak to peak, 8 g take in a pre-pulse of -1.5 g: the table's own peak is 6.5 g.
   ReceivedPulse pulse;
   pulse.control.peak = 8;
+  pulse.control.extreme = 6.5;
   MeasureSetup setup;
   setup.pulse = {.shape = PulseShape::kHalfSine, .peak = 10};
   setup.target_ratio = 0.5;
   setup.mode = ShockRunMode::kFullTestFiring;
-  EXPECT_EQ(ShownControlPeak(pulse, setup), 8);
+  EXPECT_EQ(ShownControlPeak(pulse, setup), 6.5);
+  pulse.control.extreme = -6.5;
+  EXPECT_EQ(ShownControlPeak(pulse, setup), 6.5);
+  pulse.control.extreme = 8;
   setup.pulse.shape = PulseShape::kShockSpectrum;
   EXPECT_NEAR(ShownControlPeak(pulse, setup), 1.604 * 5, 1e-12);  // the reference's
   setup.mode = ShockRunMode::kLoopCheck;

@@ -43,9 +43,13 @@ TEST_F(ShockRig, TheEqualisationIsCapturedOnlyFromAReceivedPulseAndIsSavedForIts
 
   driver_.Click("ShokRunBut");
   ASSERT_TRUE(WaitForRunButton("Calibration Pu&lse", Seconds(90)));
+  // The unit loops the marker back as the wiring prescribes: the status says that all is well.
+  const forms::Color well = forms::Bgr(0xC0FFC0);
+  EXPECT_EQ(driver_.Find("ShokSysStatus").BackColor(), well);
   driver_.Click("ShokRunBut");
   ASSERT_TRUE(
       WaitFor([this] { return driver_.Find("OutputLite").BackColor() == forms::Bgr(0x00FF00); }));
+  EXPECT_EQ(driver_.Find("ShokSysStatus").BackColor(), well);
   driver_.TypeInto("EqRecPk", "2");
   driver_.Click("EqCapBut");
   ASSERT_EQ(CaptureStatus(driver_), "Eq Good / OK to Save");

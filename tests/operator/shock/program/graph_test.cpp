@@ -413,7 +413,7 @@ TEST_F(ShockGraphPrint, EachCopyHasTheHeaderTheNoteAndTheGraphWithItsTraces) {
   for (const std::string& page : pages) {
     EXPECT_THAT(page, AllOf(HasSubstr("Standard shock"), HasSubstr("Vibration System: KR-560"),
                             HasSubstr("Shock Pulse: Half Sine-30.0g"),
-                            HasSubstr("Shock Pulse Duration: 11.0 ms"), HasSubstr("Time History"),
+                            HasSubstr("Shock Pulse Duration: 6.0 ms"), HasSubstr("Time History"),
                             HasSubstr("30.00"), HasSubstr("Time (milliseconds)"),
                             HasSubstr("Fixture B, second axis."),
                             // A word longer than a line is cut at fifty characters.

@@ -43,7 +43,7 @@ TEST_F(ShockPrograms, AQuoteInTheMemoIsSavedAsAnApostropheAndTheProgramRecallsWh
 
   user_.ExpectBox("Replace the existing program");
   user_.Click("ShokPgmNew");
-  EXPECT_EQ(user_.Text("ShokPgmMemo"), "Half sine, 30 g, 11 ms");
+  EXPECT_EQ(user_.Text("ShokPgmMemo"), "Half sine, 30 g, 6 ms");
   EXPECT_EQ(user_.Focus(), "ShokPgmMemo");
 
   user_.ExpectFileDialog(saved);

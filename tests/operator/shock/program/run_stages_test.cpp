@@ -20,8 +20,9 @@ using testing::Not;
 class RunStages : public ShockScreenTest {
  protected:
   void SetUp() override {
-    // The preference program's 30 g, 11 ms half sine, with the best-response ramps.
+    // The preference program's 30 g half sine, 11 ms long, with the best-response ramps.
     Open([] {
+      Pulse.duration = 11;
       Pulse.pre_post = PrePostOpt::kBestShockResponse;
       Pulse.polarity_a = true;
       Pulse.long_frame = false;

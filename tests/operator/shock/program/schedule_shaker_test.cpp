@@ -284,7 +284,7 @@ TEST_F(ShockShaker, TheUnitSwitchRewritesEveryBoxAndMeterAndChangesNothingStored
   const std::map<std::string, std::string> metric = {
       {"ShokVsysMxf", "996.4"},   {"ShokVsysPwUnit", "kg"}, {"ShokVsysUnitBut", "mm"},
       {"PVlabel", "mps"},         {"PDLabel", "mm"},        {"ShokVelMtrUnit", "(m./sec. pk)"},
-      {"DetDispLbl", "(mm p-p)"}, {"PeakAccel", "30.0"},    {"PulseDur", "11.0"},
+      {"DetDispLbl", "(mm p-p)"}, {"PeakAccel", "30.0"},    {"PulseDur", "6.0"},
       {"ShokVsysPay", ".23"},
   };
   EXPECT_EQ(english["ShokVsysPay"], "0.50");

@@ -10,12 +10,22 @@
 
 namespace quorvel {
 
-void ShockRunFixture::Open(const std::function<void()>& change) {
+void ShockRunFixture::OpenAsShipped(const std::function<void()>& change) {
   ScrnRunState = RunState::kIdle;
   // As a first start leaves the folder: unity equalisation in both frames.
   ASSERT_FALSE(host::PrepareApplicationFolder());
   ASSERT_FALSE(AddMissingEqFiles(host::PathOf(host::Folder::kQVUtil)));
-  const auto open = [change] {
+  ASSERT_NO_FATAL_FAILURE(EnterEditor(
+      TestKind::kShock,
+      [change] {
+        if (change) change();
+        OpenShockMode();
+      },
+      "IntroShkBut"));
+}
+
+void ShockRunFixture::Open(const std::function<void()>& change) {
+  OpenAsShipped([change] {
     Pulse = {.shape = PulseShape::kHalfSine,
              .peak = 30,
              .duration = 11,
@@ -36,9 +46,7 @@ void ShockRunFixture::Open(const std::function<void()>& change) {
     Vsys.abort_on_limit = false;
     Vsys.units = Units::kEnglish;
     if (change) change();
-    OpenShockMode();
-  };
-  ASSERT_NO_FATAL_FAILURE(EnterEditor(TestKind::kShock, open, "IntroShkBut"));
+  });
 }
 
 void ShockRunFixture::TearDown() {

@@ -20,6 +20,9 @@ class ShockRunFixture : public RunScreenFixture {
   void TearDown() override;
 
   void Open(const std::function<void()>& change = {});
+  /// The same, but with the program and the shaker as a first start ships them; `change` comes
+  /// after the preferences are loaded.
+  void OpenAsShipped(const std::function<void()>& change = {});
 
   /// To the test screen, ready to start, with the log shown in place of its summary.
   [[nodiscard]] Result PressTest();
@@ -47,9 +50,10 @@ class ShockDemo : public ShockRunFixture {
   rig::ScopedVariable com1_{"QUORVEL_COM1", "/nonexistent"}, com2_{"QUORVEL_COM2", "/nonexistent"};
 };
 
-/// The shaker this screen is made for, at about 130 drive counts per g. Its drive path inverts: the
-/// engine plays the drive negated, and the screen's loop check and its first projection of the
-/// shaker's load expect the table to follow the drive series as the screen computed it.
+/// A shaker for this screen, at about 130 drive counts per g. Its drive path inverts: the engine
+/// plays the drive negated, so the table follows the drive series as the screen computed it from
+/// the first loop-check pulse on. A path that does not invert works as well (see the shipped
+/// program's tests); its first pulses come upside down until the first correction.
 inline constexpr rig::Shaker kShockShaker{.drive_counts_per_g = -130, .input_droop = true};
 
 /// On the rig, with that shaker unless the test asks for another.

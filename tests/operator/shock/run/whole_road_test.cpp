@@ -112,8 +112,8 @@ TEST_F(ShockRig, FiresExactlyFiveFullPulsesAtTheProgrammedPeakAndEndTestSilences
 }
 
 TEST_F(ShockRig, TheFirstLoopCheckPulseMovesTheTableTheWayOfTheReference) {
-  // Nothing is equalised yet: the drive reaches the table as the screen computed it. Upside down,
-  // the projection of the shaker's load would scale the pulse by its small opposite lobe.
+  // Nothing is equalised yet: on a path that inverts, the drive reaches the table as the screen
+  // computed it from the reference and the marker's sign.
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_TRUE(PressTest());
   driver_.Click("ShokRunBut");

@@ -1,0 +1,183 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+#include "library/arrays.h"
+#include "operator/common/test_state.h"
+#include "operator/shock/analysis/pulse_series.h"
+#include "operator/shock/pulse/target.h"
+#include "tests/operator/shock/run/run_fixture.h"
+
+// The shock program and shaker that a first start ships, run as shipped, with the shaker abort on:
+// on a drive path that turns the drive over and on one that does not, and in both polarities, it
+// fires its full pulses at its level with the sign it asks for, as the table feels them, and the
+// screen shows the peak with the table's sign.
+//
+// CI plays two rows that take both paths and both polarities; the whole table runs with
+//   QUORVEL_LOOP_MATRIX=1 build/tests/shock_shipped_rig_test
+
+namespace quorvel {
+namespace {
+
+using testing::Each;
+using testing::SizeIs;
+
+struct ShippedCase {
+  const char* name;
+  double counts_per_g;  ///< Of the drive path: negative turns the drive over.
+  bool polarity_a;
+  bool ci;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShippedCase& c) { return out << c.name; }
+
+const ShippedCase kShippedCases[] = {
+    {"InvertingPathPolarityA", -130, true, true},
+    {"StraightPathPolarityB", 130, false, true},
+    {"InvertingPathPolarityB", -130, false, false},
+    {"StraightPathPolarityA", 130, true, false},
+};
+
+std::vector<ShippedCase> ShippedCases() {
+  const bool all = std::getenv("QUORVEL_LOOP_MATRIX") != nullptr;
+  std::vector<ShippedCase> cases;
+  for (const ShippedCase& c : kShippedCases) {
+    if (all || c.ci) cases.push_back(c);
+  }
+  return cases;
+}
+
+class ShockShipped : public ShockRig, public testing::WithParamInterface<ShippedCase> {
+ protected:
+  ShockShipped() : ShockRig({.drive_counts_per_g = GetParam().counts_per_g, .input_droop = true}) {}
+};
+
+/// The largest magnitude of the reference that the program makes: what the table must feel.
+double ReferencePeak() {
+  std::vector<float> reference(brantle::kShockViewElements);
+  const std::optional<Target> made = SynthesizeTarget(Pulse, reference);
+  if (!made) return 0;
+  const auto end = reference.begin() + made->indices.length;
+  return std::abs(*std::max_element(reference.begin(), end,
+                                    [](float a, float b) { return std::abs(a) < std::abs(b); }));
+}
+
+TEST_P(ShockShipped, FiresItsFullPulsesAtItsLevelWithTheSignItAsksFor) {
+  const ShippedCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(OpenAsShipped([c] { Pulse.polarity_a = c.polarity_a; }));
+  ASSERT_TRUE(Vsys.abort_on_limit);
+  const double level = ReferencePeak();
+  ASSERT_GT(level, 0);
+  const double sign = c.polarity_a ? 1 : -1;
+  ASSERT_TRUE(PressTest());
+  const rig::Instant started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(RunToCompletion(Seconds(200))) << Log();
+  const rig::Recording record = bench_.Since(started);
+
+  // The ramp ends at the equalisation level, 0.71 of the full one.
+  std::vector<double> full = PulsePeaks(record, 0.85 * level);
+  std::cout << "[ measured ] " << Pulse.peak << " g program, " << level
+            << " g reference; full pulses, g:";
+  for (const double peak : full) std::cout << ' ' << peak;
+  std::cout << "; meter " << driver_.Text("ShokAccelMeter") << std::endl;
+  EXPECT_THAT(full, SizeIs(PgmParm.total_pulses)) << Log();
+  for (double& peak : full) peak *= sign;
+  EXPECT_THAT(full, Each(testing::DoubleNear(level, 0.03 * level))) << Log();
+  EXPECT_GT(sign * Reading("ShokAccelMeter"), 0) << Log();
+  EXPECT_GT(sign * Reading("DetCh1Acc"), 0) << Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(, ShockShipped, testing::ValuesIn(ShippedCases()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+struct MeterCase {
+  const char* name;
+  PulseShape shape;
+  PrePostOpt option;
+  bool ci;
+};
+
+std::ostream& operator<<(std::ostream& out, const MeterCase& c) { return out << c.name; }
+
+const MeterCase kMeterCases[] = {
+    {"MinimumDisplacement", PulseShape::kHalfSine, PrePostOpt::kMinimumDisplacement, true},
+    {"BestShockResponse", PulseShape::kHalfSine, PrePostOpt::kBestShockResponse, false},
+    {"MinimumDrivePower", PulseShape::kHalfSine, PrePostOpt::kMinimumDrivePower, false},
+    {"MilStd810", PulseShape::kHalfSine, PrePostOpt::kMilStd810, false},
+    {"SawtoothMilStd810", PulseShape::kTerminalPeakSawtooth, PrePostOpt::kMilStd810, false},
+};
+
+std::vector<MeterCase> MeterCases() {
+  const bool all = std::getenv("QUORVEL_LOOP_MATRIX") != nullptr;
+  std::vector<MeterCase> cases;
+  for (const MeterCase& c : kMeterCases) {
+    if (all || c.ci) cases.push_back(c);
+  }
+  return cases;
+}
+
+/// An input that reads what the controller takes it to, as after the equalisation panel's
+/// calibration: no droop, and the nominal counts per g.
+class ShockCalibratedMeters : public ShockRig, public testing::WithParamInterface<MeterCase> {
+ protected:
+  ShockCalibratedMeters()
+      : ShockRig({.drive_counts_per_g = kShockShaker.drive_counts_per_g,
+                  .channels = {{{.mv_per_g = 1 / kGPerCount / rig::kInputCountsPerMv},
+                                {.mv_per_g = 1 / kGPerCount / rig::kInputCountsPerMv}}}}) {}
+};
+
+TEST_P(ShockCalibratedMeters, ShowThePeakThatTheTableFelt) {
+  const MeterCase& c = GetParam();
+  // The shaker's abort is off: some options need more stroke than the shaker has.
+  ASSERT_NO_FATAL_FAILURE(OpenAsShipped([c] {
+    Pulse.shape = c.shape;
+    Pulse.pre_post = c.option;
+    Vsys.abort_on_limit = false;
+  }));
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(RunToCompletion(Seconds(200))) << Log();
+  // The last pulse, and only it: it came a second or so before the test completed, and the one
+  // before it over 2 s earlier.
+  const std::vector<double> table = bench_.Last(std::chrono::seconds(2)).g[0];
+  ASSERT_FALSE(table.empty());
+  const double felt = *std::max_element(
+      table.begin(), table.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
+  const double shown = Reading("ShokAccelMeter");
+  std::cout << "[ measured ] " << c.name << ": meter " << shown << " g, table " << felt << " g"
+            << std::endl;
+  EXPECT_NEAR(shown, felt, 0.03 * std::abs(felt)) << Log();
+  EXPECT_NEAR(Reading("DetCh1Acc"), felt, 0.03 * std::abs(felt)) << Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(, ShockCalibratedMeters, testing::ValuesIn(MeterCases()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+class ShockStraightPath : public ShockRig {
+ protected:
+  ShockStraightPath() : ShockRig({.drive_counts_per_g = 130, .input_droop = true}) {}
+};
+
+TEST_F(ShockStraightPath, TheLoopCheckOfALongMilStdPulseDoesNotStopForItsUpsideDownLobe) {
+  // On a path that does not turn the drive over, the first loop-check pulses come upside down.
+  // Measured by their positive peak, the small lobe, this pulse's travel would project to over
+  // the shaker's stroke at the first equalisation pulse. Scaled by the main lobe it does not; the
+  // first correction then turns the drive the right way.
+  ASSERT_NO_FATAL_FAILURE(OpenAsShipped([] { Pulse.duration = 11; }));
+  ASSERT_EQ(Pulse.pre_post, PrePostOpt::kMilStd810);
+  ASSERT_TRUE(Vsys.abort_on_limit);
+  ASSERT_TRUE(PressTest());
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitForLog("Equalize Pulse  1", 1, Seconds(90))) << Log();
+  const rig::Instant sent = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitForLog("Equalize Pulse  2", 1, Seconds(30))) << Log();
+  const std::vector<double> first = PulsePeaks(bench_.Since(sent), 1);
+  ASSERT_THAT(first, SizeIs(1)) << Log();
+  EXPECT_GT(first[0], 0) << Log();
+
+  driver_.Click("ShokRunBut");
+  EXPECT_TRUE(WaitForStillTable());
+}
+
+}  // namespace
+}  // namespace quorvel
