@@ -201,7 +201,8 @@ TEST_F(Shaking, AnArmedHoldKeepsTheTopOfTheLoopTestForFindingAFault) {
   driver_.Click("RrunRunBut");
   ASSERT_TRUE(WaitForStatus("Servo Loop Test"));
   driver_.Click("RrunRunBut", {.modifiers = forms::kShift});
-  ASSERT_TRUE(WaitForStatus("Servo Hold"));
+  // Eight steps, each heard before the next: some 20 s.
+  ASSERT_TRUE(WaitForStatus("Servo Hold", 45s));
   forms::Wait(5s);
   // Eight steps of 4 dB from a table of rms 10. The engine scatters each line's amplitude evenly
   // over up to 1.8 times its table value, which plays 1.8 / sqrt(3) counts per unit of the table.
