@@ -53,7 +53,9 @@ TEST_F(EngineWindows, StatusShowsTheDevicesTheModeAndTheState) {
   {
     const EngineProgram program(ParseEngineMode("Sine"), {});
     EXPECT_EQ(forms::ActiveForm()->Caption(), "Tolvane DSP Engine");
-    EXPECT_THAT(StatusLines(), ElementsAre("Realtek", "44100 Hz, 16-bit Stereo", "Realtek",
+    // With no card of its own to choose, the engine takes the default device. Its controls
+    // describe a card of a family that the sine screen is told of.
+    EXPECT_THAT(StatusLines(), ElementsAre("default", "44100 Hz, 16-bit Stereo", "default",
                                            "44100 Hz, 16-bit Stereo", "Sine", "fft_size = 4096"));
     EXPECT_EQ(Stats(brantle::HdAudio), 1);
   }
@@ -112,9 +114,10 @@ TEST_F(EngineWindows, ViewRecordsTheChoiceOnOkOnlyAndTheNextStartUsesIt) {
   EXPECT_EQ(driver_.Text("OutputDevice"), "Realtek");
 }
 
-TEST_F(EngineWindows, SetupRecordsTheDetectedCardWithoutOpeningIt) {
+// The rig's devices open no card of this machine itself, so there is none to record.
+TEST_F(EngineWindows, SetupRecordsOnlyACardsOwnDeviceAndOpensNothing) {
   RunSetup();
-  EXPECT_EQ(ReadDeviceNames(), (DeviceNames{"Realtek", "Realtek", "Realtek", "Realtek"}));
+  EXPECT_EQ(ReadDeviceNames(), DeviceNames{});
   EXPECT_EQ(rig_.CaptureStarts(), 0);
 }
 
