@@ -45,7 +45,7 @@ SelectDevicesDialog::SelectDevicesDialog(const DeviceLists& devices)
     : Form({.name = "SelectDevices",
             .caption = "Select Devices",
             .width = 6000,
-            .height = 3870,
+            .height = 3750,
             .look = {.font = forms::Font{.size = 9.75}},
             .close_box = true}),
       devices_(devices) {
@@ -55,9 +55,9 @@ SelectDevicesDialog::SelectDevicesDialog(const DeviceLists& devices)
       {inputs_, "InputDevice", {240, 960, 5520, 390}, "Capture device"},
       {outputs_heading_, "OutputHeading", {240, 1500, 5520, 300}, "Output, by its ALSA name:"},
       {outputs_, "OutputDevice", {240, 1800, 5520, 390}, "Output device"},
-      {server_warning_, "ServerWarning", {240, 2280, 5520, 600}, ""},
-      {ok_, "Ok", {3240, 3240, 1200, 420}, "OK"},
-      {cancel_, "Cancel", {4560, 3240, 1200, 420}, "Cancel"},
+      {server_warning_, "ServerWarning", {240, 2280, 5520, 720}, ""},
+      {ok_, "Ok", {3240, 3120, 1200, 420}, "OK"},
+      {cancel_, "Cancel", {4560, 3120, 1200, 420}, "Cancel"},
   });
   server_warning_.SetForeColor(forms::kRed);
   inputs_.SetItems(NamesOf(devices.inputs));

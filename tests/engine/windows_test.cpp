@@ -4,12 +4,15 @@
 #include "engine/maintenance.h"
 #include "platform/forms/driver/driver.h"
 #include "platform/host/settings.h"
+#include "tests/rig/pulse_server.h"
 #include "tests/rig/rig.h"
+#include "tests/support/sandbox.h"
 
 namespace dravek {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 TEST(EngineMode, OnlyTheExactWordChoosesAModeExceptThatSetupTakesAnyCase) {
   const struct {
@@ -99,6 +102,7 @@ TEST_F(EngineWindows, ViewRecordsTheChoiceOnOkOnlyAndTheNextStartUsesIt) {
       EXPECT_EQ(dialog.Title(), "Select Devices");
       EXPECT_THAT(driver_.Find<forms::DropList>("InputDevice").Items(),
                   ElementsAre("Realtek", "default"));
+      EXPECT_EQ(driver_.Text("ServerWarning"), "");
       driver_.Pick("InputDevice", "default");
       driver_.Click(button);
     });
@@ -112,6 +116,15 @@ TEST_F(EngineWindows, ViewRecordsTheChoiceOnOkOnlyAndTheNextStartUsesIt) {
   const EngineProgram program(ParseEngineMode("Sine"), {});
   EXPECT_EQ(driver_.Text("InputDevice"), "default");
   EXPECT_EQ(driver_.Text("OutputDevice"), "Realtek");
+}
+
+TEST_F(EngineWindows, ViewSaysWhenTheDriveCanOnlyGoThroughASoundServer) {
+  const rig::PulseServer server(support::Sandbox() / "pulse");
+  driver_.ExpectPrompt([&](forms::Prompt&) {
+    EXPECT_THAT(driver_.Text("ServerWarning"), HasSubstr("only through a sound server"));
+    driver_.Click("Cancel");
+  });
+  RunView();
 }
 
 // The rig's devices open no card of this machine itself, so there is none to record.

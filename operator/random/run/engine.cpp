@@ -202,6 +202,8 @@ void RrunForm::EngineGone(LossPoint point) {
   // One that only hangs must not come back to life and play on. The end of the stop relaunches it.
   engine_.Abandon();
   ShutDown(RanShutCode::kEngineLost, "  Engine Shutdown");
+  // No engine measures the table any more, so its last level would be no reading at all.
+  ZeroMeters();
   if (SvcDisp) LogData("Eng. Shtdn");
 }
 

@@ -517,6 +517,8 @@ class RrunForm : public forms::Form {
   // last_test.cpp
   /// For every Start: the test on the screen is now the last test.
   void KeepLastTest();
+  /// At once, without a box: a run goes on whatever the disk does.
+  void TellLastTestNotKept();
   void KeepLog();
   void KeepDataSet(int slot);
   void KeepDataSets();
@@ -525,7 +527,8 @@ class RrunForm : public forms::Form {
   /// Idle, and nothing can start by itself.
   bool AtRest() const;
 
-  LastTestWriter last_test_writer_{*this, [this] { return AtRest(); }};
+  LastTestWriter last_test_writer_{*this, [this] { return AtRest(); },
+                                   [this] { TellLastTestNotKept(); }};
   struct {
     bool on_screen = false;
     bool has_these_sets = false;

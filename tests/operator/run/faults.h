@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "operator/common/last_test_writer.h"
 #include "platform/forms/driver/driver.h"
 #include "platform/host/paths.h"
 #include "platform/host/process.h"
@@ -160,8 +161,15 @@ class Faults : public Fixture, public testing::WithParamInterface<FaultCase> {
     }
     ASSERT_TRUE(Reach(phase));
     Cause(fault, this->bench_, disk ? &*disk : nullptr);
-    // A full disk is no reason to end a test, nor to hold up its STOP.
-    if (fault == Fault::kDiskFull) PressStop();
+    // A full disk is no reason to end a test, nor to hold up its STOP with a box; but the operator
+    // hears at once that the record is no longer kept.
+    if (fault == Fault::kDiskFull) {
+      if (this->Works("LogMarkBut")) this->driver_.Click("LogMarkBut");
+      EXPECT_TRUE(this->WaitFor([this] { return Shown().find(kNotKeptLine) != std::string::npos; }))
+          << Told();
+      EXPECT_EQ(boxes_.Text(), "") << "A box in the way of STOP.";
+      PressStop();
+    }
 
     const auto still = [this] { return this->bench_.WaitForStillTable(StillFor(), {}); };
     EXPECT_TRUE(this->WaitFor(still, Seconds(15)))

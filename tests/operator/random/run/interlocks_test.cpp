@@ -5,6 +5,8 @@
 #include "library/operator_side.h"
 #include "operator/common/messages.h"
 #include "tests/operator/random/run/run_fixture.h"
+#include "tests/rig/pulse_server.h"
+#include "tests/support/sandbox.h"
 
 namespace quorvel {
 namespace {
@@ -259,6 +261,9 @@ TEST_P(LostLink, StopsTheTestTellsWhyAndAllowsAFreshStart) {
   });
   GetParam().cause(bench_);
   ASSERT_TRUE(WaitFor([] { return RanPhase == RandomPhase::kStopped; }, 8s));
+  if (GetParam().told == std::string(kEngineLostText)) {
+    EXPECT_EQ(Reading("RrunAccelMeter"), 0) << "Shows a level that no engine measures.";
+  }
   const std::string full_test_time = driver_.Text("RrunFullTstTime");
   ASSERT_TRUE(WaitForStillTable(3s));
   bench_.unit.SetSilent(false);
@@ -358,6 +363,21 @@ TEST_F(Interlocks, AnEngineLostOnTheWayDownOrUpAgainHoldsNothingUp) {
   ASSERT_TRUE(WaitForStatus("Engine Ready"));
   EXPECT_FALSE(bench_.unit.DriveConnected());
   EXPECT_FALSE(Works("RrunResumeBut"));
+}
+
+/// A computer whose only way to a sound card is a sound server.
+class ThroughASoundServer : public Interlocks {
+ protected:
+  rig::PulseServer server_{support::Sandbox() / "pulse"};
+};
+
+TEST_F(ThroughASoundServer, TheOperatorHearsOnceBeforeTheFirstStartThatOtherSoundsReachTheShaker) {
+  driver_.ExpectBox("sound server");
+  ASSERT_TRUE(PressTest());
+  EXPECT_EQ(brantle::FetchStats()[brantle::SharedDrive], 1);
+  // A second box here would fail the test.
+  ASSERT_TRUE(Exit());
+  ASSERT_TRUE(PressTest());
 }
 
 TEST_F(Interlocks, ADemonstrationDrivesNothingAndOperateBringsTheEngineBack) {
