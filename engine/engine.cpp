@@ -26,6 +26,7 @@ Engine::Engine(const EngineMode& mode, const HostSystem& system) : mode_(mode), 
 
 std::vector<std::string> Engine::EngineStartup() {
   Stats(brantle::HdAudio) = station_ && station_->Card().HdAudio() ? 1 : 0;
+  Stats(brantle::SharedDrive) = station_ && station_->Devices().shared_drive ? 1 : 0;
   if (station_) station_->Prepare(NobodyWaits);
   if (NobodyWaits()) throw DeviceError("Start-up was called off.");
 

@@ -32,7 +32,7 @@ std::unique_ptr<Mode> MakeMode(const EngineMode& mode, const CardFamily& card,
 Station::Station(const EngineMode& mode, const HostSystem& system, StateLine& state)
     : engine_mode_(mode),
       devices_(ChooseDevices(EnumerateDevices(), EngineReport)),
-      card_(CardFamilyOf(devices_.input)),
+      card_(CardFamilyOf(devices_.input_card)),
       output_(devices_.output, mode.layout, gain_),
       input_(devices_.input, mode.layout),
       mixer_(sound::OpenMixer(devices_.output, devices_.mixer, gain_)),

@@ -11,7 +11,9 @@ enum Word {
   Spare0,
   Spare1,
   OutClip,  ///< Limit of every random and sine output sample, in counts.
-  Spare3,
+  /// From the engine at its start: 1 when its drive goes through a sound server, which mixes other
+  /// programs' sound into it.
+  SharedDrive,
   Spare4,
   Spare5,
   MixerFlags,  ///< `MixerFlag` bits: what the next SetMixer applies.

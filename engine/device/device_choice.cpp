@@ -1,10 +1,10 @@
 #include "engine/device/device_choice.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "engine/device/layout.h"
+#include "engine/host/card_family.h"
 #include "engine/host/store.h"
 #include "platform/sound/device.h"
 
@@ -27,37 +27,60 @@ bool ContainsAny(const std::string& name, std::initializer_list<const char*> pat
   return std::ranges::any_of(patterns, [&](auto part) { return name.find(part) != name.npos; });
 }
 
-bool IsKnownMixer(const std::string& name) {
-  return ContainsAny(name, {"SB Live!", "Emu10Kx", "Audigy", "High Definition Audio", "Realtek"});
+/// A card of a family whose mixer and input this engine knows, by the card's own words.
+bool IsKnownCard(const std::string& card) {
+  return CardFamilyOf(card) != CardFamily{} ||
+         ContainsAny(card, {"SB Live!", "Emu10Kx", "EMU10K1", "Sound Blaster"});
 }
 
-bool IsKnownInput(const std::string& name) {
-  return IsKnownMixer(name) || ContainsAny(name, {"Sound Blaster"});
+const sound::Device* Named(const std::vector<sound::Device>& devices, const std::string& name) {
+  const auto found = std::ranges::find_if(
+      devices, [&](const sound::Device& device) { return Cut(device.name) == Cut(name); });
+  return found == devices.end() ? nullptr : &*found;
 }
 
-// An HD-audio card also has digital and headphone outputs, which cannot drive the amplifier.
-bool IsKnownOutput(const std::string& name) {
-  return ContainsAny(name, {"SB Live!", "Emu10Kx", "Audigy", "Sound Blaster", "Realtek"}) ||
-         (ContainsAny(name, {"High Definition Audio"}) && ContainsAny(name, {"Speakers"}));
+/// The card's direct device of that direction: "plughw:", whose rate is exact, before "hw:".
+const sound::Device* DirectDevice(const std::vector<sound::Device>& devices,
+                                  const std::string& card) {
+  const sound::Device* best = nullptr;
+  for (const sound::Device& device : devices) {
+    if (!device.direct || device.card != card) continue;
+    if (!best || (device.name.starts_with("plughw:") && !best->name.starts_with("plughw:"))) {
+      best = &device;
+    }
+  }
+  return best;
 }
 
-std::optional<std::string> First(const std::vector<std::string>& devices, auto matches) {
-  const auto found = std::ranges::find_if(devices, matches);
-  return found == devices.end() ? std::nullopt : std::optional(*found);
-}
-
-std::optional<std::string> Named(const std::vector<std::string>& devices, const std::string& name) {
-  return First(devices, [&](const std::string& device) { return Cut(device) == Cut(name); });
-}
-
+/// A pair of devices, of which either may be missing.
 struct Match {
-  std::optional<std::string> output;
-  std::optional<std::string> input;
+  const sound::Device* output = nullptr;
+  const sound::Device* input = nullptr;
 };
 
+Match FirstDuplexCard(const DeviceLists& devices) {
+  Match chosen;
+  for (const sound::Device& device : devices.outputs) {
+    const Match card{DirectDevice(devices.outputs, device.card),
+                     DirectDevice(devices.inputs, device.card)};
+    if (!card.output || !card.input) continue;
+    if (IsKnownCard(device.card)) return card;
+    if (!chosen.output) chosen = card;
+  }
+  return chosen;
+}
+
+/// `chosen`, or else the device of that name, which need not be listed.
+sound::Device Or(const sound::Device* chosen, const std::vector<sound::Device>& devices,
+                 const std::string& name) {
+  if (chosen) return *chosen;
+  const sound::Device* listed = Named(devices, name);
+  return listed ? *listed : sound::Device{.name = name};
+}
+
 Match MatchStoredDevices(const DeviceLists& devices, const DeviceNames& names) {
-  const auto output = Named(devices.outputs, names.OutputDevice);
-  return {output, output ? Named(devices.inputs, names.InputDevice) : std::nullopt};
+  const sound::Device* output = Named(devices.outputs, names.OutputDevice);
+  return {output, output ? Named(devices.inputs, names.InputDevice) : nullptr};
 }
 
 }  // namespace
@@ -88,11 +111,15 @@ bool WriteDeviceNames(const DeviceNames& names, const Reporter& report) {
 }
 
 void DetectDevices(const DeviceLists& devices, DeviceNames& names) {
-  if (const auto output = First(devices.outputs, IsKnownOutput)) names.OutputDevice = *output;
-  if (const auto input = First(devices.inputs, IsKnownInput)) names.InputDevice = *input;
-  if (const auto mixer = First(devices.inputs, IsKnownMixer)) {
-    names.InputMixer = names.OutputMixer = *mixer;
-  }
+  const Match card = FirstDuplexCard(devices);
+  if (!card.output) return;
+  names.OutputDevice = card.output->name;
+  names.InputDevice = names.InputMixer = names.OutputMixer = card.input->name;
+}
+
+bool OnlyThroughServer(const DeviceLists& devices) {
+  return !FirstDuplexCard(devices).output &&
+         std::ranges::any_of(devices.outputs, &sound::Device::server);
 }
 
 DeviceChoice ChooseDevices(const DeviceLists& devices, const Reporter& report) {
@@ -109,9 +136,14 @@ DeviceChoice ChooseDevices(const DeviceLists& devices, const Reporter& report) {
   }
 
   const std::string fallback(sound::kDefaultDevice);
-  const std::string input = match.input.value_or(fallback);
-  return {match.output.value_or(fallback), input,
-          Named(devices.inputs, names.InputMixer).value_or(input)};
+  const sound::Device output = Or(match.output, devices.outputs, fallback);
+  const sound::Device input = Or(match.input, devices.inputs, fallback);
+  const sound::Device* mixer = Named(devices.inputs, names.InputMixer);
+  return {.output = output.name,
+          .input = input.name,
+          .mixer = mixer ? mixer->name : input.name,
+          .input_card = input.card,
+          .shared_drive = output.server};
 }
 
 }  // namespace dravek

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "engine/host/reporter.h"
+#include "platform/sound/device.h"
 
 namespace dravek {
 
 /// The devices present, in the order in which they are searched and offered.
 struct DeviceLists {
-  std::vector<std::string> outputs;
-  std::vector<std::string> inputs;
+  std::vector<sound::Device> outputs;
+  std::vector<sound::Device> inputs;
 };
 
 /// The most recently enumerated device comes first. Throws `DeviceError` when a list is empty.
@@ -30,14 +31,23 @@ struct DeviceNames {
 DeviceNames ReadDeviceNames();
 bool WriteDeviceNames(const DeviceNames& names, const Reporter& report);
 
-/// Replaces each name for which a card of a supported family is present, and keeps the others.
+/// Names the direct devices of a card that both plays and captures, of a supported family before
+/// any other, so that nothing but the test reaches the shaker. Keeps the names when there is none.
 void DetectDevices(const DeviceLists& devices, DeviceNames& names);
+
+/// Whether every way to the shaker goes through a sound server, which mixes other programs' sound
+/// into the drive.
+bool OnlyThroughServer(const DeviceLists& devices);
 
 /// The full names of what to open.
 struct DeviceChoice {
   std::string output;
   std::string input;
   std::string mixer;
+  /// The input's card, in its own words; empty where the input names no one card.
+  std::string input_card;
+  /// The output goes through a sound server.
+  bool shared_drive = false;
 
   bool operator==(const DeviceChoice&) const = default;
 };

@@ -4,7 +4,8 @@
 
 namespace dravek {
 
-/// What the input device's name says about the card. Most cards set no flag at all.
+/// What the input's card says of itself, in words such as `sound::Device::card`. Most cards set no
+/// flag at all.
 struct CardFamily {
   bool AudigyCard = false;
   bool SbAudigyCard = false;
@@ -18,6 +19,6 @@ struct CardFamily {
   bool operator==(const CardFamily&) const = default;
 };
 
-CardFamily CardFamilyOf(std::string_view input_device);
+CardFamily CardFamilyOf(std::string_view card);
 
 }  // namespace dravek

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "library/operator_side.h"
+#include "operator/common/messages.h"
 
 namespace quorvel {
 
@@ -77,6 +78,13 @@ void EngineLink::ClearAnswer() {
   if (!in_use_ || Gone()) return;
   NoteRequest();
   stats_[EngAck] = brantle::AckPending;
+}
+
+void TellOfSharedDrive(const brantle::StatsArray& stats) {
+  static bool told = false;
+  if (told || stats[brantle::SharedDrive] != 1) return;
+  told = true;
+  forms::MsgBox({.text = kSharedDriveText, .icon = forms::Icon::kWarning});
 }
 
 EngineWatchdogPause::EngineWatchdogPause(EngineLink& link, brantle::StatsArray& stats,

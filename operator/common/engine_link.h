@@ -12,6 +12,11 @@ namespace quorvel {
 /// The engine closes, and so falls silent, when a run screen has not spoken for so long.
 inline constexpr std::chrono::seconds kEngineWatchdog{4};
 
+/// How long a launched engine may take to open the sound device and say that it is there.
+inline constexpr std::chrono::seconds kLaunchPatience{8};
+/// How long an engine that is there may take to answer one request of its set-up.
+inline constexpr std::chrono::seconds kSetUpPatience{4};
+
 /// A run screen's line to its engine. Between `Launch` and `Close` it is in use. At any other time,
 /// as in a demonstration, requests go nowhere and count as answered, so callers need not ask.
 class EngineLink {
@@ -67,6 +72,11 @@ class EngineLink {
   host::Instant asked_at_;
   float drive_number_ = 0;
 };
+
+/// Once in this program's life, when an engine that has become ready says that its drive goes
+/// through a sound server: tells the operator that other programs' sound reaches the shaker. Call
+/// it before a test can be started.
+void TellOfSharedDrive(const brantle::StatsArray& stats);
 
 /// While one exists the engine does not close for want of requests. For work that may stall the
 /// timers, such as printing, and only while no drive is on.

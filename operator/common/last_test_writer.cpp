@@ -9,8 +9,9 @@ constexpr std::chrono::milliseconds kLookAgain{250};
 
 }  // namespace
 
-LastTestWriter::LastTestWriter(const forms::Form& screen, std::function<bool()> at_rest)
-    : at_rest_(std::move(at_rest)), waiting_(screen, kLookAgain) {
+LastTestWriter::LastTestWriter(const forms::Form& screen, std::function<bool()> at_rest,
+                               std::function<void()> tell_now)
+    : at_rest_(std::move(at_rest)), tell_now_(std::move(tell_now)), waiting_(screen, kLookAgain) {
   waiting_.OnTimer = [this] { Tell(); };
 }
 
@@ -20,6 +21,7 @@ bool LastTestWriter::Write(const std::vector<FileContents>& files) {
   if (told_ || waiting_.Enabled()) return false;
   problem_ = *std::move(problem);
   waiting_.SetEnabled(true);
+  if (tell_now_) tell_now_();
   return false;
 }
 

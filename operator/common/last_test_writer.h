@@ -8,12 +8,18 @@
 
 namespace quorvel {
 
+/// What a run screen's log says when the last test can no longer be kept.
+inline constexpr char kNotKeptLine[] = "Disk Write Err";
+
 /// Writes files of the last test for callers that must go on whatever happens. The operator is told
-/// of the first failure only, and later: a box would stand between them and STOP.
+/// of the first failure only: at once by `tell_now`, and in a box once the run is at rest, as a box
+/// would stand between them and STOP.
 class LastTestWriter {
  public:
-  /// `at_rest` tells whether the run is over and nothing can start by itself.
-  LastTestWriter(const forms::Form& screen, std::function<bool()> at_rest);
+  /// `at_rest` tells whether the run is over and nothing can start by itself. `tell_now` says it
+  /// without a box, as in the screen's status and log; a write that it causes is not told again.
+  LastTestWriter(const forms::Form& screen, std::function<bool()> at_rest,
+                 std::function<void()> tell_now = {});
 
   /// Tells whether all of them were written.
   bool Write(const std::vector<FileContents>& files);
@@ -24,6 +30,7 @@ class LastTestWriter {
   void Tell();
 
   std::function<bool()> at_rest_;
+  std::function<void()> tell_now_;
   forms::Timer waiting_;  ///< Runs while `problem_` is yet to be told.
   WriteProblem problem_;
   bool told_ = false;

@@ -20,6 +20,23 @@ inline constexpr char kRunLostText[] =
     "There is a hardware problem or another Window was opened while the vibration system was "
     "running";
 
+/// For a run screen whose engine ended while it was starting.
+inline constexpr char kEngineEndedText[] =
+    "Software Driver Problem, Exit to Program screen and reenter to run";
+/// For a run screen whose engine is there but never became ready.
+inline constexpr char kEngineNotReadyText[] =
+    "Software Driver Problem: the DSP engine did not become ready. Exit to Program screen and "
+    "reenter to run";
+/// For a run whose engine ended or stopped answering. The unit has cut the drive.
+inline constexpr char kEngineLostText[] =
+    "The DSP engine stopped while the vibration system was running. The drive has been cut";
+
+/// For an engine whose drive goes through a sound server.
+inline constexpr char kSharedDriveText[] =
+    "The drive goes through a sound server, which mixes the sound of every other program into it "
+    "at full volume. Close the programs that play sound before you start a test, or give the "
+    "engine the sound card's own device";
+
 enum class TimeEntryFault { kHours, kMinutes, kSeconds, kFormat, kZero, kUnderThirtySeconds };
 
 void TimeEntryMsg(TimeEntryFault fault);

@@ -136,11 +136,30 @@ TestProgram ProgramToSave(TestKind kind) {
   return program;
 }
 
-bool WritePgm(TestKind kind) {
+std::error_code SavePgm(TestKind kind) {
   Program = ProgramToSave(kind);
-  const std::error_code error = host::ReplaceFile(PgmPath, FormatProgram(kind, Program));
-  if (error && kind != TestKind::kRandom) ReportProblem("writing", kind, PgmPath, error.message());
+  return host::ReplaceFile(PgmPath, FormatProgram(kind, Program));
+}
+
+bool WritePgm(TestKind kind) {
+  const std::error_code error = SavePgm(kind);
+  if (error && kind != TestKind::kRandom) {
+    ReportProblem("writing", kind, PgmPath, WriteFailureText(error));
+  }
   return !error;
+}
+
+std::string WriteFailureText(std::error_code error) {
+  using enum std::errc;
+  const std::error_condition cause = error.default_error_condition();
+  if (cause == no_space_on_device || cause == file_too_large) {
+    return "The disk is full. Make room on it, or save onto another disk.";
+  }
+  if (cause == read_only_file_system || cause == permission_denied ||
+      cause == operation_not_permitted) {
+    return "The disk or folder cannot be written. Save into another folder.";
+  }
+  return "May need a program file name. (" + error.message() + ")";
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "operator/common/test_program.h"
 
@@ -37,6 +38,11 @@ TestProgram ProgramToSave(TestKind kind);
 /// A failure leaves the old file whole and gives false. Sine and shock also show a message; the
 /// callers of a random save have their own.
 [[nodiscard]] bool WritePgm(TestKind kind);
+/// The same, silent, telling why it failed.
+[[nodiscard]] std::error_code SavePgm(TestKind kind);
+
+/// What the operator can do about a file that could not be written for that reason.
+std::string WriteFailureText(std::error_code error);
 
 inline bool ReadRanPgm() { return ReadPgm(TestKind::kRandom); }
 inline bool ReadSinPgm() { return ReadPgm(TestKind::kSine); }

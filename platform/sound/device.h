@@ -24,9 +24,25 @@ enum class Direction { kPlay, kCapture };
 /// The device to open when none was chosen.
 inline constexpr std::string_view kDefaultDevice = "default";
 
-/// The ALSA names of the stereo devices of one direction, each once, `kDefaultDevice` first. A name
-/// is both what the operator sees and what opens the device. Empty when the machine has none.
-std::vector<std::string> ListDevices(Direction direction);
+/// A stereo device of one direction, as the machine offers it.
+struct Device {
+  /// ALSA's name, which is both what the operator sees and what opens the device.
+  std::string name;
+  /// The card behind it, in the words of the card's controls: their driver, long name and codec,
+  /// as in "HDA-Intel: HDA Intel PCH at 0xf7f10000 irq 32; Realtek ALC892". Empty where the device
+  /// has no controls.
+  std::string card;
+  /// It opens the card itself ("hw:", "plughw:"), so that no other program can play into it.
+  bool direct = false;
+  /// It hands the sound to a sound server, which mixes whatever other programs play into it.
+  bool server = false;
+
+  bool operator==(const Device&) const = default;
+};
+
+/// The devices of one direction, each once, `kDefaultDevice` first. Empty when the machine has
+/// none.
+std::vector<Device> ListDevices(Direction direction);
 
 /// Lets the calling thread run ahead of ordinary work, where the user has the right to that. Meant
 /// for the thread that keeps a play buffer filled, which must then sleep whenever it waits.

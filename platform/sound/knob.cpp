@@ -14,8 +14,8 @@ namespace {
 /// ALSA counts hundredths of a decibel.
 constexpr double kStepsPerDecade = 2000;
 
-/// "plughw:CARD=PCH,DEV=0" and "plughw:1,0" have their controls at "hw:PCH" and "hw:1". A name
-/// without a card, such as "default", has them under the same name.
+}  // namespace
+
 std::string ControlsName(const std::string& device) {
   constexpr std::string_view kCardKey = "CARD=";
   const std::size_t colon = device.find(':');
@@ -24,8 +24,6 @@ std::string ControlsName(const std::string& device) {
   const std::size_t card = key == std::string::npos ? colon + 1 : key + kCardKey.size();
   return "hw:" + device.substr(card, device.find(',', card) - card);
 }
-
-}  // namespace
 
 CardHandle OpenCardOf(const std::string& device) {
   SilenceAlsaMessages();

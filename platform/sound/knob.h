@@ -11,6 +11,10 @@ namespace sound {
 
 using CardHandle = std::shared_ptr<snd_ctl_t>;
 
+/// "plughw:CARD=PCH,DEV=0" and "plughw:1,0" have their controls at "hw:PCH" and "hw:1". A name
+/// without a card, such as "default", has them under the same name.
+std::string ControlsName(const std::string& device);
+
 /// The controls of the card behind a device, reporting their changes; null when it has none.
 CardHandle OpenCardOf(const std::string& device);
 

@@ -176,11 +176,13 @@ TEST_F(SineEngineOnAPlainCard, NeedsNeitherControlsNorAFineClock) {
   EXPECT_TRUE(SettlesAt(screen_, SineMeasCh1, kReading / 5, 0.3));
 }
 
-TEST(EngineOnPulseAudio, PlaysAndMeasuresAToneAndEndsWhenTheServerDies) {
+TEST(EngineOnPulseAudio, PlaysAndMeasuresAToneSaysItsDriveIsSharedAndEndsWhenTheServerDies) {
   EngineLog log;
   rig::PulseServer server(support::Sandbox());
   Operator screen;
   ASSERT_TRUE(screen.Launch("Sine"));
+  // Whatever else plays on this computer is mixed into the drive.
+  EXPECT_EQ(Stats(SharedDrive), 1);
   ASSERT_TRUE(screen.StartSine(1000, 10000));
   EXPECT_TRUE(SettlesAt(screen, SineMeasCh1, 10 * kReading, 1.5));
   EXPECT_NEAR(Stats(SineMeasCh2), 0, 0.1);

@@ -4,12 +4,15 @@
 #include "engine/maintenance.h"
 #include "platform/forms/driver/driver.h"
 #include "platform/host/settings.h"
+#include "tests/rig/pulse_server.h"
 #include "tests/rig/rig.h"
+#include "tests/support/sandbox.h"
 
 namespace dravek {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 TEST(EngineMode, OnlyTheExactWordChoosesAModeExceptThatSetupTakesAnyCase) {
   const struct {
@@ -53,7 +56,9 @@ TEST_F(EngineWindows, StatusShowsTheDevicesTheModeAndTheState) {
   {
     const EngineProgram program(ParseEngineMode("Sine"), {});
     EXPECT_EQ(forms::ActiveForm()->Caption(), "Tolvane DSP Engine");
-    EXPECT_THAT(StatusLines(), ElementsAre("Realtek", "44100 Hz, 16-bit Stereo", "Realtek",
+    // With no card of its own to choose, the engine takes the default device. Its controls
+    // describe a card of a family that the sine screen is told of.
+    EXPECT_THAT(StatusLines(), ElementsAre("default", "44100 Hz, 16-bit Stereo", "default",
                                            "44100 Hz, 16-bit Stereo", "Sine", "fft_size = 4096"));
     EXPECT_EQ(Stats(brantle::HdAudio), 1);
   }
@@ -97,6 +102,7 @@ TEST_F(EngineWindows, ViewRecordsTheChoiceOnOkOnlyAndTheNextStartUsesIt) {
       EXPECT_EQ(dialog.Title(), "Select Devices");
       EXPECT_THAT(driver_.Find<forms::DropList>("InputDevice").Items(),
                   ElementsAre("Realtek", "default"));
+      EXPECT_EQ(driver_.Text("ServerWarning"), "");
       driver_.Pick("InputDevice", "default");
       driver_.Click(button);
     });
@@ -112,9 +118,19 @@ TEST_F(EngineWindows, ViewRecordsTheChoiceOnOkOnlyAndTheNextStartUsesIt) {
   EXPECT_EQ(driver_.Text("OutputDevice"), "Realtek");
 }
 
-TEST_F(EngineWindows, SetupRecordsTheDetectedCardWithoutOpeningIt) {
+TEST_F(EngineWindows, ViewSaysWhenTheDriveCanOnlyGoThroughASoundServer) {
+  const rig::PulseServer server(support::Sandbox() / "pulse");
+  driver_.ExpectPrompt([&](forms::Prompt&) {
+    EXPECT_THAT(driver_.Text("ServerWarning"), HasSubstr("only through a sound server"));
+    driver_.Click("Cancel");
+  });
+  RunView();
+}
+
+// The rig's devices open no card of this machine itself, so there is none to record.
+TEST_F(EngineWindows, SetupRecordsOnlyACardsOwnDeviceAndOpensNothing) {
   RunSetup();
-  EXPECT_EQ(ReadDeviceNames(), (DeviceNames{"Realtek", "Realtek", "Realtek", "Realtek"}));
+  EXPECT_EQ(ReadDeviceNames(), DeviceNames{});
   EXPECT_EQ(rig_.CaptureStarts(), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -147,6 +148,11 @@ int Open(snd_ctl_t** handle, const char* name, snd_config_t* entry, int mode) {
   ext.version = SND_CTL_EXT_VERSION;
   for (char* text : {ext.id, ext.driver, ext.name, ext.longname, ext.mixername}) {
     std::strcpy(text, "Rig");
+  }
+  snd_config_t* card = nullptr;
+  const char* words = nullptr;
+  if (snd_config_search(entry, "card", &card) >= 0 && snd_config_get_string(card, &words) >= 0) {
+    std::snprintf(ext.longname, sizeof ext.longname, "%s", words);
   }
   ext.poll_fd = self->ticker.Descriptor();
   ext.callback = &kCallbacks;

@@ -21,6 +21,9 @@ constexpr std::int64_t kHistoryKept = kHistoryLength - kHistoryLength / 32;
 
 std::string Configuration(const Card& card, const std::string& world_path) {
   const std::string entry = " { type rig world \"" + world_path + "\" hint.show on }\n";
+  // The card describes itself by its name.
+  const std::string controls =
+      " { type rig world \"" + world_path + "\" card \"" + card.name + "\" }\n";
   std::string text = "pcm_type.rig.lib \"" RIG_PLUGIN
                      "\"\n"
                      "ctl_type.rig.lib \"" RIG_PLUGIN
@@ -28,7 +31,7 @@ std::string Configuration(const Card& card, const std::string& world_path) {
                      "pcm.plug { @args [ SLAVE ] @args.SLAVE.type string type plug "
                      "slave.pcm $SLAVE }\n";
   for (const std::string& name : std::set<std::string>{"default", card.name}) {
-    text += "pcm.\"" + name + '"' + entry + "ctl.\"" + name + '"' + entry;
+    text += "pcm.\"" + name + '"' + entry + "ctl.\"" + name + '"' + controls;
   }
   return text;
 }

@@ -40,7 +40,8 @@ inline constexpr double kInputCountsPerMv = 2.67;
 
 /// What kind of sound card it is.
 struct Card {
-  /// The card is `default`, and is listed under this name as well.
+  /// The card is `default`, and is listed under this name as well. Its controls describe the card
+  /// by the same words, as ALSA gives a card's long name.
   std::string name = "rig";
   /// Not 0: the only period it offers, and its position moves a whole period at a time.
   int period_frames = 0;

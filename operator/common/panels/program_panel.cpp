@@ -139,13 +139,13 @@ void ProgramPanel::Save(const fs::path& file, std::string_view date_pattern) {
   PgmPath = file;
   const std::string old_date = std::exchange(PgmDate, Now(date_pattern));
   screen_->SetMousePointer(forms::Pointer::kHourglass);
-  const bool written = WritePgm(kind_);
+  const bool random = kind_ == TestKind::kRandom;
+  const std::error_code error = random ? SavePgm(kind_) : std::error_code();
+  const bool written = random ? !error : WritePgm(kind_);
   screen_->SetMousePointer(forms::Pointer::kDefault);
   if (!written) {
     PgmDate = old_date;
-    if (kind_ == TestKind::kRandom) {
-      HelpMsgBox(kSaveMessage, "Error saving the program.  May need a program file name.");
-    }
+    if (random) HelpMsgBox(kSaveMessage, "Error saving the program.  " + WriteFailureText(error));
   }
   Refresh();
 }

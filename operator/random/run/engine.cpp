@@ -2,6 +2,7 @@
 
 #include "library/operator_side.h"
 #include "operator/common/calibration.h"
+#include "operator/common/messages.h"
 #include "operator/common/services.h"
 #include "operator/common/test_state.h"
 #include "operator/random/run/rrun_form.h"
@@ -68,7 +69,7 @@ void RrunForm::ReStart() {
 }
 
 void RrunForm::Tasktimer_Timer() {
-  if (EngineDiedStarting()) return EngineFailedToStart();
+  if (EngineFailingToStart()) return EngineFailedToStart();
   switch (TaskState) {
     case Task::kLeaving:
       Tasktimer.SetEnabled(false);
@@ -89,22 +90,27 @@ void RrunForm::Tasktimer_Timer() {
   }
 }
 
-bool RrunForm::EngineDiedStarting() const {
-  const bool starting = TaskState == Task::kLaunched || TaskState == Task::kSettingInput ||
-                        TaskState == Task::kSettingOutput;
-  return starting && engine_.Ended();
+bool RrunForm::EngineFailingToStart() const {
+  const bool launched = TaskState == Task::kLaunched;
+  const bool setting_up = TaskState == Task::kSettingInput || TaskState == Task::kSettingOutput;
+  if (!launched && !setting_up) return false;
+  // One that is alive but never answers would otherwise keep the screen waiting for ever.
+  return engine_.Ended() || engine_.Overdue() > (launched ? kLaunchPatience : kSetUpPatience);
 }
 
 void RrunForm::EngineFailedToStart() {
   // Launching again at once would only go round and round with an engine that cannot run here,
   // as with no sound device. Entering the screen again is the next try.
+  const bool ended = engine_.Ended();
+  // One that only hangs must not come to life later and play.
+  engine_.Abandon();
   TaskState = Task::kFailed;
   Tasktimer.SetEnabled(false);
   WatchDog.SetEnabled(false);
-  ShowStatus("  Engine Shutdown");
+  ShowStatus(ended ? "  Engine Shutdown" : "  Engine Not Ready");
   EnableControls();
   if (SvcDisp) LogData("Eng. Shtdn");
-  forms::MsgBox({.text = "Software Driver Problem, Exit to Program screen and reenter to run"});
+  forms::MsgBox({.text = ended ? kEngineEndedText : kEngineNotReadyText});
 }
 
 void RrunForm::SetUpInput() {
@@ -138,6 +144,7 @@ void RrunForm::EngineReady() {
   ApplyScaling();
   engine_.Post(EngineRequest::Heartbeat);
   ShowStatus("       Engine Ready\r\n  ");
+  TellOfSharedDrive(StatsView);
   EnableControls();
 
   // A recalled test keeps its spectra on the screen until it is started.
@@ -195,6 +202,8 @@ void RrunForm::EngineGone(LossPoint point) {
   // One that only hangs must not come back to life and play on. The end of the stop relaunches it.
   engine_.Abandon();
   ShutDown(RanShutCode::kEngineLost, "  Engine Shutdown");
+  // No engine measures the table any more, so its last level would be no reading at all.
+  ZeroMeters();
   if (SvcDisp) LogData("Eng. Shtdn");
 }
 

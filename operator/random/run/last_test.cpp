@@ -40,6 +40,11 @@ void RrunForm::ZeroLast() {
   KeepDataSets();
 }
 
+void RrunForm::TellLastTestNotKept() {
+  ShowStatus("  Last Test not kept");
+  LogData(kNotKeptLine);
+}
+
 bool RrunForm::AtRest() const { return Idle() && !CommTimer.Enabled() && !AwaitingOnPeriod(); }
 
 }  // namespace quorvel

@@ -81,8 +81,8 @@ class RrunForm : public forms::Form {
   forms::Button RrunHelpBut, RrunWhatsThis, RrunAccessBut, RrunDemoBut, RrunExitBut;
 
   // engine.cpp
-  /// `kFailed`: the engine ended while it was starting, and no other is launched until the operator
-  /// asks for one, as by leaving the screen and entering it again.
+  /// `kFailed`: the engine ended or hung while it was starting, and no other is launched until the
+  /// operator asks for one, as by leaving the screen and entering it again.
   enum class Task { kLeaving, kLaunched, kSettingInput, kSettingOutput, kReady, kFailed };
 
   void ConnectEngine();
@@ -95,7 +95,8 @@ class RrunForm : public forms::Form {
   void SetUpInput();
   void SetUpOutput();
   void EngineReady();
-  bool EngineDiedStarting() const;
+  /// Whether the engine of a start has ended, or has kept the screen waiting for too long.
+  bool EngineFailingToStart() const;
   void EngineFailedToStart();
   /// Tells the engine the clip level and the channel factors of the program and calibration.
   void ApplyScaling();
@@ -209,7 +210,8 @@ class RrunForm : public forms::Form {
   void EnterStep(StopStep step);
   void FinishStop();
   void LogCause();
-  void ReportLoss(const std::string& code);
+  /// The box for a run that lost its engine or its unit: `what` happened, and the code for service.
+  void ReportLoss(std::string_view what, const std::string& code);
   bool Stopping() const { return stop_.ShutStep != StopStep::kIdle; }
   /// The drive to put on record: during a stop, that of the moment before it.
   std::span<const float> DriveAtLevel() const;
@@ -517,6 +519,8 @@ class RrunForm : public forms::Form {
   // last_test.cpp
   /// For every Start: the test on the screen is now the last test.
   void KeepLastTest();
+  /// At once, without a box: a run goes on whatever the disk does.
+  void TellLastTestNotKept();
   void KeepLog();
   void KeepDataSet(int slot);
   void KeepDataSets();
@@ -525,7 +529,8 @@ class RrunForm : public forms::Form {
   /// Idle, and nothing can start by itself.
   bool AtRest() const;
 
-  LastTestWriter last_test_writer_{*this, [this] { return AtRest(); }};
+  LastTestWriter last_test_writer_{*this, [this] { return AtRest(); },
+                                   [this] { TellLastTestNotKept(); }};
   struct {
     bool on_screen = false;
     bool has_these_sets = false;

@@ -176,9 +176,9 @@ void RrunForm::FinishStop() {
   EnableControls();
   if (PgmParm.external_start && !PgmParm.cycling) ResetScreen();
 
-  if (cause == RanShutCode::kUnitLostPc) ReportLoss("SN");
+  if (cause == RanShutCode::kUnitLostPc) ReportLoss(kRunLostText, "SN");
   if (cause == RanShutCode::kEngineLost) {
-    ReportLoss("SE" + text::Str(static_cast<int>(stop_.lost_at)));
+    ReportLoss(kEngineLostText, "SE" + text::Str(static_cast<int>(stop_.lost_at)));
   }
 }
 
@@ -187,8 +187,8 @@ void RrunForm::LogCause() {
   switch (stop_.ShutCode) {
     case kOrdinary:
     case kTimeUp: break;
-    case kUnitLostPc:
-    case kEngineLost: LogData("Quorvel ShtDn", RanLogKind::kDate); break;
+    case kUnitLostPc: LogData("Quorvel ShtDn", RanLogKind::kDate); break;
+    case kEngineLost: LogData("Drvr Sht Dn", RanLogKind::kDate); break;
     case kEmergencyStop: LogData("Emerg Stop", RanLogKind::kDate); break;
     case kAccelSignal: LogData("Accel Prblm", RanLogKind::kDate); break;
     case kLowGain: LogData("Lo Loop Gain", RanLogKind::kDate); break;
@@ -198,8 +198,8 @@ void RrunForm::LogCause() {
   }
 }
 
-void RrunForm::ReportLoss(const std::string& code) {
-  HelpMsgBox(kRunLostMessage, std::string(kRunLostText) + " /" + code);
+void RrunForm::ReportLoss(std::string_view what, const std::string& code) {
+  HelpMsgBox(kRunLostMessage, std::string(what) + " /" + code);
   Send(unit_command::kWatchPc);
 }
 

@@ -114,6 +114,8 @@ bool ShockTest::ShokEngStart(EngineStart start) {
   link_.KeepAliveTime = host::Now();
   ShokWatchDog.SetEnabled(true);
   stats[WatchdogMs] = kEngineWatchdogMs;
+  // The watchdog keeps the engine alive behind the box.
+  if (ready) TellOfSharedDrive(stats);
   return ready;
 }
 

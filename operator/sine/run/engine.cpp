@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "library/operator_side.h"
+#include "operator/common/messages.h"
 #include "operator/sine/run/srun_form.h"
 
 namespace quorvel {
@@ -30,7 +31,6 @@ void SrunForm::OpenLinks() {
   StatsView[SineLead] = SinRunPace;
   if (!InDemonstration()) {
     callEngine(ViewCode::AttachStats, StatsView);
-    link_.relaunched = false;
     LaunchEngine(kFirstWatchdogMs);
     OpenUnitPort();
   }
@@ -72,7 +72,6 @@ void SrunForm::LaunchEngine(float watchdog_ms) {
 
 void SrunForm::ReloadEngine() {
   for (const Word word : {Spare10, Spare22}) StatsView[word] = 0.75F;
-  link_.relaunched = true;
   LaunchEngine(kRunWatchdogMs);
 }
 
@@ -81,9 +80,9 @@ void SrunForm::StartClock_Timer() {
 
   const host::Duration waited = host::Now() - link_.asked_at;
   if (engine_.Pending()) {
-    // A first launch may take as long as it needs.
-    const bool limited = link_.relaunched || link_.stage == EngineStage::kMuting;
-    if (limited && waited > kAnswerPatience) ReportDriverProblem();
+    // One that is alive but never answers would otherwise keep the screen waiting for ever.
+    const bool launched = link_.stage == EngineStage::kLaunched;
+    if (waited > (launched ? kLaunchPatience : kSetUpPatience)) EngineFailedToStart();
   } else if (link_.stage == EngineStage::kLaunched) {
     engine_.Post(EngineRequest::StartOutput);
     SrunClock.SetForeColor(forms::kBlack);
@@ -95,6 +94,7 @@ void SrunForm::StartClock_Timer() {
     StatsView[Spare5] = 0;
     SetMixer(LINE_IN_2, LineIn2, 0);
     link_.stage = EngineStage::kReady;
+    TellOfSharedDrive(StatsView);
     EnableControls();
   }
 }
@@ -102,18 +102,21 @@ void SrunForm::StartClock_Timer() {
 void SrunForm::EngineFailedToStart() {
   // Launching again at once would only go round and round with an engine that cannot run here,
   // as with no sound device. Entering the screen again is the next try.
+  const bool ended = engine_.Ended();
+  // One that only hangs must not come to life later and play.
+  engine_.Abandon();
   StartClock.SetEnabled(false);
   WatchDog.SetEnabled(false);
   link_.stage = EngineStage::kFailed;
-  // The clock stays red: this engine never answered.
+  // The clock stays red: this engine never became ready.
   EnableControls();
-  ReportDriverProblem();
+  ReportDriverProblem(ended ? kEngineEndedText : kEngineNotReadyText);
 }
 
-void SrunForm::ReportDriverProblem() {
+void SrunForm::ReportDriverProblem(const char* text) {
   // A shutdown has boxes of its own.
   if (std::exchange(link_.problem_told, true) || stop_.ShutBusy) return;
-  forms::MsgBox({.text = "Software Driver Problem, Exit to Program screen and reenter to run"});
+  forms::MsgBox({.text = text});
 }
 
 void SrunForm::WatchDog_Timer() {

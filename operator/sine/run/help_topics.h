@@ -6,6 +6,7 @@ namespace quorvel {
 
 inline constexpr int kUnitSilentMessage = 7001;
 inline constexpr int kUnitLostPcMessage = 7002;
+inline constexpr int kEngineLostMessage = 7009;
 
 inline constexpr int kSineRunTopic = 7100;
 inline constexpr int kSineOutputTopic = 7101;

@@ -128,8 +128,8 @@ class SrunForm : public forms::Form {
   bool MayStart() const;
 
   // engine.cpp
-  /// `kFailed`: the engine ended before it was ready, and no other is launched until the operator
-  /// asks for one, as by leaving the screen and entering it again.
+  /// `kFailed`: the engine ended or hung before it was ready, and no other is launched until the
+  /// operator asks for one, as by leaving the screen and entering it again.
   enum class EngineStage { kLaunched, kMuting, kReady, kFailed };
 
   static constexpr float kRunWatchdogMs = 4500;
@@ -144,7 +144,7 @@ class SrunForm : public forms::Form {
   void ReloadEngine();
   void StartClock_Timer();
   void EngineFailedToStart();
-  void ReportDriverProblem();
+  void ReportDriverProblem(const char* text);
   void WatchDog_Timer();
   /// For an engine that is gone, or has been silent for too long: ends the run, if there is one.
   void DriverShutDown();
@@ -160,7 +160,6 @@ class SrunForm : public forms::Form {
   EngineLink engine_{StatsView, WatchDog};
   struct {
     EngineStage stage = EngineStage::kLaunched;
-    bool relaunched = false;
     bool problem_told = false;
     host::Instant asked_at;  ///< Of the latest launch or mixer request.
   } link_;
@@ -591,7 +590,9 @@ class SrunForm : public forms::Form {
   SineDataSets DataRam;
   int DataSetNo = kFirstOperatorSlot;  ///< Where the search for a free slot begins.
   bool is_last_test_ = false;          ///< The last test on the disk is the one on the screen.
-  LastTestWriter last_test_writer_{*this, [this] { return Idle(); }};
+  // The log says it at once, without a box: a run goes on whatever the disk does.
+  LastTestWriter last_test_writer_{*this, [this] { return Idle(); },
+                                   [this] { LogData(kNotKeptLine); }};
 
   // save_recall.cpp
   void ConnectSaveRecall();

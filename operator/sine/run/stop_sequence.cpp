@@ -77,6 +77,7 @@ void SrunForm::ShutDown(ShutCause cause) {
   EnableControls();
   if (cause == ShutCause::kUnitSilent) HelpMsgBox(kUnitSilentMessage, kRunLostText);
   if (cause == ShutCause::kUnitLostPc) HelpMsgBox(kUnitLostPcMessage, kRunLostText);
+  if (cause == ShutCause::kEngineLost) HelpMsgBox(kEngineLostMessage, kEngineLostText);
 }
 
 void SrunForm::CutDrive() {
@@ -121,7 +122,7 @@ void SrunForm::QuietEngine() {
   LogForService("ShutDown - SaveLastSetup complete");
   if (engine_.Gone()) {
     ReloadEngine();
-    LogData("Reloading Engine - B");
+    LogData("Engine Reload");
   }
   if (!AwaitEngine("0", "1")) return;
   LogForService("ShutDown - B");

@@ -2,14 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/host/card_family.h"
+
 namespace dravek {
 namespace {
 
-TEST(DeviceChoice, PrefersTheStoredDevicesThenAKnownCardThenTheDefault) {
-  const std::string hd = "High Definition Audio";
-  const std::string speakers = "Speakers (" + hd + ")";
-  const std::string wordy = std::string(70, 'x');
-  const std::vector<std::string> cards = {"usb", "Audigy 2", "Realtek", wordy, "default"};
+using sound::Device;
+
+// The cards as ALSA describes them, and their devices as ALSA lists them.
+const std::string kHda = "HDA-Intel: HDA Intel PCH at 0xf7f10000 irq 32; Realtek ALC892";
+const std::string kHdmi = "HDA-Intel: HDA NVidia at 0xf7080000 irq 17; Nvidia GPU 0a HDMI/DP";
+const std::string kUsb = "USB-Audio: USB Audio CODEC at usb-0000:00:14.0-2, full speed; USB Mixer";
+
+const Device kServer{.name = "default", .server = true};
+const Device kPulse{.name = "pulse", .server = true};
+const Device kPlainDefault{.name = "default"};
+const Device kHdaPlug{.name = "plughw:CARD=PCH,DEV=0", .card = kHda, .direct = true};
+const Device kHdaHw{.name = "hw:CARD=PCH,DEV=0", .card = kHda, .direct = true};
+const Device kHdaMixing{.name = "dmix:CARD=PCH,DEV=0", .card = kHda};
+const Device kHdmiPlug{.name = "plughw:CARD=NVidia,DEV=3", .card = kHdmi, .direct = true};
+const Device kUsbPlug{.name = "plughw:CARD=CODEC,DEV=0", .card = kUsb, .direct = true};
+
+TEST(DeviceChoice, TakesTheStoredDevicesElseTheDirectDeviceOfACardThatPlaysAndCaptures) {
+  const std::string wordy = "plughw:CARD=" + std::string(70, 'x');
+  const Device long_named{.name = wordy, .card = kUsb, .direct = true};
+  const DeviceLists desktop = {{kServer, kPulse, kHdaHw, kHdaMixing, kHdaPlug, kHdmiPlug},
+                               {kServer, kPulse, kHdaHw, kHdaPlug}};
   const struct {
     const char* name;
     DeviceLists present;
@@ -17,25 +35,55 @@ TEST(DeviceChoice, PrefersTheStoredDevicesThenAKnownCardThenTheDefault) {
     DeviceChoice choice;
     bool reported = false;
   } cases[] = {
-      {"no known card",
-       {{"usb", "default"}, {"usb", "default"}},
+      {"a desktop's card, not its sound server",
+       desktop,
+       {},
+       {kHdaPlug.name, kHdaPlug.name, kHdaPlug.name, kHda}},
+      {"a card of a known family before another",
+       {{kServer, kUsbPlug, kHdaPlug}, {kServer, kUsbPlug, kHdaPlug}},
+       {},
+       {kHdaPlug.name, kHdaPlug.name, kHdaPlug.name, kHda}},
+      {"any card that plays and captures",
+       {{kServer, kHdmiPlug, kUsbPlug}, {kServer, kUsbPlug}},
+       {},
+       {kUsbPlug.name, kUsbPlug.name, kUsbPlug.name, kUsb}},
+      {"the card's own device even where only its raw one is listed",
+       {{kHdaMixing, kHdaHw}, {kHdaHw}},
+       {},
+       {kHdaHw.name, kHdaHw.name, kHdaHw.name, kHda}},
+      {"only a sound server",
+       {{kServer, kHdmiPlug}, {kServer}},
+       {},
+       {"default", "default", "default", "", true}},
+      {"no card and no server",
+       {{kPlainDefault}, {kPlainDefault}},
        {},
        {"default", "default", "default"}},
-      {"first known card", {cards, cards}, {}, {"Audigy 2", "Audigy 2", "Audigy 2"}},
-      {"stored, no mixer", {cards, cards}, {"usb", "", "Realtek"}, {"Realtek", "usb", "usb"}},
-      {"stored mixer", {cards, cards}, {"usb", "Realtek", "usb"}, {"usb", "usb", "Realtek"}},
-      {"a name too long to store", {cards, cards}, {wordy, "", wordy}, {wordy, wordy, wordy}},
-      {"case counts", {cards, cards}, {"USB", "", "usb"}, {"Audigy 2", "Audigy 2", "Audigy 2"}},
-      {"HD audio plays on its speakers", {{hd, speakers}, {hd}}, {}, {speakers, hd, hd}},
+      {"stored, even the sound server",
+       desktop,
+       {"default", "", "default"},
+       {"default", "default", "default", "", true}},
+      {"stored mixer",
+       desktop,
+       {kHdaPlug.name, kHdaHw.name, kHdaPlug.name},
+       {kHdaPlug.name, kHdaPlug.name, kHdaHw.name, kHda}},
+      {"a name too long to store",
+       {{long_named}, {long_named}},
+       {wordy, "", wordy},
+       {wordy, wordy, wordy, kUsb}},
+      {"case counts",
+       desktop,
+       {"PLUGHW:CARD=PCH,DEV=0", "", "PLUGHW:CARD=PCH,DEV=0"},
+       {kHdaPlug.name, kHdaPlug.name, kHdaPlug.name, kHda}},
       {"input unplugged",
-       {{"usb"}, {"default"}},
-       {"usb", "", "usb"},
-       {"usb", "default", "default"},
+       {{kUsbPlug, kServer}, {kServer}},
+       {kUsbPlug.name, "", kUsbPlug.name},
+       {kUsbPlug.name, "default", "default", "", false},
        true},
       {"output unplugged",
-       {{"default"}, {"usb"}},
-       {"usb", "", "usb"},
-       {"default", "default", "default"},
+       {{kServer}, {kUsbPlug, kServer}},
+       {kUsbPlug.name, "", kUsbPlug.name},
+       {"default", "default", "default", "", true},
        true},
   };
   for (const auto& test : cases) {
@@ -48,12 +96,37 @@ TEST(DeviceChoice, PrefersTheStoredDevicesThenAKnownCardThenTheDefault) {
   }
 }
 
+TEST(DeviceChoice, SaysWhenOnlyASoundServerCanReachTheShaker) {
+  const struct {
+    const char* name;
+    DeviceLists present;
+    bool only_server;
+  } cases[] = {
+      {"a desktop", {{kServer, kHdaPlug}, {kServer, kHdaPlug}}, false},
+      {"a server, and a card that cannot capture", {{kServer, kHdmiPlug}, {kServer}}, true},
+      {"a server with no card", {{kServer, kPulse}, {kServer, kPulse}}, true},
+      {"no server", {{kPlainDefault}, {kPlainDefault}}, false},
+  };
+  for (const auto& [name, present, only_server] : cases) {
+    EXPECT_EQ(OnlyThroughServer(present), only_server) << name;
+  }
+}
+
 TEST(DeviceChoice, RemembersADetectedCardAndAChoiceThatIsUnpluggedForNow) {
   const Reporter ignore = [](const std::string&) {};
-  ChooseDevices({{"Realtek"}, {"Realtek"}}, ignore);
-  ChooseDevices({{"default"}, {"default"}}, ignore);
-  const std::vector<std::string> both = {"Audigy", "Realtek"};
-  EXPECT_EQ(ChooseDevices({both, both}, ignore), (DeviceChoice{"Realtek", "Realtek", "Realtek"}));
+  ChooseDevices({{kServer, kUsbPlug}, {kServer, kUsbPlug}}, ignore);
+  ChooseDevices({{kServer}, {kServer}}, ignore);
+  const DeviceLists both = {{kServer, kHdaPlug, kUsbPlug}, {kServer, kHdaPlug, kUsbPlug}};
+  EXPECT_EQ(ChooseDevices(both, ignore),
+            (DeviceChoice{kUsbPlug.name, kUsbPlug.name, kUsbPlug.name, kUsb}));
+}
+
+TEST(DeviceChoice, TheChosenCardsOwnWordsGiveItsFamily) {
+  const Reporter ignore = [](const std::string&) {};
+  const DeviceChoice choice = ChooseDevices({{kServer, kHdaPlug}, {kServer, kHdaPlug}}, ignore);
+  const CardFamily family = CardFamilyOf(choice.input_card);
+  EXPECT_TRUE(family.HdAudioCard);
+  EXPECT_TRUE(family.HdAudio());
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ Values With(Values values, const Values& changes) {
   return values;
 }
 
-TEST(CardFamily, FollowsFromTheInputDevicesName) {
+TEST(CardFamily, FollowsFromTheCardsOwnWords) {
   const struct {
     const char* name;
     CardFamily family;
@@ -96,6 +96,13 @@ TEST(CardFamily, FollowsFromTheInputDevicesName) {
       {"Realtek AC97", {.RealtekCard = true}, true},
       {"Line (Realtek High Defini", {.RealtekHdCard = true}, true},
       {"Realtek High Definition Audio", {.HdAudioCard = true, .RealtekHdCard = true}, true},
+      // As ALSA describes cards: driver, long name, codec.
+      {"HDA-Intel: HDA Intel PCH at 0xf7f10000 irq 32; Realtek ALC892",
+       {.HdAudioCard = true, .RealtekHdCard = true},
+       true},
+      {"HDA-Intel: HDA ATI SB at 0xfeb00000 irq 16; Conexant CX20590", {.HdAudioCard = true}, true},
+      {"USB-Audio: USB Audio CODEC at usb-0000:00:14.0-2, full speed; USB Mixer", {}, false},
+      {"plughw:CARD=PCH,DEV=0", {}, false},
   };
   for (const auto& [name, family, hd_audio] : cases) {
     EXPECT_EQ(CardFamilyOf(name), family) << name;

@@ -67,7 +67,8 @@ std::string_view WhyOf(Fault fault, const FaultWords& words) {
     case Fault::kUnitSilent: return words.unit_silent;
     case Fault::kEmergencyStop: return words.emergency_stop;
     case Fault::kSensorCut: return words.sensor_cut;
-    case Fault::kDiskFull: return "Last Test not kept up to date";
+    // The box, after STOP, says why.
+    case Fault::kDiskFull: return "Last Test not kept up to date.*No space left on device";
   }
   return {};
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "operator/common/last_test_writer.h"
 #include "platform/forms/driver/driver.h"
 #include "platform/host/paths.h"
 #include "platform/host/process.h"
@@ -148,6 +149,9 @@ class Faults : public Fixture, public testing::WithParamInterface<FaultCase> {
   virtual std::string Shown() const { return this->Log(); }
   virtual void PressStop() = 0;
   virtual std::filesystem::path LastTestLog() const = 0;
+  /// Whether the screen writes the last test while it runs, as with each line of its log, and so
+  /// can find at once that it no longer can.
+  virtual bool KeepsRecordWhileRunning() const { return true; }
   /// Long enough without drive for the table to count as still: longer than any pause in a run.
   virtual rig::Seconds StillFor() const { return rig::Seconds(0.33); }
 
@@ -160,8 +164,12 @@ class Faults : public Fixture, public testing::WithParamInterface<FaultCase> {
     }
     ASSERT_TRUE(Reach(phase));
     Cause(fault, this->bench_, disk ? &*disk : nullptr);
-    // A full disk is no reason to end a test, nor to hold up its STOP.
-    if (fault == Fault::kDiskFull) PressStop();
+    // A full disk is no reason to end a test, nor to hold up its STOP with a box; but the operator
+    // hears at once that the record is no longer kept.
+    if (fault == Fault::kDiskFull) {
+      if (KeepsRecordWhileRunning()) ExpectToldAtOnceOfALostRecord();
+      PressStop();
+    }
 
     const auto still = [this] { return this->bench_.WaitForStillTable(StillFor(), {}); };
     EXPECT_TRUE(this->WaitFor(still, Seconds(15)))
@@ -195,6 +203,14 @@ class Faults : public Fixture, public testing::WithParamInterface<FaultCase> {
   }
 
   std::string Told() const { return boxes_.Text() + Shown(); }
+
+  /// While the test runs, and without a box.
+  void ExpectToldAtOnceOfALostRecord() {
+    if (this->Works("LogMarkBut")) this->driver_.Click("LogMarkBut");
+    EXPECT_TRUE(this->WaitFor([this] { return Shown().find(kNotKeptLine) != std::string::npos; }))
+        << Told();
+    EXPECT_EQ(boxes_.Text(), "") << "A box in the way of STOP.";
+  }
 
   /// No operator program survives to say why; the next one reads what the lost one kept.
   void LoseTheOperator(Phase phase) {

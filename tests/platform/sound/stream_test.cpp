@@ -19,7 +19,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using support::Eventually;
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
@@ -86,13 +88,13 @@ void HoldUp(std::chrono::milliseconds length) {
   ::waitpid(child, nullptr, 0);
 }
 
-struct Device {
+struct Stream {
   const char* name;
   int rate;
   std::optional<rig::Card> card;  ///< Nothing is PulseAudio.
 };
 
-class AnyDevice : public testing::TestWithParam<Device> {
+class AnyDevice : public testing::TestWithParam<Stream> {
  protected:
   AnyDevice() {
     if (GetParam().card) {
@@ -113,10 +115,10 @@ class AnyDevice : public testing::TestWithParam<Device> {
 };
 
 INSTANTIATE_TEST_SUITE_P(, AnyDevice,
-                         testing::Values(Device{"Card", 44100, rig::Card{}},
-                                         Device{"SlowRate", 8000, rig::Card{}},
-                                         Device{"OddPeriod", 44100, {{.period_frames = 941}}},
-                                         Device{"PulseAudio", 44100}),
+                         testing::Values(Stream{"Card", 44100, rig::Card{}},
+                                         Stream{"SlowRate", 8000, rig::Card{}},
+                                         Stream{"OddPeriod", 44100, {{.period_frames = 941}}},
+                                         Stream{"PulseAudio", 44100}),
                          [](const auto& test) { return test.param.name; });
 
 TEST_P(AnyDevice, StreamsBitForBitLapAfterLapWithTheCursorOnWhatIsHeard) {
@@ -305,8 +307,17 @@ TEST(Devices, AreListedByNameAndSayWhyTheyDoNotOpen) {
     const Opened<PlayBuffer> first = OpenPlayBuffer(settings);
     EXPECT_TRUE(first.device) << first.failure;
     EXPECT_THAT(OpenPlayBuffer(settings).failure, HasSubstr("busy"));
-    EXPECT_THAT(ListDevices(Direction::kPlay), ElementsAre("default", "Studio Card"));
+    // Neither opens a card of the machine itself, nor goes through a sound server.
+    const Device card{.name = "default", .card = "Rig: Studio Card; Rig"};
+    EXPECT_THAT(ListDevices(Direction::kPlay),
+                ElementsAre(card, Device{.name = "Studio Card", .card = card.card}));
     EXPECT_FALSE(OpenCaptureBuffer({.rate = 8000, .bytes = 4097}).device);
+  }
+  {
+    const rig::PulseServer server(support::Sandbox() / "pulse");
+    EXPECT_THAT(ListDevices(Direction::kPlay),
+                ElementsAre(AllOf(Field(&Device::name, "default"), Field(&Device::server, true),
+                                  Field(&Device::direct, false))));
   }
   const rig::AlsaConfiguration no_devices("");
   EXPECT_THAT(ListDevices(Direction::kCapture), IsEmpty());

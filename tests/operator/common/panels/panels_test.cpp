@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "operator/common/access_rights.h"
 #include "operator/common/panel_style.h"
 #include "operator/common/panels/program_panel.h"
@@ -20,9 +22,10 @@ using namespace std::chrono_literals;
 
 class Bench : public forms::Form {
  public:
-  Bench() : Form({"Bench", "Bench", 9000, 4500, style::kScreen}) {
+  Bench() : Form({"Bench", "Bench", 13500, 4500, style::kScreen}) {
     shaker.PlaceOn(*this, Px(0, 0, 280, 240));
     program.PlaceOn(*this, Px(290, 0, 280, 240));
+    random_program.PlaceOn(*this, Px(580, 0, 280, 240));
     Add({
         {first, "Ch1", Px(0, 250, 80, 22)},
         {second, "Ch2", Px(90, 250, 80, 22)},
@@ -34,6 +37,7 @@ class Bench : public forms::Form {
   void Activate() override {
     shaker.Refresh();
     program.Refresh();
+    random_program.Refresh();
     first.Refresh();
     second.Refresh();
     time.Refresh();
@@ -41,6 +45,7 @@ class Bench : public forms::Form {
 
   VsysPanel shaker{TestKind::kSine};
   ProgramPanel program{TestKind::kSine};
+  ProgramPanel random_program{TestKind::kRandom};
   SensitivityEntry first{1}, second{2};
   TimeEntry time{PgmParm.run_time, 1s, TimeEntry::Faulty::kIsCorrected};
 };
@@ -161,6 +166,30 @@ TEST_F(Panels, AFileThatFailsIsReportedAndChangesNothing) {
   expected_box_ = "Problem writing the sine program file";
   Choose("SpgmPgmSav", "Save Program As", support::Sandbox() / "new.spg");
   EXPECT_EQ(Program, before);
+}
+
+TEST_F(Panels, AProgramThatCannotBeSavedIsToldWhy) {
+  const struct {
+    const char* name;
+    std::filesystem::path file;
+    bool disk_full;
+    const char* told;
+  } cases[] = {
+      {"full disk", support::Sandbox() / "full.pgm", true, "The disk is full"},
+      {"no such folder", support::Sandbox() / "no folder" / "new.pgm", false,
+       "May need a program file name"},
+  };
+  for (const auto& [name, file, disk_full, told] : cases) {
+    SCOPED_TRACE(name);
+    std::optional<support::FullDisk> full;
+    if (disk_full) full.emplace();
+    expected_box_ = told;
+    Choose("RpgmPgmSav", "Save Program As", file);
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  const support::FullDisk full;
+  expected_box_ = "The disk is full";
+  Choose("SpgmPgmSav", "Save Program As", support::Sandbox() / "new.spg");
 }
 
 TEST_F(Panels, NoQuoteTypedOrPastedReachesThePreferences) {

@@ -3,7 +3,10 @@
 
 #include "library/engine_side.h"
 #include "library/operator_side.h"
+#include "operator/common/messages.h"
 #include "tests/operator/random/run/run_fixture.h"
+#include "tests/rig/pulse_server.h"
+#include "tests/support/sandbox.h"
 
 namespace quorvel {
 namespace {
@@ -216,12 +219,13 @@ TEST_F(Interlocks, AHangInADialogSilencesTheShakerAndIsNoTestTime) {
     std::this_thread::sleep_for(16s);
     menu.Dismiss();
   });
-  driver_.ExpectBox("There is a hardware problem");
+  // The engine closes for want of word from this program, and says why it stopped.
+  driver_.ExpectBox(kEngineLostText);
   driver_.Click("LogPrintBut");
   EXPECT_LT(bench_.LastSound() - hung, 7s);
   EXPECT_EQ(brantle::EngineStatus(), 0);
 
-  ASSERT_TRUE(WaitForLog("Quorvel ShtDn"));
+  ASSERT_TRUE(WaitForLog("Drvr Sht Dn"));
   EXPECT_EQ(TimesLogged("Timer Shutdn"), 0);
   EXPECT_LT(driver_.Text("RrunFullTstTime"), "00:00:08");
 }
@@ -229,6 +233,8 @@ TEST_F(Interlocks, AHangInADialogSilencesTheShakerAndIsNoTestTime) {
 struct Loss {
   const char* name;
   const char* code;
+  const char* told;    ///< What the box says happened.
+  const char* logged;  ///< The cause in the log.
   std::function<void(rig::Bench&)> cause;
 };
 
@@ -246,19 +252,25 @@ TEST_P(LostLink, StopsTheTestTellsWhyAndAllowsAFreshStart) {
 
   bool told = false;
   driver_.ExpectPrompt([&](forms::Prompt& box) {
+    EXPECT_THAT(box.Text(), testing::StartsWith(GetParam().told));
     EXPECT_THAT(box.Text(), testing::EndsWith(GetParam().code));
     EXPECT_FALSE(bench_.unit.DriveConnected());
+    EXPECT_EQ(Reading("RrunAccelMeter"), 0) << "Shows a level that the table no longer has.";
     told = true;
     box.Choose("OK");
   });
   GetParam().cause(bench_);
   ASSERT_TRUE(WaitFor([] { return RanPhase == RandomPhase::kStopped; }, 8s));
+  if (GetParam().told == std::string(kEngineLostText)) {
+    EXPECT_EQ(Reading("RrunAccelMeter"), 0) << "Shows a level that no engine measures.";
+  }
   const std::string full_test_time = driver_.Text("RrunFullTstTime");
   ASSERT_TRUE(WaitForStillTable(3s));
   bench_.unit.SetSilent(false);
   ASSERT_TRUE(WaitFor([&told] { return told; }, 30s));
   EXPECT_GT(TimesSent("PL"), sent_before);
-  EXPECT_EQ(TimesLogged("Quorvel ShtDn"), 1);
+  EXPECT_EQ(TimesLogged(GetParam().logged), 1);
+  EXPECT_EQ(TimesLogged("Quorvel ShtDn") + TimesLogged("Drvr Sht Dn"), 1);
 
   driver_.Click("RrunResetBut");
   ASSERT_TRUE(WaitFor([this] { return Works("RrunRunBut"); }));
@@ -270,11 +282,14 @@ TEST_P(LostLink, StopsTheTestTellsWhyAndAllowsAFreshStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     , LostLink,
-    testing::Values(Loss{"EngineKilled", "/SE 9", [](auto&) { KillEngine(); }},
-                    Loss{"EngineSuspended", "/SE 9",
+    testing::Values(Loss{"EngineKilled", "/SE 9", kEngineLostText, "Drvr Sht Dn",
+                         [](auto&) { KillEngine(); }},
+                    Loss{"EngineSuspended", "/SE 9", kEngineLostText, "Drvr Sht Dn",
                          [](auto& bench) { bench.Suspend(brantle::EngineProcessId()); }},
-                    Loss{"UnitSilent", "/SN", [](auto& bench) { bench.unit.SetSilent(true); }},
-                    Loss{"UnitMissedThePc", "/SN", [](auto& bench) { bench.unit.TripPcWatch(); }}),
+                    Loss{"UnitSilent", "/SN", kRunLostText, "Quorvel ShtDn",
+                         [](auto& bench) { bench.unit.SetSilent(true); }},
+                    Loss{"UnitMissedThePc", "/SN", kRunLostText, "Quorvel ShtDn",
+                         [](auto& bench) { bench.unit.TripPcWatch(); }}),
     [](const auto& loss) { return loss.param.name; });
 
 TEST_F(Interlocks, AnEngineLostWhileNothingRunsIsBackBeforeTheNextStart) {
@@ -290,20 +305,31 @@ TEST_F(Interlocks, AnEngineLostWhileNothingRunsIsBackBeforeTheNextStart) {
   EXPECT_GT(TrueGrms(1s), 1);
 }
 
-TEST_F(Interlocks, AnEngineThatDiesWhileStartingIsReportedAndTheScreenCanBeLeft) {
+struct StartFailure {
+  const char* name;
+  bool dies;  ///< Or it stays, and never answers.
+  const char* status;
+  const char* told;
+};
+
+void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class FailedStart : public Interlocks, public testing::WithParamInterface<StartFailure> {};
+
+TEST_P(FailedStart, IsReportedAndLeavesExitAndANewStartWorking) {
   ASSERT_TRUE(ShowRunScreen());
-  const int dying = brantle::EngineProcessId();
-  bench_.Suspend(dying);
+  const int failing = brantle::EngineProcessId();
+  bench_.Suspend(failing);
   std::array<float, brantle::kStatsWords> stats{};
   brantle::getStats(stats.data());
   ASSERT_EQ(stats[brantle::EngAck], brantle::AckPending) << "It was ready already.";
 
-  driver_.ExpectBox("Software Driver Problem");
-  KillEngine();
-  ASSERT_TRUE(WaitForStatus("Engine Shutdown"));
+  driver_.ExpectBox(GetParam().told);
+  if (GetParam().dies) KillEngine();
+  ASSERT_TRUE(WaitForStatus(GetParam().status));
   EXPECT_FALSE(Works("RrunRunBut"));
-  // An engine that cannot run here would only die again: the next one waits for the operator.
-  EXPECT_EQ(brantle::EngineProcessId(), dying);
+  // An engine that cannot run here would only fail again: the next one waits for the operator.
+  EXPECT_EQ(brantle::EngineProcessId(), failing);
 
   ASSERT_TRUE(Exit());
   ASSERT_TRUE(PressTest());
@@ -311,6 +337,13 @@ TEST_F(Interlocks, AnEngineThatDiesWhileStartingIsReportedAndTheScreenCanBeLeft)
   ASSERT_TRUE(WaitForShaking());
   EXPECT_GT(TrueGrms(1s), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(, FailedStart,
+                         testing::Values(StartFailure{"EngineDies", true, "Engine Shutdown",
+                                                      kEngineEndedText},
+                                         StartFailure{"EngineNeverAnswers", false,
+                                                      "Engine Not Ready", kEngineNotReadyText}),
+                         [](const auto& failure) { return failure.param.name; });
 
 TEST_F(Interlocks, AnEngineLostOnTheWayDownOrUpAgainHoldsNothingUp) {
   ASSERT_TRUE(PressTest());
@@ -326,10 +359,25 @@ TEST_F(Interlocks, AnEngineLostOnTheWayDownOrUpAgainHoldsNothingUp) {
   driver_.ExpectBox("/SE 5");
   bench_.Suspend(brantle::EngineProcessId());
   driver_.Click("RrunResumeBut");
-  ASSERT_TRUE(WaitForLog("Quorvel ShtDn", 1, 40s));
+  ASSERT_TRUE(WaitForLog("Drvr Sht Dn", 1, 40s));
   ASSERT_TRUE(WaitForStatus("Engine Ready"));
   EXPECT_FALSE(bench_.unit.DriveConnected());
   EXPECT_FALSE(Works("RrunResumeBut"));
+}
+
+/// A computer whose only way to a sound card is a sound server.
+class ThroughASoundServer : public Interlocks {
+ protected:
+  rig::PulseServer server_{support::Sandbox() / "pulse"};
+};
+
+TEST_F(ThroughASoundServer, TheOperatorHearsOnceBeforeTheFirstStartThatOtherSoundsReachTheShaker) {
+  driver_.ExpectBox("sound server");
+  ASSERT_TRUE(PressTest());
+  EXPECT_EQ(brantle::FetchStats()[brantle::SharedDrive], 1);
+  // A second box here would fail the test.
+  ASSERT_TRUE(Exit());
+  ASSERT_TRUE(PressTest());
 }
 
 TEST_F(Interlocks, ADemonstrationDrivesNothingAndOperateBringsTheEngineBack) {

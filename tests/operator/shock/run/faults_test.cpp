@@ -34,6 +34,8 @@ class ShockFaults : public Faults<ShockRig> {
   rig::Seconds StillFor() const override { return rig::Seconds(4); }
 
   std::filesystem::path LastTestLog() const override { return kShockRecords.LastTest().log; }
+  // Its last test is written when the test ends.
+  bool KeepsRecordWhileRunning() const override { return false; }
   void PressStop() override {
     driver_.Click("ShokRunBut");
     if (WaitFor([this] { return Works("ShokStopBut"); })) driver_.Click("ShokStopBut");

@@ -1,10 +1,12 @@
 #include <time.h>
 
+#include <regex>
 #include <thread>
 
 #include "library/operator_side.h"
 #include "operator/common/calibration.h"
 #include "operator/common/interface_unit.h"
+#include "operator/common/messages.h"
 #include "platform/serial/port.h"
 #include "platform/text/times.h"
 #include "tests/operator/sine/run/run_fixture.h"
@@ -143,9 +145,23 @@ TEST_F(SineInterlocks, AHangSilencesTheShakerAndIsNoTestTime) {
 struct Loss {
   const char* name;
   std::function<void(rig::Bench&)> happen;
-  const char* box;  ///< Without one, the log says that the engine was lost.
+  const char* box;
+  bool engine;  ///< The engine was lost, and the log says so.
   rig::Seconds shut_down_within;
 };
+
+/// The comments of the shown log that run past their column, and so push the line's time onto
+/// a line of its own.
+std::vector<std::string> OverlongComments(const std::string& log) {
+  constexpr size_t kCommentColumn = 15;
+  static const std::regex comment(R"(\d {3}([^\t\d ][^\t]*)\t)");
+  std::vector<std::string> overlong;
+  for (auto line = std::sregex_iterator(log.begin(), log.end(), comment);
+       line != std::sregex_iterator(); ++line) {
+    if ((*line)[1].length() > static_cast<long>(kCommentColumn)) overlong.push_back((*line)[1]);
+  }
+  return overlong;
+}
 
 void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
 
@@ -156,12 +172,11 @@ TEST_P(SineLostLink, StopsTheTableAndTheTestCanGoOn) {
   ASSERT_TRUE(PressTest());
   ASSERT_TRUE(StartToFullTest());
   std::string title;
-  if (loss.box) {
-    driver_.ExpectPrompt([&](forms::Prompt& box) {
-      title = box.Title();
-      box.Choose("OK");
-    });
-  }
+  driver_.ExpectPrompt([&](forms::Prompt& box) {
+    title = box.Title();
+    EXPECT_EQ(Reading("SrunAccelMeter"), 0) << "Shows a level that the table no longer has.";
+    box.Choose("OK");
+  });
 
   const auto full_test = [this] { return *text::ParseHms(driver_.Text("SrunFullTstTime")); };
   const Seconds before = full_test();
@@ -177,12 +192,14 @@ TEST_P(SineLostLink, StopsTheTableAndTheTestCanGoOn) {
   EXPECT_LT(shut_down - lost, loss.shut_down_within);
   EXPECT_TRUE(WaitForStillTable(1s));
   EXPECT_EQ(TimesSent("PL"), loss.name == std::string("UnitSilent") ? 0 : 1);
-  if (!loss.box) {
+  if (loss.engine) {
     EXPECT_LE(full_test() - before, 2s) << "Counted with no drive.";
   }
-  EXPECT_EQ(title, loss.box ? loss.box : "");
-  EXPECT_EQ(TimesLogged("Drvr Sht Dn"), loss.box ? 0 : 1);
-  EXPECT_EQ(TimesLogged("Reloading Engine"), loss.box ? 0 : 1);
+  ASSERT_TRUE(WaitFor([&] { return !title.empty(); }));
+  EXPECT_EQ(title, loss.box);
+  EXPECT_EQ(TimesLogged("Drvr Sht Dn"), loss.engine ? 1 : 0);
+  EXPECT_EQ(TimesLogged("Engine Reload"), loss.engine ? 1 : 0);
+  EXPECT_THAT(OverlongComments(Log()), testing::IsEmpty());
 
   bench_.unit.SetSilent(false);
   ASSERT_TRUE(WaitFor([this] { return Works("SrunServoCntBut"); }));
@@ -193,12 +210,14 @@ TEST_P(SineLostLink, StopsTheTableAndTheTestCanGoOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     , SineLostLink,
-    testing::Values(
-        Loss{"EngineKilled", [](auto&) { KillEngine(); }, nullptr, 1s},
-        Loss{"EngineSuspended", [](auto& bench) { bench.Suspend(brantle::EngineProcessId()); },
-             nullptr, 4s},
-        Loss{"UnitSilent", [](auto& bench) { bench.unit.SetSilent(true); }, "Message 7001", 3.5s},
-        Loss{"UnitMissedThePc", [](auto& bench) { bench.unit.TripPcWatch(); }, "Message 7002", 1s}),
+    testing::Values(Loss{"EngineKilled", [](auto&) { KillEngine(); }, "Message 7009", true, 1s},
+                    Loss{"EngineSuspended",
+                         [](auto& bench) { bench.Suspend(brantle::EngineProcessId()); },
+                         "Message 7009", true, 4s},
+                    Loss{"UnitSilent", [](auto& bench) { bench.unit.SetSilent(true); },
+                         "Message 7001", false, 3.5s},
+                    Loss{"UnitMissedThePc", [](auto& bench) { bench.unit.TripPcWatch(); },
+                         "Message 7002", false, 1s}),
     [](const auto& loss) { return loss.param.name; });
 
 TEST_F(SineInterlocks, TheRunInputStartsAndStopsOnlyAnArmedTest) {
@@ -330,23 +349,33 @@ TEST_F(SineInterlocks, APortInUseStopsEveryStartAndAFreedOneCarriesTheAlarm) {
   EXPECT_TRUE(WaitFor([this] { return bench_.unit.Status().starts_with("SL"); }));
 }
 
-TEST_F(SineInterlocks, AnEngineThatDiesWhileStartingIsReportedAndTheScreenCanBeLeft) {
+struct StartFailure {
+  const char* name;
+  bool dies;  ///< Or it stays, and never answers.
+  const char* told;
+};
+
+void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class SineFailedStart : public SineInterlocks, public testing::WithParamInterface<StartFailure> {};
+
+TEST_P(SineFailedStart, IsReportedAndLeavesExitAndANewStartWorking) {
   ASSERT_TRUE(ShowRunScreen());
-  const int dying = brantle::EngineProcessId();
-  bench_.Suspend(dying);
+  const int failing = brantle::EngineProcessId();
+  bench_.Suspend(failing);
   ASSERT_EQ(brantle::FetchStats()[brantle::EngAck], brantle::AckPending) << "It was ready already.";
 
   bool told = false;
   driver_.ExpectPrompt([&](forms::Prompt& box) {
-    EXPECT_THAT(box.Text(), testing::HasSubstr("Software Driver Problem"));
+    EXPECT_EQ(box.Text(), GetParam().told);
     told = true;
     box.Choose("OK");
   });
-  KillEngine();
+  if (GetParam().dies) KillEngine();
   ASSERT_TRUE(WaitFor([&] { return told; }));
   EXPECT_FALSE(Works("SrunServoOnBut"));
-  // An engine that cannot run here would only die again: the next one waits for the operator.
-  EXPECT_EQ(brantle::EngineProcessId(), dying);
+  // An engine that cannot run here would only fail again: the next one waits for the operator.
+  EXPECT_EQ(brantle::EngineProcessId(), failing);
 
   ASSERT_TRUE(Exit());
   ASSERT_TRUE(PressTest());
@@ -354,6 +383,12 @@ TEST_F(SineInterlocks, AnEngineThatDiesWhileStartingIsReportedAndTheScreenCanBeL
   // 1 g peak is 0.71 g rms at the table.
   EXPECT_NEAR(rig::Rms(Record(1s).g[0]), 0.71, 0.1);
 }
+
+INSTANTIATE_TEST_SUITE_P(, SineFailedStart,
+                         testing::Values(StartFailure{"EngineDies", true, kEngineEndedText},
+                                         StartFailure{"EngineNeverAnswers", false,
+                                                      kEngineNotReadyText}),
+                         [](const auto& failure) { return failure.param.name; });
 
 TEST_F(SineInterlocks, TheEngineIsSetUpKeptAliveReplacedAndLetGo) {
   CalComp = "Q";
