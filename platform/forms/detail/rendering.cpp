@@ -30,6 +30,21 @@ QFont FontInDots(const Font& font, Twips dot) {
   return sized;
 }
 
+/// Where a text's letters lie, across its whole run and a little beyond: close enough that the
+/// lines of a legend stay clear of each other.
+QRectF TextBox(const TextMark& text, Twips dot) {
+  const QFontMetricsF metrics(FontInDots(text.font, dot));
+  const QString run = ToQt(text.text);
+  const QPointF baseline(text.corner.x / dot, text.corner.y / dot + metrics.ascent());
+  const QRectF letters = metrics.tightBoundingRect(run).translated(baseline);
+  const QRectF line(QPointF(baseline.x(), letters.top()),
+                    QPointF(baseline.x() + metrics.horizontalAdvance(run), letters.bottom()));
+  // Enough to see on paper too.
+  constexpr Twips kAir = 20;
+  const double air = kAir / dot;
+  return letters.united(line).adjusted(-air, -air, air, air);
+}
+
 class Renderer {
  public:
   Renderer(QPainter& painter, Twips dot)
@@ -55,6 +70,15 @@ class Renderer {
       painter_.drawLine(from, to);
     }
     return WithPen(span);
+  }
+
+  QRectF operator()(const PathMark& path) {
+    UsePen(path.pen);
+    QPolygonF points;
+    points.reserve(path.points.size());
+    for (const Point point : path.points) points << InDots(point);
+    painter_.drawPolyline(points);
+    return WithPen(points.boundingRect());
   }
 
   QRectF operator()(const FigureMark& figure) {
@@ -155,8 +179,60 @@ Twips LineHeight(const Font& font, Twips dot) {
   return std::round(QFontMetricsF(FontInDots(font, dot)).lineSpacing()) * dot;
 }
 
-QRectF Render(QPainter& painter, const Mark& mark, Twips dot) {
-  return std::visit(Renderer(painter, dot), mark);
+bool Path::Take(const LineMark& line) {
+  // A rasteriser strokes a path of thin lines as fast as one line. A wider path is outlined first,
+  // which costs more than its segments where it turns back on itself.
+  if (line.pen.style != LineStyle::kSolid || line.pen.width != 1) return false;
+  if (points_.empty()) {
+    points_ = {line.from, line.to};
+    pen_ = line.pen;
+    return true;
+  }
+  const Pen& pen = line.pen;
+  if (line.from != points_.back() || pen.color != pen_.color || pen.width != pen_.width) {
+    return false;
+  }
+  points_.push_back(line.to);
+  return true;
+}
+
+Mark Path::Release() {
+  std::vector<Point> points = std::exchange(points_, {});
+  // One segment is an ordinary line, which stays sharp when it is upright.
+  if (points.size() == 2) return LineMark{points[0], points[1], pen_};
+  return PathMark{std::move(points), pen_};
+}
+
+void Labels::Clear(QPainter& painter, const QRectF& box) const {
+  painter.save();
+  if (ground_.alpha() == 0) painter.setCompositionMode(QPainter::CompositionMode_Clear);
+  painter.fillRect(box.toAlignedRect(), ground_);
+  painter.restore();
+}
+
+void Labels::Add(const QRectF& box) {
+  // Far beyond anything drawn: marks are cut off at an apron around the surface.
+  constexpr int kFar = 1 << 16;
+  boxes_ += box.toAlignedRect();
+  elsewhere_ = QRegion(-kFar, -kFar, 2 * kFar, 2 * kFar).subtracted(boxes_);
+}
+
+QRectF Render(QPainter& painter, const Mark& mark, Twips dot, Labels* labels) {
+  const auto* text = std::get_if<TextMark>(&mark);
+  const auto* figure = std::get_if<FigureMark>(&mark);
+  const bool gives_way = !text && !(figure && figure->fill.alpha != 0);
+  if (labels && text && text->keeps_clear) {
+    // What was drawn before the label makes way for it too.
+    const QRectF box = TextBox(*text, dot);
+    labels->Clear(painter, box);
+    labels->Add(box);
+  }
+  if (!labels || labels->Empty() || !gives_way) return std::visit(Renderer(painter, dot), mark);
+  painter.save();
+  painter.setClipRegion(labels->Elsewhere(), Qt::IntersectClip);
+  const QRectF touched = std::visit(Renderer(painter, dot), mark);
+  painter.restore();
+  return touched;
 }
 
 void Render(QPainter& painter, const Drawing& drawing, const QRect& area) {

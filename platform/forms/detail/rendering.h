@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QPainter>
+#include <QRegion>
 #include <string_view>
 
 #include "platform/forms/marks.h"
@@ -15,8 +16,44 @@ inline constexpr Twips kPaperDot = 1440.0 / 600;
 Twips RunWidth(std::string_view run, const Font& font, Twips dot);
 Twips LineHeight(const Font& font, Twips dot);
 
-/// Returns the area that it may have touched, in the painter's units.
-QRectF Render(QPainter& painter, const Mark& mark, Twips dot);
+/// Lines that go on from one another in the same thin solid pen, stroked as one: a rasteriser draws
+/// a trace of a thousand segments so at a fraction of the cost, and it looks the same.
+class Path {
+ public:
+  /// Takes the line if it goes on from the last one taken, or if none is held.
+  bool Take(const LineMark& line);
+  bool Empty() const { return points_.empty(); }
+
+  /// What it holds, which it forgets: one line, or a path of more.
+  Mark Release();
+
+ private:
+  std::vector<Point> points_;
+  Pen pen_;
+};
+
+/// The boxes of the labels on one surface, in the painter's units.
+class Labels {
+ public:
+  /// What a label's box is made when it is written: transparent on a layer, white on paper.
+  explicit Labels(QColor ground = Qt::transparent) : ground_(ground) {}
+
+  bool Empty() const { return boxes_.isEmpty(); }
+  void Clear(QPainter& painter, const QRectF& box) const;
+  void Add(const QRectF& box);
+
+  /// All but the boxes: where a line may be drawn.
+  const QRegion& Elsewhere() const { return elsewhere_; }
+
+ private:
+  QColor ground_;
+  QRegion boxes_;
+  QRegion elsewhere_;
+};
+
+/// Returns the area that it may have touched, in the painter's units. With `labels`, a line or an
+/// outline leaves their boxes blank, and a text that keeps clear joins them.
+QRectF Render(QPainter& painter, const Mark& mark, Twips dot, Labels* labels = nullptr);
 
 /// Runs `drawing` on an area of a widget or an image.
 void Render(QPainter& painter, const Drawing& drawing, const QRect& area);
