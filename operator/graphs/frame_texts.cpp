@@ -62,7 +62,7 @@ void WriteFrequencyTitle(Lettering& lettering) {
   if (KindOf(GphNum) == TestKind::kRandom) {
     lettering.Write(at, {{ResolutionTitle()}});
   } else if (KindOf(GphNum) == TestKind::kSine) {
-    lettering.Write({graph.width / 2 - 300, at.y}, {{"Frequency"}});
+    lettering.Write({graph.width / 2 - 300, at.y}, {{"Frequency (Hz)"}});
   } else if (GphNum == kShockFourierGraph) {
     lettering.Write(at,
                     {{Pulse.long_frame ? "Frequency (.7 Hz/ line)" : "Frequency (1.4 Hz/ line)"}});
