@@ -25,7 +25,7 @@ struct LineMark {
   Pen pen;
 };
 
-/// Lines from each point to the next, as the layer joins them; a canvas makes none.
+/// Lines from each point to the next, as a layer gathers them; a canvas makes none.
 struct PathMark {
   std::vector<Point> points;
   Pen pen;

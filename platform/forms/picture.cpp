@@ -26,6 +26,7 @@ class Layer {
     if (resized.size() == image_.size()) return;
     resized.setDevicePixelRatio(density);
     resized.fill(Qt::transparent);
+    labels_.Unclip(painter_);
     if (painter_.isActive()) painter_.end();
     image_.swap(resized);
     painter_.begin(&image_);
@@ -35,10 +36,12 @@ class Layer {
   QRectF Put(const Mark& mark) { return Render(painter_, mark, kTwipsPerPixel, &labels_); }
   void Wipe() {
     image_.fill(Qt::transparent);
+    labels_.Unclip(painter_);
     labels_ = Labels();
   }
   void CopyFrom(const Layer& other) {
     std::copy_n(other.image_.constBits(), image_.sizeInBytes(), image_.bits());
+    labels_.Unclip(painter_);
     labels_ = other.labels_;
   }
   const QImage& Image() const { return image_; }
@@ -50,16 +53,24 @@ class Layer {
   Labels labels_;
 };
 
-/// Copies each rectangle that is to be painted from `shown`, pixel for pixel. Only on a display of
+/// Paints each rectangle of `exposed` on its own, with the back colour and then `shown` copied
+/// pixel for pixel. Qt fills and blends a region of any other shape line by line, and hands the
+/// lines of a large one to worker threads, which cost more than the painting. Only on a display of
 /// another density is the image scaled, and that smoothly.
-void PaintLayers(QPainter& painter, const QImage& shown, const QRegion& exposed) {
+void PaintPicture(QPainter& painter, const Picture& picture, const QImage& shown,
+                  const QRegion& exposed) {
   const double density = shown.devicePixelRatio();
   if (density != painter.device()->devicePixelRatio()) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
   }
+  const QRect inside = InsideBorder(picture);
   for (const QRect& area : exposed) {
-    const QRectF source(area.topLeft() * density, area.size() * density);
-    painter.drawImage(QRectF(area), shown, source);
+    painter.setClipRect(area);
+    PaintBackground(painter, picture);
+    const QRect drawn = area & inside;
+    painter.setClipRect(drawn);
+    const QRectF source(QPointF(drawn.topLeft()) * density, QSizeF(drawn.size()) * density);
+    painter.drawImage(QRectF(drawn), shown, source);
   }
 }
 
@@ -159,9 +170,7 @@ class Picture::Layers {
 
 Picture::Picture()
     : Container(new Painted([this](QPainter& painter, const QRegion& exposed) {
-                  PaintBackground(painter, *this);
-                  PaintLayers(painter, layers_->TakeShown(*Widget()),
-                              exposed & InsideBorder(*this));
+                  PaintPicture(painter, *this, layers_->TakeShown(*Widget()), exposed);
                 }),
                 Role::kDecoration, {.back = kWhite, .border = Border::kSingle}),
       layers_(std::make_unique<Layers>()) {

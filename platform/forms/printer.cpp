@@ -38,6 +38,7 @@ bool Play(std::span<const std::vector<Mark>> pages, QPagedPaintDevice& device) {
       if (!line || !path.Take(*line)) Render(painter, mark, kPaperDot, &labels);
     }
     if (!path.Empty()) Render(painter, path.Release(), kPaperDot, &labels);
+    labels.Unclip(painter);
   }
   return painter.end();
 }
