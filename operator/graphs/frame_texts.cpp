@@ -167,6 +167,9 @@ std::vector<TextRun> Legend() {
     lines = {first, second, reference};
   } else if (!reference.text.empty()) {
     lines = {reference, shock ? TextRun{} : second};
+  } else if (!shock) {
+    // The second trace is drawn without the first, and is not to be left unnamed.
+    lines = {second};
   }
   std::erase_if(lines, [](const TextRun& line) { return line.text.empty(); });
   return lines;

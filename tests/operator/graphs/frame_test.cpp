@@ -48,7 +48,7 @@ TEST_F(Frame, LegendNamesTracesAndReferenceInTheirColours) {
       {kRandomUpperGraph, kNone, kChannel2, {reference, "green Channel 2"}},
       {kRandomProgramGraph, kChannel1, kChannel2, {}},
       {kSineBigGraph, kCh1OverDrive, kCh1OverDrive, {"blue Ch1 / Drv"}},
-      {kSineBigGraph, kNone, kChannel2, {}},
+      {kSineBigGraph, kNone, kDrive, {"green Drive"}},
       {kShockFourierGraph, kChannel1, kNone, {"blue Channel 1", "black Reference"}},
       {kShockResponseGraph, kNone, kChannel2, {"black Reference"}},
   };
