@@ -13,9 +13,11 @@ inline std::chrono::duration<double> TimeOn(clockid_t clock) {
   return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
-inline std::chrono::duration<double> ThreadTime() { return TimeOn(CLOCK_THREAD_CPUTIME_ID); }
+/// Every thread of the process that runs the screens: Qt's drawing threads too, and the rig's
+/// interface unit, which waits on its terminal nearly all of the time.
+inline std::chrono::duration<double> OperatorCpuTime() { return TimeOn(CLOCK_PROCESS_CPUTIME_ID); }
 
-/// The rig's simulation included.
+/// Every thread of the engine, the rig's simulation included.
 inline std::chrono::duration<double> EngineCpuTime() {
   clockid_t clock{};
   ::clock_getcpuclockid(brantle::EngineProcessId(), &clock);

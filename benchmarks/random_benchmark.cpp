@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 using namespace std::chrono_literals;
-using benchmarks::ThreadTime;
+using benchmarks::OperatorCpuTime;
 
 constexpr auto kTick = 300ms;
 
@@ -36,16 +36,16 @@ class FullTest : public RigRun {
   void TestBody() override {}
 };
 
-// All that the screen's thread does in the period of one tick: the tick, the repaint, and its share
-// of the clock and the unit's poll.
+// All that the screen's process does in the period of one tick, in every thread: the tick, the
+// repaint, and its share of the clock and the unit's poll.
 void LoopTick(benchmark::State& state, GraphLayout layout) {
   FullTest test(layout);
   if (!test.Begin()) return state.SkipWithError("the full test was not reached");
   std::vector<double> ms;
   for (auto _ : state) {
-    const rig::Seconds before = ThreadTime();
+    const rig::Seconds before = OperatorCpuTime();
     forms::Wait(kTick);
-    const rig::Seconds used = ThreadTime() - before;
+    const rig::Seconds used = OperatorCpuTime() - before;
     state.SetIterationTime(used.count());
     ms.push_back(used / 1ms);
   }

@@ -13,7 +13,7 @@ namespace quorvel {
 namespace {
 
 using namespace std::chrono_literals;
-using benchmarks::ThreadTime;
+using benchmarks::OperatorCpuTime;
 
 constexpr auto kTick = 25ms;
 constexpr auto kRunTime = 30s;
@@ -50,17 +50,17 @@ class Sweep : public SineRig {
   void TestBody() override {}
 };
 
-// All that the screen's thread does in the period of one tick: the tick, the repaint, and its share
-// of the clock and the unit's poll.
+// All that the screen's process does in the period of one tick, in every thread: the tick, the
+// repaint, and its share of the clock and the unit's poll.
 void LoopTick(benchmark::State& state, GraphLayout layout) {
   Sweep sweep(layout);
   if (!sweep.Begin()) return state.SkipWithError("the sweep did not start");
   const rig::Seconds engine_before = sweep.EngineTime();
   std::vector<double> ms;
-  rig::Seconds before = ThreadTime();
+  rig::Seconds before = OperatorCpuTime();
   forms::Timer period(kTick);
   period.OnTimer = [&] {
-    const rig::Seconds now = ThreadTime();
+    const rig::Seconds now = OperatorCpuTime();
     ms.push_back((now - std::exchange(before, now)) / 1ms);
   };
   period.SetEnabled(true);

@@ -32,6 +32,9 @@ inline constexpr forms::Color kTrace1Color = forms::kBlue;
 inline constexpr forms::Color kTrace2Color = forms::Rgb(0, 128, 0);
 inline constexpr forms::Color kForceColor = forms::Rgb(0, 128, 0);
 
+/// `DataSetSel` while a printout dates the run's own data, which is no stored data set.
+inline constexpr int kRunData = -1;
+
 /// The graph whose frame and references are drawn, and what they are drawn on.
 inline Graph GphNum = kRandomProgramGraph;
 inline forms::Canvas* GphPic = nullptr;

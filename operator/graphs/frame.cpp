@@ -117,9 +117,10 @@ void GphFrame() {
     canvas.DrawBox({-kOutlineGap, -kOutlineGap},
                    {graph.width + kOutlineGap, graph.height + kOutlineGap}, forms::kBlack);
   }
-  if (scale) DrawGrid(canvas, graph, *scale);
 
-  // Each text gives way to those before it.
+  // The texts come first: what is drawn after them, the grid too, leaves them blank. Each text
+  // gives way to those before it.
+  canvas.SetLabelling(true);
   Lettering lettering(canvas, graph.width);
   canvas.SetTextFont({"Arial", LabelSize()});
   WriteAxisTitles(lettering);
@@ -130,6 +131,9 @@ void GphFrame() {
     WriteFrequencyLabels(lettering, graph, *scale);
     WriteLevelLabels(lettering, graph, *scale);
   }
+  canvas.SetLabelling(false);
+
+  if (scale) DrawGrid(canvas, graph, *scale);
   canvas.SetPersistent(false);
 }
 

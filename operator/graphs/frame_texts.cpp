@@ -62,7 +62,7 @@ void WriteFrequencyTitle(Lettering& lettering) {
   if (KindOf(GphNum) == TestKind::kRandom) {
     lettering.Write(at, {{ResolutionTitle()}});
   } else if (KindOf(GphNum) == TestKind::kSine) {
-    lettering.Write({graph.width / 2 - 300, at.y}, {{"Frequency"}});
+    lettering.Write({graph.width / 2 - 300, at.y}, {{"Frequency (Hz)"}});
   } else if (GphNum == kShockFourierGraph) {
     lettering.Write(at,
                     {{Pulse.long_frame ? "Frequency (.7 Hz/ line)" : "Frequency (1.4 Hz/ line)"}});
@@ -167,6 +167,9 @@ std::vector<TextRun> Legend() {
     lines = {first, second, reference};
   } else if (!reference.text.empty()) {
     lines = {reference, shock ? TextRun{} : second};
+  } else if (!shock) {
+    // The second trace is drawn without the first, and is not to be left unnamed.
+    lines = {second};
   }
   std::erase_if(lines, [](const TextRun& line) { return line.text.empty(); });
   return lines;

@@ -48,10 +48,13 @@ bool BeginTraces(int width_on_screen) {
   if (!GphClip) DatPic->Clear();
   DatPic->SetDrawStyle(forms::LineStyle::kSolid);
   DatPic->SetDrawWidth(PrtFlag ? kTraceWidthOnPaper : width_on_screen);
+  // The traces run behind their level read-outs and the stamp of the data set.
+  DatPic->SetLabelling(true);
   return true;
 }
 
 void EndTraces() {
+  DatPic->SetLabelling(false);
   if (!GphClip) return;
   const GraphSettings& graph = GphTbl[DatGphNum];
   DatPic->SetFillColor(forms::kTransparent);
@@ -63,8 +66,9 @@ void StampDataSet() {
   if (DatSetDate.empty() || IsProgramGraph(GphNum)) return;
   // On paper the texts are wider, and there is no room between the title and the legend.
   const Point at{2600, PrtFlag ? -1.25 * DatPic->TextHeight() : 30};
-  DatPic->PrintAt(at, "Log Data" + text::Str(DataSetSel) + "    " +
-                          text::FormatTime(DatSetTime, "h:mm:ss") + "    " + DatSetDate);
+  const std::string data = DataSetSel == kRunData ? "Run Data" : "Log Data" + text::Str(DataSetSel);
+  DatPic->PrintAt(at,
+                  data + "    " + text::FormatTime(DatSetTime, "h:mm:ss") + "    " + DatSetDate);
 }
 
 // Random.

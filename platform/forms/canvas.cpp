@@ -67,6 +67,7 @@ void Canvas::Reset() {
   text_color_ = kBlack;
   text_font_ = {};
   tab_width_ = kUsualTabWidth;
+  labelling_ = false;
 }
 
 Rect Canvas::Scale() const {
@@ -189,7 +190,7 @@ void Canvas::PrintLine(std::string_view line) {
   const Twips end = LayOut(line, start.x - margin, [&](std::string_view run, Twips x) {
     const Point corner{margin + x, start.y};
     if (run.empty() || Nearest(corner, room) != corner) return;
-    Put(TextMark{corner, std::string(run), text_font_, text_color_});
+    Put(TextMark{corner, std::string(run), text_font_, text_color_, labelling_});
   });
   MoveTo({end / TwipsPerUnit().x, position_.y});
 }

@@ -31,6 +31,11 @@ class Canvas {
   /// off.
   bool Persistent() const { return persistent_; }
   void SetPersistent(bool on) { persistent_ = on; }
+  /// While this is on, each text written is a label: lines, outlines and unfilled figures drawn
+  /// after it leave its box blank, until a Clear removes it (on paper, until its page ends). A
+  /// filled figure still covers it, as a surface to write on.
+  bool Labelling() const { return labelling_; }
+  void SetLabelling(bool on) { labelling_ = on; }
   /// Erases the transient drawing, or all of it while persistent drawing is on, and moves to (0,
   /// 0). Nothing is erased from paper.
   void Clear();
@@ -107,6 +112,7 @@ class Canvas {
   Font text_font_;
   Twips tab_width_ = kUsualTabWidth;
   bool persistent_ = false;
+  bool labelling_ = false;
 };
 
 }  // namespace forms

@@ -25,6 +25,12 @@ struct LineMark {
   Pen pen;
 };
 
+/// Lines from each point to the next, as a layer gathers them; a canvas makes none.
+struct PathMark {
+  std::vector<Point> points;
+  Pen pen;
+};
+
 struct FigureMark {
   enum class Kind { kBox, kOval, kPolygon };
 
@@ -39,8 +45,10 @@ struct TextMark {
   std::string text;
   Font font;
   Color color;
+  /// A label: the lines and outlines drawn after it on the same surface leave its box blank.
+  bool keeps_clear = false;
 };
 
-using Mark = std::variant<LineMark, FigureMark, TextMark>;
+using Mark = std::variant<LineMark, PathMark, FigureMark, TextMark>;
 
 }  // namespace forms

@@ -26,23 +26,53 @@ class Layer {
     if (resized.size() == image_.size()) return;
     resized.setDevicePixelRatio(density);
     resized.fill(Qt::transparent);
+    labels_.Unclip(painter_);
     if (painter_.isActive()) painter_.end();
     image_.swap(resized);
     painter_.begin(&image_);
     painter_.drawImage(0, 0, resized);
   }
 
-  QRectF Put(const Mark& mark) { return Render(painter_, mark, kTwipsPerPixel); }
-  void Wipe() { image_.fill(Qt::transparent); }
+  QRectF Put(const Mark& mark) { return Render(painter_, mark, kTwipsPerPixel, &labels_); }
+  void Wipe() {
+    image_.fill(Qt::transparent);
+    labels_.Unclip(painter_);
+    labels_ = Labels();
+  }
   void CopyFrom(const Layer& other) {
     std::copy_n(other.image_.constBits(), image_.sizeInBytes(), image_.bits());
+    labels_.Unclip(painter_);
+    labels_ = other.labels_;
   }
   const QImage& Image() const { return image_; }
 
  private:
   QImage image_;
   QPainter painter_;
+  /// Those of the drawing that the image holds.
+  Labels labels_;
 };
+
+/// Paints each rectangle of `exposed` on its own, with the back colour and then `shown` copied
+/// pixel for pixel. Qt fills and blends a region of any other shape line by line, and hands the
+/// lines of a large one to worker threads, which cost more than the painting. Only on a display of
+/// another density is the image scaled, and that smoothly.
+void PaintPicture(QPainter& painter, const Picture& picture, const QImage& shown,
+                  const QRegion& exposed) {
+  const double density = shown.devicePixelRatio();
+  if (density != painter.device()->devicePixelRatio()) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  }
+  const QRect inside = InsideBorder(picture);
+  for (const QRect& area : exposed) {
+    painter.setClipRect(area);
+    PaintBackground(painter, picture);
+    const QRect drawn = area & inside;
+    painter.setClipRect(drawn);
+    const QRectF source(QPointF(drawn.topLeft()) * density, QSizeF(drawn.size()) * density);
+    painter.drawImage(QRectF(drawn), shown, source);
+  }
+}
 
 }  // namespace
 
@@ -50,6 +80,55 @@ class Picture::Layers {
  public:
   /// `persistent` tells whether the mark goes into the persistent layer too.
   void Put(const Mark& mark, bool persistent, QWidget& widget) {
+    if (const auto* line = std::get_if<LineMark>(&mark)) {
+      if (persistent != path_persistent_ || !path_.Take(*line)) {
+        Flush(widget);
+        path_persistent_ = persistent;
+        if (!path_.Take(*line)) return Draw(mark, persistent, widget);
+      }
+      // Until it is drawn, what the path will cover is to be repainted too.
+      const QRectF span = QRectF(QPointF(line->from.x, line->from.y) / kTwipsPerPixel,
+                                 QPointF(line->to.x, line->to.y) / kTwipsPerPixel)
+                              .normalized();
+      const double reach = 2 * line->pen.width + 1;
+      return Invalidate(widget, span.adjusted(-reach, -reach, reach, reach).toAlignedRect());
+    }
+    Flush(widget);
+    Draw(mark, persistent, widget);
+  }
+
+  /// Wipes the persistent layer too if `persistent`.
+  void Erase(bool persistent, QWidget& widget) {
+    Flush(widget);
+    if (persistent) persistent_.Wipe();
+    shown_behind_ = true;
+    transient_shown_ = false;
+    Invalidate(widget, widget.rect());
+  }
+
+  void Resize(QSize size) {
+    persistent_.Resize(size);
+    shown_.Resize(size);
+  }
+
+  const QImage& Persistent(QWidget& widget) {
+    Flush(widget);
+    return persistent_.Image();
+  }
+
+  /// For a repaint.
+  const QImage& TakeShown(QWidget& widget) {
+    Flush(widget);
+    stale_ = {};
+    return Shown().Image();
+  }
+
+ private:
+  void Flush(QWidget& widget) {
+    if (!path_.Empty()) Draw(path_.Release(), path_persistent_, widget);
+  }
+
+  void Draw(const Mark& mark, bool persistent, QWidget& widget) {
     QRectF touched;
     if (persistent) touched = persistent_.Put(mark);
     // Until something transient is drawn, the shown layer is a copy of the persistent one, made
@@ -63,28 +142,6 @@ class Picture::Layers {
     Invalidate(widget, touched.toAlignedRect());
   }
 
-  /// Wipes the persistent layer too if `persistent`.
-  void Erase(bool persistent, QWidget& widget) {
-    if (persistent) persistent_.Wipe();
-    shown_behind_ = true;
-    transient_shown_ = false;
-    Invalidate(widget, widget.rect());
-  }
-
-  void Resize(QSize size) {
-    persistent_.Resize(size);
-    shown_.Resize(size);
-  }
-
-  const QImage& Persistent() const { return persistent_.Image(); }
-
-  /// For a repaint.
-  const QImage& TakeShown() {
-    stale_ = {};
-    return Shown().Image();
-  }
-
- private:
   Layer& Shown() {
     if (std::exchange(shown_behind_, false)) shown_.CopyFrom(persistent_);
     return shown_;
@@ -97,6 +154,9 @@ class Picture::Layers {
     widget.update(stale_);
   }
 
+  /// Lines that join on, not drawn yet.
+  Path path_;
+  bool path_persistent_ = false;
   Layer persistent_;
   /// The persistent drawing and the transient one, in the order in which they were drawn.
   Layer shown_;
@@ -109,12 +169,8 @@ class Picture::Layers {
 };
 
 Picture::Picture()
-    : Container(new Painted([this](QPainter& painter) {
-                  const QImage& shown = layers_->TakeShown();
-                  PaintBackground(painter, *this);
-                  painter.setClipRect(InsideBorder(*this));
-                  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                  painter.drawImage(0, 0, shown);
+    : Container(new Painted([this](QPainter& painter, const QRegion& exposed) {
+                  PaintPicture(painter, *this, layers_->TakeShown(*Widget()), exposed);
                 }),
                 Role::kDecoration, {.back = kWhite, .border = Border::kSingle}),
       layers_(std::make_unique<Layers>()) {
@@ -143,7 +199,7 @@ void Picture::Put(const Mark& mark) { layers_->Put(mark, Persistent(), *Widget()
 void Picture::Erase() { layers_->Erase(Persistent(), *Widget()); }
 
 QImage Picture::PersistentImage() const {
-  const QImage& layer = layers_->Persistent();
+  const QImage& layer = layers_->Persistent(*Widget());
   const QRect inside = InsideBorder(*this);
   QImage image(inside.size() * layer.devicePixelRatio(), QImage::Format_RGB32);
   if (image.isNull()) return image;

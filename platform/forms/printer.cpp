@@ -29,7 +29,16 @@ bool Play(std::span<const std::vector<Mark>> pages, QPagedPaintDevice& device) {
   painter.scale(zoom, zoom);
   for (const std::vector<Mark>& page : pages) {
     if (&page != &pages.front() && !device.newPage()) return false;
-    for (const Mark& mark : page) Render(painter, mark, kPaperDot);
+    Labels labels(Qt::white);
+    Path path;
+    for (const Mark& mark : page) {
+      const auto* line = std::get_if<LineMark>(&mark);
+      if (line && path.Take(*line)) continue;
+      if (!path.Empty()) Render(painter, path.Release(), kPaperDot, &labels);
+      if (!line || !path.Take(*line)) Render(painter, mark, kPaperDot, &labels);
+    }
+    if (!path.Empty()) Render(painter, path.Release(), kPaperDot, &labels);
+    labels.Unclip(painter);
   }
   return painter.end();
 }

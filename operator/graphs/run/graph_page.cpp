@@ -34,7 +34,16 @@ void PrintGraph(forms::Printer& printer, forms::Point corner, Graph graph) {
 }  // namespace
 
 void PrintGraphPage(const RunGraphs& graphs, std::span<const Pane> panes, const GraphNotes& notes,
-                    const GraphPageLayout& layout) {
+                    const GraphPageLayout& layout, const std::optional<LiveDataTime>& live) {
+  // The screen shows the run's own data without a date; on paper it is dated as a data set is.
+  const bool dating = DatSetDate.empty() && live && !live->date.empty();
+  const std::string time_shown = DatSetTime;
+  const int slot_shown = DataSetSel;
+  if (dating) {
+    DatSetDate = live->date;
+    DatSetTime = live->time;
+    DataSetSel = kRunData;
+  }
   PrintCopies([&](forms::Printer& printer) {
     PrintText(printer, layout.header, Header());
     double down = 0;
@@ -45,6 +54,11 @@ void PrintGraphPage(const RunGraphs& graphs, std::span<const Pane> panes, const 
       down += layout.to_second_graph;
     }
   });
+  if (dating) {
+    DatSetDate.clear();
+    DatSetTime = time_shown;
+    DataSetSel = slot_shown;
+  }
 }
 
 }  // namespace quorvel

@@ -79,6 +79,7 @@ void RrunForm::ZeroIn() {
     std::ranges::fill(Used(spectrum), kClearedLevel);
   }
   DatSetDate.clear();  // No stored data set is shown any more.
+  live_data_date_.clear();
   servo_.LineWtReset = true;
   RestartAverages(AverageRestart::kStartUp);
   loop_.LoopHold = false;

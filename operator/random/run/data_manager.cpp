@@ -34,7 +34,8 @@ void RrunForm::PrintGraphs() {
   const std::vector<Pane> panes = AskForPanes(RrunPrtGphBut, PaneCount::kOneOrBoth);
   if (panes.empty()) return;
   const auto pause = PauseEngineWatchdog();
-  PrintGraphPage(*graphs_, panes, log_view_.Notes(), kPage);
+  PrintGraphPage(*graphs_, panes, log_view_.Notes(), kPage,
+                 LiveDataTime{.date = live_data_date_, .time = DatSetTime});
 }
 
 }  // namespace quorvel

@@ -10,6 +10,7 @@ namespace quorvel {
 void RrunForm::SaveDataRam(int slot, bool logged) {
   const host::WallTime now = host::WallNow();
   DatSetTime = text::TimeOfDay(now);
+  live_data_date_ = text::ShortDate(now);
   DataSet& set = DataRam[slot];
   set = {.stored = true,
          .control_level = DatCtlGrms,

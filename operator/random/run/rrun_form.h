@@ -515,6 +515,9 @@ class RrunForm : public forms::Form {
 
   DataSets DataRam;
   int DataSetNo = kFirstOperatorSlot;  ///< Where the search for a free slot begins.
+  /// Of the run's own data, whose time is `DatSetTime` while no data set is shown; empty while
+  /// nothing has been measured.
+  std::string live_data_date_;
 
   // last_test.cpp
   /// For every Start: the test on the screen is now the last test.

@@ -51,7 +51,10 @@ void RrunForm::LogDataAt(host::WallTime time, std::string_view comment, RanLogKi
   const auto add_levels = [&](const LevelTexts& levels) {
     AddLevelLine(log_, event, levels);
     // A stored data set on the graphs keeps its own time.
-    if (DatSetDate.empty()) DatSetTime = text::TimeOfDay(event.time);
+    if (DatSetDate.empty()) {
+      DatSetTime = text::TimeOfDay(event.time);
+      live_data_date_ = text::ShortDate(event.time);
+    }
   };
   const auto add_control = [&](const std::string& control) {
     add_levels({control, Measured(DatCh1Grms), Measured(DatCh2Grms)});

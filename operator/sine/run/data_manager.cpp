@@ -44,7 +44,11 @@ void SrunForm::PrintGraphs() {
   const std::vector<Pane> panes = AskForPanes(SrunPrtGphBut, PaneCount::kOneOrBoth);
   if (panes.empty()) return;
   const auto pause = PauseEngineWatchdog();
-  PrintGraphPage(*graphs_, panes, log_view_.Notes(), kPage);
+  // The stop keeps what the graphs show as the data set of the last stop.
+  const SineDataSet& last_stop = DataRam[kLastStopSlot];
+  std::optional<LiveDataTime> live;
+  if (!last_stop.IsFree()) live = {.date = last_stop.date, .time = last_stop.time};
+  PrintGraphPage(*graphs_, panes, log_view_.Notes(), kPage, live);
 }
 
 }  // namespace quorvel

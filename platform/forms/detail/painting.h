@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <functional>
 
@@ -14,17 +15,21 @@ template <class Base = QWidget>
 class Painted : public Base {
  public:
   using Paint = std::function<void(QPainter&)>;
+  /// Is also given the part of the widget that is to be painted.
+  using PaintPart = std::function<void(QPainter&, const QRegion&)>;
 
-  explicit Painted(Paint paint) : paint_(std::move(paint)) {}
+  explicit Painted(Paint paint)
+      : paint_([paint = std::move(paint)](QPainter& painter, const QRegion&) { paint(painter); }) {}
+  explicit Painted(PaintPart paint) : paint_(std::move(paint)) {}
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
-    paint_(painter);
+    paint_(painter, event->region());
   }
 
  private:
-  Paint paint_;
+  PaintPart paint_;
 };
 
 /// Fills the control with its back colour and draws its border, if it has one.

@@ -30,13 +30,28 @@ QFont FontInDots(const Font& font, Twips dot) {
   return sized;
 }
 
+/// Where a text's letters lie, from the top of a capital to the foot of a descender, across the
+/// whole run, with a little air: close enough that the lines of a legend stay clear of each other.
+QRectF TextBox(const TextMark& text, Twips dot) {
+  // Enough to be seen on paper too.
+  constexpr Twips kAir = 20;
+  const double air = kAir / dot;
+  const QFontMetricsF metrics(FontInDots(text.font, dot));
+  const double left = text.corner.x / dot;
+  const double baseline = text.corner.y / dot + metrics.ascent();
+  return QRectF(QPointF(left - air, baseline - metrics.capHeight() - air),
+                QPointF(left + metrics.horizontalAdvance(ToQt(text.text)) + air,
+                        baseline + metrics.descent()));
+}
+
 class Renderer {
  public:
-  Renderer(QPainter& painter, Twips dot)
+  Renderer(QPainter& painter, Twips dot, Labels* labels)
       : painter_(painter),
         dot_(dot),
         density_(painter.device()->devicePixelRatio()),
-        rasterised_(painter.paintEngine()->type() == QPaintEngine::Raster) {
+        rasterised_(painter.paintEngine()->type() == QPaintEngine::Raster),
+        labels_(labels) {
     painter_.setRenderHint(QPainter::Antialiasing);
   }
 
@@ -50,14 +65,32 @@ class Renderer {
     // cost of the stroke. On paper it stays a line.
     if (from == to || (upright && line.pen.style == LineStyle::kSolid && rasterised_)) {
       const double half = pen_width_ / 2;
-      painter_.fillRect(span.adjusted(-half, -half, half, half), ToQt(line.pen.color));
+      Fill(span.adjusted(-half, -half, half, half), ToQt(line.pen.color));
     } else {
+      GiveWay();
       painter_.drawLine(from, to);
     }
     return WithPen(span);
   }
 
+  QRectF operator()(const PathMark& path) {
+    GiveWay();
+    UsePen(path.pen);
+    // Each segment as a line of its own, with its caps, just as if it had been drawn alone.
+    QList<QLineF> segments;
+    segments.reserve(path.points.size() - 1);
+    QRectF span(InDots(path.points.front()), QSizeF());
+    for (size_t end = 1; end < path.points.size(); ++end) {
+      segments.append({InDots(path.points[end - 1]), InDots(path.points[end])});
+      span |= QRectF(segments.back().p1(), segments.back().p2()).normalized();
+    }
+    painter_.drawLines(segments);
+    return WithPen(span);
+  }
+
   QRectF operator()(const FigureMark& figure) {
+    // A filled figure is a surface to write on, and covers what lies beneath.
+    figure.fill.alpha == 0 ? GiveWay() : KeepAll();
     UsePen(figure.pen);
     painter_.setBrush(figure.fill.alpha == 0 ? QBrush() : QBrush(ToQt(figure.fill)));
     QPolygonF corners;
@@ -73,6 +106,8 @@ class Renderer {
   }
 
   QRectF operator()(const TextMark& text) {
+    KeepAll();
+    if (labels_ && text.keeps_clear) labels_->Add(painter_, TextBox(text, dot_));
     const QFont font = FontInDots(text.font, dot_);
     const QFontMetricsF metrics(font);
     const QString run = ToQt(text.text);
@@ -86,6 +121,23 @@ class Renderer {
   }
 
  private:
+  /// What is drawn next leaves the labels blank.
+  void GiveWay() {
+    if (labels_ && !labels_->Empty()) labels_->ClipTo(painter_);
+  }
+  void KeepAll() {
+    if (labels_) labels_->Unclip(painter_);
+  }
+
+  /// A fill of whole pixels is cut around the labels, which is faster than any clip.
+  void Fill(const QRectF& area, const QColor& color) {
+    KeepAll();
+    if (!labels_ || labels_->Empty()) return painter_.fillRect(area, color);
+    for (const QRect& piece : labels_->Outside(area.toAlignedRect())) {
+      painter_.fillRect(QRectF(piece) & area, color);
+    }
+  }
+
   void UsePen(const Pen& pen) {
     const double dots = std::max<double>(pen.width, kThinnestLine / dot_);
     pen_width_ = std::max(1.0, std::floor(dots * density_)) / density_;
@@ -121,6 +173,7 @@ class Renderer {
   Twips dot_;
   double density_;
   bool rasterised_;
+  Labels* labels_;
   double pen_width_ = 1;
 };
 
@@ -155,8 +208,72 @@ Twips LineHeight(const Font& font, Twips dot) {
   return std::round(QFontMetricsF(FontInDots(font, dot)).lineSpacing()) * dot;
 }
 
-QRectF Render(QPainter& painter, const Mark& mark, Twips dot) {
-  return std::visit(Renderer(painter, dot), mark);
+bool Path::Take(const LineMark& line) {
+  // A wider pen is outlined first, which costs more than the lines where they turn back. An upright
+  // line is set sharp on the pixels.
+  const bool upright = line.from.x == line.to.x || line.from.y == line.to.y;
+  if (line.pen.style != LineStyle::kSolid || line.pen.width != 1 || upright) return false;
+  if (points_.empty()) {
+    points_ = {line.from, line.to};
+    pen_ = line.pen;
+    return true;
+  }
+  const Pen& pen = line.pen;
+  if (line.from != points_.back() || pen.color != pen_.color || pen.width != pen_.width) {
+    return false;
+  }
+  points_.push_back(line.to);
+  return true;
+}
+
+Mark Path::Release() {
+  std::vector<Point> points = std::exchange(points_, {});
+  // One segment is an ordinary line, which stays sharp when it is upright.
+  if (points.size() == 2) return LineMark{points[0], points[1], pen_};
+  return PathMark{std::move(points), pen_};
+}
+
+Labels& Labels::operator=(const Labels& other) {
+  ground_ = other.ground_;
+  boxes_ = other.boxes_;
+  elsewhere_ = other.elsewhere_;
+  return *this;
+}
+
+void Labels::Add(QPainter& painter, const QRectF& box) {
+  const QRect covered = box.toAlignedRect();
+  // What was drawn before the label makes way for it too.
+  painter.save();
+  if (ground_.alpha() == 0) painter.setCompositionMode(QPainter::CompositionMode_Clear);
+  painter.fillRect(covered, ground_);
+  painter.restore();
+
+  boxes_ += covered;
+  elsewhere_.reset();
+}
+
+QRegion Labels::Outside(const QRect& area) const {
+  return boxes_.intersects(area) ? QRegion(area).subtracted(boxes_) : QRegion(area);
+}
+
+// Setting a clip costs about as much as drawing a line, so it stays set from one line to the next.
+void Labels::ClipTo(QPainter& painter) {
+  if (std::exchange(clipping_, true)) return;
+  if (!elsewhere_) {
+    // Far beyond anything drawn: marks are cut off at an apron around the surface.
+    constexpr int kFar = 1 << 16;
+    elsewhere_ = QRegion(-kFar, -kFar, 2 * kFar, 2 * kFar).subtracted(boxes_);
+  }
+  painter.setClipRegion(*elsewhere_);
+}
+
+void Labels::Unclip(QPainter& painter) {
+  // Once clipping is merely switched off, a new clip region does not take on a raster.
+  if (std::exchange(clipping_, false)) painter.setClipRegion(QRegion(), Qt::NoClip);
+}
+
+QRectF Render(QPainter& painter, const Mark& mark, Twips dot, Labels* labels) {
+  return std::visit(Renderer(painter, dot, labels), mark);
 }
 
 void Render(QPainter& painter, const Drawing& drawing, const QRect& area) {

@@ -160,5 +160,8 @@ class Driver {
 /// The text of each page of a PDF file, laid out as printed. Fails the test if there is no such
 /// file.
 std::vector<std::string> PdfPages(const std::filesystem::path& pdf);
+/// The first page of a PDF file as printed, addressed in twips from the corner of the printable
+/// area. Empty if there is no such file.
+Snapshot PdfPicture(const std::filesystem::path& pdf);
 
 }  // namespace forms

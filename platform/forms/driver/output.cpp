@@ -62,4 +62,20 @@ std::vector<std::string> PdfPages(const std::filesystem::path& pdf) {
   return pages;
 }
 
+Snapshot PdfPicture(const std::filesystem::path& pdf) {
+  constexpr int kDotsPerInch = 150;
+  constexpr Twips kTwipsPerInch = 1440;
+  // The printer's margin, all round.
+  constexpr Twips kMargin = kTwipsPerInch / 4;
+  const std::filesystem::path png = pdf.string() + ".png";
+  QProcess rasteriser;
+  rasteriser.start("pdftoppm", {"-png", "-singlefile", "-r", QString::number(kDotsPerInch),
+                                ToQt(pdf.string()), ToQt(pdf.string())});
+  EXPECT_TRUE(rasteriser.waitForFinished() && rasteriser.exitCode() == 0) << "cannot read " << pdf;
+  const QImage page(ToQt(png.string()));
+  const Twips across = page.width() * kTwipsPerInch / kDotsPerInch;
+  const Twips down = page.height() * kTwipsPerInch / kDotsPerInch;
+  return {page, {-kMargin, -kMargin, across, down}};
+}
+
 }  // namespace forms

@@ -27,6 +27,18 @@ bool Resembles(Color pixel, Color color) {
          });
 }
 
+/// A blend of `color` over white, at any coverage.
+bool Blends(Color pixel, Color color) {
+  const auto ink = [](Color of) { return std::array{255 - of.red, 255 - of.green, 255 - of.blue}; };
+  const std::array wanted = ink(color);
+  const std::array found = ink(pixel);
+  const double coverage =
+      std::clamp(1.0 * std::ranges::max(found) / std::max(1, std::ranges::max(wanted)), 0.0, 1.0);
+  return std::ranges::equal(found, wanted, [&](int is, int full) {
+    return std::abs(is - coverage * full) <= kTolerance;
+  });
+}
+
 }  // namespace
 
 Snapshot::Snapshot(const QImage& image, const Rect& edges)
@@ -60,6 +72,15 @@ int Snapshot::Count(Color color, const Rect& area) const {
     }
   }
   return count;
+}
+
+bool Snapshot::HoldsOnly(Color ink, const Rect& area) const {
+  for (int row = Row(area.top); row <= Row(area.top + area.height); ++row) {
+    for (int column = Column(area.left); column <= Column(area.left + area.width); ++column) {
+      if (!Blends(pixels_[row * width_ + column], ink)) return false;
+    }
+  }
+  return true;
 }
 
 bool Snapshot::Shows(Color color, Point near) const {

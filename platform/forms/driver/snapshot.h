@@ -23,6 +23,9 @@ class Snapshot {
   int Count(Color color, const Rect& area) const;
   /// Whether one such pixel lies within two of the point.
   bool Shows(Color color, Point near) const;
+  /// Whether every pixel of the area is white, `ink`, or a smoothed edge between the two: what a
+  /// text of that colour leaves, and nothing else.
+  bool HoldsOnly(Color ink, const Rect& area) const;
 
   void Save(const std::filesystem::path& png) const;
 

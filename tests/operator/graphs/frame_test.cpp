@@ -48,7 +48,7 @@ TEST_F(Frame, LegendNamesTracesAndReferenceInTheirColours) {
       {kRandomUpperGraph, kNone, kChannel2, {reference, "green Channel 2"}},
       {kRandomProgramGraph, kChannel1, kChannel2, {}},
       {kSineBigGraph, kCh1OverDrive, kCh1OverDrive, {"blue Ch1 / Drv"}},
-      {kSineBigGraph, kNone, kChannel2, {}},
+      {kSineBigGraph, kNone, kDrive, {"green Drive"}},
       {kShockFourierGraph, kChannel1, kNone, {"blue Channel 1", "black Reference"}},
       {kShockResponseGraph, kNone, kChannel2, {"black Reference"}},
   };
@@ -58,7 +58,7 @@ TEST_F(Frame, LegendNamesTracesAndReferenceInTheirColours) {
     Settings().trace2 = trace2;
     GphFrame();
     std::vector<std::string> found;
-    for (const auto& [corner, text, font, color] : page.All<TextMark>()) {
+    for (const auto& [corner, text, font, color, label] : page.All<TextMark>()) {
       if (font.size != 12 || corner.x < 5000) continue;
       found.push_back((color == kTrace1Color   ? "blue "
                        : color == kTrace2Color ? "green "
@@ -87,7 +87,7 @@ TEST_F(Frame, TitlesFollowUnitsResolutionAndDemonstrationMode) {
        [] { DemoMode = true, Settings().trace1 = DataSrc::kCh2OverCh1; },
        {"DEMONSTRATION MODE"},
        "PSD, g2/Hz"},
-      {kSineBigGraph, [] {}, {"Frequency", ", Disp", "in.", "5", ".5"}, "m/s"},
+      {kSineBigGraph, [] {}, {"Frequency (Hz)", ", Disp", "in.", "5", ".5"}, "m/s"},
       {kSineBigGraph, [] { Vsys.units = Units::kMetric; }, {" Disp  ", ",   mm", "m/s"}, "in."},
       {kSineBigGraph, [] { Settings().show_abort_or_displacement = false; }, {"5"}, ".5"},
       {kSineBigGraph, [] { DemoMode = true; }, {"DEMONSTRATION MODE", "g,  in/sec", "Disp"}},

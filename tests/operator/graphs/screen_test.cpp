@@ -119,6 +119,67 @@ TEST_F(GraphOnScreen, TimeHistoryIsItsScreensAndASpectrumGetsOnlyItsFrame) {
   EXPECT_EQ(page.Lines(kGridColor).size(), page.All<forms::LineMark>().size());
 }
 
+// Whatever comes after a text, the grid, the references, the traces or anything else, leaves the
+// text's box to the text.
+TEST_F(GraphOnScreen, NothingIsDrawnOverALabel) {
+  const GraphRegistration sine(kSineUpperGraph, {&screen.Pane});
+  const GraphRegistration fourier(kShockFourierGraph, {&screen.Pane});
+  constexpr forms::Color kAnythingElse = forms::Rgb(255, 0, 255);
+  for (const Graph graph : {kRandomUpperGraph, kSineUpperGraph, kShockFourierGraph}) {
+    SCOPED_TRACE(graph);
+    Enter(graph);
+    DatSetDate = "12/29/2026";
+    DatSetTime = "15:42:39";
+    // Traces that shoot from the foot of the plot to its top and back, again and again.
+    for (size_t line = 0; line < PlotDat1.size(); ++line) PlotDat1[line] = line % 9 ? 1e-9f : 10;
+    for (size_t point = 0; point < SinPlot.size(); ++point) {
+      SinPlot[point].channel1 = point % 9 ? 0.002f : 900;
+    }
+    GraphSettings& settings = Settings();
+    screen.Pane.SetScale({0, 0, settings.width, settings.height});
+
+    // The same drawing on `page`, at the picture's scale, tells where the texts stand. It keeps no
+    // layers, so the frame's are taken before the traces clear it.
+    const forms::Point one = screen.Pane.ToTwips({1, 1});
+    const forms::Point origin = screen.Pane.ToTwips({0, 0});
+    const forms::Point unit{one.x - origin.x, one.y - origin.y};  // Twips.
+    page.SetScale({0, 0, 10000 / unit.x, 10000 / unit.y});
+    const auto draw_traces = [graph] {
+      if (KindOf(graph) == TestKind::kRandom) RanLogGph();
+      if (KindOf(graph) == TestKind::kSine) SinLogGph();
+    };
+    GphFrame();
+    std::vector<forms::TextMark> texts = page.All<forms::TextMark>();
+    draw_traces();
+    std::ranges::copy(page.All<forms::TextMark>(), std::back_inserter(texts));
+    ASSERT_GT(texts.size(), 10u);
+
+    GphPic = DatPic = &screen.Pane;
+    GphRedraw();
+    draw_traces();
+    // Lines over all of the plot, in both layers.
+    for (const bool persistent : {true, false}) {
+      screen.Pane.SetPersistent(persistent);
+      for (double x = -settings.height; x < settings.width; x += 90) {
+        screen.Pane.DrawLine({x, 0}, {x + settings.height, settings.height}, kAnythingElse);
+      }
+    }
+    screen.Pane.SetPersistent(false);
+
+    const forms::Snapshot shown = driver.Pixels("Pane");
+    for (const forms::TextMark& text : texts) {
+      page.SetTextFont(text.font);
+      const forms::Point corner = page.FromTwips(text.corner);
+      // The band of a line that every letter fills, from the top of an x to the baseline, and the
+      // whole run but a pixel at each end.
+      const double inset = 1.5 * forms::kTwipsPerPixel / unit.x;
+      const forms::Rect letters{corner.x + inset, corner.y + 0.4 * page.TextHeight(),
+                                page.TextWidth(text.text) - 2 * inset, 0.35 * page.TextHeight()};
+      EXPECT_TRUE(shown.HoldsOnly(text.color, letters)) << text.text;
+    }
+  }
+}
+
 TEST_F(GraphOnScreen, NothingIsDrawnOnAScreenThatIsGone) {
   screen.Unload();
   forms::DoEvents();

@@ -80,6 +80,58 @@ TEST_F(DrawingTest, BothLayersShowInTheOrderOfDrawing) {
   EXPECT_FALSE(shown.Shows(kBlue, {50, 20}));
 }
 
+// What was drawn before a label and what comes after it leave the label's box to the label, in both
+// layers and on paper; a text that is no label is drawn over like anything else.
+TEST_F(DrawingTest, ALabelKeepsItsBoxOnTheScreenAndOnPaper) {
+  const auto draw = [](Canvas& canvas, Point at, double size) {
+    canvas.SetTextSize(size);
+    const double height = canvas.TextHeight();
+    const Rect label{at.x, at.y, canvas.TextWidth("LABEL"), height};
+    const Rect plain{at.x, at.y + 2 * height, canvas.TextWidth("plain"), height};
+    const auto cross = [&](const Rect& box, Color color) {
+      const double middle = box.top + 0.6 * box.height;
+      canvas.DrawLine({box.left - 10, middle}, {box.left + box.width + 10, middle}, color);
+      canvas.DrawLine({box.left, box.top}, {box.left + box.width, box.top + box.height}, color);
+    };
+    cross(label, kRed);
+    canvas.SetLabelling(true);
+    canvas.PrintAt({label.left, label.top}, "LABEL");
+    canvas.SetLabelling(false);
+    canvas.PrintAt({plain.left, plain.top}, "plain");
+    cross(label, kBlue);
+    canvas.SetDrawWidth(3);
+    cross(label, kGreen);
+    cross(plain, kBlue);
+    // The band of the letters, from the top of an x to the baseline, less a pixel or two at the
+    // ends, where the box's edge may fall within one.
+    const auto letters = [](const Rect& box) {
+      const double end = 0.1 * box.height;
+      return Rect{box.left + end, box.top + 0.4 * box.height, box.width - 2 * end,
+                  0.35 * box.height};
+    };
+    return std::pair(letters(label), letters(plain));
+  };
+
+  sheet.SetPersistent(true);
+  const auto [label, plain] = draw(sheet, {20, 20}, 14);
+  sheet.SetPersistent(false);
+  sheet.DrawLine({label.left, label.top}, {label.left + label.width, label.top}, kRed);
+  EXPECT_TRUE(Shown().HoldsOnly(kBlack, label));
+  EXPECT_FALSE(Shown().HoldsOnly(kBlack, plain));
+
+  driver.ExpectPrintDialog(pdf);
+  ASSERT_TRUE(printer.ShowDialog());
+  printer.SetOrigin({500, 400});
+  const auto [on_paper, plain_on_paper] = draw(printer, {500, 500}, 20);
+  ASSERT_TRUE(printer.EndDoc());
+  const Snapshot page = PdfPicture(pdf);
+  const auto placed = [](Rect box) {
+    return Rect{box.left + 500, box.top + 400, box.width, box.height};
+  };
+  EXPECT_TRUE(page.HoldsOnly(kBlack, placed(on_paper)));
+  EXPECT_FALSE(page.HoldsOnly(kBlack, placed(plain_on_paper)));
+}
+
 TEST_F(DrawingTest, UprightLinesAreSharpAndStylesLeaveGaps) {
   sheet.DrawLine({0, 10.3}, {100, 10.3}, kRed);
   sheet.DrawLine({0, 100}, {100, 100}, kYellow);

@@ -1,7 +1,9 @@
 #include "operator/common/calibration.h"
 #include "operator/graphs/contract.h"
 #include "operator/graphs/geometry.h"
+#include "platform/host/clock.h"
 #include "platform/text/numbers.h"
+#include "platform/text/times.h"
 #include "tests/operator/random/run/record_actions.h"
 #include "tests/operator/random/run/run_fixture.h"
 #include "tests/support/sandbox.h"
@@ -160,6 +162,17 @@ TEST_F(Display, ThePrintedLogStandsUnderItsHeadingAlsoAfterClear) {
   driver_.Click("RrunResetBut");
   ASSERT_TRUE(StartToFullTest());
   expect_aligned();
+}
+
+// The run's own data, with no data set recalled, is dated on paper by its last line in the log.
+TEST_F(Display, APrintAfterAStopCarriesTheDateAndTimeOfItsData) {
+  ASSERT_TRUE(Stop());
+  const std::string date = text::ShortDate(host::WallNow());
+  const std::string time = text::FormatTime(DatSetTime, "h:mm:ss");
+  ASSERT_TRUE(DatSetDate.empty());
+  EXPECT_THAT(Print("RrunPrtGphBut", {"Print Graph Now"}),
+              testing::ElementsAre(AllOf(HasSubstr(date), HasSubstr(time), HasSubstr("Run Data"))));
+  EXPECT_TRUE(DatSetDate.empty()) << "the screen still shows no data set";
 }
 
 TEST_F(Display, APrinterFailureIsReportedAndTheScreenDrawsAgain) {
