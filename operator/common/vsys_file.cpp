@@ -32,8 +32,12 @@ bool ReadVsysFile(const std::filesystem::path& file, TestKind kind, VibrationSys
     const Items defaults = ItemsOf(VibrationSystem());
     std::copy(defaults.begin() + kPolarityItem, defaults.end(), items.begin() + kPolarityItem);
   }
-  if (items[kPolarityItem] != "I") items[kPolarityItem] = "N";
 
+  // Any other polarity would be taken for the normal one, and a shock test fired upside down.
+  if (const text::Value& polarity = items[kPolarityItem]; polarity != "N" && polarity != "I") {
+    if (why) *why = "Its system polarity \"" + polarity.Text() + "\" is neither \"N\" nor \"I\".";
+    return false;
+  }
   std::optional<text::Value> misfit;
   const std::optional<VibrationSystem> read = SystemOf(std::move(items), &misfit);
   const std::optional<std::string> fault = read     ? SystemFault(*read)

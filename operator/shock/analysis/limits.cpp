@@ -40,10 +40,12 @@ std::optional<ShakerLoad> PulseLoad(const VibrationSystem& system, const SignalR
 
 std::optional<ShakerLoad> ProjectedLoad(const VibrationSystem& system, const SignalReading& control,
                                         double reference, PulseWay way) {
-  if (!(control.peak > 0)) return std::nullopt;
+  // A pulse that came back upside down may have no upward lobe at all: its size is then its
+  // extreme's, and it is projected all the same.
   const double size = way == PulseWay::kEitherWay
                           ? std::max(control.peak, std::abs(control.extreme))
                           : control.peak;
+  if (!(size > 0)) return std::nullopt;
   const double scale = reference / size;
   return ShakerLoad{.force = ForceShare(system, control.extreme * scale),
                     .displacement = ShareOf(control.displacement * scale, system.max_displacement)};

@@ -72,9 +72,10 @@ void ShockTest::DrawReceivedTraces() {
                              .received = run_.RcvOk,
                              .calibration_run = ShokCalRun,
                              .time_step = ShokTStep,
-                             .peak1 = run_.Amax1,
-                             .peak2 = run_.Amax2,
-                             .control_peak = run_.AmaxC},
+                             // As the meters show them: the size of each pulse's extreme.
+                             .peak1 = ShownPeak(run_.Measured.channel1),
+                             .peak2 = ShownPeak(run_.Measured.channel2),
+                             .control_peak = ShownControlPeak(run_.Measured, MeasureSetupNow())},
                             DrawingService());
 }
 

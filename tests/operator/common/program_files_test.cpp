@@ -195,6 +195,24 @@ TEST_F(ProgramFiles, AShakerFileWithARatingThatNoEntryTakesIsRefusedWithTheValue
   }
 }
 
+TEST_F(ProgramFiles, AShakerFileWithAPolarityThatNoButtonMakesIsRefused) {
+  const std::pair<const char*, const char*> polarities[] = {
+      {R"("N")", nullptr},
+      {R"("I")", nullptr},
+      {R"("X")", R"(polarity "X" is neither)"},
+      {R"("")", R"(polarity "" is neither)"}};
+  for (const auto& [polarity, why] : polarities) {
+    SCOPED_TRACE(polarity);
+    VibrationSystem system{.name = "before"};
+    Offer(std::string(R"("KR","1","2","3","4","In","3","F","8","9","10",)") + polarity + "\r\n");
+    std::string told;
+    EXPECT_EQ(ReadVsysFile(PgmPath, TestKind::kShock, system, &told), why == nullptr);
+    if (why) {
+      EXPECT_NE(told.find(why), std::string::npos) << told;
+    }
+  }
+}
+
 class OldNotes : public ProgramFiles {
  protected:
   void SetUp() override {

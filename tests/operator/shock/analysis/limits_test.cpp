@@ -91,6 +91,11 @@ TEST(ShakerLoad, ALoopCheckPulseThatCameUpsideDownIsScaledByItsMainLobe) {
   EXPECT_NEAR(either->displacement, expected->displacement, 1e-12);
   EXPECT_NEAR(either->force, expected->force, 1e-12);
   EXPECT_NEAR(either->displacement, 0.0585 * 5.3 / 0.974, 1e-12);
+  // One with no upward lobe at all is judged by its extreme just the same.
+  const std::optional<ShakerLoad> no_lobe = ProjectedLoad(
+      Shaker(), {.peak = 0, .extreme = -0.974, .displacement = 0.0585}, 5.3, PulseWay::kEitherWay);
+  ASSERT_TRUE(no_lobe);
+  EXPECT_NEAR(no_lobe->displacement, expected->displacement, 1e-12);
   // A peak to peak reading is already the larger, and is kept.
   const SignalReading peak_to_peak{.peak = 12, .extreme = -10, .displacement = 0.4};
   EXPECT_NEAR(ProjectedLoad(Shaker(), peak_to_peak, 24, PulseWay::kEitherWay)->displacement, 0.8,
