@@ -2,17 +2,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "library/arrays.h"
 #include "operator/common/test_state.h"
 #include "operator/shock/analysis/pulse_series.h"
 #include "operator/shock/pulse/target.h"
+#include "platform/text/numbers.h"
 #include "tests/operator/shock/run/run_fixture.h"
 
 // The shock program and shaker that a first start ships, run as shipped, with the shaker abort on:
 // on a drive path that turns the drive over and on one that does not, and in both polarities, it
 // fires its full pulses at its level with the sign it asks for, as the table feels them, and the
-// screen shows the peak with the table's sign.
+// screen and the log's summary show the peak with the table's sign.
 //
 // CI plays two rows that take both paths and both polarities; the whole table runs with
 //   QUORVEL_LOOP_MATRIX=1 build/tests/shock_shipped_rig_test
@@ -53,6 +55,14 @@ class ShockShipped : public ShockRig, public testing::WithParamInterface<Shipped
   ShockShipped() : ShockRig({.drive_counts_per_g = GetParam().counts_per_g, .input_droop = true}) {}
 };
 
+/// The average peak of a channel that the log's summary shows, in g; NaN when it shows none.
+double LoggedAverage(const std::string& log, int channel) {
+  const std::string label = "Avg. Ch" + std::to_string(channel) + " pk Accel: ";
+  const size_t at = log.find(label);
+  if (at == std::string::npos) return std::nan("");
+  return text::LeadingNumber(std::string_view(log).substr(at + label.size()));
+}
+
 /// The largest magnitude of the reference that the program makes: what the table must feel.
 double ReferencePeak() {
   std::vector<float> reference(brantle::kShockViewElements);
@@ -80,12 +90,16 @@ TEST_P(ShockShipped, FiresItsFullPulsesAtItsLevelWithTheSignItAsksFor) {
   std::cout << "[ measured ] " << Pulse.peak << " g program, " << level
             << " g reference; full pulses, g:";
   for (const double peak : full) std::cout << ' ' << peak;
-  std::cout << "; meter " << driver_.Text("ShokAccelMeter") << std::endl;
+  const double logged = LoggedAverage(Log(), 1);
+  std::cout << "; meter " << driver_.Text("ShokAccelMeter") << " g; log " << logged << " g"
+            << std::endl;
   EXPECT_THAT(full, SizeIs(PgmParm.total_pulses)) << Log();
   for (double& peak : full) peak *= sign;
   EXPECT_THAT(full, Each(testing::DoubleNear(level, 0.03 * level))) << Log();
   EXPECT_GT(sign * Reading("ShokAccelMeter"), 0) << Log();
   EXPECT_GT(sign * Reading("DetCh1Acc"), 0) << Log();
+  // A test of the wrong sign must not be logged as correct: the summary's average is the table's.
+  EXPECT_NEAR(logged, sign * level, 0.03 * level) << Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(, ShockShipped, testing::ValuesIn(ShippedCases()),
