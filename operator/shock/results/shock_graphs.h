@@ -44,10 +44,10 @@ struct DrawnReference {
 };
 
 /// The time history's frame, texts and legend, the reference and its alarm and abort lines, as the
-/// table is to feel them: a pulse of polarity B goes down (`ShownTimeLevels`). With
-/// the pre- and post-pulses hidden under "Minimum Drive Power", the reference is drawn from a
-/// copy made without that option's ramp adjustments; `reference.target` is never changed. A
-/// "Shock Spectrum" pulse and the calibration pulse are drawn as they are.
+/// table is to feel them: a pulse of polarity B goes down (`ShownTimeLevels`). With the pre- and
+/// post-pulses hidden under "Minimum Drive Power", the reference is drawn from a copy made without
+/// that option's ramp adjustments; `reference.target` is never changed. A "Shock Spectrum" pulse
+/// and the calibration pulse are drawn as they are.
 void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions);
 
 /// What the received traces are drawn from, besides the series.
@@ -77,8 +77,7 @@ struct DrawingHooks {
 
 /// The last pulse over the time history: traces B (green) and A (blue) in g as the table felt them,
 /// each channel less the offset of its first three samples, and the measured peak of each at the
-/// top right. `drive` is
-/// the drive series in DAC counts, drawn at half the next reference.
+/// top right. `drive` is the drive series in DAC counts, drawn at half the next reference.
 void PlotChannelAccel(const PulseSeries& received, std::span<const float> drive,
                       const ReceivedSetup& setup, const DrawingHooks& hooks = {});
 
