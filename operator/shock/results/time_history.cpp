@@ -91,9 +91,9 @@ void WriteTimeLabels(Canvas& canvas, const GraphSettings& graph, const TimeDivis
 }
 
 void WriteLevelLabels(Canvas& canvas, const GraphSettings& graph, const TimeDivisions& divisions,
-                      int down) {
+                      int down, bool upright) {
   const double step = divisions.level_step;
-  const double bottom = ShownTimeLevels(graph, Pulse.polarity_a).from;
+  const double bottom = ShownTimeLevels(graph, upright).from;
   for (int k = 1; k < down; ++k) {
     const std::string label = text::Format(bottom + k * step, Pattern(step, true));
     const double y = graph.height - graph.height * k / down;
@@ -293,6 +293,8 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) 
   const GraphSettings& graph = GphTbl[kShockTimeGraph];
   const int across = divisions.eight_time_divisions ? 8 : 11;
   const int down = divisions.seven_level_divisions ? 7 : 10;
+  // The calibration pulse is the installation's own, not the program's: it stands as it is.
+  const bool upright = Pulse.polarity_a || reference.calibration_run;
 
   if (OnPaper()) {
     canvas.SetDrawStyle(LineStyle::kSolid);
@@ -331,14 +333,14 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) 
   canvas.PrintAt({std::max(kTitleCorner.x, caption_end + canvas.TextWidth("  ")), kTitleCorner.y},
                  "Time History");
   canvas.SetTextSize(kTimeLabelSize);
-  WriteLevelLabels(canvas, graph, divisions, down);
+  WriteLevelLabels(canvas, graph, divisions, down, upright);
   canvas.PrintAt(kCaptionCorner, caption);
   canvas.PrintAt({160, std::max(Sized(116, 145), kLeastPitch * canvas.TextHeight())}, "g");
 
   canvas.SetDrawStyle(LineStyle::kSolid);
   canvas.SetDrawWidth(line_width);
   const TimeScale scale{graph.x_from - divisions.time_step, graph.x_to,
-                        ShownTimeLevels(graph, Pulse.polarity_a), TableSign(Pulse.polarity_a)};
+                        ShownTimeLevels(graph, upright), TableSign(upright)};
   if (scale.to > scale.left && scale.levels.to != scale.levels.from) DrawLines(reference, scale);
   if (!OnPaper()) canvas.SetPersistent(false);
 }

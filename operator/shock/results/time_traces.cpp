@@ -106,7 +106,7 @@ class TimeTraces {
     const GraphSettings& graph = GphTbl[kShockTimeGraph];
     left_ = graph.x_from - setup.time_step;
     to_ = graph.x_to;
-    const LevelRange shown = ShownTimeLevels(graph, setup.polarity_a);
+    const LevelRange shown = ShownTimeLevels(graph, setup.polarity_a || setup.calibration_run);
     level_from_ = shown.from;
     level_to_ = shown.to;
     step_ = (graph.x_to - graph.x_from) * kPointsPerMs;
