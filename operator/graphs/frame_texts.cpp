@@ -67,7 +67,7 @@ void WriteFrequencyTitle(Lettering& lettering) {
     lettering.Write(at,
                     {{Pulse.long_frame ? "Frequency (.7 Hz/ line)" : "Frequency (1.4 Hz/ line)"}});
   } else {
-    lettering.Write(at, {{"Frequency"}});
+    lettering.Write(at, {{"Frequency (Hz)"}});
     lettering.Write({graph.width - 1440, at.y - lettering.LineHeight()}, {{AnalysisTitle()}});
   }
 }

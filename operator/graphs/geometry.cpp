@@ -122,6 +122,11 @@ std::vector<Point> ClipSegment(Point from, Point to, const LineWindow& window) {
   return corners;
 }
 
+LevelRange ShownTimeLevels(const GraphSettings& graph, bool polarity_a) {
+  if (polarity_a) return {graph.plotted_from, graph.plotted_to};
+  return {-graph.plotted_to, -graph.plotted_from};
+}
+
 GraphSettings ZoomedIn(GraphSettings graph, Point at, const AxisLists& lists, TestKind kind) {
   const std::optional<LogScale> scale = ScaleOf(graph);
   if (!scale) return graph;

@@ -53,6 +53,17 @@ struct LineWindow {
 /// that is outside, not finite or of no length; an upright one leans by one unit.
 std::vector<forms::Point> ClipSegment(forms::Point from, forms::Point to, const LineWindow& window);
 
+/// The time history shows a shock pulse as the table feels it: one of polarity B goes down. Its
+/// level range in `GphTbl` stays that of the pulse the way the program asks for it, as the program
+/// files keep it, and is shown mirrored for polarity B, so that the pulse keeps its room.
+struct LevelRange {
+  double from = 0;  ///< g, at the bottom
+  double to = 0;    ///< g, at the top
+};
+LevelRange ShownTimeLevels(const GraphSettings& graph, bool polarity_a);
+/// +1, or -1 for polarity B: what turns the pulse's own values into the table's, and back.
+inline double TableSign(bool polarity_a) { return polarity_a ? 1 : -1; }
+
 /// The graph narrowed to a decade either way around a point of its plot, from label to label. An
 /// axis stays as it is when the point lies above its last label.
 GraphSettings ZoomedIn(GraphSettings graph, forms::Point at, const AxisLists& lists, TestKind kind);

@@ -60,7 +60,7 @@ void GphMnuForm::GphMnuOK_Click() {
 // Picked ranges are round already, unless zero has to fall on a grid line.
 void GphMnuForm::StoreTimeHistory() {
   const LinearAxis time = DividedAxis(entries_.Fst.Val, entries_.Fend.Val);
-  const LinearAxis level = DividedAxis(entries_.Gst.Val, entries_.Gend.Val);
+  const LinearAxis level = KeptLevelAxis(entries_.Gst.Val, entries_.Gend.Val);
   UseTimeHistoryAxes(time, level);
   const bool spans_zero = level.from < 0 && level.to >= 0;
   if (FrqTyped || spans_zero || time.step <= 0 || level.step <= 0) GphAutoRange();

@@ -21,10 +21,14 @@ void FitTimeHistory(const TestProgram& program, double duration, RangeEntries& e
   const double margin = with_margin ? peak * program.settings.abort_offset / 100 : 0;
   const double depth = program.pulse.shape == PulseShape::kShockSpectrum ? kHeadroom : kRampDepth;
 
+  // The entries read as the graph shows the levels: a pulse of polarity B goes down.
+  const double above = (peak + margin) * kHeadroom;
+  const double below = peak * depth + margin;
+  const bool down = !program.pulse.polarity_a;
   entries.Fst = {"0", 0};
   entries.Fend.SetTenths(duration);
-  entries.Gst.SetTenths(-peak * depth - margin);
-  entries.Gend.SetTenths((peak + margin) * kHeadroom);
+  entries.Gst.SetTenths(down ? -above : -below);
+  entries.Gend.SetTenths(down ? below : above);
 }
 
 void SetBand(RangeEntries& entries, double from, double to) {

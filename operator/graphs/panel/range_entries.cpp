@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "operator/common/test_state.h"
 #include "operator/graphs/geometry.h"
 #include "operator/graphs/panel/linear_axis.h"
 #include "operator/graphs/panel/series.h"
@@ -168,8 +169,10 @@ RangeEntries LoadEntries(Graph graph, const GraphSettings& stored) {
   RangeEntries entries{.Fst = {text::Plain(stored.x_from), stored.x_from},
                        .Fend = {text::Plain(stored.x_to), stored.x_to}};
   if (graph == kShockTimeGraph) {
-    entries.Gst.SetTenths(stored.plotted_from);
-    entries.Gend.SetTenths(stored.plotted_to);
+    // As the graph shows them.
+    const LevelRange shown = ShownTimeLevels(stored, Pulse.polarity_a);
+    entries.Gst.SetTenths(shown.from);
+    entries.Gend.SetTenths(shown.to);
   } else {
     entries.Gst.SetLevel(stored.level_from);
     entries.Gend.SetLevel(stored.level_from * stored.plotted_to / stored.plotted_from);

@@ -19,6 +19,11 @@ void UseTimeHistoryAxes(const LinearAxis& time, const LinearAxis& level) {
   ShokY7Div = level.seven_divisions;
 }
 
+LinearAxis KeptLevelAxis(double shown_from, double shown_to) {
+  if (Pulse.polarity_a) return DividedAxis(shown_from, shown_to);
+  return DividedAxis(-shown_to, -shown_from);
+}
+
 void GphAutoRange() {
   const GraphSettings& graph = GphTbl[kShockTimeGraph];
   UseTimeHistoryAxes(RoundedTimeAxis(graph.x_from, graph.x_to),
@@ -30,7 +35,7 @@ void FitTimeHistory(double reference_duration) {
       FittedRanges(kShockTimeGraph, Program, {.reference_duration = reference_duration},
                    LoadEntries(kShockTimeGraph, GphTbl[kShockTimeGraph]));
   UseTimeHistoryAxes(DividedAxis(entries.Fst.Val, entries.Fend.Val),
-                     DividedAxis(entries.Gst.Val, entries.Gend.Val));
+                     KeptLevelAxis(entries.Gst.Val, entries.Gend.Val));
   GphAutoRange();
 }
 

@@ -18,6 +18,10 @@ void UseTimeHistoryAxes(const LinearAxis& time, const LinearAxis& level);
 /// it whenever those ranges have been loaded or set. It draws nothing.
 void GphAutoRange();
 
+/// The level axis that `GphTbl` keeps for the panel's level entries. The entries read as the graph
+/// shows its levels, turned round for a pulse of polarity B (`ShownTimeLevels`).
+LinearAxis KeptLevelAxis(double shown_from, double shown_to);
+
 /// Sets the ranges of the shock time history to show the whole reference of the program, of that
 /// length in ms, as the panel's Auto does. It draws nothing.
 void FitTimeHistory(double reference_duration);

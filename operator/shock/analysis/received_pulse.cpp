@@ -259,4 +259,12 @@ double ShownControlPeak(const ReceivedPulse& pulse, const MeasureSetup& setup) {
              : kSpectrumPlateau * setup.pulse.peak * setup.target_ratio;
 }
 
+double FeltPeak(const SignalReading& reading, const ShockPulse& pulse) {
+  return TableSignOf(reading, pulse) * ShownPeak(reading);
+}
+
+double FeltControlPeak(const ReceivedPulse& pulse, const MeasureSetup& setup) {
+  return TableSignOf(pulse.control, setup.pulse) * ShownControlPeak(pulse, setup);
+}
+
 }  // namespace quorvel

@@ -116,4 +116,10 @@ double ShownPeak(const SignalReading& reading);
 /// plateau of its spectrum: from the equalisation on, that of the reference.
 double ShownControlPeak(const ReceivedPulse& pulse, const MeasureSetup& setup);
 
+/// The same two with the sign of the table's motion (`TableSignOf`): the figures that the meters,
+/// the graph and the log show, so that a pulse that went the wrong way never reads as the one
+/// asked for.
+double FeltPeak(const SignalReading& reading, const ShockPulse& pulse);
+double FeltControlPeak(const ReceivedPulse& pulse, const MeasureSetup& setup);
+
 }  // namespace quorvel

@@ -196,9 +196,11 @@ void ShockTest::AwaitNextPulse() {
 void ShockTest::AverageCountedPulse() {
   // The summary's averages are those of the test's own pulses, not of any at a lowered level.
   if (!run_.PulseCounted) return;
-  // Of the peaks as the labels show them, the table's.
-  const auto peak1 = static_cast<float>(ShownPeak(run_.Measured.channel1));
-  const auto peak2 = static_cast<float>(ShownPeak(run_.Measured.channel2));
+  // Of the peaks as the labels show them, with the sign the table felt: a test that went the
+  // wrong way must not be logged as the one asked for.
+  const ShockPulse pulse = MeasureSetupNow().pulse;
+  const auto peak1 = static_cast<float>(FeltPeak(run_.Measured.channel1, pulse));
+  const auto peak2 = static_cast<float>(FeltPeak(run_.Measured.channel2, pulse));
   const auto f = static_cast<float>(run_.FtPulses);
   if (f < 1) {
     log_.AvgCh1Acc = peak1;

@@ -61,6 +61,7 @@ void ShockTest::ShowPulseTraces() {
 void ShockTest::DrawReceivedTraces() {
   UseShockGraph(kShockTimeGraph);
   const Target& made = reference_.made;
+  const MeasureSetup setup = MeasureSetupNow();
   quorvel::PlotChannelAccel({views_.RcvTS1, views_.RcvTS2}, views_.OutTS,
                             {.control = CtlChan,
                              .polarity_a = run_.PulsePol > 0,
@@ -72,10 +73,10 @@ void ShockTest::DrawReceivedTraces() {
                              .received = run_.RcvOk,
                              .calibration_run = ShokCalRun,
                              .time_step = ShokTStep,
-                             // As the meters show them: the size of each pulse's extreme.
-                             .peak1 = ShownPeak(run_.Measured.channel1),
-                             .peak2 = ShownPeak(run_.Measured.channel2),
-                             .control_peak = ShownControlPeak(run_.Measured, MeasureSetupNow())},
+                             // As the meters show them.
+                             .peak1 = FeltPeak(run_.Measured.channel1, setup.pulse),
+                             .peak2 = FeltPeak(run_.Measured.channel2, setup.pulse),
+                             .control_peak = FeltControlPeak(run_.Measured, setup)},
                             DrawingService());
 }
 

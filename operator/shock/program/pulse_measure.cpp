@@ -82,8 +82,8 @@ void ShockTest::MeasureRcvPulse() {
   // way does not read as the one asked for.
   const auto show = [&setup](const SignalReading& reading, forms::Label& acceleration,
                              forms::Label& velocity, forms::Label& displacement) {
-    const double peak = TableSignOf(reading, setup.pulse) * ShownPeak(reading);
-    const MeterTexts texts = MeterTextsOf(peak, reading.velocity, reading.displacement, Vsys.units);
+    const MeterTexts texts = MeterTextsOf(FeltPeak(reading, setup.pulse), reading.velocity,
+                                          reading.displacement, Vsys.units);
     acceleration.SetCaption(texts.acceleration);
     velocity.SetCaption(texts.velocity);
     displacement.SetCaption(texts.displacement);
@@ -96,7 +96,7 @@ void ShockTest::MeasureRcvPulse() {
 void ShockTest::ShowControlMeters() {
   const SignalReading& control = run_.Measured.control;
   const MeasureSetup setup = MeasureSetupNow();
-  const double peak = TableSignOf(control, setup.pulse) * ShownControlPeak(run_.Measured, setup);
+  const double peak = FeltControlPeak(run_.Measured, setup);
   const MeterTexts texts = MeterTextsOf(peak, control.velocity, control.displacement, Vsys.units);
   for (forms::Label* meter : {&DetCntAcc, &ShokAccelMeter}) meter->SetCaption(texts.acceleration);
   for (forms::Label* meter : {&DetCntVel, &ShokVelMeter}) meter->SetCaption(texts.velocity);

@@ -43,10 +43,11 @@ struct DrawnReference {
   bool calibration_run = false;   ///< `target` holds the calibration pulse.
 };
 
-/// The time history's frame, texts and legend, the reference and its alarm and abort lines. With
-/// the pre- and post-pulses hidden under "Minimum Drive Power", the reference is drawn from a
-/// copy made without that option's ramp adjustments; `reference.target` is never changed. A
-/// "Shock Spectrum" pulse and the calibration pulse are drawn as they are.
+/// The time history's frame, texts and legend, the reference and its alarm and abort lines, as the
+/// table is to feel them: a pulse of polarity B goes down (`ShownTimeLevels`). With the pre- and
+/// post-pulses hidden under "Minimum Drive Power", the reference is drawn from a copy made without
+/// that option's ramp adjustments; `reference.target` is never changed. A "Shock Spectrum" pulse
+/// and the calibration pulse are drawn as they are.
 void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions);
 
 /// What the received traces are drawn from, besides the series.
@@ -61,7 +62,8 @@ struct ReceivedSetup {
   bool received = false;              ///< The last pulse came in, or a test was recalled.
   bool calibration_run = false;       ///< Channel 1 keeps its offset, and no peaks are written.
   double time_step = 1;               ///< ms per division of the time history.
-  /// g: the measured peaks of channel 1, channel 2 and the control signal.
+  /// g: the measured peaks of channel 1, channel 2 and the control signal, as the meters show
+  /// them, with the sign of the table's motion.
   double peak1 = 0;
   double peak2 = 0;
   double control_peak = 0;
@@ -73,9 +75,9 @@ struct DrawingHooks {
   std::function<void(int)> progress;
 };
 
-/// The last pulse over the time history: traces B (green) and A (blue) in g, each channel less the
-/// offset of its first three samples, and the measured peak of each at the top right. `drive` is
-/// the drive series in DAC counts, drawn at half the next reference.
+/// The last pulse over the time history: traces B (green) and A (blue) in g as the table felt them,
+/// each channel less the offset of its first three samples, and the measured peak of each at the
+/// top right. `drive` is the drive series in DAC counts, drawn at half the next reference.
 void PlotChannelAccel(const PulseSeries& received, std::span<const float> drive,
                       const ReceivedSetup& setup, const DrawingHooks& hooks = {});
 

@@ -7,6 +7,7 @@
 #include "operator/common/test_state.h"
 #include "operator/graphs/contract.h"
 #include "operator/graphs/frame_texts.h"
+#include "operator/graphs/geometry.h"
 #include "operator/graphs/overlay.h"
 #include "operator/shock/results/legend.h"
 #include "operator/shock/results/shock_graphs.h"
@@ -90,10 +91,11 @@ void WriteTimeLabels(Canvas& canvas, const GraphSettings& graph, const TimeDivis
 }
 
 void WriteLevelLabels(Canvas& canvas, const GraphSettings& graph, const TimeDivisions& divisions,
-                      int down) {
+                      int down, bool upright) {
   const double step = divisions.level_step;
+  const double bottom = ShownTimeLevels(graph, upright).from;
   for (int k = 1; k < down; ++k) {
-    const std::string label = text::Format(graph.plotted_from + k * step, Pattern(step, true));
+    const std::string label = text::Format(bottom + k * step, Pattern(step, true));
     const double y = graph.height - graph.height * k / down;
     if (ReadsAsZero(label)) {
       canvas.SetDrawStyle(LineStyle::kSolid);
@@ -113,10 +115,12 @@ std::string ReferenceLegend() {
   const bool plain =
       Pulse.shape != PulseShape::kShockSpectrum && Pulse.pre_post != PrePostOpt::kMilStd810;
   const std::string lead = "Reference:  ";
+  // The peak the table is to feel, with its sign.
+  const double peak = TableSign(Pulse.polarity_a) * Pulse.peak;
   if (plain && !GphTbl[kShockTimeGraph].HidesPrePost()) {
-    return lead + text::Format(Pulse.peak, "0.00") + " \u0394gpk";
+    return lead + text::Format(peak, "0.00") + " \u0394gpk";
   }
-  return lead + text::Format(Pulse.peak, plain ? "0.0" : "0.00") + " gpk";
+  return lead + text::Format(peak, plain ? "0.0" : "0.00") + " gpk";
 }
 
 /// The time history names only the traces that it can draw.
@@ -167,12 +171,13 @@ void WriteLegend(Canvas& canvas, double width) {
 struct TimeScale {
   double left;  ///< ms at the left edge, one division before the range.
   double to;
-  double level_from;
-  double level_to;
+  LevelRange levels;  ///< As shown: the table's.
+  double sign;        ///< From the pulse's own values to the table's.
 
   double X(double ms) const { return kShockPlotWidth * (ms - left) / (to - left); }
+  /// Of a value of the reference, which holds the pulse the way it is asked for.
   double Y(double g) const {
-    return kShockPlotHeight * (1 - (g - level_from) / (level_to - level_from));
+    return kShockPlotHeight * (1 - (sign * g - levels.from) / (levels.to - levels.from));
   }
 };
 
@@ -288,6 +293,8 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) 
   const GraphSettings& graph = GphTbl[kShockTimeGraph];
   const int across = divisions.eight_time_divisions ? 8 : 11;
   const int down = divisions.seven_level_divisions ? 7 : 10;
+  // The calibration pulse is the installation's own, not the program's: it stands as it is.
+  const bool upright = Pulse.polarity_a || reference.calibration_run;
 
   if (OnPaper()) {
     canvas.SetDrawStyle(LineStyle::kSolid);
@@ -326,15 +333,15 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) 
   canvas.PrintAt({std::max(kTitleCorner.x, caption_end + canvas.TextWidth("  ")), kTitleCorner.y},
                  "Time History");
   canvas.SetTextSize(kTimeLabelSize);
-  WriteLevelLabels(canvas, graph, divisions, down);
+  WriteLevelLabels(canvas, graph, divisions, down, upright);
   canvas.PrintAt(kCaptionCorner, caption);
   canvas.PrintAt({160, std::max(Sized(116, 145), kLeastPitch * canvas.TextHeight())}, "g");
 
   canvas.SetDrawStyle(LineStyle::kSolid);
   canvas.SetDrawWidth(line_width);
-  const TimeScale scale{graph.x_from - divisions.time_step, graph.x_to, graph.plotted_from,
-                        graph.plotted_to};
-  if (scale.to > scale.left && scale.level_to != scale.level_from) DrawLines(reference, scale);
+  const TimeScale scale{graph.x_from - divisions.time_step, graph.x_to,
+                        ShownTimeLevels(graph, upright), TableSign(upright)};
+  if (scale.to > scale.left && scale.levels.to != scale.levels.from) DrawLines(reference, scale);
   if (!OnPaper()) canvas.SetPersistent(false);
 }
 

@@ -4,6 +4,7 @@
 
 #include "operator/common/test_state.h"
 #include "operator/graphs/contract.h"
+#include "operator/graphs/geometry.h"
 #include "operator/graphs/overlay.h"
 #include "operator/shock/results/legend.h"
 #include "operator/shock/results/shock_graphs.h"
@@ -105,11 +106,14 @@ class TimeTraces {
     const GraphSettings& graph = GphTbl[kShockTimeGraph];
     left_ = graph.x_from - setup.time_step;
     to_ = graph.x_to;
-    level_from_ = graph.plotted_from;
-    level_to_ = graph.plotted_to;
+    const LevelRange shown = ShownTimeLevels(graph, setup.polarity_a || setup.calibration_run);
+    level_from_ = shown.from;
+    level_to_ = shown.to;
     step_ = (graph.x_to - graph.x_from) * kPointsPerMs;
     if (!(step_ >= 1) || Pulse.duration < kShortPulseMs) step_ = 1;
-    sign_ = -kGPerCount * (setup.polarity_a ? 1 : -1) * (setup.negative_shaker_sign ? -1 : 1);
+    // As the table felt it: by the sign of the measurement chain alone, as the reference is drawn.
+    // The drive is drawn as the screen made it.
+    sign_ = -kGPerCount * (setup.negative_shaker_sign ? -1 : 1);
     polled_ = host::Now();
   }
 

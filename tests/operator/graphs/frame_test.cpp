@@ -96,7 +96,7 @@ TEST_F(Frame, TitlesFollowUnitsResolutionAndDemonstrationMode) {
        {"Fourier Analysis", "Accel g", "Frequency (.7 Hz/ line)"}},
       {kShockResponseGraph,
        [] { ShokMode = ShockScreen::kProgram; },
-       {"Shock Response Spectrum", "1/12 Oct Analysis, Q=10"},
+       {"Shock Response Spectrum", "1/12 Oct Analysis, Q=10", "Frequency (Hz)"},
        "Reference"},
   };
   for (const auto& [graph, change, shown, absent] : cases) {

@@ -47,6 +47,7 @@ class GraphPanel : public GraphTest {
     Enter(graph);
     if (graph == kShockTimeGraph) {
       ShokDomain = ShockDomain::kTime;
+      Pulse.polarity_a = true;
       GphTbl[graph].TakeRanges({0, 70, -20, 80});
       GphAutoRange();
     }
@@ -218,6 +219,37 @@ TEST_F(GraphPanel, TheTimeHistoryKeepsPickedRangesAndRoundsTypedOnes) {
   driver.Click("GphMnuOK");
   EXPECT_THAT(Ranges(kShockTimeGraph), ElementsAre(35, 70, 10, 110));
   EXPECT_FALSE(ShokY7Div);
+}
+
+TEST_F(GraphPanel, TheTimeHistorysLevelsReadAsTheGraphShowsThemForAPulseOfPolarityB) {
+  // Such a pulse goes down on the graph, which turns its levels round: the panel reads the same.
+  Prepare(kShockTimeGraph);
+  const std::array<float, 4> kept = Ranges(kShockTimeGraph);
+  Pulse.polarity_a = false;
+  driver.Click("Graph");
+  EXPECT_EQ(driver.Text("GphMnuGst"), std::to_string(-int(kept[3])) + ".0");
+  EXPECT_EQ(driver.Text("GphMnuGend"), std::to_string(-int(kept[2])) + ".0");
+  driver.Click("GphMnuOK");
+  EXPECT_EQ(Ranges(kShockTimeGraph), kept);
+
+  // What is typed is kept turned back, and a fit keeps the same range, as in polarity A.
+  driver.Click("Graph");
+  driver.TypeInto("GphMnuGst", "-120\n");
+  driver.Click("GphMnuOK");
+  const std::array<float, 4> typed_b = Ranges(kShockTimeGraph);
+  EXPECT_NE(typed_b, kept);
+  driver.Click("Graph");
+  driver.Click("GphMnuAuto");
+  const std::array<float, 4> fitted_b = Ranges(kShockTimeGraph);
+
+  Prepare(kShockTimeGraph);
+  driver.Click("Graph");
+  driver.TypeInto("GphMnuGend", "120\n");
+  driver.Click("GphMnuOK");
+  EXPECT_EQ(Ranges(kShockTimeGraph), typed_b);
+  driver.Click("Graph");
+  driver.Click("GphMnuAuto");
+  EXPECT_EQ(Ranges(kShockTimeGraph), fitted_b);
 }
 
 TEST_F(GraphPanel, ASineRunGraphShowsOneMoreCurveBesideItsReference) {

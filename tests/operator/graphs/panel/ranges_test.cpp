@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "operator/common/test_state.h"
 #include "operator/graphs/contract.h"
 #include "operator/graphs/geometry.h"
 #include "operator/graphs/panel/fitted_ranges.h"
@@ -71,6 +72,7 @@ TEST(RangeEntries, AreLimitedRoundedOutwardAndKeptApart) {
       {kShockTimeGraph, kUpper, "-1e9", {50, 100, -10, -9.9}, kUpperShock},
       {kShockTimeGraph, kUpper, "0.25", {50, 100, -10, .3}},
   };
+  Pulse.polarity_a = true;  // The time history shows its levels as they are kept.
   for (const auto& [graph, end, typed, expected, note] : cases) {
     SCOPED_TRACE(testing::Message() << "graph " << graph << ", typed " << typed);
     RangeEntries entries = LoadEntries(graph, Stored(graph));
@@ -203,6 +205,10 @@ TEST(FittedRanges, ShowTheProgramWithRoomAroundIt) {
   TestProgram half_sine;
   half_sine.pulse.peak = 50;
   half_sine.settings.abort_offset = 10;
+  half_sine.pulse.polarity_a = true;
+  // Goes down on the graph, and the entries read as the graph shows the levels.
+  TestProgram downward = half_sine;
+  downward.pulse.polarity_a = false;
   TestProgram synthesized = half_sine;
   synthesized.pulse.shape = PulseShape::kShockSpectrum;
   synthesized.graphs[kShockTimeGraph].show_alarm_or_velocity = true;
@@ -232,6 +238,7 @@ TEST(FittedRanges, ShowTheProgramWithRoomAroundIt) {
       {kSineUpperGraph, strong, {}, {2, 1000, .005, 200}},
       {kSineUpperGraph, empty, {}, {1, 20000, .001, 10}},
       {kShockTimeGraph, half_sine, {.reference_duration = 60}, {0, 60, -12.5, 60}},
+      {kShockTimeGraph, downward, {.reference_duration = 60}, {0, 60, -60, 12.5}},
       {kShockTimeGraph, synthesized, {.reference_duration = 60}, {0, 60, -65, 66}},
       {kShockFourierGraph, half_sine, {.reference_duration = 30}, {2, 5000, 1e-4, 10}},
       {kShockFourierGraph, hard, {.reference_duration = 29}, {10, 20000, .001, 100}},

@@ -430,7 +430,8 @@ TEST_F(ShockGraphPrint, ASpectrumPrintsThroughTheSameRefresh) {
   user_.Click("PrintGphBut");
   ExpectLeftAsFound();
   EXPECT_THAT(forms::PdfPages(pdf_), ElementsAre(AllOf(HasSubstr("Shock Response Spectrum"),
-                                                       HasSubstr("1/12 Oct Analysis, Q=50"))));
+                                                       HasSubstr("1/12 Oct Analysis, Q=50"),
+                                                       HasSubstr("Frequency (Hz)"))));
   KeepPdf("printed_response");
 }
 

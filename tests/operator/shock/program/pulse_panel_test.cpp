@@ -30,9 +30,9 @@ class ShockPulsePanel : public ShockScreenTest {
       ChanTbl[1].sensitivity = ChanTbl[2].sensitivity = 1;
     });
   }
-  /// A 20 g, 11 ms half sine with the best shock response on the short frame.
+  /// A 20 g, 11 ms half sine with the best shock response on the short frame, polarity A.
   void OpenHalfSine(Units units = Units::kEnglish) {
-    OpenPulse({.peak = 20, .duration = 11, .time_domain = true}, units);
+    OpenPulse({.peak = 20, .duration = 11, .time_domain = true, .polarity_a = true}, units);
   }
 
   /// The box titled "Message" and its number, which the operator answers with OK.

@@ -87,7 +87,8 @@ TEST(ShockLogHeader, TheRunRewritesItsFiguresAndStatusOnly) {
   header[kStartTimeLine] = StartTimeLine(LocalTime(2026, 3, 7, 9, 5, 7));
   RefreshHeader(header, {.full_test_pulses = 7,
                          .average_ch1 = 30.04F,
-                         .average_ch2 = 29.96F,
+                         // A pulse of polarity B went down: its peaks are negative.
+                         .average_ch2 = -29.96F,
                          .status = "Full Test Pulse 7"});
   EXPECT_THAT(header[0], testing::StartsWith(" Bracket, rev 2\r\n created 3/7/26 9:05\r\n"));
   EXPECT_THAT(header[0], testing::EndsWith("   Test Start Time: 3/7/26 9:05:07\r\n"
@@ -95,7 +96,7 @@ TEST(ShockLogHeader, TheRunRewritesItsFiguresAndStatusOnly) {
                                            "   Shock Pulse Duration: 11.0 ms\r\n"
                                            "   Full Test Pulses: 7\r\n"
                                            "   Avg. Ch1 pk Accel: 30.0 g\r\n"
-                                           "   Avg. Ch2 pk Accel: 30.0 g\r\n"
+                                           "   Avg. Ch2 pk Accel: -30.0 g\r\n"
                                            "   Alarms: On Ctl Frq Cutoff: 145Hz\r\n"
                                            "   Control: Channel 1\r\n"
                                            "   Test End Time: --\r\n"
@@ -103,7 +104,7 @@ TEST(ShockLogHeader, TheRunRewritesItsFiguresAndStatusOnly) {
   EXPECT_EQ(EndTimeOf(header), "--");
   // A recalled test takes its averages back from the summary, as shown.
   EXPECT_FLOAT_EQ(AverageOf(header, kAverageCh1Line), 30.0F);
-  EXPECT_FLOAT_EQ(AverageOf(header, kAverageCh2Line), 30.0F);
+  EXPECT_FLOAT_EQ(AverageOf(header, kAverageCh2Line), -30.0F);
   EXPECT_EQ(AverageOf(FreshHeader(HalfSine()), kAverageCh1Line), 0);
   header[kAverageCh2Line] = "    cut";
   EXPECT_EQ(AverageOf(header, kAverageCh2Line), 0);

@@ -164,6 +164,41 @@ TEST_F(ShockGraphOnScreen, PrintedGraphsCarryTheirTextsAndLeaveThePictureAlone) 
   }
 }
 
+TEST_F(ShockGraphOnScreen, APulseOfPolarityBGoesDownOnTheScreenAndOnPaper) {
+  // The table went down, as the pulse asked, and the graph shows it so, with signed figures.
+  Pulse.polarity_a = setup.polarity_a = false;
+  Receive(-1.02);
+  setup.peak1 = -30.6;
+  setup.peak2 = -15.3;
+  SelectGraph(kShockTimeGraph);
+  GphFrame();
+  PlotChannelAccel({channel1, channel2}, {}, setup);
+  const forms::Snapshot shown = Shown();
+  EXPECT_TRUE(shown.Shows(kTrace1Color, PeakAt(-30.6)));
+  EXPECT_TRUE(shown.Shows(kTrace2Color, PeakAt(-15.3)));
+  EXPECT_TRUE(shown.Shows(kBlack, PeakAt(-30)));
+  EXPECT_TRUE(shown.Shows(forms::Rgb(255, 255, 0), PeakAt(-33)));
+  Keep("time_history_polarity_b");
+
+  forms::Printer& printer = forms::Printer::Get();
+  const std::filesystem::path pdf = support::Sandbox() / "shock_b.pdf";
+  driver.ExpectPrintDialog(pdf);
+  ASSERT_TRUE(printer.ShowDialog());
+  printer.SetOrigin({1500, 2000});
+  GphPic = DatPic = &printer;
+  PrtFlag = true;
+  ShokTsGph(reference, divisions);
+  PlotChannelAccel({channel1, channel2}, {}, setup);
+  ASSERT_TRUE(printer.EndDoc());
+  PrtFlag = false;
+  EXPECT_THAT(forms::PdfPages(pdf),
+              ElementsAre(AllOf(HasSubstr("Reference: -30.00"), HasSubstr("-30.60"))));
+  if (const char* folder = std::getenv("SHOCK_GRAPH_PICTURES")) {
+    std::filesystem::copy_file(pdf, std::filesystem::path(folder) / "time_history_polarity_b.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
 // Program files are unchecked, and the graphs are drawn inside the run.
 TEST_F(ShockGraphOnScreen, NonsenseInTheSettingsNeverStopsTheProgram) {
   const double wild[] = {0, -1, 1e-300, 1e30, 1e300, INFINITY, -INFINITY, NAN, 10};

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <utility>
 #include <vector>
 
 #include "operator/common/test_state.h"
@@ -14,7 +15,8 @@
 
 namespace quorvel {
 
-/// A 30 g, 11 ms half sine with its best-response pre- and post-pulses on the short frame. The
+/// A 30 g, 11 ms half sine with its best-response pre- and post-pulses on the short frame, in
+/// polarity A unless a test turns it. The
 /// time history shows 50 ms around the main pulse in ten divisions of 5 ms, with one more before
 /// them, and -40 to 60 g; the spectra 10 to 10000 Hz and 0.01 to 100 g. Channel 1 is trace A and
 /// channel 2 trace B.
@@ -50,6 +52,7 @@ class ShockGraphTest : public testing::Test {
     ShokMode = ShockScreen::kRun;
     DemoMode = PrtFlag = GphClip = false;
     Pulse = pulse;
+    Pulse.polarity_a = true;
     Synthesize();
     GphPic = DatPic = &page;
     page.Erase();
@@ -65,12 +68,21 @@ class ShockGraphTest : public testing::Test {
     time.x_to = time.x_from + 50;
   }
 
+  /// The levels at the top and the bottom of the time history. The graph keeps the range of the
+  /// pulse as the program asks for it, and shows a pulse of polarity B upside down, as the table
+  /// is to feel it: then its range is turned round.
+  std::pair<double, double> ShownLevels() const {
+    const GraphSettings& graph = GphTbl[kShockTimeGraph];
+    if (Pulse.polarity_a) return {graph.plotted_to, graph.plotted_from};
+    return {-graph.plotted_from, -graph.plotted_to};
+  }
+
   /// On the time history, independently of the code that draws: x0 is one division before 0.
   forms::Point TimeAt(double ms, double g) const {
     const GraphSettings& graph = GphTbl[kShockTimeGraph];
     const double left = graph.x_from - divisions.time_step;
-    return {8000 * (ms - left) / (graph.x_to - left),
-            5800 * (graph.plotted_to - g) / (graph.plotted_to - graph.plotted_from)};
+    const auto [top, bottom] = ShownLevels();
+    return {8000 * (ms - left) / (graph.x_to - left), 5800 * (top - g) / (top - bottom)};
   }
 
   bool Passes(forms::Color color, forms::Point at) const {
@@ -79,11 +91,11 @@ class ShockGraphTest : public testing::Test {
 
   /// The level at which a line of that colour crosses `x`, on the time history in g.
   std::optional<double> TimeLevelAt(forms::Color color, double x) const {
-    const GraphSettings& graph = GphTbl[kShockTimeGraph];
+    const auto [top, bottom] = ShownLevels();
     for (const auto& [from, to, pen] : page.Lines(color)) {
       if (from.x > x || to.x <= x) continue;
       const double y = from.y + (to.y - from.y) * (x - from.x) / (to.x - from.x);
-      return graph.plotted_to - y / 5800 * (graph.plotted_to - graph.plotted_from);
+      return top - y / 5800 * (top - bottom);
     }
     return std::nullopt;
   }

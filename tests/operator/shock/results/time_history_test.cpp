@@ -40,6 +40,20 @@ TEST_F(TimeHistory, ReferenceAndItsLimitsStandWhereThePulseIs) {
   EXPECT_TRUE(Passes(kRed, {8000.0 / 11, 100}));  // The red zero of time.
 }
 
+TEST_F(TimeHistory, APulseOfPolarityBIsDrawnDownAsTheTableIsToFeelIt) {
+  // The range that the graph keeps, -40 to 60 g, is the pulse's as the program asks for it; it
+  // is shown turned round with the pulse, from -60 up to 40 g.
+  Pulse.polarity_a = false;
+  ShokTsGph(reference, divisions);
+  const double peak = PeakTime(reference);
+  EXPECT_NEAR(*TimeLevelAt(kBlack, TimeAt(peak, 0).x), -30, 0.05);
+  EXPECT_TRUE(Passes(kAlarmYellow, TimeAt(peak, -33)) && Passes(kAlarmYellow, TimeAt(peak, -27)));
+  EXPECT_TRUE(Passes(kRed, TimeAt(peak, -36)) && Passes(kRed, TimeAt(peak, -24)));
+  EXPECT_TRUE(Passes(kRed, {100, 5800 * 0.4}));  // Zero g, 40 g below the top.
+  EXPECT_THAT(page.Texts(), testing::IsSupersetOf({"-50", "30", "Reference:  -30.00 \u0394gpk"}));
+  EXPECT_THAT(page.Texts(), Not(Contains("50")));
+}
+
 TEST_F(TimeHistory, LabelsTakeTheirDecimalsFromTheStep) {
   const struct {
     double time_step;

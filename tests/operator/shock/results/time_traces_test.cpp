@@ -53,13 +53,14 @@ TEST_F(TimeTraces, ChannelsAreDrawnInGLessTheirOffsetWithTheirPeaks) {
   EXPECT_NEAR(*TimeLevelAt(kTrace1Color, TimeAt(-2.5, 0).x), 0, 1e-9);  // Flat before the frame.
   Synthesize();
 
-  // Either polarity turned round turns the traces round.
-  setup.polarity_a = false;
-  Draw();
-  EXPECT_NEAR(*TimeLevelAt(kTrace2Color, PeakX()), -15, 0.05);
-  setup.negative_shaker_sign = true;
+  // A trace is the table's motion, whichever way the pulse was asked for: the shaker's polarity
+  // alone says which way the table went. A pulse of polarity B turns the axis round with it.
+  Pulse.polarity_a = setup.polarity_a = false;
   Draw();
   EXPECT_NEAR(*TimeLevelAt(kTrace2Color, PeakX()), 15, 0.05);
+  setup.negative_shaker_sign = true;
+  Draw();
+  EXPECT_NEAR(*TimeLevelAt(kTrace2Color, PeakX()), -15, 0.05);
 }
 
 TEST_F(TimeTraces, EachSourceAndControlModeShowsItsOwnSignal) {

@@ -1,18 +1,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "library/arrays.h"
+#include "operator/common/run_state.h"
 #include "operator/common/test_state.h"
+#include "operator/graphs/contract.h"
+#include "operator/graphs/panel/time_history.h"
 #include "operator/shock/analysis/pulse_series.h"
 #include "operator/shock/pulse/target.h"
+#include "platform/text/numbers.h"
 #include "tests/operator/shock/run/run_fixture.h"
 
 // The shock program and shaker that a first start ships, run as shipped, with the shaker abort on:
 // on a drive path that turns the drive over and on one that does not, and in both polarities, it
 // fires its full pulses at its level with the sign it asks for, as the table feels them, and the
-// screen shows the peak with the table's sign.
+// screen, its time history and the log's summary show the pulse with the table's sign.
 //
 // CI plays two rows that take both paths and both polarities; the whole table runs with
 //   QUORVEL_LOOP_MATRIX=1 build/tests/shock_shipped_rig_test
@@ -51,7 +57,31 @@ std::vector<ShippedCase> ShippedCases() {
 class ShockShipped : public ShockRig, public testing::WithParamInterface<ShippedCase> {
  protected:
   ShockShipped() : ShockRig({.drive_counts_per_g = GetParam().counts_per_g, .input_droop = true}) {}
+
+  /// The pixels of trace A on the time history around the middle of the main pulse, between two
+  /// levels in g as its labels read them: the range it keeps, turned round for a pulse of polarity
+  /// B, which goes down. The time axis starts a division early.
+  int PeakPixelsBetween(double low, double high) const {
+    const GraphSettings& graph = GphTbl[kShockTimeGraph];
+    const double top = Pulse.polarity_a ? graph.plotted_to : -graph.plotted_from;
+    const double bottom = Pulse.polarity_a ? graph.plotted_from : -graph.plotted_to;
+    const auto y = [&](double g) { return 5800 * (top - g) / (top - bottom); };
+    const double left = graph.x_from - ShokTStep;
+    const auto x = [&](double ms) { return 8000 * (ms - left) / (graph.x_to - left); };
+    const double middle = ShokSegDur.pre_pulse + ShokSegDur.pulse / 2;
+    const double from = x(middle - ShokSegDur.pulse / 4);
+    return driver_.Pixels("ShokGph").Count(
+        kTrace1Color, {from, y(high), x(middle + ShokSegDur.pulse / 4) - from, y(low) - y(high)});
+  }
 };
+
+/// The average peak of a channel that the log's summary shows, in g; NaN when it shows none.
+double LoggedAverage(const std::string& log, int channel) {
+  const std::string label = "Avg. Ch" + std::to_string(channel) + " pk Accel: ";
+  const size_t at = log.find(label);
+  if (at == std::string::npos) return std::nan("");
+  return text::LeadingNumber(std::string_view(log).substr(at + label.size()));
+}
 
 /// The largest magnitude of the reference that the program makes: what the table must feel.
 double ReferencePeak() {
@@ -80,12 +110,25 @@ TEST_P(ShockShipped, FiresItsFullPulsesAtItsLevelWithTheSignItAsksFor) {
   std::cout << "[ measured ] " << Pulse.peak << " g program, " << level
             << " g reference; full pulses, g:";
   for (const double peak : full) std::cout << ' ' << peak;
-  std::cout << "; meter " << driver_.Text("ShokAccelMeter") << std::endl;
+  const double logged = LoggedAverage(Log(), 1);
+  std::cout << "; meter " << driver_.Text("ShokAccelMeter") << " g; log " << logged << " g"
+            << std::endl;
   EXPECT_THAT(full, SizeIs(PgmParm.total_pulses)) << Log();
   for (double& peak : full) peak *= sign;
   EXPECT_THAT(full, Each(testing::DoubleNear(level, 0.03 * level))) << Log();
   EXPECT_GT(sign * Reading("ShokAccelMeter"), 0) << Log();
   EXPECT_GT(sign * Reading("DetCh1Acc"), 0) << Log();
+  // A test of the wrong sign must not be logged as correct: the summary's average is the table's.
+  EXPECT_NEAR(logged, sign * level, 0.03 * level) << Log();
+  if (const char* folder = std::getenv("SHOCK_GRAPH_PICTURES")) {
+    driver_.Screenshot(std::filesystem::path(folder) / (std::string(c.name) + ".png"));
+  }
+  // The shipped program opens on the time history, where the last pulse shows its control trace.
+  ASSERT_EQ(GphNum, kShockTimeGraph);
+  ASSERT_EQ(GphTbl[kShockTimeGraph].trace1, DataSrc::kControl);
+  EXPECT_GT(PeakPixelsBetween(std::min(0.6 * sign * level, 1.1 * sign * level),
+                              std::max(0.6 * sign * level, 1.1 * sign * level)),
+            0);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ShockShipped, testing::ValuesIn(ShippedCases()),
