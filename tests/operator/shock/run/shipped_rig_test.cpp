@@ -22,8 +22,9 @@
 // the meter and the channel's label show the peak that the table felt, for every pre- and
 // post-pulse option and for a terminal-peak sawtooth.
 //
-// CI plays two rows of each table: both paths and both polarities, and the two "Minimum" options,
-// whose pre- and post-pulses an uncalibrated input reads worst. The whole tables run with
+// CI plays two rows of each table: both paths and both polarities; Minimum Drive Power, which an
+// uncalibrated input reads furthest off, and Minimum Displacement, whose main pulse peaks well
+// below the programmed rise from its pre-pulse. The whole tables run with
 //   QUORVEL_LOOP_MATRIX=1 build/tests/shock_shipped_rig_test
 
 namespace quorvel {
