@@ -49,6 +49,19 @@ double Structure::Step(double table_g) {
 
 bool Structure::AtRest() const { return std::abs(state_[0]) + std::abs(state_[1]) < kRestingG; }
 
+void Coupling::Tune(double hz, int rate) {
+  straight_ = hz <= 0;
+  leak_ = straight_ ? 1 : std::exp(-2 * pi * hz / rate);
+}
+
+double Coupling::Step(double value) {
+  if (straight_) return value;
+  last_out_ = leak_ * last_out_ + (1 + leak_) / 2 * (value - last_in_);
+  if (std::abs(last_out_) < kRestingG) last_out_ = 0;
+  last_in_ = value;
+  return last_out_;
+}
+
 void InputDroop::Tune(int rate) {
   *this = {};
   leak_ = std::exp(-2 * pi * kCouplingHz / rate);

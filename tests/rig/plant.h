@@ -23,6 +23,19 @@ class Structure {
   std::array<double, 2> state_{};
 };
 
+/// A capacitor in series, with a corner in Hz; none at 0.
+class Coupling {
+ public:
+  void Tune(double hz, int rate);
+  double Step(double value);
+
+ private:
+  double leak_ = 1;
+  bool straight_ = true;
+  double last_in_ = 0;
+  double last_out_ = 0;
+};
+
 /// The response of a real input: its coupling capacitor, and the top of its band.
 class InputDroop {
  public:

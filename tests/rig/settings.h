@@ -33,6 +33,9 @@ struct Shaker {
   double noise_counts_rms = 1;
   /// Gives the inputs the droop that the calibration curves undo.
   bool input_droop = false;
+  /// 0 couples the output straight through. Otherwise a capacitor couples it, as on a card whose
+  /// output is AC coupled, with this corner: what a wire looped back from the output carries.
+  double output_coupling_hz = 0;
   Hum hum;
 };
 

@@ -33,6 +33,7 @@ void World::SetRate(int new_rate) {
 void World::SetShaker(const Shaker& new_shaker) {
   shaker = new_shaker;
   for (int channel : {0, 1}) structures_[channel].Tune(shaker.channels[channel], rate);
+  output_coupling_.Tune(shaker.output_coupling_hz, rate);
 }
 
 std::int64_t World::SampleAt(Clock::time_point time) const {
@@ -52,7 +53,9 @@ void World::CatchUp(History& history) {
   for (; samples < due && !AtRest(); ++samples) {
     Moment& moment = history[samples % kHistoryLength];
     moment.played = TakeOutput();
-    const double drive = drive_connected ? moment.played.left * out_gain : 0;
+    // The capacitor is on the card, ahead of the unit's relay.
+    const double coupled = output_coupling_.Step(moment.played.left * out_gain);
+    const double drive = drive_connected ? coupled : 0;
     if (moment.played != sound::Frame{}) last_sound = sample_time();
     if (drive != 0) last_drive = sample_time();
     for (int channel : {0, 1}) {

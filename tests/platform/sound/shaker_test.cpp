@@ -43,6 +43,8 @@ const Case kCases[] = {
     {"CutSensor", 8000, 500, With({200, {{{.connected = false}}}}), {2, 2}, {0, 534}},
     {"DroopInRandom", 8000, 1300, With({.input_droop = true}), {2, 2}, {441, 441}},
     {"DroopInSine", 44100, 5, With({.input_droop = true}), {2, 2}, {491, 491}},
+    // At its corner a coupled output passes 1 / sqrt(2).
+    {"CoupledOutput", 44100, 5, With({.output_coupling_hz = 5}), {1.414, 1.414}, {377.6, 377.6}},
     {"MarkerAroundACutDrive",
      44100,
      1000,

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "library/arrays.h"
+#include "operator/common/program_files.h"
 #include "operator/common/run_state.h"
 #include "operator/common/test_state.h"
 #include "operator/graphs/contract.h"
@@ -13,6 +15,7 @@
 #include "operator/shock/analysis/pulse_series.h"
 #include "operator/shock/pulse/target.h"
 #include "platform/text/numbers.h"
+#include "platform/text/strings.h"
 #include "tests/operator/shock/run/run_fixture.h"
 
 // The shock program and shaker that a first start ships, run as shipped, with the shaker abort on:
@@ -20,7 +23,13 @@
 // fires its full pulses at its level with the sign it asks for, as the table feels them, and the
 // screen, its time history and the log's summary show the pulse with the table's sign.
 //
-// CI plays two rows that take both paths and both polarities; the whole table runs with
+// After the equalisation panel's calibration, made as an operator makes it on the drooping input,
+// the meter and the channel's label show the peak that the table felt, for every pre- and
+// post-pulse option and for a terminal-peak sawtooth.
+//
+// CI plays two rows of each table: both paths and both polarities; Minimum Drive Power, which an
+// uncalibrated input reads furthest off, and Minimum Displacement, whose main pulse peaks well
+// below the programmed rise from its pre-pulse. The whole tables run with
 //   QUORVEL_LOOP_MATRIX=1 build/tests/shock_shipped_rig_test
 
 namespace quorvel {
@@ -146,7 +155,7 @@ std::ostream& operator<<(std::ostream& out, const MeterCase& c) { return out << 
 const MeterCase kMeterCases[] = {
     {"MinimumDisplacement", PulseShape::kHalfSine, PrePostOpt::kMinimumDisplacement, true},
     {"BestShockResponse", PulseShape::kHalfSine, PrePostOpt::kBestShockResponse, false},
-    {"MinimumDrivePower", PulseShape::kHalfSine, PrePostOpt::kMinimumDrivePower, false},
+    {"MinimumDrivePower", PulseShape::kHalfSine, PrePostOpt::kMinimumDrivePower, true},
     {"MilStd810", PulseShape::kHalfSine, PrePostOpt::kMilStd810, false},
     {"SawtoothMilStd810", PulseShape::kTerminalPeakSawtooth, PrePostOpt::kMilStd810, false},
 };
@@ -160,24 +169,71 @@ std::vector<MeterCase> MeterCases() {
   return cases;
 }
 
-/// An input that reads what the controller takes it to, as after the equalisation panel's
-/// calibration: no droop, and the nominal counts per g.
+/// The equalisation panel's calibration loops the output back into channel 1 and into a
+/// peak-reading instrument. The rig stands a wire in for the shaker, through the same drooping
+/// input: the table's motion is the wire's voltage at 100 mV a g, so the instrument reads a tenth
+/// of its g in volts. The card's output is AC coupled with the corner that the calibration pulse's
+/// ramp and tail make up for: 1088 counts rising by 0.26 a sample is a time constant of 95 ms.
+constexpr rig::Shaker kLoopBackWire{
+    .drive_counts_per_g = 130, .input_droop = true, .output_coupling_hz = 1.68};
+constexpr double kInstrumentGPerVolt = 10;
+
+/// What the instrument shows of the calibration pulse: its volts 0.5 ms after the step.
+std::optional<double> InstrumentVolts(const rig::Recording& record) {
+  const std::vector<double>& wire = record.g[0];
+  const double peak = rig::Peak(wire);
+  const auto step =
+      std::find_if(wire.begin(), wire.end(), [peak](double g) { return std::abs(g) > peak / 2; });
+  const auto read = static_cast<std::ptrdiff_t>(std::lround(0.0005 * record.rate));
+  if (peak == 0 || wire.end() - step <= read) return std::nullopt;
+  return std::abs(step[read]) / kInstrumentGPerVolt;
+}
+
+/// After the calibration, a shaker whose input reads 267 counts a g at 100 mV/g, not the 259 that
+/// the screen takes until it is calibrated, with the input's droop.
 class ShockCalibratedMeters : public ShockRig, public testing::WithParamInterface<MeterCase> {
  protected:
-  ShockCalibratedMeters()
-      : ShockRig({.drive_counts_per_g = kShockShaker.drive_counts_per_g,
-                  .channels = {{{.mv_per_g = 1 / kGPerCount / rig::kInputCountsPerMv},
-                                {.mv_per_g = 1 / kGPerCount / rig::kInputCountsPerMv}}}}) {}
+  ShockCalibratedMeters() : ShockRig(kLoopBackWire) {}
+
+  /// As the operator calibrates: arms it with Ctrl on the run button, brings the unit up, fires
+  /// the calibration pulse, types the peak volts the instrument shows, captures and saves.
+  void Calibrate() {
+    ASSERT_TRUE(PressTest());
+    driver_.Click("ShokRunBut", {.modifiers = forms::kCtrl});
+    ASSERT_TRUE(driver_.Find("EqPanel").Visible());
+    driver_.Click("ShokRunBut");
+    ASSERT_TRUE(WaitForRunButton("Calibration Pu&lse", Seconds(90))) << Log();
+    const rig::Instant fired = std::chrono::steady_clock::now();
+    driver_.Click("ShokRunBut");
+    ASSERT_TRUE(
+        WaitFor([this] { return driver_.Find("OutputLite").BackColor() == forms::Bgr(0x00FF00); }));
+    const std::optional<double> volts = InstrumentVolts(bench_.Since(fired));
+    ASSERT_TRUE(volts);
+    driver_.TypeInto("EqRecPk", text::Format(*volts, "0.000"));
+    driver_.Click("EqCapBut");
+    ASSERT_EQ(text::ReplaceAll(driver_.Text("EqCapStatLite"), "\r\n", " / "),
+              "Eq Good / OK to Save");
+    driver_.Click("EqSaveBut");
+    ASSERT_TRUE(WaitFor([this] { return driver_.Text("ShokTestBut") == "&Test"; }, Seconds(60)));
+  }
 };
 
 TEST_P(ShockCalibratedMeters, ShowThePeakThatTheTableFelt) {
   const MeterCase& c = GetParam();
-  // The shaker's abort is off: some options need more stroke than the shaker has.
+  // The shaker's abort is off: some options need more stroke than the shaker has. The program is
+  // kept as the preferences, which the calibration loads again when it is done.
   ASSERT_NO_FATAL_FAILURE(OpenAsShipped([c] {
     Pulse.shape = c.shape;
     Pulse.pre_post = c.option;
     Vsys.abort_on_limit = false;
+    PgmPath = PreferenceFile(TestKind::kShock);
+    ASSERT_FALSE(SavePgm(TestKind::kShock));
   }));
+  ASSERT_NO_FATAL_FAILURE(Calibrate());
+  ASSERT_EQ(Pulse.shape, c.shape);
+  ASSERT_EQ(Pulse.pre_post, c.option);
+  bench_.SetShaker(kShockShaker);
+
   ASSERT_TRUE(PressTest());
   ASSERT_TRUE(RunToCompletion(Seconds(200))) << Log();
   // The last pulse, and only it: it came a second or so before the test completed, and the one
@@ -187,8 +243,9 @@ TEST_P(ShockCalibratedMeters, ShowThePeakThatTheTableFelt) {
   const double felt = *std::max_element(
       table.begin(), table.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
   const double shown = Reading("ShokAccelMeter");
-  std::cout << "[ measured ] " << c.name << ": meter " << shown << " g, table " << felt << " g"
-            << std::endl;
+  std::cout << "[ measured ] " << c.name << ": meter " << shown << " g, label "
+            << Reading("DetCh1Acc") << " g, table " << felt << " g, "
+            << 100 * (shown - felt) / std::abs(felt) << " %" << std::endl;
   EXPECT_NEAR(shown, felt, 0.03 * std::abs(felt)) << Log();
   EXPECT_NEAR(Reading("DetCh1Acc"), felt, 0.03 * std::abs(felt)) << Log();
 }
