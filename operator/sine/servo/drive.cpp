@@ -95,6 +95,8 @@ double ErrorStep(const SineLoop& loop, const SinePlan& plan, float drive) {
   const auto& [sweep, input, servo, resonance] = loop;
   const double speed = plan.program.parameters.servo_speed;
   const bool approaching = !servo.FullLogged || sweep.DwellState != DwellPhase::kDwelling;
+  // A demonstration's input follows the drive within a few ticks, with no resonance to ring up.
+  const bool standing = !sweep.Sweeping && !plan.demonstration;
   double ticks = TimeConstant(sweep.Freq, approaching) / std::sqrt(speed);
   if (sweep.Freq < kQuickCutBelowHz && input.CtlAccel > servo.RefLvl) ticks *= kQuickCut;
   if (plan.demonstration) ticks *= kDemonstrationPace;
@@ -107,7 +109,7 @@ double ErrorStep(const SineLoop& loop, const SinePlan& plan, float drive) {
   // way is no echo of the last steps, and is made up four times as fast; at the level it is not, so
   // that noise cannot lift the level. A level that follows the break points through a sweep is left
   // to the law as it is, which follows a changing response more closely.
-  if (approaching || servo.GainHeld || !sweep.Sweeping) {
+  if (approaching || servo.GainHeld || standing) {
     constexpr double kShortfallSpeedUp = 4;
     error -= RiseInFlight(servo, drive);
     if (approaching && error > 0) ticks /= kShortfallSpeedUp;
