@@ -9,6 +9,9 @@ namespace {
 
 constexpr float kLeastDemand = 0.001F;
 constexpr float kLeastDrive = 0.1F;
+/// A drive of under about a count plays as silence, and at low frequencies the loop would spend the
+/// best part of a second climbing to it. So a start begins there.
+constexpr float kLeastSoundingDrive = 1;
 
 /// The drive follows a change of the demand at once, by at most this share in a tick.
 constexpr double kMostFeedForward = 0.1;
@@ -68,10 +71,12 @@ void RememberDrive(SineServo& servo, float drive, double hz) {
   FollowDriveShown(servo, hz);
 }
 
-/// A loop without a past takes its input to show the drive it has.
-void RecallDrive(SineServo& servo, float drive) {
+/// A loop without a past takes its input to show the drive it has, and starts no lower than the
+/// card can play.
+void RecallDrive(SineServo& servo, float& drive) {
   if (servo.DriveShown > 0) return;
-  servo.DriveShown = std::max(drive, kLeastDrive);
+  drive = std::max(drive, kLeastSoundingDrive);
+  servo.DriveShown = drive;
   servo.RecentDrives.fill(servo.DriveShown);
 }
 
@@ -90,17 +95,21 @@ double ErrorStep(const SineLoop& loop, const SinePlan& plan, float drive) {
   const auto& [sweep, input, servo, resonance] = loop;
   const double speed = plan.program.parameters.servo_speed;
   const bool approaching = !servo.FullLogged || sweep.DwellState != DwellPhase::kDwelling;
+  // A demonstration's input follows the drive within a few ticks, with no resonance to ring up.
+  const bool standing = !sweep.Sweeping && !plan.demonstration;
   double ticks = TimeConstant(sweep.Freq, approaching) / std::sqrt(speed);
   if (sweep.Freq < kQuickCutBelowHz && input.CtlAccel > servo.RefLvl) ticks *= kQuickCut;
   if (plan.demonstration) ticks *= kDemonstrationPace;
   double error = std::log(double{std::max(servo.RefLvl, kLeastDemand)} / input.CtlAccel);
   // Sized on a measurement that has not yet seen the last rises, each rise would be too large, and
-  // the table would go over the level by what is on its way. So on the way to a level, and at a
-  // level set by the gain arrows, what is on its way counts as arrived. A shortfall left on the way
-  // is no echo of the last steps, and is made up four times as fast. A level that follows the break
-  // points through a sweep is left to the law as it is, which follows a changing response more
-  // closely.
-  if (approaching || servo.GainHeld) {
+  // the table would go over the level by what is on its way. So on the way to a level, at a level
+  // set by the gain arrows, and wherever the frequency stands, what is on its way counts as
+  // arrived. Without that, a resonance below some 40 Hz, whose delay and ring-up outlast the time
+  // constant, makes the level hunt for seconds after it has been reached. A shortfall left on the
+  // way is no echo of the last steps, and is made up four times as fast; at the level it is not, so
+  // that noise cannot lift the level. A level that follows the break points through a sweep is left
+  // to the law as it is, which follows a changing response more closely.
+  if (approaching || servo.GainHeld || standing) {
     constexpr double kShortfallSpeedUp = 4;
     error -= RiseInFlight(servo, drive);
     if (approaching && error > 0) ticks /= kShortfallSpeedUp;

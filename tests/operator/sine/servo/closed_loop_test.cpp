@@ -34,25 +34,37 @@ double WorstTracking(SineModel& model, const std::function<double(double hz)>& d
   return worst;
 }
 
+/// Seconds from the start of the servo to the last moment at which the table lay off the level by
+/// more than `tolerance`.
+double SettledAfter(const SineModel& model, double level, double tolerance) {
+  const auto off = std::ranges::find_if(model.history | std::views::reverse, [&](const Moment& m) {
+    return std::abs(m.g[0] / level - 1) > tolerance;
+  });
+  return off == model.history.rend() ? 0 : off->seconds;
+}
+
 TEST(SineLoop, ReachesTheLevelWithLittleOvershootAcrossTheBand) {
   // A resonance rings up after the loop's own delay, and the drive must not rise in the meantime.
   constexpr double kFlat = 1.05, kResonant = 1.1;
+  // Of the ten seconds from Start to within 1.5 % of the level, the unit and the mixer take more
+  // than four before the servo starts. A flat shaker at 5 Hz takes longer, as its approach must.
+  constexpr double kTolerance = 0.015, kServoSeconds = 5.7, kNoBound = 60;
   const struct {
     float hz, g;
     rig::Channel sensor;
-    double most;
-  } cases[] = {{5, 1, {}, kFlat},
-               {20, 1, {}, kFlat},
-               {100, 1, {}, kFlat},
-               {1000, 1, {}, kFlat},
-               {5000, 1, {}, kFlat},
-               {10, 20, {.resonance_hz = 10, .q = 25}, kResonant},
-               {20, 20, {.resonance_hz = 20, .q = 25}, kResonant},
-               {30, 20, {.resonance_hz = 30, .q = 25}, kResonant},
-               {87, 20, {.resonance_hz = 87, .q = 25}, kResonant},
-               {87, 1, {.resonance_hz = 87, .q = 25}, kResonant},
-               {700, 20, {.resonance_hz = 700, .q = 25}, kResonant}};
-  for (const auto& [hz, g, sensor, most] : cases) {
+    double most, settled_within;
+  } cases[] = {{5, 1, {}, kFlat, kNoBound},
+               {20, 1, {}, kFlat, kServoSeconds},
+               {100, 1, {}, kFlat, kServoSeconds},
+               {1000, 1, {}, kFlat, kServoSeconds},
+               {5000, 1, {}, kFlat, kServoSeconds},
+               {10, 20, {.resonance_hz = 10, .q = 25}, kResonant, kServoSeconds},
+               {20, 20, {.resonance_hz = 20, .q = 25}, kResonant, kServoSeconds},
+               {30, 20, {.resonance_hz = 30, .q = 25}, kResonant, kServoSeconds},
+               {87, 20, {.resonance_hz = 87, .q = 25}, kResonant, kServoSeconds},
+               {87, 1, {.resonance_hz = 87, .q = 25}, kResonant, kServoSeconds},
+               {700, 20, {.resonance_hz = 700, .q = 25}, kResonant, kServoSeconds}};
+  for (const auto& [hz, g, sensor, most, settled_within] : cases) {
     SCOPED_TRACE(testing::Message() << hz << " Hz, " << g << " g, Q " << sensor.q);
     SineModel model(Steady({{hz, g}}), {.channels = {{sensor}}, .input_droop = true});
     model.Run(20);
@@ -60,6 +72,7 @@ TEST(SineLoop, ReachesTheLevelWithLittleOvershootAcrossTheBand) {
     EXPECT_TRUE(model.loop.servo.AtFullTest);
     EXPECT_NEAR(model.Now().g[0], g, 0.025 * g);
     EXPECT_LT(Highest(model, 0), most * g);
+    EXPECT_LT(SettledAfter(model, g, kTolerance), settled_within);
   }
 }
 
