@@ -152,6 +152,8 @@ class Faults : public Fixture, public testing::WithParamInterface<FaultCase> {
   /// Whether the screen writes the last test while it runs, as with each line of its log, and so
   /// can find at once that it no longer can.
   virtual bool KeepsRecordWhileRunning() const { return true; }
+  /// Once told of a lost record, the operator is still told as the run goes on.
+  virtual void ExpectStillToldOfALostRecord() {}
   /// Long enough without drive for the table to count as still: longer than any pause in a run.
   virtual rig::Seconds StillFor() const { return rig::Seconds(0.33); }
 
@@ -167,7 +169,10 @@ class Faults : public Fixture, public testing::WithParamInterface<FaultCase> {
     // A full disk is no reason to end a test, nor to hold up its STOP with a box; but the operator
     // hears at once that the record is no longer kept.
     if (fault == Fault::kDiskFull) {
-      if (KeepsRecordWhileRunning()) ExpectToldAtOnceOfALostRecord();
+      if (KeepsRecordWhileRunning()) {
+        ExpectToldAtOnceOfALostRecord();
+        ExpectStillToldOfALostRecord();
+      }
       PressStop();
     }
 
