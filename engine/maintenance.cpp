@@ -9,11 +9,11 @@ namespace dravek {
 namespace {
 
 constexpr char kServerChosenText[] =
-    "This output goes through a sound server, which mixes the sound of other programs into the "
-    "drive. Choose a \"plughw:\" device.";
+    "This output goes through a sound server or ALSA's dmix, which mixes the sound of other "
+    "programs into the drive. Choose a \"plughw:\" device.";
 constexpr char kOnlyServerText[] =
-    "This computer reaches its sound card only through a sound server, which mixes the sound of "
-    "other programs into the drive.";
+    "This computer reaches its sound card only through a sound server or ALSA's dmix, which mixes "
+    "the sound of other programs into the drive.";
 
 std::vector<std::string> NamesOf(const std::vector<sound::Device>& devices) {
   std::vector<std::string> names;
@@ -84,7 +84,7 @@ void SelectDevicesDialog::Accept() {
 
 void SelectDevicesDialog::ShowServerWarning() {
   const int picked = outputs_.ListIndex();
-  const bool server = picked >= 0 && devices_.outputs[static_cast<size_t>(picked)].server;
+  const bool server = picked >= 0 && devices_.outputs[static_cast<size_t>(picked)].shared;
   if (OnlyThroughServer(devices_)) {
     server_warning_.SetCaption(kOnlyServerText);
   } else {

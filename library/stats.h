@@ -11,8 +11,8 @@ enum Word {
   Spare0,
   Spare1,
   OutClip,  ///< Limit of every random and sine output sample, in counts.
-  /// From the engine at its start: 1 when its drive goes through a sound server, which mixes other
-  /// programs' sound into it.
+  /// From the engine at its start: 1 when its drive goes through a sound server or ALSA's dmix,
+  /// which mix other programs' sound into it.
   SharedDrive,
   Spare4,
   Spare5,

@@ -119,7 +119,7 @@ void DetectDevices(const DeviceLists& devices, DeviceNames& names) {
 
 bool OnlyThroughServer(const DeviceLists& devices) {
   return !FirstDuplexCard(devices).output &&
-         std::ranges::any_of(devices.outputs, &sound::Device::server);
+         std::ranges::any_of(devices.outputs, &sound::Device::shared);
 }
 
 DeviceChoice ChooseDevices(const DeviceLists& devices, const Reporter& report) {
@@ -143,7 +143,7 @@ DeviceChoice ChooseDevices(const DeviceLists& devices, const Reporter& report) {
           .input = input.name,
           .mixer = mixer ? mixer->name : input.name,
           .input_card = input.card,
-          .shared_drive = output.server};
+          .shared_drive = output.shared};
 }
 
 }  // namespace dravek

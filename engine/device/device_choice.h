@@ -35,8 +35,8 @@ bool WriteDeviceNames(const DeviceNames& names, const Reporter& report);
 /// any other, so that nothing but the test reaches the shaker. Keeps the names when there is none.
 void DetectDevices(const DeviceLists& devices, DeviceNames& names);
 
-/// Whether every way to the shaker goes through a sound server, which mixes other programs' sound
-/// into the drive.
+/// Whether every way to the shaker goes through a sound server or ALSA's dmix, which mix other
+/// programs' sound into the drive.
 bool OnlyThroughServer(const DeviceLists& devices);
 
 /// The full names of what to open.
@@ -46,7 +46,7 @@ struct DeviceChoice {
   std::string mixer;
   /// The input's card, in its own words; empty where the input names no one card.
   std::string input_card;
-  /// The output goes through a sound server.
+  /// The output goes through a sound server or ALSA's dmix.
   bool shared_drive = false;
 
   bool operator==(const DeviceChoice&) const = default;

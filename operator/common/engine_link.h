@@ -74,8 +74,8 @@ class EngineLink {
 };
 
 /// Once in this program's life, when an engine that has become ready says that its drive goes
-/// through a sound server: tells the operator that other programs' sound reaches the shaker. Call
-/// it before a test can be started.
+/// through a sound server or ALSA's dmix: tells the operator that other programs' sound reaches the
+/// shaker. Call it before a test can be started.
 void TellOfSharedDrive(const brantle::StatsArray& stats);
 
 /// While one exists the engine does not close for want of requests. For work that may stall the

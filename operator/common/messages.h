@@ -31,11 +31,11 @@ inline constexpr char kEngineNotReadyText[] =
 inline constexpr char kEngineLostText[] =
     "The DSP engine stopped while the vibration system was running. The drive has been cut";
 
-/// For an engine whose drive goes through a sound server.
+/// For an engine whose drive goes through a sound server or ALSA's dmix.
 inline constexpr char kSharedDriveText[] =
-    "The drive goes through a sound server, which mixes the sound of every other program into it "
-    "at full volume. Close the programs that play sound before you start a test, or give the "
-    "engine the sound card's own device";
+    "The drive goes through a sound server or ALSA's dmix, which mixes the sound of every other "
+    "program into it at full volume. Close the programs that play sound before you start a test, "
+    "or give the engine the sound card's own device";
 
 enum class TimeEntryFault { kHours, kMinutes, kSeconds, kFormat, kZero, kUnderThirtySeconds };
 

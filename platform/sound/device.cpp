@@ -26,8 +26,14 @@ std::string HintText(const void* hint, const char* field) {
   return text ? text.get() : "";
 }
 
-/// The plugins that hand the sound to a sound server.
-constexpr std::array<std::string_view, 3> kServerTypes = {"pulse", "pipewire", "jack"};
+/// The plugins through which other programs' sound reaches the same card: the sound servers, and
+/// ALSA's own mixing of several programs into one card (and its sharing of one card's input).
+constexpr std::array<std::string_view, 5> kSharingTypes = {"pulse", "pipewire", "jack", "dmix",
+                                                           "dsnoop"};
+
+/// How many plugins deep a device is followed towards its card. A configuration that goes round
+/// in a circle cannot open, so it counts as not shared.
+constexpr int kDeepestChain = 16;
 
 /// The prefixes of the devices that open a card with nothing between it and the program.
 constexpr std::array<std::string_view, 2> kDirectPrefixes = {"hw:", "plughw:"};
@@ -60,28 +66,53 @@ std::string CardDescription(const std::string& name) {
   return text;
 }
 
-/// Whether the configuration makes the device one of a sound server's plugins.
-bool ThroughServer(const std::string& name) {
-  if (snd_config_update() < 0) return false;
-  snd_config_t* definition = nullptr;
-  if (snd_config_search_definition(snd_config, "pcm", name.c_str(), &definition) < 0) return false;
+bool SharedPcm(snd_config_t* pcm, Direction direction, int depth);
+
+/// Whether a plugin's definition is one of the sharing kind, or passes the sound of that direction
+/// on to one: a plug, a volume, a route or hooks to their slave, and `asym` to its side.
+bool SharedDefinition(snd_config_t* definition, Direction direction, int depth) {
   snd_config_t* type = nullptr;
   const char* text = nullptr;
-  const bool server = snd_config_search(definition, "type", &type) >= 0 &&
-                      snd_config_get_string(type, &text) >= 0 &&
-                      std::ranges::count(kServerTypes, std::string_view(text)) != 0;
-  snd_config_delete(definition);
-  return server;
+  if (snd_config_search(definition, "type", &type) < 0 || snd_config_get_string(type, &text) < 0) {
+    return false;
+  }
+  const std::string_view kind(text);
+  if (std::ranges::count(kSharingTypes, kind) != 0) return true;
+  const char* onward = "slave.pcm";
+  if (kind == "asym") onward = direction == Direction::kPlay ? "playback.pcm" : "capture.pcm";
+  snd_config_t* next = nullptr;
+  return snd_config_search(definition, onward, &next) >= 0 && SharedPcm(next, direction, depth + 1);
 }
 
-Device Describe(const std::string& name) {
+/// `pcm` is either the name of a device, as "dmix:CARD=PCH", or a definition written in place.
+bool SharedPcm(snd_config_t* pcm, Direction direction, int depth) {
+  if (depth > kDeepestChain) return false;
+  const char* name = nullptr;
+  if (snd_config_get_string(pcm, &name) < 0) return SharedDefinition(pcm, direction, depth);
+  snd_config_t* definition = nullptr;
+  if (snd_config_search_definition(snd_config, "pcm", name, &definition) < 0) return false;
+  const bool shared = SharedDefinition(definition, direction, depth);
+  snd_config_delete(definition);
+  return shared;
+}
+
+Device Describe(const std::string& name, Direction direction) {
   return {.name = name,
           .card = CardDescription(name),
           .direct = OpensCard(name),
-          .server = ThroughServer(name)};
+          .shared = Shared(name, direction)};
 }
 
 }  // namespace
+
+bool Shared(const std::string& name, Direction direction) {
+  SilenceAlsaMessages();
+  if (snd_config_update() < 0) return false;
+  snd_config_t* device = nullptr;
+  if (snd_config_make_string(&device, "pcm") < 0) return false;
+  const std::unique_ptr<snd_config_t, int (*)(snd_config_t*)> deleted(device, snd_config_delete);
+  return snd_config_set_string(device, name.c_str()) >= 0 && SharedPcm(device, direction, 0);
+}
 
 std::vector<Device> ListDevices(Direction direction) {
   SilenceAlsaMessages();
@@ -97,7 +128,7 @@ std::vector<Device> ListDevices(Direction direction) {
   // The hints also name sound servers that are not running.
   std::erase_if(names, [&](const std::string& name) { return !Pcm::Exists(name, direction); });
   std::vector<Device> devices;
-  for (const std::string& name : names) devices.push_back(Describe(name));
+  for (const std::string& name : names) devices.push_back(Describe(name, direction));
   return devices;
 }
 

@@ -34,8 +34,9 @@ struct Device {
   std::string card;
   /// It opens the card itself ("hw:", "plughw:"), so that no other program can play into it.
   bool direct = false;
-  /// It hands the sound to a sound server, which mixes whatever other programs play into it.
-  bool server = false;
+  /// Other programs' sound can reach the same card through it: it goes to a sound server, or to
+  /// ALSA's `dmix`, either of which mixes whatever other programs play into it.
+  bool shared = false;
 
   bool operator==(const Device&) const = default;
 };
@@ -43,6 +44,11 @@ struct Device {
 /// The devices of one direction, each once, `kDefaultDevice` first. Empty when the machine has
 /// none.
 std::vector<Device> ListDevices(Direction direction);
+
+/// Whether the configuration passes the device's sound of that direction, through any plugins that
+/// wrap it, to a sound server or to ALSA's mixing (`dmix`) or sharing (`dsnoop`) of one card. The
+/// device need not be present.
+bool Shared(const std::string& name, Direction direction);
 
 /// Lets the calling thread run ahead of ordinary work, where the user has the right to that. Meant
 /// for the thread that keeps a play buffer filled, which must then sleep whenever it waits.

@@ -4,7 +4,17 @@
 
 namespace quorvel {
 
+namespace {
+
+constexpr std::string_view kStatusBreak = "\r\n";
+constexpr std::string_view kNotKeptStatus = "  Last Test not kept";
+
+}  // namespace
+
 void RrunForm::KeepLastTest() {
+  // A disk that is still full says so again at the first write.
+  last_test_.lost = false;
+  ShowStatus(StatusShown());
   last_test_writer_.Rearm();
   // With the program at once, or a crash in the first minutes would leave this test's log beside
   // the program of the one before.
@@ -40,8 +50,20 @@ void RrunForm::ZeroLast() {
   KeepDataSets();
 }
 
+// The status line changes with every stage of a run, and its second line is free but for the stars
+// of progress; a record that is no longer kept matters more than they do.
+void RrunForm::ShowStatus(std::string_view status) {
+  // A copy first: `status` may be the one shown.
+  status_ = std::string(status);
+  if (!last_test_.lost) return RrunSysStat.SetCaption(status_);
+  const std::string_view title = std::string_view(status_).substr(0, status_.find(kStatusBreak));
+  RrunSysStat.SetCaption(std::string(title) + std::string(kStatusBreak) +
+                         std::string(kNotKeptStatus));
+}
+
 void RrunForm::TellLastTestNotKept() {
-  ShowStatus("  Last Test not kept");
+  last_test_.lost = true;
+  ShowStatus(StatusShown());
   LogData(kNotKeptLine);
 }
 

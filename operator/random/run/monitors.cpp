@@ -74,7 +74,7 @@ void RrunForm::SimulateForceSensors(LineSpectrum& density, int number) const {
 
 void RrunForm::CountTowardsReady(MonitorState& monitor, const TestPlan& plan) {
   if (!CheckSettled(monitor, servo_.FirstLine, plan.reference.grms)) {
-    return ShowStatus("*" + RrunSysStat.Caption());
+    return ShowStatus("*" + StatusShown());
   }
   ++servo_.ReadyCnt;
   if (servo_.SystemReady()) ShowStatus("    System Ready");

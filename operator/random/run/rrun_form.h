@@ -181,7 +181,11 @@ class RrunForm : public forms::Form {
   bool DriveOn() const { return Running() || Stopping(); }
   /// No run is under way or about to begin.
   bool Idle() const;
-  void ShowStatus(std::string_view status) { RrunSysStat.SetCaption(status); }
+  /// `status` is a title, and may have a tail after a line break. While the last test is not
+  /// being kept, saying so takes the tail's place, whatever status comes.
+  void ShowStatus(std::string_view status);
+  /// The status as last asked for, without that.
+  const std::string& StatusShown() const { return status_; }
   void ShowOutputOff();
   void ShowOutputOn();
 
@@ -537,7 +541,9 @@ class RrunForm : public forms::Form {
   struct {
     bool on_screen = false;
     bool has_these_sets = false;
+    bool lost = false;  ///< Said in the status until the next Start.
   } last_test_;
+  std::string status_;
 
   // save_recall.cpp
   void ConnectSaveRecall();

@@ -113,7 +113,7 @@ void RrunForm::BeginTest() {
 
 void RrunForm::HoldServo() {
   servo_.ServoHold = true;
-  controls_.HeldStatText = RrunSysStat.Caption();
+  controls_.HeldStatText = StatusShown();
   ShowStatus("     Servo Hold");
   SetRunKey(RunKey::kResumeServo);
   LogData("Servo Hold");

@@ -100,8 +100,8 @@ void RrunForm::FollowStep(const PhaseStep& step, const TestPlan& plan) {
     OfferLevelKeys(RanPhase == RandomPhase::kFullTest && NearDemand());
   }
   if (step.stage) BeginStage(*step.stage, plan);
-  if (step.progress && RrunSysStat.Caption() != kMaxDynamicRange) {
-    ShowStatus(RrunSysStat.Caption() + "*");
+  if (step.progress && StatusShown() != kMaxDynamicRange) {
+    ShowStatus(StatusShown() + "*");
   }
   if (step.dynamic_range_spent) {
     ShowStatus(kMaxDynamicRange);

@@ -47,7 +47,7 @@ void RrunForm::ShutDown(RanShutCode cause, std::string_view status) {
 void RrunForm::Suspend(std::string_view status) {
   if (!Running()) return;
   ResumeDat.phase = RanPhase;
-  ResumeDat.status = RrunSysStat.Caption();
+  ResumeDat.status = StatusShown();
   BeginStop(RanShutCode::kOrdinary, status);
 }
 

@@ -82,6 +82,16 @@ void SrunForm::KeepThisRun() {
   if (!is_last_test_) BecomeLastTest();
 }
 
+void SrunForm::TellLastTestNotKept() {
+  LogData(kNotKeptLine);
+  // The notes share the log's place; a record that is no longer kept comes before them. They keep
+  // what was typed.
+  if (log_view_.Current() == LogView::View::kNotes) {
+    log_view_.Show(LogView::View::kLog);
+    EnableControls();
+  }
+}
+
 void SrunForm::BecomeLastTest() {
   is_last_test_ = true;
   // All at once, or a crash would leave this test's log beside the rest of another.

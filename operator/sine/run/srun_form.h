@@ -590,9 +590,10 @@ class SrunForm : public forms::Form {
   SineDataSets DataRam;
   int DataSetNo = kFirstOperatorSlot;  ///< Where the search for a free slot begins.
   bool is_last_test_ = false;          ///< The last test on the disk is the one on the screen.
-  // The log says it at once, without a box: a run goes on whatever the disk does.
+  /// At once, in the log and without a box: a run goes on whatever the disk does.
+  void TellLastTestNotKept();
   LastTestWriter last_test_writer_{*this, [this] { return Idle(); },
-                                   [this] { LogData(kNotKeptLine); }};
+                                   [this] { TellLastTestNotKept(); }};
 
   // save_recall.cpp
   void ConnectSaveRecall();

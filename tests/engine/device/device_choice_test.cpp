@@ -14,12 +14,12 @@ const std::string kHda = "HDA-Intel: HDA Intel PCH at 0xf7f10000 irq 32; Realtek
 const std::string kHdmi = "HDA-Intel: HDA NVidia at 0xf7080000 irq 17; Nvidia GPU 0a HDMI/DP";
 const std::string kUsb = "USB-Audio: USB Audio CODEC at usb-0000:00:14.0-2, full speed; USB Mixer";
 
-const Device kServer{.name = "default", .server = true};
-const Device kPulse{.name = "pulse", .server = true};
+const Device kServer{.name = "default", .shared = true};
+const Device kPulse{.name = "pulse", .shared = true};
 const Device kPlainDefault{.name = "default"};
 const Device kHdaPlug{.name = "plughw:CARD=PCH,DEV=0", .card = kHda, .direct = true};
 const Device kHdaHw{.name = "hw:CARD=PCH,DEV=0", .card = kHda, .direct = true};
-const Device kHdaMixing{.name = "dmix:CARD=PCH,DEV=0", .card = kHda};
+const Device kHdaMixing{.name = "dmix:CARD=PCH,DEV=0", .card = kHda, .shared = true};
 const Device kHdmiPlug{.name = "plughw:CARD=NVidia,DEV=3", .card = kHdmi, .direct = true};
 const Device kUsbPlug{.name = "plughw:CARD=CODEC,DEV=0", .card = kUsb, .direct = true};
 
@@ -105,6 +105,7 @@ TEST(DeviceChoice, SaysWhenOnlyASoundServerCanReachTheShaker) {
       {"a desktop", {{kServer, kHdaPlug}, {kServer, kHdaPlug}}, false},
       {"a server, and a card that cannot capture", {{kServer, kHdmiPlug}, {kServer}}, true},
       {"a server with no card", {{kServer, kPulse}, {kServer, kPulse}}, true},
+      {"only ALSA's mixing of a card", {{kHdaMixing}, {kHdaMixing}}, true},
       {"no server", {{kPlainDefault}, {kPlainDefault}}, false},
   };
   for (const auto& [name, present, only_server] : cases) {

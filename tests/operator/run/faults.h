@@ -152,6 +152,12 @@ class Faults : public Fixture, public testing::WithParamInterface<FaultCase> {
   /// Whether the screen writes the last test while it runs, as with each line of its log, and so
   /// can find at once that it no longer can.
   virtual bool KeepsRecordWhileRunning() const { return true; }
+  /// Something that the log must keep, as the operator's mark.
+  virtual void WriteALogLine() {
+    if (this->Works("LogMarkBut")) this->driver_.Click("LogMarkBut");
+  }
+  /// Once told of a lost record, the operator is still told as the run goes on.
+  virtual void ExpectStillToldOfALostRecord() {}
   /// Long enough without drive for the table to count as still: longer than any pause in a run.
   virtual rig::Seconds StillFor() const { return rig::Seconds(0.33); }
 
@@ -167,7 +173,10 @@ class Faults : public Fixture, public testing::WithParamInterface<FaultCase> {
     // A full disk is no reason to end a test, nor to hold up its STOP with a box; but the operator
     // hears at once that the record is no longer kept.
     if (fault == Fault::kDiskFull) {
-      if (KeepsRecordWhileRunning()) ExpectToldAtOnceOfALostRecord();
+      if (KeepsRecordWhileRunning()) {
+        ExpectToldAtOnceOfALostRecord();
+        ExpectStillToldOfALostRecord();
+      }
       PressStop();
     }
 
@@ -206,7 +215,7 @@ class Faults : public Fixture, public testing::WithParamInterface<FaultCase> {
 
   /// While the test runs, and without a box.
   void ExpectToldAtOnceOfALostRecord() {
-    if (this->Works("LogMarkBut")) this->driver_.Click("LogMarkBut");
+    WriteALogLine();
     EXPECT_TRUE(this->WaitFor([this] { return Shown().find(kNotKeptLine) != std::string::npos; }))
         << Told();
     EXPECT_EQ(boxes_.Text(), "") << "A box in the way of STOP.";

@@ -316,12 +316,42 @@ TEST(Devices, AreListedByNameAndSayWhyTheyDoNotOpen) {
   {
     const rig::PulseServer server(support::Sandbox() / "pulse");
     EXPECT_THAT(ListDevices(Direction::kPlay),
-                ElementsAre(AllOf(Field(&Device::name, "default"), Field(&Device::server, true),
+                ElementsAre(AllOf(Field(&Device::name, "default"), Field(&Device::shared, true),
                                   Field(&Device::direct, false))));
   }
   const rig::AlsaConfiguration no_devices("");
   EXPECT_THAT(ListDevices(Direction::kCapture), IsEmpty());
   EXPECT_THAT(OpenPlayBuffer(settings).failure, HasSubstr("\"Studio Card\""));
+}
+
+TEST(Devices, ThatMixOtherProgramsSoundIntoTheCardAreShared) {
+  // Never opened: the cards that they name are not here.
+  const rig::AlsaConfiguration configuration(R"(
+    pcm.mixing { type dmix ipc_key 1024 slave.pcm "hw:0" }
+    pcm.snooping { type dsnoop ipc_key 1025 slave.pcm "hw:0" }
+    pcm.plugged { type plug slave.pcm "mixing" }
+    pcm.inside { type plug slave.pcm { type softvol slave.pcm "mixing" control.name "Pre" } }
+    pcm.sides { type asym playback.pcm "plugged" capture.pcm "hw:0" }
+    pcm.snooped { type asym playback.pcm "hw:0" capture.pcm { type plug slave.pcm "snooping" } }
+    pcm.server { type pulse }
+    pcm.toserver { type plug slave.pcm "server" }
+    pcm.card { type plug slave.pcm "hw:0" }
+    pcm.circle { type plug slave.pcm "round" }
+    pcm.round { type plug slave.pcm "circle" }
+  )");
+  const struct {
+    const char* name;
+    bool play, capture;
+  } cases[] = {
+      {"mixing", true, true},   {"plugged", true, true},  {"inside", true, true},
+      {"sides", true, false},   {"snooped", false, true}, {"server", true, true},
+      {"toserver", true, true}, {"card", false, false},   {"circle", false, false},
+      {"hw:0", false, false},   {"absent", false, false},
+  };
+  for (const auto& [name, play, capture] : cases) {
+    EXPECT_EQ(Shared(name, Direction::kPlay), play) << name;
+    EXPECT_EQ(Shared(name, Direction::kCapture), capture) << name;
+  }
 }
 
 }  // namespace

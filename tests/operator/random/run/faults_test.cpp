@@ -26,6 +26,17 @@ class RandomFaults : public Faults<RigRun> {
   }
 
   std::string Shown() const override { return Status() + '\n' + Log(); }
+
+  // Every stage of the way up shows a status of its own; the lost record stays in sight beside
+  // each of them.
+  void ExpectStillToldOfALostRecord() override {
+    const auto whole_status = [this] { return driver_.Text("RrunSysStat"); };
+    EXPECT_THAT(whole_status(), testing::HasSubstr("Last Test not kept"));
+    if (GetParam().phase == Phase::kStartUp) {
+      ASSERT_TRUE(WaitForStatus("At Full Test", 120s));
+      EXPECT_THAT(whole_status(), testing::HasSubstr("Last Test not kept"));
+    }
+  }
   std::filesystem::path LastTestLog() const override { return kRandomRecords.LastTest().log; }
   void PressStop() override { driver_.Click("RrunStopBut"); }
 };

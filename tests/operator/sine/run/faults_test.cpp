@@ -15,10 +15,17 @@ class SineFaults : public Faults<SineRig> {
  protected:
   Result Reach(Phase phase) override {
     if (Result ready = Enter(); !ready) return ready;
-    if (phase == Phase::kFullLevel) return StartToFullTest();
+    if (phase == Phase::kFullLevel) {
+      Result reached = StartToFullTest();
+      TakeNotes();
+      return reached;
+    }
     driver_.Click("SrunServoOnBut");
     // The bring-up, once the unit has told the screen that the amplifier is connected.
-    return WaitFor([this] { return AmplifierConnected() && TimesLogged("At Full Test") == 0; });
+    Result reached =
+        WaitFor([this] { return AmplifierConnected() && TimesLogged("At Full Test") == 0; });
+    TakeNotes();
+    return reached;
   }
 
   static bool AmplifierConnected() {
@@ -31,6 +38,19 @@ class SineFaults : public Faults<SineRig> {
             .unit_silent = "Message 7001",
             .emergency_stop = "Emerg. Stop",
             .sensor_cut = "Svo. Loop Open|Low Loop Gain"};
+  }
+
+  /// With the notes in the log's place, as while the operator writes one.
+  void TakeNotes() {
+    if (GetParam().fault == Fault::kDiskFull) driver_.Click("SrunTstAnoBut");
+  }
+  /// Where the notes take away the mark, a data set is logged.
+  void WriteALogLine() override {
+    if (Works("LogMarkBut")) return driver_.Click("LogMarkBut");
+    Choose(driver_, "SrunPrtGphBut", {"Log Data"});
+  }
+  void ExpectStillToldOfALostRecord() override {
+    EXPECT_TRUE(Works("SrunTstLog")) << "The notes hide the log that tells it.";
   }
 
   std::filesystem::path LastTestLog() const override { return kSineRecords.LastTest().log; }
