@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 
+#include "operator/common/entry_limits.h"
 #include "operator/common/test_program.h"
 #include "operator/random/reference/profile.h"
 
@@ -13,9 +14,8 @@ inline constexpr Range kAlarmRange{0.5, 19.5};
 inline constexpr Range kAbortRange{1, 20};
 inline constexpr Range kPretestRange{-20, 0};
 
-/// In volts; the converter gives no more.
-inline constexpr Range kClipRange{0.1, 4.1};
-inline constexpr Range kKurtosisRange{3, 10};
+inline constexpr Range kClipRange{kLeastClipLevel, kMostClipLevel};
+inline constexpr Range kKurtosisRange{kLeastKurtosis, kMostKurtosis};
 /// Good for either: as a kurtosis it is that of Gaussian noise.
 inline constexpr double kUsualClipOrKurtosis = 3;
 
