@@ -211,7 +211,9 @@ Fault SystemFault(const VibrationSystem& system) {
     if (Fault fault = Above(name, shown, kLargestShakerNumber, unit)) return fault;
   }
   // A shaker file carries the random drive's shaping through the other kinds of test, which do not
-  // keep which of the two it is; so the number need only be one of either.
+  // keep which of the two it is; so the number need only be one of either. 0 is none given, for
+  // which the random run takes its usual value.
+  if (system.clip_or_kurtosis == 0) return std::nullopt;
   return Outside("The clip level or kurtosis", system.clip_or_kurtosis,
                  {kLeastClipLevel, kMostKurtosis}, "");
 }

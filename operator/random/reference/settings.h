@@ -2,6 +2,8 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "operator/common/entry_limits.h"
 #include "operator/common/test_program.h"
@@ -28,6 +30,10 @@ inline constexpr std::array<double, 3> kDetectBandwidths{5, 10, 20};
 
 inline constexpr std::chrono::seconds kLeastRunTime{1};
 inline constexpr std::chrono::seconds kLeastCycleTime{30};
+
+/// Why a program read from a file holds a break point, a limit, a pretest level or a detection band
+/// that the editor's entries would not take; nothing when it holds none.
+std::optional<std::string> RandomEntryFault(const TestProgram& program);
 
 /// Makes a program one that the run can rely on, whether it comes from an edit or from a file: the
 /// profile is completed, a setting out of its range goes to the nearest end, a missing one to its

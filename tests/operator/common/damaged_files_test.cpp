@@ -115,7 +115,8 @@ TEST(DamagedShakerFiles, AreRefusedWithTheSystemUntouchedOrGiveRatingsThatLimit)
         EXPECT_TRUE(std::isfinite(rating));
       }
       // A clip level or kurtosis that the random run would take as it stands.
-      EXPECT_TRUE(system.clip_or_kurtosis >= 0.1 && system.clip_or_kurtosis <= 10)
+      EXPECT_TRUE(system.clip_or_kurtosis == 0 ||
+                  (system.clip_or_kurtosis >= 0.1 && system.clip_or_kurtosis <= 10))
           << system.clip_or_kurtosis;
     }
   }

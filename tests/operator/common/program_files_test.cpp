@@ -188,6 +188,7 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
       {kRandom, 236, {R"("1e30")"}, "The clip level or kurtosis of 1E+30 lies outside 0.1 to 10"},
       {kShock, 90, {R"("-3")"}, "The clip level or kurtosis"},
       {kSine, 243, {R"("10")"}, nullptr},
+      {kRandom, 236, {R"("0")"}, nullptr},
   };
   for (const auto& [kind, line, items, reason] : edits) {
     SCOPED_TRACE(std::to_string(line) + ": " + items.front());
