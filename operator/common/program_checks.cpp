@@ -132,6 +132,15 @@ std::string_view SweepRateUnit(SwpMode mode) {
   return mode == SwpMode::kLinear ? " Hz/s" : " s";
 }
 
+/// A count below the least is raised to it as the schedule is chosen, so it matters only under
+/// that schedule; a larger one than the box holds would be run as it stands.
+Fault SweepCyclesFault(const RunParameters& run) {
+  if (run.schedule != Schedule::kSweepCycles) {
+    return Above("The sweep cycles", run.sweep_cycles, kMostSweepCycles, "");
+  }
+  return Outside("The sweep cycles", run.sweep_cycles, {kLeastSweepCycles, kMostSweepCycles}, "");
+}
+
 Fault SineFault(const TestProgram& program) {
   const ProgramSettings& sweep = program.settings;
   const RunParameters& run = program.parameters;
@@ -142,7 +151,7 @@ Fault SineFault(const TestProgram& program) {
                    {kLeastResonanceQ, kMostResonanceQ}, ""),
            Above("The resonance dwell time", sweep.resonance_dwell_minutes, kLongestResonanceDwell,
                  " min"),
-           Outside("The sweep cycles", run.sweep_cycles, {kLeastSweepCycles, kMostSweepCycles}, ""),
+           SweepCyclesFault(run),
            Outside("The trip sensitivity", run.trip_sensitivity,
                    {kLeastTripSensitivity, kMostTripSensitivity}, ""),
            Outside("The servo speed", run.servo_speed, {kSlowestServo, kFastestServo}, ""),

@@ -65,7 +65,7 @@ TEST(DamagedProgramFiles, AreRefusedOrReadAsAProgramThatSavesAndReadsBackTheSame
       {TestKind::kSine, 3, "-10"},
       {TestKind::kSine, 209, "1E+30"},
       {TestKind::kSine, 204, "0"},
-      {TestKind::kSine, 233, "-1"},
+      {TestKind::kSine, 233, "1E+30"},
       {TestKind::kShock, 2, "1E+30"},
       {TestKind::kShock, 3, "-6"},
       {TestKind::kRandom, 236, R"("1e30")"},

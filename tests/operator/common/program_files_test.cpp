@@ -178,8 +178,9 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
       {kSine, 204, {"1"}, "The resonance detection Q of 1 lies outside 2 to 50"},
       {kSine, 204, {"500"}, "resonance detection Q"},
       {kSine, 207, {"5000"}, "The resonance dwell time of 5000 min is above 999 min"},
-      {kSine, 233, {"0.25"}, "The sweep cycles of 0.25 lies outside 0.5 to 999999"},
-      {kSine, 233, {"1E+20"}, "The sweep cycles"},
+      {kSine, 233, {"1E+20"}, "The sweep cycles of 1E+20 is above 999999"},
+      // Raised to the least as a cycle schedule is chosen.
+      {kSine, 233, {"0.25"}, nullptr},
       {kSine, 221, {"7"}, "The trip sensitivity of 7 lies outside 0.5 to 2"},
       {kSine, 234, {"-1"}, "The servo speed of -1 lies outside 0.125 to 2"},
       {kSine, 257, {"-100"}, "The force limit of -100 lbf is below 0 lbf"},
@@ -199,6 +200,11 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
     EXPECT_EQ(ReadPgm(kind), reason == nullptr);
     EXPECT_EQ(Program == before, reason != nullptr);
   }
+
+  // Under a cycle schedule, which a sine file keeps among the shaker's items, too few cycles too.
+  Offer(ProgramText(kSine).With(233, {"0.25"}).With(249, {R"("3")"}).Contents());
+  driver_.ExpectBox("The sweep cycles of 0.25 lies outside 0.5 to 999999");
+  EXPECT_FALSE(ReadPgm(kSine));
 }
 
 TEST_F(ProgramFiles, AShakerFileWithARatingThatNoEntryTakesIsRefusedWithTheValue) {
