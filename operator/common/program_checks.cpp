@@ -1,7 +1,6 @@
 #include "operator/common/program_checks.h"
 
 #include <algorithm>
-#include <limits>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -118,10 +117,9 @@ Fault SineProfileFault(const BreakPointTable& table) {
 /// first break point may have moved since the rate was entered, so a linear rate is held to the
 /// highest first frequency that there can be.
 Bounds<double> SweepRateBounds(SwpMode mode) {
-  constexpr double kAboveNothing = std::numeric_limits<double>::min();
   switch (mode) {
-    case SwpMode::kLog: return {kAboveNothing, kFastestLog};
-    case SwpMode::kLinear: return {kAboveNothing, kFastestLinear * kHighestSineFrequency};
+    case SwpMode::kLog: return {0, kFastestLog};
+    case SwpMode::kLinear: return {0, kFastestLinear * kHighestSineFrequency};
     case SwpMode::kCalibrate: return {kShortestDwell, kMostRateEntry};
     default: return {kShortestDwell, kMostRateEntry * kSecondsPerMinute};
   }
@@ -130,6 +128,15 @@ Bounds<double> SweepRateBounds(SwpMode mode) {
 std::string_view SweepRateUnit(SwpMode mode) {
   if (mode == SwpMode::kLog) return " oct/min";
   return mode == SwpMode::kLinear ? " Hz/s" : " s";
+}
+
+Fault SweepRateFault(const ProgramSettings& sweep) {
+  const std::string_view unit = SweepRateUnit(sweep.sweep_mode);
+  // A sweep that does not move would never end.
+  if (!(sweep.sweep_rate > 0)) {
+    return "The sweep rate of " + Shown(sweep.sweep_rate, unit) + " is not above 0.";
+  }
+  return Outside("The sweep rate", sweep.sweep_rate, SweepRateBounds(sweep.sweep_mode), unit);
 }
 
 /// A count below the least is raised to it as the schedule is chosen, so it matters only under
@@ -145,8 +152,7 @@ Fault SineFault(const TestProgram& program) {
   const ProgramSettings& sweep = program.settings;
   const RunParameters& run = program.parameters;
   for (const Fault& fault : {
-           Outside("The sweep rate", sweep.sweep_rate, SweepRateBounds(sweep.sweep_mode),
-                   SweepRateUnit(sweep.sweep_mode)),
+           SweepRateFault(sweep),
            Outside("The resonance detection Q", sweep.resonance_q,
                    {kLeastResonanceQ, kMostResonanceQ}, ""),
            Above("The resonance dwell time", sweep.resonance_dwell_minutes, kLongestResonanceDwell,
