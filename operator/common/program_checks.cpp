@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
+#include "operator/common/entry_limits.h"
 #include "operator/common/input_channels.h"
 #include "operator/common/quantities.h"
 #include "operator/common/sine_motion.h"
@@ -14,11 +16,13 @@ namespace {
 
 using Fault = std::optional<std::string>;
 
+/// In the type of the field, so that a single is shown with the digits it was written with.
+template <class Number>
 struct Bounds {
-  double least;
-  double most;
+  Number least;
+  Number most;
 
-  bool Hold(double value) const { return value >= least && value <= most; }
+  bool Hold(Number value) const { return value >= least && value <= most; }
 };
 
 // As the shock screen's entries take them. A limit or detection time below its range only makes
@@ -27,24 +31,28 @@ constexpr double kMostShockAlarmOffset = 49;  ///< Per cent of the peak.
 constexpr double kMostShockAbortOffset = 50;
 constexpr double kMostDetectPercent = 100;  ///< Of the pulse length.
 constexpr double kMostDetectMs = 1000;
-constexpr Bounds kEqualisationLevel{-20, -1};  ///< dB under the full pulse.
-constexpr double kLongestRepetition = 100;     ///< Seconds between pulses.
+constexpr Bounds<double> kEqualisationLevel{-20, -1};  ///< dB under the full pulse.
+constexpr double kLongestRepetition = 100;             ///< Seconds between pulses.
 constexpr int kMostPulses = 1'000'000;
 
 /// Of the newest spectrum in the random run's average; more would make the average swing apart.
 constexpr double kMostAveragingWeight = 1;
 
-std::string Shown(double number, std::string_view unit) {
+std::string Shown(const text::Decimal& number, std::string_view unit) {
   return text::Plain(number) + std::string(unit);
 }
 
-Fault Outside(std::string_view what, double value, const Bounds& bounds, std::string_view unit) {
+template <class Number>
+Fault Outside(std::string_view what, Number value, const Bounds<Number>& bounds,
+              std::string_view unit) {
   if (bounds.Hold(value)) return std::nullopt;
   return std::string(what) + " of " + Shown(value, unit) + " lies outside " +
          text::Plain(bounds.least) + " to " + Shown(bounds.most, unit) + ".";
 }
 
-Fault Above(std::string_view what, double value, double most, std::string_view unit) {
+template <class Number>
+Fault Above(std::string_view what, Number value, std::type_identity_t<Number> most,
+            std::string_view unit) {
   if (!(value > most)) return std::nullopt;
   return std::string(what) + " of " + Shown(value, unit) + " is above " + Shown(most, unit) + ".";
 }
@@ -77,17 +85,100 @@ Fault ProfileFault(const BreakPointTable& table) {
   return std::nullopt;
 }
 
-/// A row of 0 Hz holds no point; any other frequency is one that the sine grid's entry takes.
+template <class Number>
+Fault Below(std::string_view what, Number value, std::type_identity_t<Number> least,
+            std::string_view unit) {
+  if (value >= least) return std::nullopt;
+  return std::string(what) + " of " + Shown(value, unit) + " is below " + Shown(least, unit) + ".";
+}
+
+Fault NegativeForceLimit(const ForceLimit& force) {
+  // The entry takes none below 0; a negative limit would pass for a force that is never reached.
+  return Below("The force limit", force.limit, 0, " lbf");
+}
+
+/// A row of 0 Hz holds no point; any other frequency is one that the sine grid's entry takes. A
+/// level of 0 is a row still to be finished; any other is at least the grid's least.
 Fault SineProfileFault(const BreakPointTable& table) {
   constexpr Bounds kSineFrequencies{kLowestSineFrequency, kHighestSineFrequency};
   for (size_t row = 0; row < kSavedBreakPoints; ++row) {
-    const float frequency = table[row].frequency;
+    const auto [frequency, code, level] = table[row];
+    const std::string name = "Break point #" + std::to_string(row + 1) + "'s ";
+    if (level != 0) {
+      if (Fault fault = Below(name + "acceleration", level, kLeastAcceleration, " g")) return fault;
+    }
     if (frequency == 0) continue;
-    const Fault fault = Outside("Break point #" + std::to_string(row + 1) + "'s frequency",
-                                frequency, kSineFrequencies, " Hz");
-    if (fault) return fault;
+    if (Fault fault = Outside(name + "frequency", frequency, kSineFrequencies, " Hz")) return fault;
   }
   return std::nullopt;
+}
+
+/// The stored rate, in the unit of its mode, that the rate box and the sweep mode can leave. The
+/// first break point may have moved since the rate was entered, so a linear rate is held to the
+/// highest first frequency that there can be.
+Bounds<double> SweepRateBounds(SwpMode mode) {
+  switch (mode) {
+    case SwpMode::kLog: return {0, kFastestLog};
+    case SwpMode::kLinear: return {0, kFastestLinear * kHighestSineFrequency};
+    case SwpMode::kCalibrate: return {kShortestDwell, kMostRateEntry};
+    default: return {kShortestDwell, kMostRateEntry * kSecondsPerMinute};
+  }
+}
+
+std::string_view SweepRateUnit(SwpMode mode) {
+  if (mode == SwpMode::kLog) return " oct/min";
+  return mode == SwpMode::kLinear ? " Hz/s" : " s";
+}
+
+Fault SweepRateFault(const ProgramSettings& sweep) {
+  const std::string_view unit = SweepRateUnit(sweep.sweep_mode);
+  // A sweep that does not move would never end.
+  if (!(sweep.sweep_rate > 0)) {
+    return "The sweep rate of " + Shown(sweep.sweep_rate, unit) + " is not above 0.";
+  }
+  return Outside("The sweep rate", sweep.sweep_rate, SweepRateBounds(sweep.sweep_mode), unit);
+}
+
+/// A count below the least is raised to it as the schedule is chosen, so it matters only under
+/// that schedule; a larger one than the box holds would be run as it stands.
+Fault SweepCyclesFault(const RunParameters& run) {
+  if (run.schedule != Schedule::kSweepCycles) {
+    return Above("The sweep cycles", run.sweep_cycles, kMostSweepCycles, "");
+  }
+  return Outside("The sweep cycles", run.sweep_cycles, {kLeastSweepCycles, kMostSweepCycles}, "");
+}
+
+Fault SineFault(const TestProgram& program) {
+  const ProgramSettings& sweep = program.settings;
+  const RunParameters& run = program.parameters;
+  for (const Fault& fault : {
+           SweepRateFault(sweep),
+           Outside("The resonance detection Q", sweep.resonance_q,
+                   {kLeastResonanceQ, kMostResonanceQ}, ""),
+           Above("The resonance dwell time", sweep.resonance_dwell_minutes, kLongestResonanceDwell,
+                 " min"),
+           SweepCyclesFault(run),
+           Outside("The trip sensitivity", run.trip_sensitivity,
+                   {kLeastTripSensitivity, kMostTripSensitivity}, ""),
+           Outside("The servo speed", run.servo_speed, {kSlowestServo, kFastestServo}, ""),
+           NegativeForceLimit(program.sine_force),
+       }) {
+    if (fault) return fault;
+  }
+  return SineProfileFault(program.break_points);
+}
+
+/// The peak box holds the response of a shock spectrum, and the pulse's own peak is stored.
+Fault PulseFault(const ShockPulse& pulse) {
+  const Bounds<float> peaks{PeakFromEntry(kLeastPeak, pulse.shape),
+                            PeakFromEntry(kMostPeak, pulse.shape)};
+  if (!peaks.Hold(pulse.peak)) {
+    const auto shown = static_cast<float>(pulse.peak * (double{kMostPeak} / peaks.most));
+    return "The pulse peak of " + Shown(shown, " g") + " lies outside " + text::Plain(kLeastPeak) +
+           " to " + Shown(kMostPeak, " g") + ".";
+  }
+  return Outside<float>("The pulse duration", pulse.duration,
+                        {LeastDuration(pulse.shape), kLongestReference}, " ms");
 }
 
 Fault ShockFault(const TestProgram& program) {
@@ -107,7 +198,7 @@ Fault ShockFault(const TestProgram& program) {
        }) {
     if (fault) return fault;
   }
-  return std::nullopt;
+  return PulseFault(program.pulse);
 }
 
 }  // namespace
@@ -134,7 +225,12 @@ Fault SystemFault(const VibrationSystem& system) {
     if (shown < 0) return name + " of " + Shown(shown, unit) + " is negative.";
     if (Fault fault = Above(name, shown, kLargestShakerNumber, unit)) return fault;
   }
-  return std::nullopt;
+  // A shaker file carries the random drive's shaping through the other kinds of test, which do not
+  // keep which of the two it is; so the number need only be one of either. 0 is none given, for
+  // which the random run takes its usual value.
+  if (system.clip_or_kurtosis == 0) return std::nullopt;
+  return Outside("The clip level or kurtosis", system.clip_or_kurtosis,
+                 {kLeastClipLevel, kMostKurtosis}, "");
 }
 
 Fault ProgramFault(TestKind kind, const TestProgram& program) {
@@ -145,10 +241,11 @@ Fault ProgramFault(TestKind kind, const TestProgram& program) {
       return Above("The averaging weight", program.parameters.averaging_weight,
                    kMostAveragingWeight, "");
     }
+    if (Fault fault = NegativeForceLimit(program.random_force)) return fault;
     return ProfileFault(program.break_points);
   }
   if (kind == TestKind::kShock) return ShockFault(program);
-  if (kind == TestKind::kSine) return SineProfileFault(program.break_points);
+  if (kind == TestKind::kSine) return SineFault(program);
   return std::nullopt;
 }
 

@@ -5,8 +5,8 @@
 
 #include "operator/common/test_program.h"
 
-// What a file may hold that no entry lets through, and that a run would take on trust. A screen
-// checks the rest of a program before its run.
+// What a file may hold that no entry lets through. A screen checks the rest of a program before its
+// run: what an entry itself corrects only then.
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include "operator/common/program_files.h"
 #include "operator/random/program/rpgm_form.h"
-#include "operator/random/reference/profile.h"
+#include "operator/random/reference/settings.h"
 #include "operator/random/run/rrun_form.h"
 
 namespace quorvel {
@@ -18,7 +18,7 @@ void UnloadRunScreen() {
 
 }  // namespace
 
-void PrepareRandomFiles() { SetEntryCheck(TestKind::kRandom, EntryFault); }
+void PrepareRandomFiles() { SetEntryCheck(TestKind::kRandom, RandomEntryFault); }
 
 void OpenRandomMode() { RpgmForm::Open({.show = ShowRunScreen, .unload = UnloadRunScreen}); }
 

@@ -64,23 +64,36 @@ std::string FormatDataSet(const DataSet& set, float spacing, DataSetLayout layou
   return contents;
 }
 
-std::optional<DataSet> ParseDataSet(std::string contents) {
+DataSet ParseDataSet(std::string contents, bool* damaged) {
+  if (damaged) *damaged = false;
   if (contents.starts_with("0,")) return DataSet();
+  const auto lost = [damaged](DataSet set) {
+    if (damaged) *damaged = true;
+    return set;
+  };
 
   text::ItemReader reader(std::move(contents));
   DataSet set{.stored = true};
-  bool sound = Take(reader, set.control_level) && Take(reader, set.channel1_level) &&
-               Take(reader, set.channel2_level);
+  // Without its levels a set cannot be told from any other.
+  if (!Take(reader, set.control_level) || !Take(reader, set.channel1_level) ||
+      !Take(reader, set.channel2_level)) {
+    return lost(DataSet());
+  }
   set.time = reader.NextText();
   set.date = reader.NextText();
-  sound = sound && SkipToLineEnd(reader, kReservedCount) && SkipToLineEnd(reader, kColumnCount);
-
-  for (int line = 1; sound && line <= kLastLine; ++line) {
-    sound = Take(reader, set.control[line]) && Take(reader, set.channel1[line]) &&
-            Take(reader, set.channel2[line]) && Take(reader, set.drive[line], kLoudestLine) &&
-            SkipToLineEnd(reader, 1);
+  if (!SkipToLineEnd(reader, kReservedCount) || !SkipToLineEnd(reader, kColumnCount)) {
+    return lost(set);
   }
-  if (!sound) return std::nullopt;
+
+  for (int line = 1; line <= kLastLine; ++line) {
+    const bool whole = Take(reader, set.control[line]) && Take(reader, set.channel1[line]) &&
+                       Take(reader, set.channel2[line]) &&
+                       Take(reader, set.drive[line], kLoudestLine) && SkipToLineEnd(reader, 1);
+    if (whole) continue;
+    // Half a line would draw as a dip, and drive as one.
+    set.control[line] = set.channel1[line] = set.channel2[line] = set.drive[line] = 0;
+    return lost(set);
+  }
   return set;
 }
 

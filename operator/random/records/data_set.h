@@ -33,7 +33,9 @@ enum class DataSetLayout { kLastTest, kSaved };
 /// `spacing` is in Hz per line. Every value reads back exactly.
 std::string FormatDataSet(const DataSet& set, float spacing, DataSetLayout layout);
 
-/// Takes either layout. Nothing when the contents are cut, or hold what no run can have measured.
-std::optional<DataSet> ParseDataSet(std::string contents);
+/// Takes either layout. Contents that are cut, or that hold what no run can have measured, give
+/// the header and the whole lines before the fault, and the lines after it are left at 0.
+/// `damaged`, when given, tells whether anything was lost.
+DataSet ParseDataSet(std::string contents, bool* damaged = nullptr);
 
 }  // namespace quorvel

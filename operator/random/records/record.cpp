@@ -23,9 +23,9 @@ DataSets ReadDataSets(const RecordFiles& record, std::vector<int>* unread) {
   DataSets sets;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const std::optional<std::string> contents = host::ReadFile(record.DataSet(slot));
-    const std::optional<DataSet> set = ParseDataSet(contents.value_or(""));
-    sets[slot] = set.value_or(DataSet());
-    if (!set && contents && unread) unread->push_back(slot);
+    bool damaged = false;
+    sets[slot] = ParseDataSet(contents.value_or(""), &damaged);
+    if (damaged && contents && unread) unread->push_back(slot);
   }
   return sets;
 }

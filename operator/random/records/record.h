@@ -25,8 +25,9 @@ std::vector<FileContents> SetupFiles(const RecordFiles& record, const LogRecord&
 std::vector<FileContents> DataSetFiles(const RecordFiles& record, const DataSets& sets,
                                        float spacing, DataSetLayout layout);
 
-/// A slot whose file is missing or damaged comes back free. The last test may not have written its
-/// slots yet, so only a damaged file counts as lost: its slot goes into `unread`.
+/// A slot whose file is missing comes back free, and a damaged one with what could be read of it.
+/// The last test may not have written its slots yet, so only a damaged file counts as lost: its
+/// slot goes into `unread`.
 DataSets ReadDataSets(const RecordFiles& record, std::vector<int>* unread = nullptr);
 
 }  // namespace quorvel

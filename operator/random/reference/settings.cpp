@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "operator/common/input_channels.h"
+#include "platform/text/numbers.h"
 #include "platform/text/times.h"
 
 namespace quorvel {
@@ -68,7 +69,30 @@ void SettleSchedule(RunParameters& run) {
   SettleTime(run.off_time, kLeastCycleTime, kUsualCycleTime);
 }
 
+std::optional<std::string> Outside(const char* what, double value, Range range, const char* unit) {
+  if (range.Holds(value)) return std::nullopt;
+  return std::string(what) + " of " + text::Plain(value) + unit + " lies outside " +
+         text::Plain(range.least) + " to " + text::Plain(range.most) + unit + ".";
+}
+
 }  // namespace
+
+std::optional<std::string> RandomEntryFault(const TestProgram& program) {
+  if (auto fault = EntryFault(program)) return fault;
+  const ProgramSettings& limits = program.settings;
+  for (auto fault :
+       {Outside("The alarm limit", limits.alarm_offset, kAlarmRange, " dB"),
+        Outside("The abort limit", limits.abort_offset, kAbortRange, " dB"),
+        Outside("The pretest level", program.parameters.pretest_level, kPretestRange, " dB")}) {
+    if (fault) return fault;
+  }
+  // The band is picked from a list.
+  if (!std::ranges::count(kDetectBandwidths, limits.detect_bandwidth)) {
+    return "The detection band of " + text::Plain(limits.detect_bandwidth) +
+           " % is none of those offered.";
+  }
+  return std::nullopt;
+}
 
 void SettleProgram(TestProgram& program) {
   CompleteProfile(program.break_points);

@@ -8,7 +8,6 @@ namespace {
 constexpr double kMetresPerSecondShown = 39.37;  ///< in/s in a metre per second, for the boxes
 constexpr double kMetresPerInch = 0.0254;
 constexpr double kMillimetresPerInch = 25.4;
-constexpr double kResponsePerEnteredPeak = 1.604;
 
 bool IsMetric(Units units) { return units == Units::kMetric; }
 
@@ -35,11 +34,6 @@ EntryRange RangeOf(PulseQuantity quantity, Units units, PulseShape shape) {
 double ShownPeak(const ShockPulse& pulse) {
   return pulse.shape == PulseShape::kShockSpectrum ? pulse.peak * kResponsePerPulsePeak
                                                    : pulse.peak;
-}
-
-float PeakFromEntry(double entered, PulseShape shape) {
-  return static_cast<float>(shape == PulseShape::kShockSpectrum ? entered / kResponsePerEnteredPeak
-                                                                : entered);
 }
 
 float PeakForShape(float peak, PulseShape shown, PulseShape chosen) {

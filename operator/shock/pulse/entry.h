@@ -30,10 +30,6 @@ inline constexpr double kResponsePerPulsePeak = 1.6036;
 /// What the peak box shows for the stored peak.
 double ShownPeak(const ShockPulse& pulse);
 
-/// The stored peak for what was typed in the peak box. A typed response is divided by 1.604, so
-/// that 160.4 is a pulse of 100 g.
-float PeakFromEntry(double entered, PulseShape shape);
-
 /// The stored peak after the operator chose `chosen` while the box had the meaning of `shown`: the
 /// number in the box stays, and takes the meaning of the new shape.
 float PeakForShape(float peak, PulseShape shown, PulseShape chosen);

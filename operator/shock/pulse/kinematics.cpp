@@ -97,8 +97,6 @@ std::optional<ShapeFactors> FactorsOf(const ShockPulse& pulse) {
   return kFactors[shape][option];
 }
 
-float LeastDuration(PulseShape shape) { return shape == PulseShape::kShockSpectrum ? 1.0F : 0.4F; }
-
 PulseLimits LimitPulse(ShockPulse& pulse) {
   PulseLimits limited;
   // The limits are those of the box, which for a shock spectrum holds its response.

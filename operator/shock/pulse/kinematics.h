@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "operator/common/entry_limits.h"
 #include "operator/common/test_program.h"
 
 // A pulse is described by four quantities: peak acceleration (g), duration (ms), peak velocity
@@ -39,13 +40,6 @@ struct PulseMotion {
   float velocity = 0;      ///< in/s peak
   float displacement = 0;  ///< inches peak to peak
 };
-
-/// The least duration of a pulse of this shape, in ms.
-float LeastDuration(PulseShape shape);
-
-/// In g.
-inline constexpr float kLeastPeak = 0.1F;
-inline constexpr float kMostPeak = 1500;
 
 /// Which of the pulse's own limits a value was brought back to. Each has its message: 8015 for
 /// the peak, 8018 for the duration.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "operator/common/entry_limits.h"
 #include "platform/text/rounding.h"
 
 namespace quorvel {
@@ -286,7 +287,7 @@ std::optional<Segments> SegmentsOf(const ShockPulse& pulse) {
 }
 
 FrameLimit FrameLimitOf(bool long_frame) {
-  if (long_frame) return {.most = 1000, .shortened = 990, .message = 8011};
+  if (long_frame) return {.most = kLongestReference, .shortened = 990, .message = 8011};
   return {.most = 500, .shortened = 490, .message = 8012};
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "operator/common/entry_limits.h"
 #include "operator/common/sine_motion.h"
 #include "operator/common/test_program.h"
 
@@ -21,8 +22,6 @@ enum class BkptQty {
   kVelocity = 4,
   kDisplacement = 8,
 };
-
-inline constexpr float kLeastAcceleration = 0.001F;
 
 /// The break points of a program, all of them whole.
 using SineProfile = std::span<const BreakPoint>;

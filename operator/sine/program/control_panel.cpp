@@ -16,7 +16,7 @@ using enum ControlMode;
 constexpr std::array kModes{kChannel1, kChannel2, kAverage, kExtremal, kResonanceDwell};
 
 /// In the order of the list.
-constexpr std::array kTripSensitivities{0.5, 1.0, 2.0};
+constexpr std::array kTripSensitivities{kLeastTripSensitivity, 1.0, kMostTripSensitivity};
 constexpr int kNormalTrip = 1;
 
 bool Calibrating() { return PgmTbl.sweep_mode == SwpMode::kCalibrate; }

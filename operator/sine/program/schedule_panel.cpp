@@ -13,8 +13,6 @@ namespace {
 /// In the order of the check boxes.
 constexpr std::array kSchedules{Schedule::kTimed, Schedule::kSweepCycles};
 constexpr int kSweepCyclesLength = 6;
-/// What the box has places for. An exponent would otherwise bring a number that it cannot show.
-constexpr double kMostSweepCycles = 999999;
 
 }  // namespace
 

@@ -9,8 +9,6 @@
 namespace quorvel {
 namespace {
 
-constexpr double kLongestResonanceDwell = 999;
-
 const char* TextOf(RateFault fault) {
   switch (fault) {
     case RateFault::kTooFast:

@@ -14,19 +14,13 @@ using enum SwpMode;
 using enum SwpRateUnit;
 using Choices = std::vector<std::string>;
 
-constexpr double kSecondsPerMinute = 60;
 constexpr double kLeastEntry = 0.001;
-constexpr double kMostEntry = 999;
 
-/// Oct/min. The limit that is offered as minutes per cycle keeps clear of it once rounded.
-constexpr double kFastestLog = 10;
+/// Oct/min. The limit that is offered as minutes per cycle keeps clear of the fastest once rounded.
 constexpr double kFastestLogOffered = 9.999;
-/// Hz/s for each Hz of the first break point: the same 10 oct/min there, and a little less.
-constexpr double kFastestLinear = 0.11556;
 constexpr double kFastestLinearOffered = 0.11;
 
 constexpr float kSettlingPeriods = 10;
-constexpr double kShortestDwell = 1;
 
 /// Octaves and Hz between the ends of a profile that is too narrow to sweep.
 constexpr double kNarrowestLog = 0.00015;
@@ -217,7 +211,7 @@ std::vector<std::string> RateChoices(const ProgramSettings& settings, SineProfil
 
 std::optional<RateFault> EnterRate(ProgramSettings& settings, const std::string& typed,
                                    SineProfile profile) {
-  const double value = std::min(text::LeadingNumber(typed), kMostEntry);
+  const double value = std::min(text::LeadingNumber(typed), kMostRateEntry);
   if (value < kLeastEntry) return RateFault::kTooSlow;
   const SwpRateUnit unit = RateUnitInForce(settings);
   const std::optional<double> cycle = CycleRate(settings.sweep_mode, profile);
@@ -245,7 +239,7 @@ std::optional<RateFault> LimitRate(ProgramSettings& settings, SineProfile profil
       if (first <= 0 || rate <= kFastestLinear * first) return std::nullopt;
       rate = kFastestLinearOffered * first;
       return RateFault::kTooFast;
-    case kCalibrate: rate = std::clamp(rate, kShortestDwell, kMostEntry); return std::nullopt;
+    case kCalibrate: rate = std::clamp(rate, kShortestDwell, kMostRateEntry); return std::nullopt;
     default:
       const double shortest =
           std::max<double>(first > 0 ? kSettlingPeriods / first : 0, kShortestDwell);

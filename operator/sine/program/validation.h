@@ -7,10 +7,6 @@
 
 namespace quorvel {
 
-inline constexpr double kLeastSweepCycles = 0.5;
-inline constexpr double kLeastResonanceQ = 2;
-inline constexpr double kMostResonanceQ = 50;
-
 /// Makes channel 2 and the control mode agree with force control and the sweep mode, whatever the
 /// operator's rights. At least one channel must be on; if it is a force sensor, it controls alone.
 void SettleControl(TestProgram& program);

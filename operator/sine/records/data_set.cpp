@@ -42,9 +42,15 @@ std::string Row(const SinePoint& point) {
          Item(point.drive);
 }
 
-float NextValue(text::ItemReader& reader) {
-  const double value = reader.NextNumber();
-  return value > 0 && value < std::numeric_limits<float>::max() ? static_cast<float>(value) : 0;
+/// A value that no run can have measured (a word, a negative, non-finite or huge number) reads
+/// as 0, and the set counts as damaged.
+float NextValue(text::ItemReader& reader, bool& garbled) {
+  const std::optional<double> value = text::ParseNumber(reader.NextText());
+  if (value && *value >= 0 && *value < std::numeric_limits<float>::max()) {
+    return static_cast<float>(*value);
+  }
+  garbled = true;
+  return 0;
 }
 
 }  // namespace
@@ -76,15 +82,16 @@ SineDataSet ParseSineDataSet(std::string contents, bool* damaged) {
   // A free slot begins with a frequency of 0; any other that reads as free has lost its header.
   const bool looks_free = contents.starts_with('0');
   bool cut = false;
+  bool garbled = false;
   const auto report = [&] {
-    if (damaged) *damaged = cut;
+    if (damaged) *damaged = cut || garbled;
   };
   text::ItemReader reader(std::move(contents));
   SineDataSet set{
-      .frequency = NextValue(reader),
-      .channel1 = NextValue(reader),
-      .channel2 = NextValue(reader),
-      .control = NextValue(reader),
+      .frequency = NextValue(reader, garbled),
+      .channel1 = NextValue(reader, garbled),
+      .channel2 = NextValue(reader, garbled),
+      .control = NextValue(reader, garbled),
       .date = reader.NextText(),
       .time = reader.NextText(),
       .gain_up = reader.NextText() == "Up",
@@ -93,14 +100,17 @@ SineDataSet ParseSineDataSet(std::string contents, bool* damaged) {
   reader.Skip(kSpareHeaderItems + kLineEnd);
   if (set.IsFree() || reader.Failed()) {
     cut = !looks_free || (reader.Failed() && !set.IsFree());
+    // What follows the 0 of a free slot is not read, so it cannot have been lost.
+    if (!cut) garbled = false;
     report();
     return {};
   }
 
   reader.Skip(kColumns + kLineEnd);
   for (int point = kFirstPlotPoint; point <= kLastPlotPoint; ++point) {
-    const SinePoint row{NextValue(reader), NextValue(reader), NextValue(reader), NextValue(reader),
-                        NextValue(reader)};
+    const SinePoint row{NextValue(reader, garbled), NextValue(reader, garbled),
+                        NextValue(reader, garbled), NextValue(reader, garbled),
+                        NextValue(reader, garbled)};
     // Without its end, a row's last number may have lost its exponent.
     if (!reader.NextText().empty() || reader.Failed()) {
       cut = true;

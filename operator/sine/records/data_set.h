@@ -38,7 +38,8 @@ enum class SineSetLayout { kLastTest, kSaved };
 std::string FormatSineDataSet(const SineDataSet& set, SineSetLayout layout);
 
 /// Takes any layout. Contents that are cut give the rows before the cut; a value that no run can
-/// have measured reads as 0. `damaged`, when given, tells whether the header or a row was lost.
+/// have measured reads as 0. `damaged`, when given, tells whether the header, a row or a value was
+/// lost.
 SineDataSet ParseSineDataSet(std::string contents, bool* damaged = nullptr);
 
 }  // namespace quorvel

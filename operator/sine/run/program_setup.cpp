@@ -4,6 +4,7 @@
 #include <span>
 
 #include "operator/common/calibration.h"
+#include "operator/common/entry_limits.h"
 #include "operator/common/panel_style.h"
 #include "operator/common/quantities.h"
 #include "operator/common/shaker_limits.h"
@@ -20,8 +21,9 @@ struct Setting {
 
 constexpr Setting kNormal{"Norm", 1};
 constexpr std::array<Setting, 4> kServoSpeeds{
-    {{"Fast", 2}, kNormal, {"Slow", 0.4}, {"E.Slow", 0.125}}};
-constexpr std::array<Setting, 3> kTripSensitivities{{{"High", 0.5}, kNormal, {"Low", 2}}};
+    {{"Fast", kFastestServo}, kNormal, {"Slow", 0.4}, {"E.Slow", kSlowestServo}}};
+constexpr std::array<Setting, 3> kTripSensitivities{
+    {{"High", kLeastTripSensitivity}, kNormal, {"Low", kMostTripSensitivity}}};
 
 /// Makes `value` one of `settings`, and shows it.
 void ShowSetting(forms::DropList& list, std::span<const Setting> settings, double& value) {

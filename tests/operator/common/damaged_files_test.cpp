@@ -54,9 +54,21 @@ TEST(DamagedProgramFiles, AreRefusedOrReadAsAProgramThatSavesAndReadsBackTheSame
     int line;
     const char* item;
   } copies[] = {
-      {TestKind::kRandom, 4, "1E+39"},       {TestKind::kSine, 4, "1E+39"},
-      {TestKind::kRandom, 233, R"(" abc")"}, {TestKind::kSine, 245, R"(" abc")"},
-      {TestKind::kShock, 94, R"(" 1e39")"},  {TestKind::kRandom, 234, R"(" 1e39")"},
+      {TestKind::kRandom, 4, "1E+39"},
+      {TestKind::kSine, 4, "1E+39"},
+      {TestKind::kRandom, 233, R"(" abc")"},
+      {TestKind::kSine, 245, R"(" abc")"},
+      {TestKind::kShock, 94, R"(" 1e39")"},
+      {TestKind::kRandom, 234, R"(" 1e39")"},
+      // A sine level, sweep, Q and cycle count, a shock peak and duration, and a clip level that
+      // only a run checked, and then only some of them.
+      {TestKind::kSine, 3, "-10"},
+      {TestKind::kSine, 209, "1E+30"},
+      {TestKind::kSine, 204, "0"},
+      {TestKind::kSine, 233, "1E+30"},
+      {TestKind::kShock, 2, "1E+30"},
+      {TestKind::kShock, 3, "-6"},
+      {TestKind::kRandom, 236, R"("1e30")"},
   };
   for (const auto& [kind, line, item] : copies) {
     SCOPED_TRACE(std::to_string(line) + ": " + item);
@@ -77,6 +89,7 @@ TEST(DamagedShakerFiles, AreRefusedWithTheSystemUntouchedOrGiveRatingsThatLimit)
   good.max_shock_force = 4000;
   good.max_velocity = 70;
   good.max_displacement = 1;
+  good.clip_or_kurtosis = 3;
   ASSERT_FALSE(WriteVsysFile(file, good));
   const std::string contents = host::ReadFile(file).value();
 
@@ -101,6 +114,10 @@ TEST(DamagedShakerFiles, AreRefusedWithTheSystemUntouchedOrGiveRatingsThatLimit)
         EXPECT_NE(rating, 0.25);
         EXPECT_TRUE(std::isfinite(rating));
       }
+      // A clip level or kurtosis that the random run would take as it stands.
+      EXPECT_TRUE(system.clip_or_kurtosis == 0 ||
+                  (system.clip_or_kurtosis >= 0.1 && system.clip_or_kurtosis <= 10))
+          << system.clip_or_kurtosis;
     }
   }
 

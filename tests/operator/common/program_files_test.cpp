@@ -159,6 +159,37 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
       {kShock, 60, {"1E+09"}, "The detection time of 1000000000 % is above 100 %"},
       {kShock, 75, {"1E+09"}, "The repetition rate of 1000000000 s is above 100 s"},
       {kShock, 73, {R"("5000000")"}, "The test pulse count of 5000000 is above 1000000"},
+      // A pulse that the peak box could not hold; a shock spectrum's box holds its response.
+      {kShock, 2, {"2000"}, "The pulse peak of 2000 g lies outside 0.1 to 1500 g"},
+      {kShock, 2, {"-30"}, "The pulse peak of -30 g"},
+      {kShock, 1, {"5", "1000"}, "The pulse peak of 1604 g"},
+      {kShock, 1, {"5", "935"}, nullptr},
+      {kShock, 3, {"0.1"}, "The pulse duration of 0.1 ms lies outside 0.4 to 1000 ms"},
+      {kShock, 3, {"1E+30"}, "The pulse duration"},
+      // A sine level or sweep that no entry makes; 0 is a row still to be finished.
+      {kSine, 3, {"-10"}, "Break point #1's acceleration of -10 g is below 0.001 g"},
+      {kSine, 9, {"0.0001"}, "Break point #3's acceleration"},
+      {kSine, 9, {"0"}, nullptr},
+      {kSine, 209, {"0"}, "The sweep rate of 0 oct/min is not above 0"},
+      {kSine, 209, {"50"}, "The sweep rate of 50 oct/min lies outside 0 to 10 oct/min"},
+      {kSine, 208, {"1", "2000"}, "The sweep rate of 2000 Hz/s"},
+      {kSine, 208, {"2", "59940"}, nullptr},
+      {kSine, 208, {"4", "1200"}, "The sweep rate of 1200 s lies outside 1 to 999 s"},
+      {kSine, 204, {"1"}, "The resonance detection Q of 1 lies outside 2 to 50"},
+      {kSine, 204, {"500"}, "resonance detection Q"},
+      {kSine, 207, {"5000"}, "The resonance dwell time of 5000 min is above 999 min"},
+      {kSine, 233, {"1E+20"}, "The sweep cycles of 1E+20 is above 999999"},
+      // Raised to the least as a cycle schedule is chosen.
+      {kSine, 233, {"0.25"}, nullptr},
+      {kSine, 221, {"7"}, "The trip sensitivity of 7 lies outside 0.5 to 2"},
+      {kSine, 234, {"-1"}, "The servo speed of -1 lies outside 0.125 to 2"},
+      {kSine, 257, {"-100"}, "The force limit of -100 lbf is below 0 lbf"},
+      {kRandom, 250, {"-100"}, "The force limit of -100 lbf"},
+      // Either kind of shaping may stand in a shaker's items, but nothing else.
+      {kRandom, 236, {R"("1e30")"}, "The clip level or kurtosis of 1E+30 lies outside 0.1 to 10"},
+      {kShock, 90, {R"("-3")"}, "The clip level or kurtosis"},
+      {kSine, 243, {R"("10")"}, nullptr},
+      {kRandom, 236, {R"("0")"}, nullptr},
   };
   for (const auto& [kind, line, items, reason] : edits) {
     SCOPED_TRACE(std::to_string(line) + ": " + items.front());
@@ -169,6 +200,11 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
     EXPECT_EQ(ReadPgm(kind), reason == nullptr);
     EXPECT_EQ(Program == before, reason != nullptr);
   }
+
+  // Under a cycle schedule, which a sine file keeps among the shaker's items, too few cycles too.
+  Offer(ProgramText(kSine).With(233, {"0.25"}).With(249, {R"("3")"}).Contents());
+  driver_.ExpectBox("The sweep cycles of 0.25 lies outside 0.5 to 999999");
+  EXPECT_FALSE(ReadPgm(kSine));
 }
 
 TEST_F(ProgramFiles, AShakerFileWithARatingThatNoEntryTakesIsRefusedWithTheValue) {

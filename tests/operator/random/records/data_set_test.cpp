@@ -3,6 +3,7 @@
 #include <random>
 
 #include "operator/random/records/record.h"
+#include "platform/host/files.h"
 #include "platform/text/strings.h"
 #include "tests/support/mutations.h"
 #include "tests/support/sandbox.h"
@@ -25,7 +26,53 @@ DataSet Measured(unsigned seed) {
 TEST(DataSetFile, BothLayoutsReadBackExactly) {
   for (const DataSet& set : {Measured(1), DataSet(), DataSet{.stored = true}}) {
     for (const DataSetLayout layout : {DataSetLayout::kLastTest, DataSetLayout::kSaved}) {
-      EXPECT_TRUE(ParseDataSet(FormatDataSet(set, kSpacing, layout)) == set);
+      bool damaged = true;
+      EXPECT_TRUE(ParseDataSet(FormatDataSet(set, kSpacing, layout), &damaged) == set);
+      EXPECT_FALSE(damaged);
+    }
+  }
+}
+
+TEST(DataSetFile, ADamagedSetKeepsItsHeaderAndTheLinesBeforeTheFault) {
+  const DataSet set = Measured(1);
+  const std::string whole = FormatDataSet(set, kSpacing, DataSetLayout::kSaved);
+  const auto lines = text::Lines(whole);
+  constexpr int kFaultLine = 100;  // Line 0 of the spectra is the row of titles.
+  const auto with_line = [&](const std::string& line) {
+    std::string contents;
+    for (size_t at = 0; at < lines.size(); ++at) {
+      contents += (at == kFaultLine + 1 ? line : std::string(lines[at])) + "\r\n";
+    }
+    return contents;
+  };
+  const std::string cut_in_line =
+      whole.substr(0, whole.find(std::string(lines[kFaultLine + 1])) + 9);
+  const struct {
+    const char* what;
+    std::string contents;
+    bool header_kept;
+  } cases[] = {
+      {"cut inside a line", cut_in_line, true},
+      {"a word", with_line(" 0.5, abc, 0.5, 0.5, 195.3,"), true},
+      {"a negative level", with_line(" 0.5, 0.5, -0.5, 0.5, 195.3,"), true},
+      {"a drive that no table holds", with_line(" 0.5, 0.5, 0.5, 1E+30, 195.3,"), true},
+      {"a line too short", with_line(" 0.5, 0.5,"), true},
+      {"a garbled header", "x" + whole, false},
+  };
+  for (const auto& [what, contents, header_kept] : cases) {
+    SCOPED_TRACE(what);
+    bool damaged = false;
+    const DataSet read = ParseDataSet(contents, &damaged);
+    EXPECT_TRUE(damaged);
+    EXPECT_EQ(read.stored, header_kept);
+    EXPECT_EQ(read.control_level, header_kept ? set.control_level : 0);
+    EXPECT_EQ(read.time, header_kept ? set.time : "");
+    for (int line = 1; line <= kLastLine; ++line) {
+      const bool kept = header_kept && line < kFaultLine;
+      for (const auto trace :
+           {&DataSet::control, &DataSet::channel1, &DataSet::channel2, &DataSet::drive}) {
+        ASSERT_EQ((read.*trace)[line], kept ? (set.*trace)[line] : 0) << line;
+      }
     }
   }
 }
@@ -53,13 +100,16 @@ TEST(DataSetFile, DamageNeverShiftsAColumnOrGivesAnImpossibleDrive) {
   std::mt19937 random(2);
   for (int trial = 0; trial < 60; ++trial) {
     const size_t at = random() % (whole.size() - 20);
-    EXPECT_FALSE(ParseDataSet(whole.substr(0, at))) << at;
-    EXPECT_FALSE(ParseDataSet(std::string(whole).erase(whole.find(',', at), 1))) << at;
+    for (const std::string& cut :
+         {whole.substr(0, at), std::string(whole).erase(whole.find(',', at), 1)}) {
+      bool damaged = false;
+      ParseDataSet(cut, &damaged);
+      EXPECT_TRUE(damaged) << at;
+    }
 
     const char* damage[] = {"-", "E9", "\"", "nan", "\r\n"};
-    const auto read = ParseDataSet(std::string(whole).insert(at, damage[trial % 5]));
-    if (!read) continue;
-    for (const float line : read->drive) ASSERT_TRUE(line >= 0 && line <= 100000) << at;
+    const DataSet read = ParseDataSet(std::string(whole).insert(at, damage[trial % 5]));
+    for (const float line : read.drive) ASSERT_TRUE(line >= 0 && line <= 100000) << at;
   }
 }
 
@@ -68,16 +118,19 @@ TEST(DataSetFile, DamagedCopiesAreRefusedOrGiveLevelsARunCanHave) {
     const std::string whole = FormatDataSet(Measured(3), kSpacing, layout);
     for (const auto& [what, contents, cut] : support::Mutants(whole, 100 + int(layout))) {
       SCOPED_TRACE(what);
-      const std::optional<DataSet> read = ParseDataSet(contents);
-      if (!read) continue;
-      EXPECT_FALSE(cut && contents.size() + 20 < whole.size());
-      for (const float level : {read->control_level, read->channel1_level, read->channel2_level}) {
+      bool damaged = false;
+      const DataSet read = ParseDataSet(contents, &damaged);
+      // A set that lost its lines must not pass for a whole one.
+      if (cut && contents.size() + 20 < whole.size()) {
+        EXPECT_TRUE(damaged);
+      }
+      for (const float level : {read.control_level, read.channel1_level, read.channel2_level}) {
         EXPECT_TRUE(level >= 0 && std::isfinite(level)) << level;
       }
-      for (const LineSpectrum* trace : {&read->control, &read->channel1, &read->channel2}) {
+      for (const LineSpectrum* trace : {&read.control, &read.channel1, &read.channel2}) {
         for (const float line : *trace) ASSERT_TRUE(line >= 0 && std::isfinite(line)) << line;
       }
-      for (const float line : read->drive) ASSERT_TRUE(line >= 0 && line <= 100000) << line;
+      for (const float line : read.drive) ASSERT_TRUE(line >= 0 && line <= 100000) << line;
     }
   }
 }
@@ -95,7 +148,9 @@ TEST(DataSetFiles, NoSetOfAnotherTestSurvivesASaveOrARecall) {
 
   std::filesystem::remove(record.DataSet(2));
   std::filesystem::resize_file(record.DataSet(3), 5000);
-  sets[2] = sets[3] = {};
+  sets[2] = {};
+  sets[3] = ParseDataSet(host::ReadFile(record.DataSet(3)).value());
+  EXPECT_TRUE(sets[3].stored && sets[3].control[kLastLine] == 0);
   // Only the damaged one is a loss: the last test may not have written all its slots yet.
   std::vector<int> unread;
   EXPECT_TRUE(ReadDataSets(record, &unread) == sets);

@@ -2,7 +2,7 @@
 
 #include "operator/common/program_files.h"
 #include "operator/common/test_state.h"
-#include "operator/random/reference/profile.h"
+#include "operator/random/reference/settings.h"
 #include "platform/forms/driver/driver.h"
 #include "platform/host/files.h"
 #include "platform/host/paths.h"
@@ -26,9 +26,9 @@ std::string ShippedWith(int number, const std::string& item) {
   return edited;
 }
 
-TEST(RandomProgramFile, ABreakPointThatNoEntryTakesIsRefusedAsTheFileIsRead) {
+TEST(RandomProgramFile, ANumberThatNoEntryTakesIsRefusedAsTheFileIsRead) {
   ASSERT_FALSE(host::PrepareApplicationFolder());
-  SetEntryCheck(TestKind::kRandom, EntryFault);
+  SetEntryCheck(TestKind::kRandom, RandomEntryFault);
   forms::Driver driver;
   PgmPath = PreferenceFile(TestKind::kRandom);
   ASSERT_TRUE(ReadRanPgm());
@@ -45,6 +45,12 @@ TEST(RandomProgramFile, ABreakPointThatNoEntryTakesIsRefusedAsTheFileIsRead) {
       {6, "500", "Break point 1's level of 500 g²/Hz lies outside"},
       {4, "1E+39", "It holds 1E+39 where a number belongs"},
       {7, "79.5", nullptr},
+      // Limits, a pretest level and a band that no entry makes, and that Test would move.
+      {204, "0", "The alarm limit of 0 dB lies outside 0.5 to 19.5 dB"},
+      {207, "1E+30", "The abort limit of 1E+30 dB lies outside 1 to 20 dB"},
+      {213, "-40", "The pretest level of -40 dB lies outside -20 to 0 dB"},
+      {210, "7", "The detection band of 7 % is none of those offered"},
+      {210, "20", nullptr},
   };
   for (const auto& [line, item, reason] : edits) {
     SCOPED_TRACE(std::to_string(line) + ": " + item);

@@ -270,6 +270,8 @@ TEST_F(Records, ADamagedTestIsRecalledAsFarAsItCanBeReadAndSaysWhatIsMissing) {
       // A data set that a stray program has written over.
       {record.DataSet(1), "\x01\x7f garbled,,\r\n" + first_set.substr(40), "data set 1", true,
        false},
+      // One cut short: its level and its first lines are what is left.
+      {record.DataSet(1), first_set.substr(0, first_set.size() / 2), "data set 1", true, true},
   };
   for (const auto& [file, damaged, missing, log_kept, set_kept] : cases) {
     SCOPED_TRACE(missing);

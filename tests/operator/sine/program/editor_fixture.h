@@ -46,6 +46,9 @@ class SineEditorTest : public EditorTest {
   }
 
   /// Saves the program as `change` leaves it, and has the operator recall that file.
+  /// "Problem reading the sine program file", with the value at fault.
+  static constexpr int kRefusedFile = 2030;
+
   void RecallChanged(const std::function<void()>& change, int message = 0) {
     const TestProgram before = Program;
     change();

@@ -29,19 +29,21 @@ TEST_F(SineScreen, TestHandsOverTheHeaderAndThePlotStep) {
 }
 
 TEST_F(SineScreen, ABadFileIsShownButNotRun) {
+  // A level or a rate that no entry makes is refused as the file is read, and the program in force
+  // stays.
+  const BreakPointTable before = BkptTbl;
+  RecallChanged([] { BkptTbl[1].level = -1; }, kRefusedFile);
+  RecallChanged([] { PgmTbl.sweep_rate = 0; }, kRefusedFile);
+  EXPECT_EQ(BkptTbl, before);
+
   RecallChanged([] {
-    BkptTbl[4] = {.frequency = 500, .level = -1};  // After a gap.
-    PgmTbl.sweep_rate = 0;
+    BkptTbl[4] = {.frequency = 500, .level = 1};  // After a gap.
   });
   ExpectMessage(7040, "#4 cannot be run: its frequency is below");
   Alt('T');
   EXPECT_EQ(user_.Focus(), "SAcl(3)");
   Enter("SAcl(3)", "2");
   Enter("SFrq(3)", "1500");
-  ExpectMessage(7032);
-  Alt('T');
-  EXPECT_EQ(runs_, 0);
-  Enter("SpgmSwpRate", "1");
   Alt('T');
   EXPECT_EQ(runs_, 1);
   EXPECT_EQ(SinBkptLast, 3);

@@ -86,9 +86,8 @@ TEST_F(SineSettings, ResonanceDwellHasItsLimitsAndNeedsALogSweep) {
   Enter("SpgmSwpResDTime", "1200");
   EXPECT_EQ(user_.Text("SpgmSwpResDTime"), "999.0");
 
-  // A file holds what no entry would give, and the dwell would never end.
-  RecallChanged([] { PgmTbl.resonance_dwell_minutes = 1e300; });
-  ExpectMessage(7035);
+  // A file that holds what no entry would give, a dwell that would never end, is refused.
+  RecallChanged([] { PgmTbl.resonance_dwell_minutes = 1e300; }, kRefusedFile);
   Alt('T');
   EXPECT_EQ(PgmTbl.resonance_dwell_minutes, 999);
   EXPECT_EQ(runs_, 1);

@@ -49,6 +49,42 @@ TEST(SineDataSetFile, ACutFileGivesOnlyWholeRows) {
   EXPECT_EQ(ParseSineDataSet(whole.substr(0, whole.size() / 2)).points[400].frequency, 404);
 }
 
+TEST(SineDataSetFile, AValueThatNoRunCanHaveMeasuredMarksTheSetDamagedAndKeepsTheRest) {
+  const std::string whole = FormatSineDataSet(Stored(), SineSetLayout::kSaved);
+  bool damaged = true;
+  ParseSineDataSet(whole, &damaged);
+  EXPECT_FALSE(damaged);
+
+  // The channel 1 level of point 5, which is " 1,", and the set's own channel 2 level.
+  const std::string point5 = "\r\n 9, 1,";
+  const std::string channel2 = " 1E-05,";
+  ASSERT_NE(whole.find(point5), std::string::npos);
+  const struct {
+    const std::string& place;
+    std::string replacement;
+    float channel2_read, point5_read;
+  } cases[] = {
+      {point5, "\r\n 9, abc,", 0.00001F, 0}, {point5, "\r\n 9, -1,", 0.00001F, 0},
+      {point5, "\r\n 9, nan,", 0.00001F, 0}, {point5, "\r\n 9, 1E+39,", 0.00001F, 0},
+      {point5, "\r\n 9, ,", 0.00001F, 0},    {channel2, " 1E+300,", 0, 1},
+  };
+  for (const auto& [place, replacement, channel2_read, point5_read] : cases) {
+    SCOPED_TRACE(replacement);
+    std::string contents = whole;
+    contents.replace(contents.find(place), place.size(), replacement);
+    damaged = false;
+    const SineDataSet read = ParseSineDataSet(contents, &damaged);
+    EXPECT_TRUE(damaged);
+    // What could be read stays, so that the operator sees how much is left.
+    EXPECT_EQ(read.frequency, 100);
+    EXPECT_EQ(read.points[5].frequency, 9);
+    EXPECT_EQ(read.points[6].channel1, 1);
+    EXPECT_EQ(read.points[1000].frequency, 1004);
+    EXPECT_EQ(read.channel2, channel2_read);
+    EXPECT_EQ(read.points[5].channel1, point5_read);
+  }
+}
+
 TEST(SineDataSetFile, AGarbledFileGivesNothingThatCannotBePlotted) {
   std::mt19937 random(1);
   const std::string_view junk = "-E9\",\r\n\0x.";

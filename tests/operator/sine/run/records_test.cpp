@@ -175,7 +175,8 @@ TEST_F(SineRecords, ADamagedRecordNeverShowsAnotherTestUnderItsName) {
        {std::string("cut"), ProgramFile([](auto& bad) { bad.break_points = {}; }),
         ProgramFile([](auto& bad) { bad.break_points[0].frequency = 0.5; }),
         ProgramFile([](auto& bad) { bad.break_points[1].level = -4; }),
-        ProgramFile([](auto& bad) { bad.settings.sweep_rate = 0; })}) {
+        ProgramFile([](auto& bad) { bad.settings.sweep_rate = 0; }),
+        ProgramFile([](auto& bad) { bad.settings.sweep_rate = 60; })}) {
     ASSERT_FALSE(host::ReplaceFile(record.program, program));
     ExpectRecallOf(driver_, "Damaged", "Clear Log and All Last Test Data");
     driver_.ExpectBox("Problem reading the sine program file");
@@ -187,6 +188,22 @@ TEST_F(SineRecords, ADamagedRecordNeverShowsAnotherTestUnderItsName) {
   }
 
   ASSERT_FALSE(host::ReplaceFile(record.program, whole_program));
+  // A level that a stray program has written over: the rest of the set is shown, the operator is
+  // told, and is asked before the loss is saved for good.
+  const std::string first_set = host::ReadFile(record.DataSet(0)).value();
+  const size_t level = first_set.find(',') + 1;
+  ASSERT_FALSE(host::ReplaceFile(
+      record.DataSet(0),
+      std::string(first_set).replace(level, first_set.find(',', level) - level, " garbled")));
+  ExpectRecallOf(driver_, "Damaged", "Clear Log and All Last Test Data");
+  driver_.ExpectBox("Could not be read: data set 0");
+  driver_.Click("LogRecallBut");
+  EXPECT_TRUE(Traced(200));
+  driver_.ExpectBox("This test was recalled without data set 0", "Cancel");
+  driver_.Click("LogSaveBut");
+  EXPECT_NE(host::ReadFile(record.DataSet(0)), first_set);
+  ASSERT_FALSE(host::ReplaceFile(record.DataSet(0), first_set));
+
   ASSERT_FALSE(host::ReplaceFile(record.log, "\"cut"));
   std::filesystem::remove(record.DataSet(0));
   // What is left is recalled, and the operator is told what is not.
@@ -202,7 +219,10 @@ TEST_F(SineRecords, ARecalledProgramIsCorrectedAsTestWouldCorrectIt) {
   ASSERT_NO_FATAL_FAILURE(RunATest());
   SaveAs(driver_, kSineRecords, "Edited");
   const RecordFiles record = SavedAs(kSineRecords, "Edited");
+  // The first break point may have moved since the rate was entered; no entry makes a log sweep
+  // of more than 10 oct/min, so only a linear one can come back too fast.
   ASSERT_FALSE(host::ReplaceFile(record.program, ProgramFile([](TestProgram& program) {
+                                   program.settings.sweep_mode = SwpMode::kLinear;
                                    program.settings.sweep_rate = 60;
                                    program.control = ControlMode::kAverage;
                                    program.channels[2].sensitivity = 0;
@@ -211,7 +231,7 @@ TEST_F(SineRecords, ARecalledProgramIsCorrectedAsTestWouldCorrectIt) {
   ExpectRecallOf(driver_, "Edited", "Clear Log and All Last Test Data");
   driver_.ExpectBox("in excess of 10 oct");
   driver_.Click("LogRecallBut");
-  EXPECT_EQ(Reading("SrunSweepRate"), 10);
+  EXPECT_NEAR(Reading("SrunSweepRate"), 0.11 * 20, 0.001);
   EXPECT_EQ(CtlChan, ControlMode::kChannel1) << "An average with a dead channel doubles the level.";
   EXPECT_TRUE(Traced(200));
   EXPECT_THAT(StoredSlots(kSineRecords.LastTest()), ElementsAre());

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "operator/common/test_program.h"
+
+// What the program screens' entries let through. A program file is held to the same when it is
+// read, so that what loads is what an operator could have typed.
+
+namespace quorvel {
+
+// Sine.
+
+/// g peak: the least level of a break point.
+inline constexpr float kLeastAcceleration = 0.001F;
+inline constexpr double kLeastResonanceQ = 2;
+inline constexpr double kMostResonanceQ = 50;
+inline constexpr double kLongestResonanceDwell = 999;  ///< Minutes.
+inline constexpr double kLeastSweepCycles = 0.5;
+/// What the box has places for. An exponent would otherwise bring a number that it cannot show.
+inline constexpr double kMostSweepCycles = 999999;
+
+/// The servo's trip, from high to low, and its speed, from extra slow to fast.
+inline constexpr double kLeastTripSensitivity = 0.5;
+inline constexpr double kMostTripSensitivity = 2;
+inline constexpr double kSlowestServo = 0.125;
+inline constexpr double kFastestServo = 2;
+
+/// The largest number that the sweep-rate box takes, in whatever unit it shows.
+inline constexpr double kMostRateEntry = 999;
+inline constexpr double kSecondsPerMinute = 60;
+/// Oct/min.
+inline constexpr double kFastestLog = 10;
+/// Hz/s for each Hz of the first break point: the same 10 oct/min there, and a little less.
+inline constexpr double kFastestLinear = 0.11556;
+/// Seconds at each point of a stepped sweep or a calibration.
+inline constexpr double kShortestDwell = 1;
+
+// Shock. The peak box holds the peak of the response for a shock spectrum.
+
+inline constexpr float kLeastPeak = 0.1F;  ///< g
+inline constexpr float kMostPeak = 1500;
+/// ms: the whole reference on the long frame, and so the longest pulse that a program can hold.
+inline constexpr float kLongestReference = 1000;
+
+constexpr float LeastDuration(PulseShape shape) {
+  return shape == PulseShape::kShockSpectrum ? 1.0F : 0.4F;
+}
+
+/// The stored peak for what was typed in the peak box. A typed response is divided by 1.604, so
+/// that 160.4 is a pulse of 100 g.
+constexpr float PeakFromEntry(double entered, PulseShape shape) {
+  constexpr double kResponsePerEnteredPeak = 1.604;
+  return static_cast<float>(shape == PulseShape::kShockSpectrum ? entered / kResponsePerEnteredPeak
+                                                                : entered);
+}
+
+// Random drive shaping. One cell holds either, and a shaker file carries it between the kinds of
+// test, so only a number that is neither can be told for damage.
+
+inline constexpr double kLeastClipLevel = 0.1;  ///< Volts; the converter gives no more than
+inline constexpr double kMostClipLevel = 4.1;   ///< this.
+inline constexpr double kLeastKurtosis = 3;
+inline constexpr double kMostKurtosis = 10;
+
+}  // namespace quorvel
