@@ -58,6 +58,11 @@ void InterfaceUnit::SetEmergencyStop(bool pressed) {
   if (pressed) MoveRelay(false);
 }
 
+void InterfaceUnit::TripWhileAnswering(std::string command, Interlock interlock) {
+  const std::lock_guard lock(mutex_);
+  trip_while_answering_.emplace(std::move(command), interlock);
+}
+
 void InterfaceUnit::SetExternalRun(bool run) {
   const std::lock_guard lock(mutex_);
   external_run_ = run;
@@ -137,6 +142,9 @@ void InterfaceUnit::Hear(char letter) {
     last_command_ = Clock::now();
     commands_.push_back(command);
     Send((command == "M" ? "M" + settings_.identification : Frame()) + '\r');
+    if (trip_while_answering_ && trip_while_answering_->first == command) {
+      Trip(std::exchange(trip_while_answering_, std::nullopt)->second);
+    }
     return;
   }
   first_letter_ = letter;
@@ -186,6 +194,16 @@ void InterfaceUnit::Trip() {
   watching_ = false;
   output_enabled_ = false;
   MoveRelay(false);
+}
+
+void InterfaceUnit::Trip(Interlock interlock) {
+  switch (interlock) {
+    case Interlock::kEmergencyStop:
+      emergency_stop_ = true;
+      MoveRelay(false);
+      break;
+    case Interlock::kPcWatch: Trip(); break;
+  }
 }
 
 void InterfaceUnit::Send(const std::string& text) {

@@ -7,11 +7,15 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/host/descriptor.h"
 
 namespace rig {
+
+/// What cuts the drive without the PC.
+enum class Interlock { kEmergencyStop, kPcWatch };
 
 struct UnitSettings {
   /// The unit's wires to the shaker. Each is called once on construction, with false, and then at
@@ -46,6 +50,9 @@ class InterfaceUnit {
   void SetExternalRun(bool run);
   /// As if the time had run out.
   void TripPcWatch();
+  /// Trips `interlock` the moment the unit has framed its answer to the next `command`, so that
+  /// the answer still on the line says that all is well.
+  void TripWhileAnswering(std::string command, Interlock interlock);
   /// As with its cable cut, a silent unit neither hears nor answers. Its PC watch runs on.
   void SetSilent(bool silent);
 
@@ -67,6 +74,7 @@ class InterfaceUnit {
   void RequestDrive(bool connected);
   void MoveRelay(bool connected);
   void Trip();
+  void Trip(Interlock interlock);
   void Send(const std::string& text);
   std::string Frame() const;
 
@@ -88,6 +96,7 @@ class InterfaceUnit {
   bool watching_ = false;
   Clock::time_point last_command_;
   std::optional<Clock::time_point> relay_moves_;  ///< To the other position.
+  std::optional<std::pair<std::string, Interlock>> trip_while_answering_;
 
   char first_letter_ = 0;
   std::vector<std::string> commands_;

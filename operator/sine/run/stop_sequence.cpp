@@ -1,3 +1,6 @@
+#include <optional>
+#include <utility>
+
 #include "operator/common/messages.h"
 #include "operator/common/services.h"
 #include "operator/sine/run/help_topics.h"
@@ -25,7 +28,18 @@ std::string UnansweredMuteLine(host::Instant asked_at) {
   return "WatchEngine 2 DataRdy=" + pending + " fred=" + seconds(asked_at) +
          " Timer=" + seconds(host::Now()) + " " + pending;
 }
-constexpr auto kUnitPatience = 500ms;
+/// The answer to the cut, behind the one answer that a poll may still be owed, takes 150 ms at
+/// 1200 baud. The rest is room for a busy machine: the drive is already cut while this waits.
+constexpr auto kUnitPatience = 1s;
+
+/// The interlock by which the unit itself has cut the drive, if any.
+std::optional<ShutCause> InterlockCut(const UnitStatus& status) {
+  if (status.PcWatch) return ShutCause::kUnitLostPc;
+  // Only the emergency-stop circuit cuts a drive that is still enabled; once the PC has disabled it
+  // too, the circuit's own contact tells, for as long as it is held.
+  if (!status.EStopOk || (status.OutCut && status.OutEnable)) return ShutCause::kEmergencyStop;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -87,15 +101,26 @@ void SrunForm::CutDrive() {
   SetMixer(MASTER_VOL, MasterVol, 0);
 }
 
-// An interlock opens the loop, which notices that before the next poll does.
+// An interlock opens the loop, which can notice that before the unit's next answer says why. An
+// answer that was already on the line may have been framed before the interlock tripped, so only
+// the answer to the cut, the first that shows the output disabled, settles it.
 ShutCause SrunForm::TrueCause(ShutCause seen) {
   using enum ShutCause;
   const bool loop_fault = seen == kLoopOpen || seen == kLoopProblem || seen == kLowLoopGain;
   if (!loop_fault || InDemonstration()) return seen;
+
+  ShutCause cause = seen;
+  std::optional<UnitStatus> latest;
+  const auto cut_answered = [&] {
+    if (!unit_.reply) return false;
+    latest = std::exchange(unit_.reply, std::nullopt);
+    cause = InterlockCut(*latest).value_or(cause);
+    return !latest->OutEnable;
+  };
   unit_.reply.reset();
-  if (!forms::WaitUntil([this] { return unit_.reply.has_value(); }, kUnitPatience)) return seen;
-  if (unit_.reply->PcWatch) return kUnitLostPc;
-  return unit_.reply->EStopOk ? seen : kEmergencyStop;
+  forms::WaitUntil(cut_answered, kUnitPatience);
+  unit_.reply = latest;
+  return cause;
 }
 
 void SrunForm::LogCause(ShutCause cause) {

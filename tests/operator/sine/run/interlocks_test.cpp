@@ -220,6 +220,52 @@ INSTANTIATE_TEST_SUITE_P(
                          "Message 7002", false, 1s}),
     [](const auto& loss) { return loss.param.name; });
 
+struct Race {
+  const char* name;
+  rig::Interlock interlock;
+  const char* logged;  ///< The cause's line in the log, if it has one.
+  const char* box;     ///< The box that tells of it, if any.
+};
+
+void PrintTo(const Race& race, std::ostream* out) { *out << race.name; }
+
+// The unit's cut stills the table at once, and the loop can find it open before the unit's next
+// answer says why. An answer framed just before the cut is the worst case: it says all is well.
+class SineInterlockRace : public SineInterlocks, public testing::WithParamInterface<Race> {};
+
+TEST_P(SineInterlockRace, TheInterlockAndNotTheOpenLoopIsTheCause) {
+  const Race& race = GetParam();
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  std::string title;
+  driver_.AnswerOtherPrompts([&](forms::Prompt& box) {
+    title += box.Title();
+    box.Choose("OK");
+  });
+  host::Instant tripped = host::Instant::max();
+  forms::Timer watch(5ms);
+  watch.OnTimer = [&] {
+    if (!bench_.unit.DriveConnected()) tripped = std::min(tripped, host::Now());
+  };
+  watch.SetEnabled(true);
+
+  bench_.unit.TripWhileAnswering(std::string(unit_command::kStatus), race.interlock);
+  ASSERT_TRUE(WaitForEndOfStop());
+  EXPECT_LT(bench_.LastSound() - tripped, 1s);
+  EXPECT_EQ(TimesLogged("Svo. Loop"), 0) << Log();
+  EXPECT_EQ(TimesLogged("Low Loop Gain"), 0) << Log();
+  if (*race.logged != 0) {
+    EXPECT_EQ(TimesLogged(race.logged), 1) << Log();
+  }
+  EXPECT_TRUE(WaitFor([&] { return title == race.box; })) << title;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SineInterlockRace,
+    testing::Values(Race{"EmergencyStop", rig::Interlock::kEmergencyStop, "Emerg. Stop", ""},
+                    Race{"UnitMissedThePc", rig::Interlock::kPcWatch, "", "Message 7002"}),
+    [](const auto& race) { return race.param.name; });
+
 TEST_F(SineInterlocks, TheRunInputStartsAndStopsOnlyAnArmedTest) {
   PgmParm.external_start = true;
   ASSERT_TRUE(PressTest());
