@@ -75,32 +75,38 @@ void DrawGrid(Canvas& canvas, double width, double height, int across, int down)
   horizontals(0.5, LineStyle::kDotted, 3);
 }
 
+/// Where the labels read 0, to be drawn in red once the labels stand.
+struct ZeroLines {
+  std::optional<double> x;
+  std::optional<double> y;
+
+  void Draw(Canvas& canvas, const GraphSettings& graph) const {
+    canvas.SetDrawStyle(LineStyle::kSolid);
+    if (x) canvas.DrawLine({*x, 0}, {*x, graph.height}, forms::kRed);
+    if (y) canvas.DrawLine({0, *y}, {graph.width, *y}, forms::kRed);
+  }
+};
+
 void WriteTimeLabels(Canvas& canvas, const GraphSettings& graph, const TimeDivisions& divisions,
-                     int across) {
+                     int across, ZeroLines& zero) {
   const double step = divisions.time_step;
   for (int k = 1; k < across; ++k) {
     const std::string label = text::Format(graph.x_from + (k - 1) * step, Pattern(step, false));
     const double x = graph.width * k / across;
-    if (ReadsAsZero(label)) {
-      canvas.SetDrawStyle(LineStyle::kSolid);
-      canvas.DrawLine({x, 0}, {x, graph.height}, forms::kRed);
-    }
+    if (ReadsAsZero(label)) zero.x = x;
     const double rise = std::max(Sized(163, 185), canvas.TextHeight());
     canvas.PrintAt({x - kDigitHalfWidth * label.size(), graph.height - rise}, label);
   }
 }
 
 void WriteLevelLabels(Canvas& canvas, const GraphSettings& graph, const TimeDivisions& divisions,
-                      int down, bool upright) {
+                      int down, bool upright, ZeroLines& zero) {
   const double step = divisions.level_step;
   const double bottom = ShownTimeLevels(graph, upright).from;
   for (int k = 1; k < down; ++k) {
     const std::string label = text::Format(bottom + k * step, Pattern(step, true));
     const double y = graph.height - graph.height * k / down;
-    if (ReadsAsZero(label)) {
-      canvas.SetDrawStyle(LineStyle::kSolid);
-      canvas.DrawLine({0, y}, {graph.width, y}, forms::kRed);
-    }
+    if (ReadsAsZero(label)) zero.y = y;
     canvas.PrintAt({56, y - 78}, label);
   }
 }
@@ -307,13 +313,13 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) 
     canvas.Clear();
   }
   canvas.SetFillColor(forms::kTransparent);
-  DrawGrid(canvas, graph.width, graph.height, across, down);
-  // The lines that follow keep the width of the last grid lines.
-  const int line_width = canvas.DrawWidth();
 
+  // The texts come first: the grid and the traces drawn after them leave them blank.
+  canvas.SetLabelling(true);
+  ZeroLines zero;
   canvas.SetTextFont({"Arial", kTimeLabelSize});
   canvas.SetTextColor(forms::kBlack);
-  WriteTimeLabels(canvas, graph, divisions, across);
+  WriteTimeLabels(canvas, graph, divisions, across, zero);
   const double title_rise =
       std::max(Sized(319, 410),
                std::max(Sized(163, 185), canvas.TextHeight()) + kLeastPitch * canvas.TextHeight());
@@ -333,9 +339,15 @@ void ShokTsGph(const DrawnReference& reference, const TimeDivisions& divisions) 
   canvas.PrintAt({std::max(kTitleCorner.x, caption_end + canvas.TextWidth("  ")), kTitleCorner.y},
                  "Time History");
   canvas.SetTextSize(kTimeLabelSize);
-  WriteLevelLabels(canvas, graph, divisions, down, upright);
+  WriteLevelLabels(canvas, graph, divisions, down, upright, zero);
   canvas.PrintAt(kCaptionCorner, caption);
   canvas.PrintAt({160, std::max(Sized(116, 145), kLeastPitch * canvas.TextHeight())}, "g");
+  canvas.SetLabelling(false);
+
+  DrawGrid(canvas, graph.width, graph.height, across, down);
+  // The lines that follow keep the width of the last grid lines.
+  const int line_width = canvas.DrawWidth();
+  zero.Draw(canvas, graph);
 
   canvas.SetDrawStyle(LineStyle::kSolid);
   canvas.SetDrawWidth(line_width);
