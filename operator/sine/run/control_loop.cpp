@@ -150,7 +150,7 @@ bool SrunForm::HoldLevel(const SinePlan& plan) {
     if (plan.LimitsForce()) ShowWhatGoverns(servo_.SinForceGov);
     const ForceSignal force = WatchForceSensor(loop_, plan);
     if (force == ForceSignal::kLost) {
-      ShutDown(ShutCause::kLoopOpen);
+      ShutDown(ShutCause::kForceLost);
       return false;
     }
     // Taken for a lighter load, a failing force sensor would let the drive rise past the limit.

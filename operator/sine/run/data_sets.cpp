@@ -84,12 +84,7 @@ void SrunForm::KeepThisRun() {
 
 void SrunForm::TellLastTestNotKept() {
   LogData(kNotKeptLine);
-  // The notes share the log's place; a record that is no longer kept comes before them. They keep
-  // what was typed.
-  if (log_view_.Current() == LogView::View::kNotes) {
-    log_view_.Show(LogView::View::kLog);
-    EnableControls();
-  }
+  ShowLogOverNotes();
 }
 
 void SrunForm::BecomeLastTest() {

@@ -14,6 +14,7 @@ enum class ShutCause {
   kUnitSilent,
   kEngineLost,
   kLoopOpen,
+  kForceLost,  ///< The force sensor fell silent while force limiting was on.
   kLoopProblem,
   kLowLoopGain,
 };

@@ -557,6 +557,9 @@ class SrunForm : public forms::Form {
   void StartLog();
   void EmptyLog();
   void ShowLog(bool calibration);
+  /// The notes share the log's place. What the operator must read at once, a stop's cause or a
+  /// record no longer kept, comes before them; they keep what was typed.
+  void ShowLogOverNotes();
   LogRecord CurrentLog() const;
   void LogClearBut_Click();
   /// Warns in a menu below `button`, from which the test may be saved instead.

@@ -106,7 +106,8 @@ void SrunForm::CutDrive() {
 // the answer to the cut, the first that shows the output disabled, settles it.
 ShutCause SrunForm::TrueCause(ShutCause seen) {
   using enum ShutCause;
-  const bool loop_fault = seen == kLoopOpen || seen == kLoopProblem || seen == kLowLoopGain;
+  const bool loop_fault =
+      seen == kLoopOpen || seen == kForceLost || seen == kLoopProblem || seen == kLowLoopGain;
   if (!loop_fault || InDemonstration()) return seen;
 
   ShutCause cause = seen;
@@ -126,17 +127,20 @@ ShutCause SrunForm::TrueCause(ShutCause seen) {
 void SrunForm::LogCause(ShutCause cause) {
   using enum ShutCause;
   switch (cause) {
+    // STOP is the operator's own, and the unit's faults have their boxes.
     case kStop:
     case kUnitLostPc:
-    case kUnitSilent: break;
+    case kUnitSilent: return;
     case kTimeUp: LogData("Timer Shutdn"); break;
     case kGainOff: LogData("Man. Gain off"); break;
     case kEmergencyStop: LogData("Emerg. Stop"); break;
     case kEngineLost: LogData("Drvr Sht Dn"); break;
     case kLoopOpen: LogData("Svo. Loop Open"); break;
+    case kForceLost: LogData("Force Sig. Lost"); break;
     case kLoopProblem: LogData("Svo. Loop prob."); break;
     case kLowLoopGain: LogData("Low Loop Gain"); break;
   }
+  ShowLogOverNotes();
 }
 
 void SrunForm::QuietEngine() {

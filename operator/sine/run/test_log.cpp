@@ -71,6 +71,12 @@ void SrunForm::ShowLog(bool calibration) {
   SrunTstLog.SetText(ShownLogHeading(calibration, Vsys.units) + text::kCrLf + log_.Texts().TstLog);
 }
 
+void SrunForm::ShowLogOverNotes() {
+  if (log_view_.Current() != LogView::View::kNotes) return;
+  log_view_.Show(LogView::View::kLog);
+  EnableControls();
+}
+
 LogRecord SrunForm::CurrentLog() const {
   return {log_.Texts(), timers_.full_test, DataSetNo, log_view_.Notes()};
 }

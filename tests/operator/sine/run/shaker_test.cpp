@@ -7,6 +7,8 @@
 #include <regex>
 
 #include "operator/sine/records/compensation.h"
+#include "operator/sine/records/record.h"
+#include "platform/host/files.h"
 #include "tests/operator/sine/programs/programs.h"
 #include "tests/operator/sine/run/run_fixture.h"
 #include "tests/operator/sine/run/tones.h"
@@ -502,6 +504,7 @@ struct ForceCut {
   float hz;
   float lbf;  ///< The limit, against a demand of 2 g.
   bool in_ci;
+  bool writing_a_note = false;  ///< The notes in the log's place when the cable is cut.
 };
 
 void PrintTo(const ForceCut& cut, std::ostream* out) { *out << cut.name; }
@@ -515,6 +518,10 @@ TEST_P(SineForceCut, StopsTheTestAndSaysWhy) {
   ASSERT_TRUE(Open(ForceLimited(Steady({{GetParam().hz, 2}}), limit, kMvPerLbf)));
   ASSERT_TRUE(StartToFullTest());
   forms::Wait(2s);
+  if (GetParam().writing_a_note) {
+    driver_.Click("SrunTstAnoBut");
+    ASSERT_FALSE(Works("SrunTstLog"));
+  }
   const int cuts = TimesSent("PL");
   Mark();
   SetChannel(2, ForceSensor(kLbfPerG, false));
@@ -526,7 +533,14 @@ TEST_P(SineForceCut, StopsTheTestAndSaysWhy) {
   ASSERT_FALSE(load.empty());
   const double force = kLbfPerG * std::ranges::max(load, {}, &Tone::g).g;
   EXPECT_LT(Report("highest force after the cut, share of the limit", force / limit), 1.05);
-  ExpectCutOff("Svo. Loop Open", cuts);
+
+  // Named as the force sensor's, not taken for a lost accelerometer, on the screen and on disk.
+  constexpr std::string_view kCause = "Force Sig. Lost";
+  ExpectCutOff(kCause, cuts);
+  EXPECT_EQ(TimesLogged("Loop"), 0) << Log();
+  EXPECT_TRUE(Works("SrunTstLog")) << "The notes hide the cause.";
+  const auto kept = [] { return host::ReadFile(kSineRecords.LastTest().log).value_or(""); };
+  EXPECT_TRUE(WaitFor([&] { return kept().find(kCause) != std::string::npos; })) << kept();
 }
 
 INSTANTIATE_TEST_SUITE_P(, SineForceCut,
@@ -534,6 +548,7 @@ INSTANTIATE_TEST_SUITE_P(, SineForceCut,
                              {"WhileForceGoverns", 300, 1, true},
                              // The limit holds the table to a fifteenth of its demand.
                              {"InADeepNotch", 300, 0.15F, true},
+                             {"WhileANoteIsWritten", 300, 1, true, true},
                              {"WhileTheTableGoverns", 197, 1, false},
                          })),
                          [](const auto& cut) { return cut.param.name; });
