@@ -20,10 +20,11 @@ QRect InsideBorder(const Control& control) {
 /// An image at the density of the densest display, with the painter that draws on it.
 class Layer {
  public:
-  void Resize(QSize size) {
+  /// Tells whether the size has changed.
+  bool Resize(QSize size) {
     const double density = qGuiApp->devicePixelRatio();
     QImage resized((size * density).expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
-    if (resized.size() == image_.size()) return;
+    if (resized.size() == image_.size()) return false;
     saved_ = QImage();
     resized.setDevicePixelRatio(density);
     resized.fill(Qt::transparent);
@@ -32,6 +33,7 @@ class Layer {
     image_.swap(resized);
     painter_.begin(&image_);
     painter_.drawImage(0, 0, resized);
+    return true;
   }
 
   QRectF Put(const Mark& mark) { return Render(painter_, mark, kTwipsPerPixel, &labels_); }
@@ -144,9 +146,10 @@ class Picture::Layers {
 
   void Resize(QSize size, QWidget& widget) {
     DrawHeldBack(widget);
-    backdrop_.recording = false;
-    backdrop_.kept.clear();
-    persistent_.Resize(size);
+    if (persistent_.Resize(size)) {
+      backdrop_.recording = false;
+      backdrop_.kept.clear();
+    }
     shown_.Resize(size);
   }
 
