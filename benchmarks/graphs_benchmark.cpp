@@ -29,8 +29,8 @@ Trace Spectrum(float level) {
   return spectrum;
 }
 
-void RedrawTwoTraces(benchmark::State& state) {
-  forms::Application application("Benchmark");
+/// The big random run graph with a profile, its limits and two traces, ready to be drawn.
+void SetUpBigGraph() {
   GphTbl[kRandomBigGraph] = {.x_from = 1,
                              .x_to = 2500,
                              .plotted_from = 0.1,
@@ -40,9 +40,19 @@ void RedrawTwoTraces(benchmark::State& state) {
                              .trace2 = DataSrc::kChannel2};
   SetUpGraphs(TestKind::kRandom);
   LineDf = 1.953f;
+  BkptTbl = {
+      {{15, 0, 0.0002f}, {20, 0, 0.01f}, {80, 3, 0.04f}, {350, 0, 0.04f}, {1500, -3, 0.007f}}};
+  PgmTbl = {3, 6, true, true, true, true};
+  ChanTbl[1] = {100, true, true};
+  AlmOn = true;
   forms::Use<GraphForm>().Show();
   SelectGraph(kRandomBigGraph);
   SelectDataGraph(kRandomBigGraph);
+}
+
+void RedrawTwoTraces(benchmark::State& state) {
+  forms::Application application("Benchmark");
+  SetUpBigGraph();
   GphFrame();
 
   const Trace first = Spectrum(0.04f);
@@ -55,6 +65,21 @@ void RedrawTwoTraces(benchmark::State& state) {
   }
 }
 BENCHMARK(RedrawTwoTraces)->Unit(benchmark::kMillisecond);
+
+// As when the lower limits arm: the frame, the references and the traces, with the repaint.
+void RedrawWholeGraph(benchmark::State& state) {
+  forms::Application application("Benchmark");
+  SetUpBigGraph();
+  const Trace first = Spectrum(0.04f);
+  const Trace second = Spectrum(0.01f);
+  for (auto _ : state) {
+    PlotDat1 = first;
+    PlotDat2 = second;
+    GphRedraw();
+    forms::DoEvents();
+  }
+}
+BENCHMARK(RedrawWholeGraph)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvel

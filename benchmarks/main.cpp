@@ -15,5 +15,7 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
   benchmark::RunSpecifiedBenchmarks();
-  std::filesystem::remove_all(home);
+  // An engine that is still closing may yet write a file there; what it leaves is in /tmp.
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
 }

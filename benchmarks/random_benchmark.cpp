@@ -15,6 +15,8 @@ using namespace std::chrono_literals;
 using benchmarks::OperatorCpuTime;
 
 constexpr auto kTick = 300ms;
+/// Of every tick, the worst among them too.
+constexpr auto kTickBudget = 6ms;
 
 /// Both channels are watched, and every graph carries two traces and the limit lines.
 class FullTest : public RigRun {
@@ -54,6 +56,7 @@ void LoopTick(benchmark::State& state, GraphLayout layout) {
   std::ranges::sort(ms);
   state.counters["95th_ms"] = ms[ms.size() * 95 / 100];
   state.counters["worst_ms"] = ms.back();
+  state.counters["budget_ms"] = kTickBudget / 1ms;
 }
 BENCHMARK_CAPTURE(LoopTick, single, GraphLayout::kSingle)
     ->UseManualTime()

@@ -108,8 +108,8 @@ void GphFrame() {
   Canvas& canvas = *GphPic;
   const GraphSettings& graph = GphTbl[GphNum];
 
-  canvas.SetPersistent(true);
-  canvas.Clear();
+  // Until the axes or the texts change, a picture shows the frame that it drew last time.
+  canvas.BeginBackdrop();
   canvas.SetDrawStyle(LineStyle::kSolid);
   canvas.SetFillColor(forms::kTransparent);
   if (PrtFlag) {
@@ -134,7 +134,7 @@ void GphFrame() {
   canvas.SetLabelling(false);
 
   if (scale) DrawGrid(canvas, graph, *scale);
-  canvas.SetPersistent(false);
+  canvas.EndBackdrop();
 }
 
 }  // namespace quorvel

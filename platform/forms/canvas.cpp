@@ -118,6 +118,17 @@ void Canvas::Clear() {
   position_ = {};
 }
 
+void Canvas::BeginBackdrop() {
+  persistent_ = true;
+  Clear();
+  MarkBackdrop(true);
+}
+
+void Canvas::EndBackdrop() {
+  MarkBackdrop(false);
+  persistent_ = false;
+}
+
 void Canvas::SetDrawWidth(int dots) { width_ = std::clamp(dots, 1, kWidestPen); }
 
 void Canvas::MoveTo(Point to) {

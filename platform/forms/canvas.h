@@ -39,6 +39,12 @@ class Canvas {
   /// Erases the transient drawing, or all of it while persistent drawing is on, and moves to (0,
   /// 0). Nothing is erased from paper.
   void Clear();
+  /// A backdrop is persistent drawing that comes back unchanged, such as the grid and labels of a
+  /// graph. Begin clears both layers and turns persistent drawing on; End turns it off. A picture
+  /// keeps an image of the last backdrop, and when the same drawing comes again it shows that image
+  /// instead of drawing it anew. Elsewhere these are only a Clear and the persistent switch.
+  void BeginBackdrop();
+  void EndBackdrop();
 
   /// In dots: logical pixels on the screen, 1/600 inch on paper.
   int DrawWidth() const { return width_; }
@@ -86,6 +92,7 @@ class Canvas {
   virtual Rect Surface() const = 0;
   virtual void Put(const Mark& mark) = 0;
   virtual void Erase() {}
+  virtual void MarkBackdrop(bool /*begins*/) {}
   /// Called before a text is written whose line would end at `bottom`, in twips.
   virtual void MakeRoomForLine(Twips /*bottom*/) {}
 

@@ -17,18 +17,21 @@ struct Pen {
   Color color = kBlack;
   int width = 1;  ///< In dots: logical pixels on the screen, 1/600 inch on paper.
   LineStyle style = LineStyle::kSolid;
+  bool operator==(const Pen&) const = default;
 };
 
 struct LineMark {
   Point from;
   Point to;
   Pen pen;
+  bool operator==(const LineMark&) const = default;
 };
 
 /// Lines from each point to the next, as a layer gathers them; a canvas makes none.
 struct PathMark {
   std::vector<Point> points;
   Pen pen;
+  bool operator==(const PathMark&) const = default;
 };
 
 struct FigureMark {
@@ -38,6 +41,7 @@ struct FigureMark {
   std::vector<Point> corners;  ///< Of a box or an oval: the upper left and the lower right.
   Pen pen;
   Color fill;
+  bool operator==(const FigureMark&) const = default;
 };
 
 struct TextMark {
@@ -47,6 +51,7 @@ struct TextMark {
   Color color;
   /// A label: the lines and outlines drawn after it on the same surface leave its box blank.
   bool keeps_clear = false;
+  bool operator==(const TextMark&) const = default;
 };
 
 using Mark = std::variant<LineMark, PathMark, FigureMark, TextMark>;

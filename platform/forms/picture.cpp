@@ -20,10 +20,12 @@ QRect InsideBorder(const Control& control) {
 /// An image at the density of the densest display, with the painter that draws on it.
 class Layer {
  public:
-  void Resize(QSize size) {
+  /// Tells whether the size has changed.
+  bool Resize(QSize size) {
     const double density = qGuiApp->devicePixelRatio();
     QImage resized((size * density).expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
-    if (resized.size() == image_.size()) return;
+    if (resized.size() == image_.size()) return false;
+    saved_ = QImage();
     resized.setDevicePixelRatio(density);
     resized.fill(Qt::transparent);
     labels_.Unclip(painter_);
@@ -31,6 +33,7 @@ class Layer {
     image_.swap(resized);
     painter_.begin(&image_);
     painter_.drawImage(0, 0, resized);
+    return true;
   }
 
   QRectF Put(const Mark& mark) { return Render(painter_, mark, kTwipsPerPixel, &labels_); }
@@ -46,11 +49,25 @@ class Layer {
   }
   const QImage& Image() const { return image_; }
 
+  /// Keeps the image and its labels, until Restore brings them back or a resize loses them.
+  void Save() {
+    saved_ = image_.copy();
+    saved_labels_ = labels_;
+  }
+  bool HasSaved() const { return !saved_.isNull(); }
+  void Restore() {
+    std::copy_n(saved_.constBits(), image_.sizeInBytes(), image_.bits());
+    labels_.Unclip(painter_);
+    labels_ = saved_labels_;
+  }
+
  private:
   QImage image_;
   QPainter painter_;
   /// Those of the drawing that the image holds.
   Labels labels_;
+  QImage saved_;
+  Labels saved_labels_;
 };
 
 /// Paints each rectangle of `exposed` on its own, with the back colour and then `shown` copied
@@ -80,11 +97,112 @@ class Picture::Layers {
  public:
   /// `persistent` tells whether the mark goes into the persistent layer too.
   void Put(const Mark& mark, bool persistent, QWidget& widget) {
+    if (!persistent || !backdrop_.recording) {
+      DrawHeldBack(widget);
+    } else if (!HoldBack(mark)) {
+      DrawHeldBack(widget);
+      backdrop_.drawn.push_back(mark);
+    } else {
+      return;
+    }
+    Draw(mark, persistent, widget);
+  }
+
+  /// Wipes the persistent layer too if `persistent`.
+  void Erase(bool persistent, QWidget& widget) {
+    Flush(widget);
+    if (persistent) {
+      backdrop_.recording = backdrop_.holding = false;
+      persistent_.Wipe();
+    }
+    shown_behind_ = true;
+    transient_shown_ = false;
+    Invalidate(widget, widget.rect());
+  }
+
+  /// Just after the persistent layer has been wiped.
+  void BeginBackdrop() {
+    backdrop_.recording = true;
+    backdrop_.holding = persistent_.HasSaved();
+    backdrop_.held = 0;
+    backdrop_.drawn.clear();
+  }
+
+  void EndBackdrop(QWidget& widget) {
+    if (!std::exchange(backdrop_.recording, false)) return;
+    if (backdrop_.holding && backdrop_.held == backdrop_.kept.size()) {
+      // Nothing has been drawn since the wipe, nor has anything transient: the layer takes the
+      // image as it was, and the shown one follows it when it is needed.
+      backdrop_.holding = false;
+      persistent_.Restore();
+      shown_behind_ = true;
+      return Invalidate(widget, widget.rect());
+    }
+    DrawHeldBack(widget);
+    Flush(widget);
+    backdrop_.kept = std::move(backdrop_.drawn);
+    persistent_.Save();
+  }
+
+  void Resize(QSize size, QWidget& widget) {
+    DrawHeldBack(widget);
+    if (persistent_.Resize(size)) {
+      backdrop_.recording = false;
+      backdrop_.kept.clear();
+    }
+    shown_.Resize(size);
+  }
+
+  const QImage& Persistent(QWidget& widget) {
+    DrawHeldBack(widget);
+    Flush(widget);
+    return persistent_.Image();
+  }
+
+  /// For a repaint.
+  const QImage& TakeShown(QWidget& widget) {
+    DrawHeldBack(widget);
+    Flush(widget);
+    stale_ = {};
+    return Shown().Image();
+  }
+
+ private:
+  /// The backdrop that the persistent layer last held, and the one being drawn.
+  struct Backdrop {
+    /// The marks that made the kept image, from a wiped layer.
+    std::vector<Mark> kept;
+    /// Between a begin and an end.
+    bool recording = false;
+    std::vector<Mark> drawn;
+    /// The first `held` marks of `drawn` are those of `kept`, and are not drawn yet.
+    bool holding = false;
+    size_t held = 0;
+  };
+
+  /// Whether the mark goes on as the kept backdrop did, so that it need not be drawn yet.
+  bool HoldBack(const Mark& mark) {
+    Backdrop& backdrop = backdrop_;
+    if (!backdrop.holding || backdrop.held >= backdrop.kept.size()) return false;
+    if (!(backdrop.kept[backdrop.held] == mark)) return false;
+    ++backdrop.held;
+    return true;
+  }
+
+  /// The backdrop has turned out different, or is wanted before its end.
+  void DrawHeldBack(QWidget& widget) {
+    if (!std::exchange(backdrop_.holding, false)) return;
+    backdrop_.drawn.assign(backdrop_.kept.begin(),
+                           backdrop_.kept.begin() + static_cast<std::ptrdiff_t>(backdrop_.held));
+    for (const Mark& mark : backdrop_.drawn) Draw(mark, true, widget);
+  }
+
+  void Draw(const Mark& mark, bool persistent, QWidget& widget) {
     if (const auto* line = std::get_if<LineMark>(&mark)) {
       if (persistent != path_persistent_ || !path_.Take(*line)) {
         Flush(widget);
         path_persistent_ = persistent;
-        if (!path_.Take(*line)) return Draw(mark, persistent, widget);
+        if (!path_.Take(*line)) return Rasterise(mark, persistent, widget);
       }
       // Until it is drawn, what the path will cover is to be repainted too.
       const QRectF span = QRectF(QPointF(line->from.x, line->from.y) / kTwipsPerPixel,
@@ -94,41 +212,14 @@ class Picture::Layers {
       return Invalidate(widget, span.adjusted(-reach, -reach, reach, reach).toAlignedRect());
     }
     Flush(widget);
-    Draw(mark, persistent, widget);
+    Rasterise(mark, persistent, widget);
   }
 
-  /// Wipes the persistent layer too if `persistent`.
-  void Erase(bool persistent, QWidget& widget) {
-    Flush(widget);
-    if (persistent) persistent_.Wipe();
-    shown_behind_ = true;
-    transient_shown_ = false;
-    Invalidate(widget, widget.rect());
-  }
-
-  void Resize(QSize size) {
-    persistent_.Resize(size);
-    shown_.Resize(size);
-  }
-
-  const QImage& Persistent(QWidget& widget) {
-    Flush(widget);
-    return persistent_.Image();
-  }
-
-  /// For a repaint.
-  const QImage& TakeShown(QWidget& widget) {
-    Flush(widget);
-    stale_ = {};
-    return Shown().Image();
-  }
-
- private:
   void Flush(QWidget& widget) {
-    if (!path_.Empty()) Draw(path_.Release(), path_persistent_, widget);
+    if (!path_.Empty()) Rasterise(path_.Release(), path_persistent_, widget);
   }
 
-  void Draw(const Mark& mark, bool persistent, QWidget& widget) {
+  void Rasterise(const Mark& mark, bool persistent, QWidget& widget) {
     QRectF touched;
     if (persistent) touched = persistent_.Put(mark);
     // Until something transient is drawn, the shown layer is a copy of the persistent one, made
@@ -154,6 +245,7 @@ class Picture::Layers {
     widget.update(stale_);
   }
 
+  Backdrop backdrop_;
   /// Lines that join on, not drawn yet.
   Path path_;
   bool path_persistent_ = false;
@@ -181,7 +273,7 @@ Picture::~Picture() = default;
 
 void Picture::PlaceWidget(const Rect& bounds) {
   Container::PlaceWidget(bounds);
-  layers_->Resize(Widget()->size());
+  layers_->Resize(Widget()->size(), *Widget());
 }
 
 Rect Picture::Surface() const {
@@ -197,6 +289,10 @@ Rect Picture::Surface() const {
 void Picture::Put(const Mark& mark) { layers_->Put(mark, Persistent(), *Widget()); }
 
 void Picture::Erase() { layers_->Erase(Persistent(), *Widget()); }
+
+void Picture::MarkBackdrop(bool begins) {
+  begins ? layers_->BeginBackdrop() : layers_->EndBackdrop(*Widget());
+}
 
 QImage Picture::PersistentImage() const {
   const QImage& layer = layers_->Persistent(*Widget());

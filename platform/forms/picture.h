@@ -27,6 +27,7 @@ class Picture : public Container, public Canvas {
   Rect Surface() const override;
   void Put(const Mark& mark) override;
   void Erase() override;
+  void MarkBackdrop(bool begins) override;
 
  private:
   class Layers;

@@ -33,8 +33,9 @@ void RrunForm::Runtimer_Timer() {
     Servo();
     ShowServiceLine();
   } else {
+    const size_t layout_draws = layout_draws_;
     MonitorNextChannel();
-    DrawNextTraces();
+    DrawNextTraces(layout_draws);
   }
   loop_.ServoTick = Running() && !loop_.ServoTick;
   AskForSpectrum(loop_.ServoTick ? kControlSpectrum : loop_.NextChan);

@@ -55,11 +55,17 @@ void RrunForm::ShowGraphs() {
   PlotStuff();
 }
 
-void RrunForm::PlotStuff() { graphs_->Redraw(); }
+void RrunForm::PlotStuff() {
+  ++layout_draws_;
+  graphs_->Redraw();
+}
 
-void RrunForm::DrawNextTraces() {
+void RrunForm::DrawNextTraces(size_t layout_draws) {
   const std::vector<Graph> shown = graphs_->Shown();
-  SelectDataGraph(shown[trace_turn_++ % shown.size()]);
+  const Graph graph = shown[trace_turn_++ % shown.size()];
+  // The tick in which the lower limits arm has drawn every graph with its traces already.
+  if (layout_draws_ != layout_draws) return;
+  SelectDataGraph(graph);
   RanLogGph();
   SelectDataGraph(GphNum);
 }

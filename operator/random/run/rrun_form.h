@@ -569,8 +569,9 @@ class RrunForm : public forms::Form {
   void ShowGraphs();
   /// Draws everything on them anew.
   void PlotStuff();
-  /// For the loop: the traces of the graph whose turn it is.
-  void DrawNextTraces();
+  /// For the loop: the traces of the graph whose turn it is, unless the graphs have all been drawn
+  /// anew since `layout_draws`.
+  void DrawNextTraces(size_t layout_draws);
   void BuildTraces();
   void ChooseData(const forms::Button& button, Graph graph);
   /// Closes the graph settings panel, the data average dialog and the calibration panel.
@@ -582,6 +583,8 @@ class RrunForm : public forms::Form {
   forms::Button RrunZoomBut, RrunBDispBut, RrunDDispBut;
   std::optional<RunGraphs> graphs_;  ///< From when its pictures are placed.
   size_t trace_turn_ = 0;
+  /// How often PlotStuff has run.
+  size_t layout_draws_ = 0;
 
   // data_manager.cpp
   void ConnectDataManager();

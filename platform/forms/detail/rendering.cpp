@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QPaintEngine>
 
@@ -20,15 +24,55 @@ constexpr Twips kDotLength = 45;
 constexpr Twips kDashLength = 150;
 constexpr Twips kGapLength = 45;
 
+/// A font in the size of one device, with what is asked of it most. Finding a font and shaping a
+/// run of text cost more than drawing a line, and a graph writes the same labels each time it is
+/// drawn.
+class SizedFont {
+ public:
+  SizedFont(const Font& font, Twips dot) : font_(font), dot_(dot), qt_(ToQt(font)) {
+    const double points = std::min(qt_.pointSizeF(), kLargestFont);
+    qt_.setPixelSize(std::lround(points * kTwipsPerPoint / dot));
+    // Full hinting would change the widths from one display to the next.
+    qt_.setHintingPreference(QFont::PreferVerticalHinting);
+    line_spacing_ = QFontMetricsF(qt_).lineSpacing();
+  }
+
+  /// The one last made for this font and device.
+  static SizedFont& Of(const Font& font, Twips dot) {
+    // A text that is shrunk to fit may come in any size.
+    constexpr size_t kMostFonts = 64;
+    static std::vector<std::unique_ptr<SizedFont>> known;
+    const auto found = std::ranges::find_if(
+        known, [&](const auto& sized) { return sized->dot_ == dot && sized->font_ == font; });
+    if (found != known.end()) return **found;
+    if (known.size() == kMostFonts) known.erase(known.begin());
+    return *known.emplace_back(std::make_unique<SizedFont>(font, dot));
+  }
+
+  const QFont& Qt() const { return qt_; }
+  double LineSpacing() const { return line_spacing_; }
+
+  /// In dots.
+  double Width(std::string_view run) {
+    constexpr size_t kMostRuns = 512;
+    const auto found = widths_.find(run);
+    if (found != widths_.end()) return found->second;
+    if (widths_.size() == kMostRuns) widths_.clear();
+    const double width = QFontMetricsF(qt_).horizontalAdvance(ToQt(run));
+    widths_.emplace(std::string(run), width);
+    return width;
+  }
+
+ private:
+  Font font_;
+  Twips dot_;
+  QFont qt_;
+  double line_spacing_;
+  std::map<std::string, double, std::less<>> widths_;
+};
+
 /// Sized in dots, so that it does not depend on what the device believes its resolution to be.
-QFont FontInDots(const Font& font, Twips dot) {
-  QFont sized = ToQt(font);
-  const double points = std::min(sized.pointSizeF(), kLargestFont);
-  sized.setPixelSize(std::lround(points * kTwipsPerPoint / dot));
-  // Full hinting would change the widths from one display to the next.
-  sized.setHintingPreference(QFont::PreferVerticalHinting);
-  return sized;
-}
+const QFont& FontInDots(const Font& font, Twips dot) { return SizedFont::Of(font, dot).Qt(); }
 
 /// Where a text's letters lie, from the top of a capital to the foot of a descender, across the
 /// whole run, with a little air: close enough that the lines of a legend stay clear of each other.
@@ -201,11 +245,11 @@ class PainterCanvas : public Canvas {
 }  // namespace
 
 Twips RunWidth(std::string_view run, const Font& font, Twips dot) {
-  return QFontMetricsF(FontInDots(font, dot)).horizontalAdvance(ToQt(run)) * dot;
+  return SizedFont::Of(font, dot).Width(run) * dot;
 }
 
 Twips LineHeight(const Font& font, Twips dot) {
-  return std::round(QFontMetricsF(FontInDots(font, dot)).lineSpacing()) * dot;
+  return std::round(SizedFont::Of(font, dot).LineSpacing()) * dot;
 }
 
 bool Path::Take(const LineMark& line) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 
 #include "platform/forms/driver/driver.h"
 #include "platform/host/files.h"
@@ -57,6 +58,32 @@ TEST_F(DrawingTest, ClearingTheTracesKeepsTheGraph) {
   sheet.SetPersistent(true);
   sheet.Clear();
   EXPECT_EQ(Shown().Count(kRed) + Shown().Count(kBlue), 0);
+}
+
+// A backdrop that comes again is shown from the image kept of it. It must look as if drawn anew,
+// its label still keeping the traces out of its box, and every change of it must show.
+TEST_F(DrawingTest, ABackdropThatComesAgainLooksDrawnAnewAndShowsEveryChange) {
+  const auto draw = [this](std::optional<double> grid) {
+    sheet.BeginBackdrop();
+    sheet.SetLabelling(true);
+    sheet.PrintAt({10, 40}, "LABEL");
+    sheet.SetLabelling(false);
+    if (grid) sheet.DrawLine({0, *grid}, {100, *grid}, kRed);
+    sheet.EndBackdrop();
+    const double through_label = 40 + 0.6 * sheet.TextHeight();
+    sheet.DrawLine({0, through_label}, {100, through_label}, kBlue);
+    return Shown();
+  };
+  const Snapshot first = draw(20);
+  ASSERT_TRUE(first.Shows(kRed, {50, 20}));
+  EXPECT_TRUE(draw(20) == first);
+
+  const Snapshot moved = draw(60);
+  EXPECT_FALSE(moved.Shows(kRed, {50, 20}));
+  EXPECT_TRUE(moved.Shows(kRed, {50, 60}));
+  EXPECT_EQ(draw(std::nullopt).Count(kRed), 0);
+  EXPECT_TRUE(draw(20) == first);
+  EXPECT_TRUE(draw(20) == first);
 }
 
 TEST_F(DrawingTest, BothLayersShowInTheOrderOfDrawing) {
