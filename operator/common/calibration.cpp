@@ -68,15 +68,17 @@ bool SineFactorsFit(const Calibration& values) {
   return WithinTravel(values.sine_ch1, values.sine_ch2, kSineTravel);
 }
 
+bool FrequencyFits(const Calibration& values) {
+  return std::abs(values.input_frequency - Calibration::kNominalFrequency) <= kFrequencyTravel;
+}
+
 /// Only a panel writes the file, so a value beyond its slider's travel was never a calibration: a
 /// factor of 10 made the table read ten times low, and the servo drove it ten times too hard.
 /// Each panel saves the other panel's factors as it found them, so a use judges only the factors
 /// that it takes; both trim the input frequency.
 bool Serves(const StoredCalibration& stored, CalibrationUse use) {
   const Calibration& values = stored.values;
-  if (std::abs(values.input_frequency - Calibration::kNominalFrequency) > kFrequencyTravel) {
-    return false;
-  }
+  if (!FrequencyFits(values)) return false;
   switch (use) {
     case CalibrationUse::kRandomRun: return RandomFactorsFit(values);
     case CalibrationUse::kSineRun:
@@ -85,6 +87,30 @@ bool Serves(const StoredCalibration& stored, CalibrationUse use) {
     case CalibrationUse::kSinePanel: return stored.has_shock_notes && SineFactorsFit(values);
   }
   return false;
+}
+
+bool ForPanel(CalibrationUse use) {
+  return use == CalibrationUse::kPanel || use == CalibrationUse::kSinePanel;
+}
+
+/// A panel writes back all that it holds. So of a whole file that it refused, it starts from
+/// nominal only in what was beyond its travel, and keeps the rest, the other panel's factors
+/// above all, as the file has them.
+void KeepWhatFits(const StoredCalibration& stored, CalibrationUse use) {
+  const Calibration& values = stored.values;
+  if (!stored.has_shock_notes) return;
+  if (FrequencyFits(values)) InFreqCal = values.input_frequency;
+  CalComp = values.interface_type;
+  if (use == CalibrationUse::kSinePanel || RandomFactorsFit(values)) {
+    RanCalCh1 = values.random_ch1;
+    RanCalCh2 = values.random_ch2;
+    RanCalNotes = values.random_notes;
+  }
+  if (use == CalibrationUse::kPanel || SineFactorsFit(values)) {
+    SinCalCh1 = values.sine_ch1;
+    SinCalCh2 = values.sine_ch2;
+    SinCalNotes = values.sine_notes;
+  }
 }
 
 }  // namespace
@@ -122,9 +148,10 @@ bool ReadCalInfo(CalibrationUse use) {
 
   // Timers run while the box is up, and must not meet the refused values.
   NominalCal();
+  if (stored && ForPanel(use)) KeepWhatFits(*stored, use);
   HelpMsgBox(
       kCalibrationTopic,
-      use == CalibrationUse::kPanel || use == CalibrationUse::kSinePanel
+      ForPanel(use)
           ? "Can't read the Calibration Info file: CalInfo"
           : "Could not find the CalInfo file, will continue with nominal calibration values");
   return false;

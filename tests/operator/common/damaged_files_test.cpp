@@ -161,6 +161,7 @@ TEST_F(DamagedCalibration, GivesNominalValuesOrFactorsWithinTheTravelOfTheirPane
       {CalibrationUse::kSineRun, SinCalCh1, SinCalCh2, 50},
       {CalibrationUse::kShockRun, SinCalCh1, SinCalCh2, 50},
       {CalibrationUse::kPanel, RanCalCh1, RanCalCh2, 25},
+      {CalibrationUse::kSinePanel, SinCalCh1, SinCalCh2, 50},
   };
   std::vector<support::Mutant> copies = Mutants(good, 30);
   // Factors that a run took, and that drove the table nine times too hard.
@@ -172,15 +173,38 @@ TEST_F(DamagedCalibration, GivesNominalValuesOrFactorsWithinTheTravelOfTheirPane
     for (const auto& [use, channel1, channel2, travel] : uses) {
       CalInfo = {};
       if (!ReadCalInfo(use)) {
-        EXPECT_EQ(CalInfo,
-                  (Calibration{.shock_notes = ShokCalNotes, .shock_peaks = CalInfo.shock_peaks}));
-        continue;
+        // A panel keeps what it did not refuse, for it writes all it holds back.
+        if (use != CalibrationUse::kPanel && use != CalibrationUse::kSinePanel) {
+          EXPECT_EQ(CalInfo,
+                    (Calibration{.shock_notes = ShokCalNotes, .shock_peaks = CalInfo.shock_peaks}));
+        }
       }
       for (const float factor : {channel1, channel2}) {
         EXPECT_LE(std::abs(factor - Calibration::kNominalFactor), travel) << factor;
       }
       EXPECT_LE(std::abs(InFreqCal - Calibration::kNominalFrequency), 10);
     }
+  }
+
+  // A panel that refuses its own factors saves the other panel's as it found them.
+  const struct {
+    CalibrationUse use;
+    const char* contents;
+    Calibration kept;
+  } refusals[] = {
+      {CalibrationUse::kPanel, R"(10,10,402,"r","D",98,102.5,"s","k")",
+       {.input_frequency = 402, .interface_type = "D", .sine_ch1 = 98, .sine_ch2 = 102.5,
+        .sine_notes = "s", .shock_notes = "k"}},
+      {CalibrationUse::kSinePanel, R"(99.5,101,420,"r","D",10,10,"s","k")",
+       {.random_ch1 = 99.5, .random_ch2 = 101, .random_notes = "r", .interface_type = "D",
+        .shock_notes = "k"}},
+  };
+  for (const auto& [use, contents, kept] : refusals) {
+    SCOPED_TRACE(contents);
+    ASSERT_FALSE(host::ReplaceFile(file, contents));
+    CalInfo = {};
+    EXPECT_FALSE(ReadCalInfo(use));
+    EXPECT_EQ(CalInfo, kept);
   }
 }
 
