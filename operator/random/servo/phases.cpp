@@ -54,6 +54,11 @@ constexpr double kLandingMarginDb = 0.7;
 constexpr double kPretestLandingDb = -2 + kLandingMarginDb;
 constexpr double kFullLevelLandingDb = -1.5;
 
+/// A step shows in the measurement 4 to 5 cycles after it was made, in the fine range, whose frames
+/// are the longest. A run that has heard nothing for more than twice that is not getting its drive
+/// to the input, or its input to the servo: it would otherwise wait for ever with the drive on.
+constexpr int kMostUnheardCycles = 12;
+
 /// The ramp to the pretest gives up with the output bar this high.
 constexpr double kMostOutputPercent = 90;
 
@@ -76,6 +81,7 @@ class Cycle {
       case RandomPhase::kRampToFullTest:
       case RandomPhase::kFullTest: FullLevel(); break;
     }
+    if (step_.counted) servo_.UnheardCnt = 0;
     return step_;
   }
 
@@ -337,8 +343,11 @@ class Cycle {
   /// in the normal range, and more in the fine range, whose frames are longer.
   bool Heard() const { return servo_.HeardDrive >= servo_.StepDrive; }
 
-  /// A cycle spent waiting for the last step to be heard: it counts towards no limit.
-  void Wait() { step_.counted = false; }
+  /// A cycle spent waiting for the last step to be heard: it counts towards no limit but its own.
+  void Wait() {
+    if (++servo_.UnheardCnt > kMostUnheardCycles) return Fail(ServoFault::kNeverHeard);
+    step_.counted = false;
+  }
 
   /// No line is raised past the demand, as far as the input shows it: a step is for the band as a
   /// whole, and must not lift a resonance that the drive has not yet been shaped for.
@@ -420,6 +429,7 @@ void PrepareForStart(ServoState& servo) {
   servo.ServoCnt = servo.ResumeCnt = servo.EqPass = 0;
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
+  servo.UnheardCnt = 0;
   servo.ServoHold = servo.HoldArmed = servo.DynRngSeen = servo.LimitsOff = false;
   // Left on by the last test, force limiting would drive this one's pretest up to the limit.
   servo.ForceLimOn = servo.ForceAlt = false;
@@ -429,6 +439,7 @@ RandomPhase PrepareForResume(ServoState& servo, RandomPhase stopped_in) {
   servo.ResumeCnt = kResumeBegins;
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
+  servo.UnheardCnt = 0;
   if (stopped_in < RandomPhase::kRampToFullTest) return stopped_in;
   servo.ServoCnt = kFullLevelEqualises;
   servo.FullEntered = true;

@@ -27,6 +27,7 @@ enum class ServoFault {
   kLowServoGain,      ///< The loop test got no response.
   kLowLoopGain,       ///< The pretest level is out of reach.
   kAccelSignal,       ///< The signal was lost, or is beyond belief.
+  kNeverHeard,        ///< The input has not shown the last step for far longer than it takes.
   kLowAmplifierGain,  ///< Equalising took all the drive there is.
   kFullLevelOutOfReach,
 };

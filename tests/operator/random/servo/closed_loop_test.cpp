@@ -201,6 +201,37 @@ TEST(ModelLoop, StopsBeforeTheDriveChasesALostSensor) {
   }
 }
 
+// Persistent underruns, or an input that is always lost, leave every block without a table heard.
+TEST(ModelLoop, StopsWhenItsStepsAreNeverHeard) {
+  const struct {
+    Resolution range;
+    Stage waits_in;
+    double weaker;  ///< The amplifier's loss of gain, as the steps go unheard.
+  } cases[] = {
+      {Resolution::k2Hz, Stage::kLoopTest, 1},
+      {Resolution::k2Hz, Stage::kRampToPretest, 1},
+      // The ramp to the full level would otherwise arrive by the level alone.
+      {Resolution::k2Hz, Stage::kRampToFullTest, 4},
+      {Resolution::kFine, Stage::kRampToPretest, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<int>(c.range) << ", " << static_cast<int>(c.waits_in));
+    ModelLoop loop(ProgramOf(kStandard, c.range), {});
+    ASSERT_TRUE(loop.RunUntil([&] { return std::ranges::count(loop.stages, c.waits_in) > 0; }, 60));
+    const double drive = loop.servo.OutRms;
+    const double deaf_at = loop.seconds_run;
+    loop.hears_no_table = true;
+    loop.shaker.drive_counts_per_g *= c.weaker;
+    loop.Record(60);
+    EXPECT_EQ(loop.fault, ServoFault::kNeverHeard);
+    EXPECT_NE(loop.phase, RandomPhase::kFullTest);
+    // More than twice the longest lead that a healthy run sees, and not much more.
+    EXPECT_LT(loop.seconds_run - deaf_at, c.range == Resolution::kFine ? 20 : 10);
+    EXPECT_LT(loop.servo.OutRms, 2 * drive);
+  }
+}
+
 TEST(ModelLoop, DoesNotTakeAVeryLowPretestForALostSensor) {
   ModelLoop loop(ProgramOf(kStandard), {.drive_counts_per_g = 1000, .noise_counts_rms = 12});
   loop.program.parameters.pretest_level = -30;
