@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "operator/random/servo/drive.h"
@@ -162,7 +163,7 @@ class Cycle {
     constexpr double kArrivedDb = -2;
 
     const double target = AimAtPretest();
-    if (SignalImplausible(target, kLeastOverNoise, 0)) return Fail(ServoFault::kAccelSignal);
+    if (const auto fault = SignalFault(target, kLeastOverNoise, 0)) return Fail(*fault);
     if (!Heard()) return Wait();
     const double error = ErrorDb(target);
     if (error >= kArrivedDb) {
@@ -188,8 +189,8 @@ class Cycle {
       return;
     }
     const double target = AimAtPretest();
-    if (SignalImplausible(target, kPretestOverNoise, kLeastOfPretest)) {
-      return Fail(ServoFault::kAccelSignal);
+    if (const auto fault = SignalFault(target, kPretestOverNoise, kLeastOfPretest)) {
+      return Fail(*fault);
     }
     if (ErrorDb(target) < kSaggedDb) {
       // At least the law's step, and no more than two of its steps in the normal range.
@@ -251,7 +252,7 @@ class Cycle {
 
   void FullLevel() {
     step_.progress = phase_ == RandomPhase::kRampToFullTest && !servo_.DynRngSeen;
-    if (FullSignalImplausible()) return Fail(ServoFault::kAccelSignal);
+    if (const auto fault = FullSignalFault()) return Fail(*fault);
     if (!std::exchange(servo_.FullEntered, true)) {
       servo_.ServoCnt = kFullRampBegins;
       servo_.RampFromRms = servo_.OutRms;
@@ -263,13 +264,13 @@ class Cycle {
   }
 
   // The ramp may start from a very low pretest, so at first it need only keep that signal.
-  bool FullSignalImplausible() const {
+  std::optional<ServoFault> FullSignalFault() const {
     constexpr double kLeastOverNoise = 2;
     constexpr double kLeastOfTarget = 0.028;
     const double target = plan_.reference.grms;
     return servo_.ServoCnt < kFullSignalJudged
-               ? SignalImplausible(target, kPretestOverNoise, kLeastOfPretest * servo_.LevelFactor)
-               : SignalImplausible(target, kLeastOverNoise, kLeastOfTarget);
+               ? SignalFault(target, kPretestOverNoise, kLeastOfPretest * servo_.LevelFactor)
+               : SignalFault(target, kLeastOverNoise, kLeastOfTarget);
   }
 
   void RampToFullLevel() {
@@ -333,10 +334,14 @@ class Cycle {
   /// The fine range sees the effect of a step several cycles late.
   double Pace() const { return plan_.Fine() ? 0.5 : 1; }
 
-  bool SignalImplausible(double target, double least_over_noise, double least_of_target) const {
+  /// A signal too low is a lost sensor; one too high is no real acceleration either.
+  std::optional<ServoFault> SignalFault(double target, double least_over_noise,
+                                        double least_of_target) const {
     const double least = std::max(least_over_noise * servo_.NoiseGrms, least_of_target * target);
-    return servo_.ResumeCnt == 0 &&
-           (servo_.RawGrms < least || servo_.RawGrms > kBeyondBelief * target);
+    if (servo_.ResumeCnt > 0) return std::nullopt;
+    if (servo_.RawGrms < least) return ServoFault::kSignalLost;
+    if (servo_.RawGrms > kBeyondBelief * target) return ServoFault::kAccelSignal;
+    return std::nullopt;
   }
 
   /// A step is judged by what it did, and the input shows that only seconds later: a few cycles

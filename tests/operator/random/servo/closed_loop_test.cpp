@@ -196,7 +196,7 @@ TEST(ModelLoop, StopsBeforeTheDriveChasesALostSensor) {
     const double drive = loop.servo.OutRms;
     loop.shaker.channels[0].connected = false;
     loop.Record(2);
-    EXPECT_EQ(loop.fault, ServoFault::kAccelSignal);
+    EXPECT_EQ(loop.fault, ServoFault::kSignalLost);
     EXPECT_LT(loop.servo.OutRms, 2 * drive);
   }
 }
