@@ -304,7 +304,10 @@ class Cycle {
     EqualiseFullLevel(servo_, drive_, plan_);
     if (servo_.OutRms > kMostDriveRms) return Fail(ServoFault::kLowAmplifierGain);
     step_.full_level_pass = true;
-    if (phase_ != RandomPhase::kFullTest && servo_.OutTolPct < ToleranceOf(plan_).percent) {
+    // Within its tolerance the spectrum may still be on its way up: a drive that the amplifier
+    // cannot give is found by the passes to come, and the full test is not claimed before.
+    if (phase_ != RandomPhase::kFullTest && servo_.OutTolPct < ToleranceOf(plan_).percent &&
+        NeededDriveRms(servo_, drive_, plan_) <= kMostDriveRms) {
       phase_ = RandomPhase::kFullTest;
       Announce(Stage::kFullTest);
     }

@@ -176,14 +176,14 @@ TEST(ModelLoop, NamesWhatIsWrongWithTheShaker) {
       {"open loop", {.channels = {{{.connected = false}}}}, kLowServoGain, 400},
       {"weak amplifier", {.drive_counts_per_g = 8000}, kLowLoopGain, 8000},
       // At the full level it would need about twice the drive that there is.
-      {"sensor on a spring", {.channels = {{{.resonance_hz = 300}}}}, kLowAmplifierGain, 20000},
+      {"sensor on a spring", {.channels = {{{.resonance_hz = 400}}}}, kLowAmplifierGain, 20000},
   };
   for (const auto& c : cases) {
     ModelLoop loop(ProgramOf(kStandard), c.shaker);
     loop.Record(60);
     EXPECT_EQ(loop.fault, c.fault) << c.name;
     EXPECT_LT(loop.servo.OutRms, c.most_drive) << c.name;
-    EXPECT_NE(loop.phase, RandomPhase::kFullTest) << c.name;
+    EXPECT_EQ(std::ranges::count(loop.stages, Stage::kFullTest), 0) << c.name;
   }
 }
 
