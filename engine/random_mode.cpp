@@ -90,14 +90,40 @@ void RandomMode::Measure() {
   const std::uint64_t played = output_.PlayedBytes();
   const sound::CaptureCursors capture = input_.Cursors();
   const std::size_t lag = (capture.capture + input_.Size() - capture.read) % input_.Size();
-  const std::uint64_t heard_until = lag + kPathFrames * sound::kFrameBytes;
+  const std::uint64_t fallen_behind = NoteStalls(played, capture.captured);
+  const std::uint64_t heard_until = lag + fallen_behind + kPathFrames * sound::kFrameBytes;
   const std::uint64_t behind = heard_until + fft_size_ * sound::kFrameBytes;
   meter_.GetSpectrum();
-  // Input lost in an overrun reads as silence, which no table played.
-  const bool input_lost = capture.captured < capture.lost_until + fft_size_ * sound::kFrameBytes;
+  // Input lost in an overrun reads as silence, which no table played. A stalled input holds what it
+  // had while the output goes on, and the cursors then place that under the newest table.
+  const std::uint64_t fresh_from = std::max(capture.lost_until, stalled_until_);
+  const bool input_lost = capture.captured < fresh_from + fft_size_ * sound::kFrameBytes;
   Stats(brantle::MeasuredDrive) = played > behind && !input_lost
                                       ? DriveHeardThrough(played - behind, played - heard_until)
                                       : kNoDrive;
+}
+
+// Input and output run on one clock, so the output's lead on the input holds steady, give or take
+// the device's periods. While the input stalls the lead grows: by what it has grown, the block read
+// is older than the cursors say, and once it has grown by more than the periods explain, what the
+// input held from before then is stale. The lead is then taken afresh. A restarted stream counts
+// from 0 again. Returns how much older the block is.
+std::uint64_t RandomMode::NoteStalls(std::uint64_t played, std::uint64_t captured) {
+  constexpr std::int64_t kJitterBytes = 2 * kBlockBytes;
+  const std::int64_t lead = static_cast<std::int64_t>(played) - static_cast<std::int64_t>(captured);
+  const bool restarted = played < measured_played_ || captured < measured_captured_;
+  measured_played_ = played;
+  measured_captured_ = captured;
+  if (restarted) {
+    stalled_until_ = std::min(stalled_until_, captured);
+    least_lead_ = lead;
+  }
+  if (lead > least_lead_ + kJitterBytes) {
+    stalled_until_ = captured;
+    least_lead_ = lead;
+  }
+  least_lead_ = std::min(least_lead_, lead);
+  return static_cast<std::uint64_t>(lead - least_lead_);
 }
 
 // A frame's first half still carries the end of the frame before, which the synthesis overlaps.

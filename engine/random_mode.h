@@ -35,6 +35,8 @@ class RandomMode : public Mode {
   /// played no table whole.
   float DriveHeardThrough(std::uint64_t from, std::uint64_t until);
   void NoteUnderruns();
+  /// Notes when the input last fell behind the output, which a stalled input does.
+  std::uint64_t NoteStalls(std::uint64_t played, std::uint64_t captured);
 
   Input& input_;
   Output& output_;
@@ -51,6 +53,12 @@ class RandomMode : public Mode {
   std::deque<QueuedFrame> queued_;
   int underruns_ = 0;
   std::uint64_t looked_at_ = 0;  ///< What had been played when the underruns were last counted.
+
+  // Of the measurements.
+  std::uint64_t measured_played_ = 0;    ///< What had been played at the last one.
+  std::uint64_t measured_captured_ = 0;  ///< What had been captured then.
+  std::uint64_t stalled_until_ = 0;  ///< Capture before this may have stalled. Counted likewise.
+  std::int64_t least_lead_ = 0;      ///< Of what had been played over what had been captured.
 };
 
 }  // namespace dravek

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <numeric>
 
 #include "tests/engine/engine_fixture.h"
 
@@ -129,6 +130,46 @@ TEST_F(RandomEngine, AMeasurementOverAGapInTheDriveHeardNoTable) {
   ::kill(EngineProcessId(), SIGCONT);
   EXPECT_EQ(measured(), 0);
   EXPECT_TRUE(support::Eventually([&] { return measured() == 1; }, 10s));
+}
+
+// An input that stalls keeps the block it had while the output goes on: that block must not be
+// taken for one of the table played meanwhile. The new table is silent, so a block that really
+// heard it measures next to nothing.
+TEST_F(RandomEngine, AMeasurementOfAStalledInputHeardNoNewTable) {
+  rig_.SetLoopBack();
+  Stats(DriveNumber) = 1;
+  ASSERT_TRUE(StartDrive("", 100));
+  const View spectrum(ViewCode::AttachInputSpectrum);
+  const auto level = [&] {
+    return std::accumulate(spectrum.begin(), spectrum.begin() + 1024, 0.0);
+  };
+  ASSERT_TRUE(support::Eventually(
+      [&] { return screen_.Ask(EngineRequest::Measure) == AckDone && Stats(MeasuredDrive) == 1; },
+      10s));
+  const double loud = level();
+
+  Stats(DriveNumber) = 2;
+  ASSERT_TRUE(screen_.SetRandomDrive(0));
+  rig_.Record(0.7s);  // Most of the way through the ring, so that the new table plays in the stall.
+  const int starts = rig_.CaptureStarts();
+  rig_.SetCaptureFault(rig::Fault::kFrozen);
+  bool cured = false;
+  double worst = 0;
+  for (const rig::Instant end = std::chrono::steady_clock::now() + 6s;
+       std::chrono::steady_clock::now() < end;) {
+    // The engine's restart of the input cures it, as it often does.
+    if (!cured && rig_.CaptureStarts() > starts) {
+      rig_.SetCaptureFault(rig::Fault::kNone);
+      cured = true;
+    }
+    ASSERT_EQ(screen_.Ask(EngineRequest::Measure), AckDone);
+    if (Stats(MeasuredDrive) == 2) worst = std::max(worst, level() / loud);
+  }
+  EXPECT_TRUE(cured);
+  // A single frame of the loud table in the block would be a few ten-thousandths of it.
+  EXPECT_LT(worst, 1e-5) << "a block reported as the silent table heard the loud one";
+  RecordProperty("worst", std::to_string(worst));
+  EXPECT_EQ(Stats(MeasuredDrive), 2) << "the table is heard once the input is back";
 }
 
 TEST_F(RandomEngine, ObeysTheClipLevelTheMasterVolumeAndANewTable) {

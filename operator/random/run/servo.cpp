@@ -74,7 +74,10 @@ void RrunForm::StopFor(ServoFault fault) {
     case ServoFault::kHighNoise: return ShutDown(kOrdinary, "  High Noise Level");
     case ServoFault::kLowServoGain: return ShutDown(kLowGain, "    Low Servo Gain");
     case ServoFault::kLowLoopGain: return ShutDown(kLowGain, "     Low Loop Gain");
-    case ServoFault::kAccelSignal: return LoseControlSignal();
+    case ServoFault::kSignalLost: return LoseControlSignal();
+    case ServoFault::kAccelSignal: return ShutDown(kAccelSignal, "  Accel sig Problem");
+    // Whatever keeps the drive from the input, the operator looks first at the sensor's signal.
+    case ServoFault::kNeverHeard: return ShutDown(kAccelSignal, "  Accel sig Problem");
     case ServoFault::kLowAmplifierGain: return ShutDown(kLowGain, "  Low Amplifier Gain");
     case ServoFault::kFullLevelOutOfReach: return ShutDown(kOrdinary, "     F.T. Eq. Fail");
   }

@@ -192,8 +192,13 @@ void RrunForm::LogCause() {
     case kEmergencyStop: LogData("Emerg Stop", RanLogKind::kDate); break;
     case kAccelSignal: LogData("Accel Prblm", RanLogKind::kDate); break;
     case kLowGain: LogData("Lo Loop Gain", RanLogKind::kDate); break;
-    case kChannel1: LogData("Ch1 Abort", RanLogKind::kZeroLevels); break;
-    case kChannel2: LogData("Ch2 Abort", RanLogKind::kZeroLevels); break;
+    // A lost sensor stops the test for its channel as a limit does; the log tells the two apart.
+    case kChannel1:
+      LogData(stop_.signal_lost ? "Ch1 Sig Low" : "Ch1 Abort", RanLogKind::kZeroLevels);
+      break;
+    case kChannel2:
+      LogData(stop_.signal_lost ? "Ch2 Sig Low" : "Ch2 Abort", RanLogKind::kZeroLevels);
+      break;
     case kSystemAbort: LogData("System Abort", RanLogKind::kZeroLevels); break;
   }
 }

@@ -146,6 +146,22 @@ double PredictedGrms(const ServoState& servo, ConstLines drive, const TestPlan& 
   return std::sqrt(power * plan.Grid().spacing);
 }
 
+double NeededDriveRms(const ServoState& servo, ConstLines drive, const TestPlan& plan) {
+  const LineSpectrum& reference = plan.reference.lines;
+  const ConstLines heard = HeardOr(servo, drive);
+  LineSpectrum needed{};
+  for (int line = servo.FirstLine; line <= kLastLine;) {
+    const Block block = BlockAt(line, plan.Range());
+    const double level = block.Mean(servo.CtlPsd);
+    const double gain =
+        level > 0 ? std::sqrt(block.Mean(reference) * FullLevelOf(servo) / level) : 1;
+    for (; line <= block.Last(); ++line) {
+      needed[line] = InBand(reference[line]) ? static_cast<float>(heard[line] * gain) : 0;
+    }
+  }
+  return DriveRms(needed);
+}
+
 Tolerance ToleranceOf(const TestPlan& plan) {
   const ProgramSettings& limits = plan.program.settings;
   const auto& channels = plan.program.channels;

@@ -38,6 +38,10 @@ double HoldBackRise(const ServoState& servo, Lines drive, ConstLines before, con
 /// The control level, g rms, that `drive` would give by the latest measurement of the table heard.
 double PredictedGrms(const ServoState& servo, ConstLines drive, const TestPlan& plan);
 
+/// The rms of the drive that would bring every block of the band to its demand at the full level,
+/// by the latest measurement of the table heard: where the passes are heading.
+double NeededDriveRms(const ServoState& servo, ConstLines drive, const TestPlan& plan);
+
 /// Towards the reference at `LevelFactor`. No line rises while the latest measurement is well over
 /// `target_grms`, and no low line while its stroke, in inches peak to peak, is too long.
 void EqualisePretest(ServoState& servo, Lines drive, const TestPlan& plan, double target_grms,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "operator/random/servo/drive.h"
@@ -54,6 +55,11 @@ constexpr double kLandingMarginDb = 0.7;
 constexpr double kPretestLandingDb = -2 + kLandingMarginDb;
 constexpr double kFullLevelLandingDb = -1.5;
 
+/// A step shows in the measurement 4 to 5 cycles after it was made, in the fine range, whose frames
+/// are the longest. A run that has heard nothing for more than twice that is not getting its drive
+/// to the input, or its input to the servo: it would otherwise wait for ever with the drive on.
+constexpr int kMostUnheardCycles = 12;
+
 /// The ramp to the pretest gives up with the output bar this high.
 constexpr double kMostOutputPercent = 90;
 
@@ -76,6 +82,7 @@ class Cycle {
       case RandomPhase::kRampToFullTest:
       case RandomPhase::kFullTest: FullLevel(); break;
     }
+    if (step_.counted) servo_.UnheardCnt = 0;
     return step_;
   }
 
@@ -156,7 +163,7 @@ class Cycle {
     constexpr double kArrivedDb = -2;
 
     const double target = AimAtPretest();
-    if (SignalImplausible(target, kLeastOverNoise, 0)) return Fail(ServoFault::kAccelSignal);
+    if (const auto fault = SignalFault(target, kLeastOverNoise, 0)) return Fail(*fault);
     if (!Heard()) return Wait();
     const double error = ErrorDb(target);
     if (error >= kArrivedDb) {
@@ -182,8 +189,8 @@ class Cycle {
       return;
     }
     const double target = AimAtPretest();
-    if (SignalImplausible(target, kPretestOverNoise, kLeastOfPretest)) {
-      return Fail(ServoFault::kAccelSignal);
+    if (const auto fault = SignalFault(target, kPretestOverNoise, kLeastOfPretest)) {
+      return Fail(*fault);
     }
     if (ErrorDb(target) < kSaggedDb) {
       // At least the law's step, and no more than two of its steps in the normal range.
@@ -245,7 +252,7 @@ class Cycle {
 
   void FullLevel() {
     step_.progress = phase_ == RandomPhase::kRampToFullTest && !servo_.DynRngSeen;
-    if (FullSignalImplausible()) return Fail(ServoFault::kAccelSignal);
+    if (const auto fault = FullSignalFault()) return Fail(*fault);
     if (!std::exchange(servo_.FullEntered, true)) {
       servo_.ServoCnt = kFullRampBegins;
       servo_.RampFromRms = servo_.OutRms;
@@ -257,13 +264,13 @@ class Cycle {
   }
 
   // The ramp may start from a very low pretest, so at first it need only keep that signal.
-  bool FullSignalImplausible() const {
+  std::optional<ServoFault> FullSignalFault() const {
     constexpr double kLeastOverNoise = 2;
     constexpr double kLeastOfTarget = 0.028;
     const double target = plan_.reference.grms;
     return servo_.ServoCnt < kFullSignalJudged
-               ? SignalImplausible(target, kPretestOverNoise, kLeastOfPretest * servo_.LevelFactor)
-               : SignalImplausible(target, kLeastOverNoise, kLeastOfTarget);
+               ? SignalFault(target, kPretestOverNoise, kLeastOfPretest * servo_.LevelFactor)
+               : SignalFault(target, kLeastOverNoise, kLeastOfTarget);
   }
 
   void RampToFullLevel() {
@@ -297,7 +304,10 @@ class Cycle {
     EqualiseFullLevel(servo_, drive_, plan_);
     if (servo_.OutRms > kMostDriveRms) return Fail(ServoFault::kLowAmplifierGain);
     step_.full_level_pass = true;
-    if (phase_ != RandomPhase::kFullTest && servo_.OutTolPct < ToleranceOf(plan_).percent) {
+    // Within its tolerance the spectrum may still be on its way up: a drive that the amplifier
+    // cannot give is found by the passes to come, and the full test is not claimed before.
+    if (phase_ != RandomPhase::kFullTest && servo_.OutTolPct < ToleranceOf(plan_).percent &&
+        NeededDriveRms(servo_, drive_, plan_) <= kMostDriveRms) {
       phase_ = RandomPhase::kFullTest;
       Announce(Stage::kFullTest);
     }
@@ -327,18 +337,25 @@ class Cycle {
   /// The fine range sees the effect of a step several cycles late.
   double Pace() const { return plan_.Fine() ? 0.5 : 1; }
 
-  bool SignalImplausible(double target, double least_over_noise, double least_of_target) const {
+  /// A signal too low is a lost sensor; one too high is no real acceleration either.
+  std::optional<ServoFault> SignalFault(double target, double least_over_noise,
+                                        double least_of_target) const {
     const double least = std::max(least_over_noise * servo_.NoiseGrms, least_of_target * target);
-    return servo_.ResumeCnt == 0 &&
-           (servo_.RawGrms < least || servo_.RawGrms > kBeyondBelief * target);
+    if (servo_.ResumeCnt > 0) return std::nullopt;
+    if (servo_.RawGrms < least) return ServoFault::kSignalLost;
+    if (servo_.RawGrms > kBeyondBelief * target) return ServoFault::kAccelSignal;
+    return std::nullopt;
   }
 
   /// A step is judged by what it did, and the input shows that only seconds later: a few cycles
   /// in the normal range, and more in the fine range, whose frames are longer.
   bool Heard() const { return servo_.HeardDrive >= servo_.StepDrive; }
 
-  /// A cycle spent waiting for the last step to be heard: it counts towards no limit.
-  void Wait() { step_.counted = false; }
+  /// A cycle spent waiting for the last step to be heard: it counts towards no limit but its own.
+  void Wait() {
+    if (++servo_.UnheardCnt > kMostUnheardCycles) return Fail(ServoFault::kNeverHeard);
+    step_.counted = false;
+  }
 
   /// No line is raised past the demand, as far as the input shows it: a step is for the band as a
   /// whole, and must not lift a resonance that the drive has not yet been shaped for.
@@ -420,6 +437,7 @@ void PrepareForStart(ServoState& servo) {
   servo.ServoCnt = servo.ResumeCnt = servo.EqPass = 0;
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
+  servo.UnheardCnt = 0;
   servo.ServoHold = servo.HoldArmed = servo.DynRngSeen = servo.LimitsOff = false;
   // Left on by the last test, force limiting would drive this one's pretest up to the limit.
   servo.ForceLimOn = servo.ForceAlt = false;
@@ -429,6 +447,7 @@ RandomPhase PrepareForResume(ServoState& servo, RandomPhase stopped_in) {
   servo.ResumeCnt = kResumeBegins;
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
+  servo.UnheardCnt = 0;
   if (stopped_in < RandomPhase::kRampToFullTest) return stopped_in;
   servo.ServoCnt = kFullLevelEqualises;
   servo.FullEntered = true;

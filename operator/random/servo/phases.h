@@ -26,7 +26,9 @@ enum class ServoFault {
   kHighNoise,
   kLowServoGain,      ///< The loop test got no response.
   kLowLoopGain,       ///< The pretest level is out of reach.
-  kAccelSignal,       ///< The signal was lost, or is beyond belief.
+  kSignalLost,        ///< The signal fell below what the drive must give: a sensor is lost.
+  kAccelSignal,       ///< The signal is beyond belief.
+  kNeverHeard,        ///< The input has not shown the last step for far longer than it takes.
   kLowAmplifierGain,  ///< Equalising took all the drive there is.
   kFullLevelOutOfReach,
 };

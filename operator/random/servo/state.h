@@ -83,6 +83,7 @@ struct ServoState {
   DriveHistory HandedOver;
   float HeardDrive = 0;  ///< The number of the table that the latest measurement heard throughout.
   float StepDrive = 0;   ///< The number of the table that the last step of the level made.
+  int UnheardCnt = 0;    ///< Cycles in a row that have waited for that table to be heard.
   double RampFromRms = 0;  ///< `OutRms` when the ramp to the full level began.
   double OutTolPct = 0;    ///< Per cent of the band outside the equalisation tolerance.
   KurtosisState kurtosis;

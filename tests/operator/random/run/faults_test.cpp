@@ -21,8 +21,8 @@ class RandomFaults : public Faults<RigRun> {
     return {.engine = "/SE 9",
             .unit_silent = "/SN",
             .emergency_stop = "Emerg Stop",
-            // The servo's test of its own signal, or the channel's watch, whichever is first.
-            .sensor_cut = "Accel Prblm|Ch1 Abort"};
+            // The servo's test of its own signal, or the channel's watch: both name the channel.
+            .sensor_cut = "Ch1 Sig Low"};
   }
 
   std::string Shown() const override { return Status() + '\n' + Log(); }

@@ -167,7 +167,8 @@ TEST_P(SensorLost, StopsTheTestAndCutsTheDriveWithinSeconds) {
   // Under one channel alone the servo's own test of its signal may be first; it names the channel
   // all the same.
   EXPECT_EQ(status, channel + " Signal Low") << Log();
-  EXPECT_EQ(TimesLogged(channel + " Abort"), 1) << Log();
+  EXPECT_EQ(TimesLogged(channel + " Sig Low"), 1) << Log();
+  EXPECT_EQ(TimesLogged(channel + " Abort"), 0) << Log();
   EXPECT_FALSE(bench_.unit.DriveConnected());
 }
 
@@ -195,7 +196,7 @@ class LevelChange : public RigRun {
   /// No evaluation since the start has taken a change of level for a lost sensor.
   void ExpectNoLoss() {
     EXPECT_EQ(RanPhase, RandomPhase::kFullTest) << Status();
-    EXPECT_EQ(TimesLogged("Ch1 Abort") + TimesLogged("Ch2 Abort"), 0) << Log();
+    EXPECT_EQ(TimesLogged("Ch1 Sig Low") + TimesLogged("Ch2 Sig Low"), 0) << Log();
   }
 };
 

@@ -88,14 +88,10 @@ TEST_F(Shaking, HoldsTheProfileThroughAResonanceAndStopsWhenTheSensorIsCut) {
   EXPECT_NEAR(Decibels(DatCh2Grms / Rms(recording.g[1])), 0, 0.3);
 
   ChangeShaker([](rig::Shaker& shaker) { shaker.channels[0].connected = false; });
-  // The servo's test of its own signal and the channel's watch both see it: either may tell.
-  const auto told = [this] {
-    return Status() == "Accel sig Problem" || Status() == "Ch1 Signal Low";
-  };
-  ASSERT_TRUE(WaitFor(told, 3s)) << Status();
-  const bool servo_told = Status() == "Accel sig Problem";
+  // The servo's test of its own signal and the channel's watch both see it, and either names it.
+  ASSERT_TRUE(WaitFor([this] { return Status() == "Ch1 Signal Low"; }, 3s)) << Status();
   EXPECT_LT(Decibels(Rms(bench_.Last(1s).g[0]) / kProfileGrms), 1);
-  ExpectAbort(servo_told ? "Accel Prblm" : "Ch1 Abort");
+  ExpectAbort("Ch1 Sig Low");
 
   ExpectLevel(grms, kProfileGrms);
   ExpectProfile(Welch(recording.g[0]));

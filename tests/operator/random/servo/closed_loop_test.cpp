@@ -176,14 +176,14 @@ TEST(ModelLoop, NamesWhatIsWrongWithTheShaker) {
       {"open loop", {.channels = {{{.connected = false}}}}, kLowServoGain, 400},
       {"weak amplifier", {.drive_counts_per_g = 8000}, kLowLoopGain, 8000},
       // At the full level it would need about twice the drive that there is.
-      {"sensor on a spring", {.channels = {{{.resonance_hz = 300}}}}, kLowAmplifierGain, 20000},
+      {"sensor on a spring", {.channels = {{{.resonance_hz = 400}}}}, kLowAmplifierGain, 20000},
   };
   for (const auto& c : cases) {
     ModelLoop loop(ProgramOf(kStandard), c.shaker);
     loop.Record(60);
     EXPECT_EQ(loop.fault, c.fault) << c.name;
     EXPECT_LT(loop.servo.OutRms, c.most_drive) << c.name;
-    EXPECT_NE(loop.phase, RandomPhase::kFullTest) << c.name;
+    EXPECT_EQ(std::ranges::count(loop.stages, Stage::kFullTest), 0) << c.name;
   }
 }
 
@@ -196,7 +196,38 @@ TEST(ModelLoop, StopsBeforeTheDriveChasesALostSensor) {
     const double drive = loop.servo.OutRms;
     loop.shaker.channels[0].connected = false;
     loop.Record(2);
-    EXPECT_EQ(loop.fault, ServoFault::kAccelSignal);
+    EXPECT_EQ(loop.fault, ServoFault::kSignalLost);
+    EXPECT_LT(loop.servo.OutRms, 2 * drive);
+  }
+}
+
+// Persistent underruns, or an input that is always lost, leave every block without a table heard.
+TEST(ModelLoop, StopsWhenItsStepsAreNeverHeard) {
+  const struct {
+    Resolution range;
+    Stage waits_in;
+    double weaker;  ///< The amplifier's loss of gain, as the steps go unheard.
+  } cases[] = {
+      {Resolution::k2Hz, Stage::kLoopTest, 1},
+      {Resolution::k2Hz, Stage::kRampToPretest, 1},
+      // The ramp to the full level would otherwise arrive by the level alone.
+      {Resolution::k2Hz, Stage::kRampToFullTest, 4},
+      {Resolution::kFine, Stage::kRampToPretest, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<int>(c.range) << ", " << static_cast<int>(c.waits_in));
+    ModelLoop loop(ProgramOf(kStandard, c.range), {});
+    ASSERT_TRUE(loop.RunUntil([&] { return std::ranges::count(loop.stages, c.waits_in) > 0; }, 60));
+    const double drive = loop.servo.OutRms;
+    const double deaf_at = loop.seconds_run;
+    loop.hears_no_table = true;
+    loop.shaker.drive_counts_per_g *= c.weaker;
+    loop.Record(60);
+    EXPECT_EQ(loop.fault, ServoFault::kNeverHeard);
+    EXPECT_NE(loop.phase, RandomPhase::kFullTest);
+    // More than twice the longest lead that a healthy run sees, and not much more.
+    EXPECT_LT(loop.seconds_run - deaf_at, c.range == Resolution::kFine ? 20 : 10);
     EXPECT_LT(loop.servo.OutRms, 2 * drive);
   }
 }

@@ -105,7 +105,7 @@ void ModelLoop::Tick() {
 }
 
 void ModelLoop::ServoCycle(const Motion& motion) {
-  servo.HeardDrive = heard_drive_;
+  servo.HeardDrive = hears_no_table ? 0 : heard_drive_;
   const PhaseStep step = StepPhase(phase, servo, drive_, plan_,
                                    {motion.raw_displacement, force_, false, drive_number_ + 1});
   if ((fault = step.fault)) return;

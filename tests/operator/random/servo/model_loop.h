@@ -43,6 +43,8 @@ class ModelLoop {
 
   TestProgram program;
   rig::Shaker shaker;  ///< Its gain and its cables may change at any time.
+  /// As an engine whose every block reports that it heard no table whole, from now on.
+  bool hears_no_table = false;
   RandomPhase phase = RandomPhase::kStopped;
   ServoState servo;
 
