@@ -200,7 +200,8 @@ std::optional<double> PeakOf(DataSrc source, const ReceivedSetup& setup) {
   }
 }
 
-/// Each peak stands in its trace's row of the legend, clear of the names.
+/// Each peak stands in its trace's row of the legend, clear of the names. The grid and the traces
+/// are drawn by then, so the peaks are labels: what lies beneath them makes way.
 void WritePeaks(forms::Canvas& canvas, const ReceivedSetup& setup) {
   const GraphSettings& graph = GphTbl[kShockTimeGraph];
   const LegendPlace place = TimeHistoryLegendPlace(canvas, graph.width);
@@ -215,8 +216,10 @@ void WritePeaks(forms::Canvas& canvas, const ReceivedSetup& setup) {
     canvas.SetTextColor(color);
     canvas.PrintAt({x, place.Row(row)}, text::Format(*peak, "0.00"));
   };
+  canvas.SetLabelling(true);
   write(graph.trace1, 0, kTrace1Color);
   write(graph.trace2, 1, kTrace2Color);
+  canvas.SetLabelling(false);
   canvas.SetTextColor(forms::kBlack);
 }
 
