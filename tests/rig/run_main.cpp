@@ -20,8 +20,8 @@ constexpr int kNotFoundStatus = 127;
 constexpr int kSignalStatus = 128;
 
 constexpr char kUsage[] = R"(usage: tests/rig/run [OPTION]... COMMAND [ARGUMENT]...
-  --counts-per-g N  output counts that move the table by 1 g (200; -130 suits shock, whose
-                    drive path turns the drive over)
+  --counts-per-g N  output counts that move the table by 1 g (200; the shock rig tests
+                    take 130); a negative number turns the drive over on its way
   --resonance HZ    put channel 2 on a resonance
   --droop           give the inputs the droop that the calibration undoes
 
