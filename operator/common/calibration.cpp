@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "operator/common/messages.h"
@@ -149,11 +151,17 @@ bool ReadCalInfo(CalibrationUse use) {
   // Timers run while the box is up, and must not meet the refused values.
   NominalCal();
   if (stored && ForPanel(use)) KeepWhatFits(*stored, use);
-  HelpMsgBox(
-      kCalibrationTopic,
-      ForPanel(use)
-          ? "Can't read the Calibration Info file: CalInfo"
-          : "Could not find the CalInfo file, will continue with nominal calibration values");
+  if (ForPanel(use)) {
+    HelpMsgBox(kCalibrationTopic, "Can't read the Calibration Info file: CalInfo");
+  } else {
+    std::error_code unknown;
+    HelpMsgBox(kCalibrationTopic,
+               std::filesystem::exists(CalInfoFile(), unknown)
+                   ? "The CalInfo file holds no calibration that the panels make, will continue "
+                     "with nominal calibration values"
+                   : "Could not find the CalInfo file, will continue with nominal calibration "
+                     "values");
+  }
   return false;
 }
 

@@ -110,7 +110,8 @@ TEST_F(CalInfoFile, AFileThatDoesNotServeGivesAMessageAndNominalValuesOnly) {
     for (const auto& [use, serves] : {std::pair{CalibrationUse::kRandomRun, serves_random},
                                       {CalibrationUse::kSineRun, serves_sine},
                                       {CalibrationUse::kShockRun, serves_sine}}) {
-      if (!serves) driver_.ExpectBox("will continue with nominal calibration values");
+      // The file is there: the box must not say it is missing.
+      if (!serves) driver_.ExpectBox("The CalInfo file holds no calibration that the panels make");
       EXPECT_EQ(ReadCalInfo(use), serves);
       EXPECT_EQ(CalComp, serves ? "D" : "C");
       if (!serves) {
@@ -148,7 +149,8 @@ TEST_F(CalInfoFile, AFileThatHasLostTheShockNotesLeavesThoseInForce) {
     EXPECT_EQ(ShokCalNotes, "12 dB at 40 Hz");
   }
   std::filesystem::remove(file_);
-  driver_.ExpectBox("will continue with nominal calibration values");
+  driver_.ExpectBox(
+      "Could not find the CalInfo file, will continue with nominal calibration values");
   EXPECT_FALSE(ReadCalInfo(CalibrationUse::kRandomRun));
   EXPECT_EQ(ShokCalNotes, "12 dB at 40 Hz");
 

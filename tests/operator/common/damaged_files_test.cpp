@@ -192,11 +192,20 @@ TEST_F(DamagedCalibration, GivesNominalValuesOrFactorsWithinTheTravelOfTheirPane
     const char* contents;
     Calibration kept;
   } refusals[] = {
-      {CalibrationUse::kPanel, R"(10,10,402,"r","D",98,102.5,"s","k")",
-       {.input_frequency = 402, .interface_type = "D", .sine_ch1 = 98, .sine_ch2 = 102.5,
-        .sine_notes = "s", .shock_notes = "k"}},
-      {CalibrationUse::kSinePanel, R"(99.5,101,420,"r","D",10,10,"s","k")",
-       {.random_ch1 = 99.5, .random_ch2 = 101, .random_notes = "r", .interface_type = "D",
+      {CalibrationUse::kPanel,
+       R"(10,10,402,"r","D",98,102.5,"s","k")",
+       {.input_frequency = 402,
+        .interface_type = "D",
+        .sine_ch1 = 98,
+        .sine_ch2 = 102.5,
+        .sine_notes = "s",
+        .shock_notes = "k"}},
+      {CalibrationUse::kSinePanel,
+       R"(99.5,101,420,"r","D",10,10,"s","k")",
+       {.random_ch1 = 99.5,
+        .random_ch2 = 101,
+        .random_notes = "r",
+        .interface_type = "D",
         .shock_notes = "k"}},
   };
   for (const auto& [use, contents, kept] : refusals) {

@@ -82,7 +82,7 @@ TEST_F(ShockTestScreen, WithoutACalibrationFileItCanTakeTheEntrySaysSoAndScalesB
   // Factors that no calibration panel sets count as no file: taken, 10 would shake ten times over.
   user_.Click("ShokTestBut");
   ASSERT_FALSE(host::ReplaceFile(file, "10,10,400,\"r\",\"C\",10,10,\"s\",\"k\"\r\n"));
-  user_.ExpectBox("Could not find the CalInfo file");
+  user_.ExpectBox("The CalInfo file holds no calibration that the panels make");
   user_.Click("ShokTestBut");
   EXPECT_EQ(user_.Text("ShokTestBut"), "Progra&m");
   EXPECT_FLOAT_EQ(brantle::Stats(brantle::Ch1Cal), Calibration::kNominalFactor / 10);
