@@ -204,6 +204,7 @@ class Cycle {
       if (--servo_.EqPass == 0) servo_.LineWtReset = true;
       return;
     }
+    if (HeardNoTable()) return Wait();
     EqualisePretest(servo_, drive_, plan_, target, input_.raw_displacement);
     if (servo_.OutRms >= kMostDriveRms) return Fail(ServoFault::kLowAmplifierGain);
     JudgePretest();
@@ -300,6 +301,7 @@ class Cycle {
   }
 
   void EqualiseAtFullLevel() {
+    if (HeardNoTable()) return Wait();
     if (plan_.program.random_force.on) ChooseForceOrAcceleration(servo_, input_.force, plan_);
     EqualiseFullLevel(servo_, drive_, plan_);
     if (servo_.OutRms > kMostDriveRms) return Fail(ServoFault::kLowAmplifierGain);
@@ -350,6 +352,12 @@ class Cycle {
   /// A step is judged by what it did, and the input shows that only seconds later: a few cycles
   /// in the normal range, and more in the fine range, whose frames are longer.
   bool Heard() const { return servo_.HeardDrive >= servo_.StepDrive; }
+
+  /// The latest measurement took in a gap in the drive or lost input: it is of no table, and a
+  /// pass that took it for one would raise the lines by whatever silence it held.
+  bool HeardNoTable() const {
+    return !input_.simulated && input_.next_drive > 0 && servo_.HeardDrive == 0;
+  }
 
   /// A cycle spent waiting for the last step to be heard: it counts towards no limit but its own.
   void Wait() {

@@ -212,6 +212,8 @@ TEST(ModelLoop, StopsWhenItsStepsAreNeverHeard) {
       {Resolution::k2Hz, Stage::kRampToPretest, 1},
       // The ramp to the full level would otherwise arrive by the level alone.
       {Resolution::k2Hz, Stage::kRampToFullTest, 4},
+      // At the level, where the passes would make good the silence of a gap in the drive.
+      {Resolution::k2Hz, Stage::kFullTest, 4},
       {Resolution::kFine, Stage::kRampToPretest, 1},
   };
   for (const auto& c : cases) {
@@ -225,7 +227,9 @@ TEST(ModelLoop, StopsWhenItsStepsAreNeverHeard) {
     loop.shaker.drive_counts_per_g *= c.weaker;
     loop.Record(60);
     EXPECT_EQ(loop.fault, ServoFault::kNeverHeard);
-    EXPECT_NE(loop.phase, RandomPhase::kFullTest);
+    if (c.waits_in != Stage::kFullTest) {
+      EXPECT_NE(loop.phase, RandomPhase::kFullTest);
+    }
     // More than twice the longest lead that a healthy run sees, and not much more.
     EXPECT_LT(loop.seconds_run - deaf_at, c.range == Resolution::kFine ? 20 : 10);
     EXPECT_LT(loop.servo.OutRms, 2 * drive);
