@@ -306,7 +306,7 @@ void PrintTo(const Arrival& arrival, std::ostream* out) { *out << arrival.name; 
 constexpr double kFlatOver = 0.05, kResonantOver = 0.1;
 constexpr rig::Channel kQ25(double hz) { return {.resonance_hz = hz, .q = 25}; }
 
-/// CI plays a row of each move; the whole table runs with QUORVEL_LOOP_MATRIX=1, in some two
+/// CI plays a row of each move; the whole table runs with QUORVEL_LOOP_MATRIX=1, in some three
 /// minutes three at a time.
 std::vector<Arrival> Arrivals() {
   using enum Move;
@@ -541,9 +541,10 @@ TEST_P(SineHeldGain, KeepsTheForceLimitAndHoldsTheTableNoHigher) {
   if (test.travel != Travel::kSweep) driver_.Click("FrqManBut");
   forms::Wait(2s);
   Mark();
-  // A click where force governs raises no demand, which the panel could not show.
-  const bool force_at_first = test.from_top || test.travel == Travel::kNone;
-  double held = force_at_first ? test.g : 1.02 * test.g;
+  // A row clicks at the top or in the dwell where force governs, and a click there raises no
+  // demand, which the panel could not show.
+  const bool clicked_at_the_limit = test.from_top || test.travel == Travel::kNone;
+  double held = clicked_at_the_limit ? test.g : 1.02 * test.g;
   if (test.arrow_held) {
     held = HoldGainUp(test.g);
   } else {
