@@ -77,7 +77,10 @@ void TurnSweep(SweepState& sweep) {
 
 void UpdateReference(SineServo& servo, SweepState& sweep, SineProfile profile) {
   if (profile.size() == 1) {
-    servo.RefLvl = profile.front().level;
+    // A dwell has its one level at every frequency, and the gain arrows hold it as they would
+    // between two break points. Put back on every tick, it would leave only the repeat's own rise
+    // of the drive, which the servo then takes away again.
+    if (!servo.GainHeld) servo.RefLvl = profile.front().level;
   } else if (sweep.Freq > profile.back().frequency) {
     servo.RefLvl = Extend(profile.back(), profile[profile.size() - 2], sweep.Freq);
   } else if (sweep.Freq < profile.front().frequency) {

@@ -26,8 +26,8 @@ void FollowSegment(SweepState& sweep, SineProfile profile);
 void TurnSweep(SweepState& sweep);
 
 /// Sets `RefLvl` for the frequency, on log-log axes along the segment `BkptSeg`; takes that past a
-/// vertical step. Beyond the ends the slope goes on, but never above the end's level. Between them
-/// a level held by the gain arrows is left alone.
+/// vertical step. Beyond the ends the slope goes on, but never above the end's level. Between them,
+/// and everywhere in a dwell on one break point, a level held by the gain arrows is left alone.
 void UpdateReference(SineServo& servo, SweepState& sweep, SineProfile profile);
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <regex>
+#include <span>
 
 #include "operator/sine/records/compensation.h"
 #include "operator/sine/records/record.h"
@@ -60,6 +61,24 @@ std::vector<Dwell> DwellsOf(const Tones& tones) {
     first = end;
   }
   return dwells;
+}
+
+/// The stretches, longer than a second, for which the table kept its frequency and rose above a
+/// tenth of `level`. Below that, a resonance rings with the noise at its own frequency.
+std::vector<std::span<const Tone>> StretchesOf(const Tones& tones, double level) {
+  constexpr double kSameFrequency = 0.005;  // of it
+  std::vector<std::span<const Tone>> stretches;
+  for (auto first = tones.begin(); first != tones.end();) {
+    const auto last = std::adjacent_find(first, tones.end(), [](const Tone& a, const Tone& b) {
+      return std::abs(b.hz / a.hz - 1) > kSameFrequency;
+    });
+    const auto end = last == tones.end() ? last : last + 1;
+    const bool driven =
+        std::any_of(first, end, [&](const Tone& tone) { return tone.g > level / 10; });
+    if (driven && end[-1].seconds - first->seconds > 1) stretches.emplace_back(first, end);
+    first = end;
+  }
+  return stretches;
 }
 
 class SineShaking : public SineRig {
@@ -287,7 +306,7 @@ void PrintTo(const Arrival& arrival, std::ostream* out) { *out << arrival.name; 
 constexpr double kFlatOver = 0.05, kResonantOver = 0.1;
 constexpr rig::Channel kQ25(double hz) { return {.resonance_hz = hz, .q = 25}; }
 
-/// CI plays a row of each move; the whole table runs with QUORVEL_LOOP_MATRIX=1, in some two
+/// CI plays a row of each move; the whole table runs with QUORVEL_LOOP_MATRIX=1, in some three
 /// minutes three at a time.
 std::vector<Arrival> Arrivals() {
   using enum Move;
@@ -315,19 +334,42 @@ class SineArriving : public SineShaking, public testing::WithParamInterface<Arri
   static constexpr double kSettledWithin = 10;  // s
 
   /// Seconds from the mark to the last tone that lay outside the tolerance around `level`.
-  static double SettledAfter(const Tones& tones, double level) {
+  static double SettledAfter(std::span<const Tone> tones, double level) {
     const auto last_off = std::ranges::find_if(tones.rbegin(), tones.rend(), [&](const Tone& tone) {
       return std::abs(tone.g / level - 1) > kTolerance;
     });
     return last_off == tones.rend() ? 0 : last_off->seconds;
   }
 
-  void ExpectArrival(const Tones& tones, double level, bool settles = true) {
+  void ExpectArrival(const Tones& tones, double level) {
+    ExpectNoFurtherOver(tones, level);
+    EXPECT_LT(Report("within 1.5 % after, s", SettledAfter(tones, level)), kSettledWithin);
+  }
+
+  void ExpectNoFurtherOver(const Tones& tones, double level) {
     ASSERT_FALSE(tones.empty()) << Log();
     const double highest = std::ranges::max(tones, {}, &Tone::g).g;
     EXPECT_LT(Report("over, %", 100 * (highest / level - 1)), 100 * GetParam().most_over);
-    if (settles) {
-      EXPECT_LT(Report("within 1.5 % after, s", SettledAfter(tones, level)), kSettledWithin);
+  }
+
+  /// Each dwell of a stepped sweep, from its step on, settles within the bound. It ends when the
+  /// level leaves for the next step, which does not happen before the dwell has been counted
+  /// after the level came within a tenth; ending sooner, it never held the level near its end.
+  void ExpectEachStepSettled(const Tones& tones, double level, double dwell_seconds, size_t steps) {
+    const std::vector<std::span<const Tone>> dwells = StretchesOf(tones, level);
+    ASSERT_EQ(dwells.size(), steps) << Log();
+    for (const std::span<const Tone> dwell : dwells) {
+      const auto held = std::ranges::find_if(dwell.rbegin(), dwell.rend(), [&](const Tone& tone) {
+        return tone.g >= (1 - kTolerance) * level;
+      });
+      ASSERT_NE(held, dwell.rend()) << "never reached the level at " << dwell.front().hz << " Hz";
+      const std::span<const Tone> before_leaving(dwell.begin(), held.base());
+      const double from = dwell.front().seconds;
+      EXPECT_GT(before_leaving.back().seconds - from, dwell_seconds) << dwell.front().hz << " Hz";
+      EXPECT_LT(Report("within 1.5 % after the step, s",
+                       std::max(SettledAfter(before_leaving, level) - from, 0.0)),
+                kSettledWithin)
+          << dwell.front().hz << " Hz";
     }
   }
 
@@ -363,12 +405,18 @@ TEST_P(SineArriving, GoesNoFurtherOverTheLevelThanItsShakerAllows) {
       break;
     }
     case Move::kBreakPointSteps: {
-      ASSERT_TRUE(
-          Open(Swept({{0.8F * hz, g}, {hz, g}, {1.25F * hz, g}}, SwpMode::kStepBreakPoint, 3, 1)));
+      // Long enough to judge the settling after each step.
+      constexpr double kDwell = kSettledWithin + 2;  // s
+      ASSERT_TRUE(Open(
+          Swept({{0.8F * hz, g}, {hz, g}, {1.25F * hz, g}}, SwpMode::kStepBreakPoint, kDwell, 1)));
       Mark();
       driver_.Click("SrunServoOnBut");
       ASSERT_TRUE(WaitFor([this] { return Sweeping(); }, 30s));
-      ExpectArrival(TonesOf(RestOfSweep(), 1), g, false);
+      const Tones tones = TonesOf(RestOfSweep(), 1);
+      ExpectNoFurtherOver(tones, g);
+      // The start and three steps, up and back; the step that ends the cycle stops the run.
+      constexpr size_t kDwells = 4;
+      ExpectEachStepSettled(tones, g, kDwell, kDwells);
       break;
     }
   }
@@ -412,10 +460,19 @@ rig::Channel ForceSensor(double lbf_per_g, bool connected = true) {
           .connected = connected};
 }
 
-/// The gain is held at one end of the profile, and the frequency taken to the other.
+/// How the frequency goes on once the gain is held.
+enum class Travel {
+  kByHand,  ///< In Manual, a hertz a click of an arrow.
+  kStep,    ///< To the other break point of a stepped sweep, by its arrow.
+  kSweep,   ///< Swept by its arrow, which gives the level back to the break points.
+  kNone,    ///< A dwell on the load's resonance.
+};
+
+/// The gain is held at one end of the profile, and the frequency taken to the other; or, in a
+/// dwell, held where the program stays.
 struct HeldGain {
   const char* name;
-  SwpMode mode;
+  Travel travel;
   bool from_top;
   bool arrow_held;   ///< Pressed for a second, rather than clicked.
   float g, lbf;      ///< The demand, and the force limit.
@@ -429,6 +486,32 @@ class SineHeldGain : public SineShaking, public testing::WithParamInterface<Held
  protected:
   static constexpr float kBottomHz = 197, kTopHz = 303;
 
+  TestProgram ProgramOf(const HeldGain& test) {
+    const TestProgram stays = Steady({{kLoadHz, test.g}});
+    const SwpMode mode = test.travel == Travel::kStep ? SwpMode::kStepBreakPoint : SwpMode::kLog;
+    const TestProgram goes = Swept({{kBottomHz, test.g}, {kTopHz, test.g}}, mode, 3, 1);
+    TestProgram program =
+        ForceLimited(test.travel == Travel::kNone ? stays : goes, test.lbf, kMvPerLbf);
+    program.parameters.auto_sweep_start = false;
+    program.parameters.schedule = Schedule::kNone;
+    return program;
+  }
+
+  /// Presses the up arrow for a second, and returns the highest table's demand that the panel
+  /// showed meanwhile; where force governs the panel shows the limit, and that is no demand.
+  double HoldGainUp(double demand) {
+    driver_.MouseDown("SrunServoUpAro");
+    const auto until = std::chrono::steady_clock::now() + 1s;
+    EXPECT_TRUE(WaitFor([&] {
+      if (driver_.Text("SrunAccMtrLbl") == "Acceleration") {
+        demand = std::max(demand, Reading("SrunDmdAcc"));
+      }
+      return std::chrono::steady_clock::now() > until;
+    }));
+    driver_.MouseUp("SrunServoUpAro");
+    return demand;
+  }
+
   /// By whole hertz, slowly enough for the limit to follow.
   void MoveByHand(double to_hz) {
     const char* arrow = to_hz > Frequency() ? "FrqRightAroBut(0)" : "FrqLeftAroBut(0)";
@@ -437,45 +520,61 @@ class SineHeldGain : public SineShaking, public testing::WithParamInterface<Held
       forms::Wait(250ms);
     }
   }
+
+  /// Starts the sweep, which ends the hold, and stops it at the end that it is swept towards.
+  Result SweepTo(double to_hz) {
+    constexpr double kNearTheEnd = 0.005;  // of it
+    driver_.Click(to_hz > Frequency() ? "FrqRightAroBut(0)" : "FrqLeftAroBut(0)");
+    const Result reached =
+        WaitFor([&] { return std::abs(Frequency() / to_hz - 1) < kNearTheEnd && Sweeping(); }, 40s);
+    driver_.Click(Works("FrqRightAroBut(1)") ? "FrqRightAroBut(1)" : "FrqLeftAroBut(1)");
+    return reached;
+  }
 };
 
 TEST_P(SineHeldGain, KeepsTheForceLimitAndHoldsTheTableNoHigher) {
   const HeldGain& test = GetParam();
   SetChannel(2, ForceSensor(test.lbf_per_g));
-  TestProgram program = ForceLimited(
-      Swept({{kBottomHz, test.g}, {kTopHz, test.g}}, test.mode, 3, 1), test.lbf, kMvPerLbf);
-  program.parameters.auto_sweep_start = false;
-  program.parameters.schedule = Schedule::kNone;
-  ASSERT_TRUE(Open(program));
+  ASSERT_TRUE(Open(ProgramOf(test)));
   if (test.from_top) driver_.Click("FrqRightAroBut(2)");
   ASSERT_TRUE(StartToFullTest());
-  driver_.Click("FrqManBut");
+  if (test.travel != Travel::kSweep) driver_.Click("FrqManBut");
   forms::Wait(2s);
   Mark();
+  // A row clicks at the top or in the dwell where force governs, and a click there raises no
+  // demand, which the panel could not show.
+  const bool clicked_at_the_limit = test.from_top || test.travel == Travel::kNone;
+  double held = clicked_at_the_limit ? test.g : 1.02 * test.g;
   if (test.arrow_held) {
-    driver_.MouseDown("SrunServoUpAro");
-    forms::Wait(1s);
-    driver_.MouseUp("SrunServoUpAro");
+    held = HoldGainUp(test.g);
   } else {
     driver_.Click("SrunServoUpAro");
   }
   forms::Wait(2s);
 
   const double to_hz = test.from_top ? kBottomHz : kTopHz;
-  if (test.mode == SwpMode::kStepBreakPoint) {
-    driver_.Click(test.from_top ? "FrqLeftAroBut(0)" : "FrqRightAroBut(0)");
-    ASSERT_TRUE(WaitFor([&] { return std::abs(Frequency() - to_hz) < 0.5; }, 30s));
-  } else {
-    MoveByHand(to_hz);
+  switch (test.travel) {
+    case Travel::kByHand: MoveByHand(to_hz); break;
+    case Travel::kStep:
+      driver_.Click(test.from_top ? "FrqLeftAroBut(0)" : "FrqRightAroBut(0)");
+      ASSERT_TRUE(WaitFor([&] { return std::abs(Frequency() - to_hz) < 0.5; }, 30s));
+      break;
+    case Travel::kSweep:
+      ASSERT_TRUE(SweepTo(to_hz));
+      // The operator asked for the break points again.
+      held = std::max(held, double{test.g});
+      break;
+    case Travel::kNone: break;
   }
   forms::Wait(5s);
   const bool force_governs = !test.from_top;
   EXPECT_EQ(driver_.Text("SrunAccMtrLbl"), force_governs ? "Force" : "Acceleration");
-  // The repeat steps as often as its timer comes, so what it held is read off the panel. A click
-  // where force governs raises no demand, which the panel could not show.
-  const double clicked = test.from_top ? 1 : 1.02;
-  const double held = test.arrow_held ? Reading("SrunDmdAcc") : clicked * test.g;
-  EXPECT_EQ(Reading("SrunDmdAcc"), force_governs ? test.lbf : std::round(100 * held) / 100);
+  // The repeat steps as often as its timer comes, so what it held is read off the panel.
+  if (!force_governs && test.arrow_held && test.travel != Travel::kSweep) {
+    held = Reading("SrunDmdAcc");
+  }
+  const double shown = test.travel == Travel::kSweep ? test.g : std::round(100 * held) / 100;
+  EXPECT_EQ(Reading("SrunDmdAcc"), force_governs ? test.lbf : shown);
   ASSERT_TRUE(Stop());
 
   const rig::Recording recording = Recorded();
@@ -491,11 +590,16 @@ TEST_P(SineHeldGain, KeepsTheForceLimitAndHoldsTheTableNoHigher) {
 INSTANTIATE_TEST_SUITE_P(
     , SineHeldGain,
     testing::ValuesIn(LoopCases<HeldGain>({
-        {"ByHandOntoTheResonance", SwpMode::kLog, false, false, 2, 1, 0.2, true},
-        {"ByHandOffTheResonance", SwpMode::kLog, true, false, 1, 1.5F, 0.4, true},
-        {"ArrowHeldAtTheLimit", SwpMode::kLog, true, true, 1, 1.5F, 0.4, false},
-        {"StepOntoTheResonance", SwpMode::kStepBreakPoint, false, false, 2, 1, 0.2, false},
-        {"StepOffTheResonance", SwpMode::kStepBreakPoint, true, false, 1, 1.5F, 0.4, false},
+        {"ByHandOntoTheResonance", Travel::kByHand, false, false, 2, 1, 0.2, true},
+        {"ByHandOffTheResonance", Travel::kByHand, true, false, 1, 1.5F, 0.4, true},
+        {"ArrowHeldAtTheLimit", Travel::kByHand, true, true, 1, 1.5F, 0.4, false},
+        {"StepOntoTheResonance", Travel::kStep, false, false, 2, 1, 0.2, false},
+        {"StepOffTheResonance", Travel::kStep, true, false, 1, 1.5F, 0.4, false},
+        {"SweptOntoTheResonance", Travel::kSweep, false, false, 2, 1, 0.2, false},
+        {"SweptOffTheResonance", Travel::kSweep, true, true, 1, 1.5F, 0.4, false},
+        {"ClickedInADwellAtTheLimit", Travel::kNone, false, false, 2, 1, 0.2, false},
+        // Acceleration governs until the held arrow takes the force past its limit.
+        {"ArrowHeldInADwellIntoTheLimit", Travel::kNone, false, true, 1, 1.5F, 0.2, true},
     })),
     [](const auto& held) { return held.param.name; });
 

@@ -47,6 +47,7 @@ TEST(SineReference, IsStraightOnLogAxesAndNeverAboveAnEndBeyondIt) {
   const SineServo held{.RefLvl = 0.7F, .GainHeld = true};
   EXPECT_EQ(ReferenceAt(rising, 50, true, held), 0.7F);
   EXPECT_EQ(ReferenceAt(rising, 200, true, held), 5);
+  EXPECT_EQ(ReferenceAt(single, 100, true, held), 0.7F);
 }
 
 TEST(SineReference, KeepsToTheProfileThroughVerticalStepsAndReversals) {
