@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/forms/control.h"
 
@@ -12,6 +14,12 @@ namespace quorvel {
 inline constexpr int kSlotCount = 10;
 inline constexpr int kLastStopSlot = 0;
 inline constexpr int kFirstOperatorSlot = 1;
+
+/// A store that is logged writes this, and the number text of its slot.
+inline constexpr std::string_view kStoreComment = "Log Data ";
+
+/// The slots that the lines of a log name as stored, each once, in order.
+std::vector<int> SlotsLoggedAsStored(std::string_view log);
 
 /// The first free one of the operator's slots from `from` on.
 std::optional<int> NextFreeSlot(int from, const std::function<bool(int slot)>& is_free);

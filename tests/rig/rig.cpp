@@ -83,6 +83,8 @@ void Rig::SetMarkerFilter(bool high) { parts_->shared.Lock()->marker_filter = hi
 
 void Rig::CutMarker(bool cut) { parts_->shared.Lock()->marker_cut = cut; }
 
+void Rig::InvertMarker(bool inverted) { parts_->shared.Lock()->marker_inverted = inverted; }
+
 void Rig::SetControls(const CardControls& controls) { parts_->shared.Lock()->controls = controls; }
 
 CardControls Rig::Controls() const { return parts_->shared.Lock()->controls; }

@@ -33,6 +33,8 @@ class Rig {
   void SetMarkerFilter(bool high);
   /// As a broken wire inside the unit: the filter adds nothing, whatever it is told.
   void CutMarker(bool cut = true);
+  /// As a loop wired the other way round: the filter takes the half of the right output away.
+  void InvertMarker(bool inverted = true);
 
   /// Changes the controls as another program would.
   void SetControls(const CardControls& controls);

@@ -63,8 +63,9 @@ void World::CatchUp(History& history) {
           static_cast<float>(structures_[channel].Step(drive / shaker.drive_counts_per_g));
     }
     if (!capture.Moving()) continue;
+    const double marker_gain = marker_inverted ? -kMarkerGain : kMarkerGain;
     const double marker =
-        marker_filter && !marker_cut ? moment.played.right * out_gain * kMarkerGain : 0;
+        marker_filter && !marker_cut ? moment.played.right * out_gain * marker_gain : 0;
     PutInput(loop_back ? moment.played : Sense(moment, marker, in_gain));
   }
   // Hours of rest take no longer to catch up with than one history of it.

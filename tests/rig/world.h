@@ -63,6 +63,7 @@ struct World {
   bool drive_connected = true;
   bool marker_filter = false;
   bool marker_cut = false;
+  bool marker_inverted = false;
 
   Stream play, capture;
 

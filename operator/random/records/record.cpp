@@ -1,5 +1,8 @@
 #include "operator/random/records/record.h"
 
+#include <algorithm>
+
+#include "operator/common/run_timers.h"
 #include "platform/host/files.h"
 
 namespace quorvel {
@@ -19,13 +22,24 @@ std::vector<FileContents> DataSetFiles(const RecordFiles& record, const DataSets
   return files;
 }
 
-DataSets ReadDataSets(const RecordFiles& record, std::vector<int>* unread) {
+std::vector<int> LoggedDataSets(const LogRecord& log) {
+  std::vector<int> slots = SlotsLoggedAsStored(log.log.PrtLog);
+  if (log.full_test_time >= kAutosavePeriod &&
+      std::ranges::find(slots, kLastStopSlot) == slots.end()) {
+    slots.insert(slots.begin(), kLastStopSlot);
+  }
+  return slots;
+}
+
+DataSets ReadDataSets(const RecordFiles& record, std::span<const int> logged,
+                      std::vector<int>* unread) {
   DataSets sets;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const std::optional<std::string> contents = host::ReadFile(record.DataSet(slot));
     bool damaged = false;
     sets[slot] = ParseDataSet(contents.value_or(""), &damaged);
-    if (damaged && contents && unread) unread->push_back(slot);
+    const bool lost = contents ? damaged : std::ranges::find(logged, slot) != logged.end();
+    if (lost && unread) unread->push_back(slot);
   }
   return sets;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "operator/common/data_set_slots.h"
@@ -25,9 +26,15 @@ std::vector<FileContents> SetupFiles(const RecordFiles& record, const LogRecord&
 std::vector<FileContents> DataSetFiles(const RecordFiles& record, const DataSets& sets,
                                        float spacing, DataSetLayout layout);
 
+/// The slots that a log says hold data: those its lines name as stored, and the last stop of a
+/// test whose full test reached an automatic save, which stores it without a line.
+std::vector<int> LoggedDataSets(const LogRecord& log);
+
 /// A slot whose file is missing comes back free, and a damaged one with what could be read of it.
-/// The last test may not have written its slots yet, so only a damaged file counts as lost: its
-/// slot goes into `unread`.
-DataSets ReadDataSets(const RecordFiles& record, std::vector<int>* unread = nullptr);
+/// The slots of which something was lost go into `unread`: those whose files are damaged, and
+/// those of `logged` whose files are missing. Any other slot was free, or is one that the last test
+/// has not written yet, and a missing file of it lost nothing.
+DataSets ReadDataSets(const RecordFiles& record, std::span<const int> logged = {},
+                      std::vector<int>* unread = nullptr);
 
 }  // namespace quorvel

@@ -23,7 +23,7 @@ void RrunForm::SaveDataRam(int slot, bool logged) {
          .channel2 = monitors_.ch2.Psd};
   std::ranges::copy(Used(DriveAtLevel()), Used(set.drive).begin());
   KeepDataSet(slot);
-  if (logged) LogDataAt(now, "Log Data " + text::Str(slot), RanLogKind::kLevels);
+  if (logged) LogDataAt(now, std::string(kStoreComment) + text::Str(slot), RanLogKind::kLevels);
 }
 
 void RrunForm::StoreLastStop(bool logged) { SaveDataRam(kLastStopSlot, logged); }

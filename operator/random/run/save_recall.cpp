@@ -86,7 +86,8 @@ void RrunForm::GetTest(const RecordFiles& record) {
   timers_.full_test = recalled.full_test_time;
   ShowRemTime();
 
-  DataRam = ReadDataSets(record, &losses.data_sets);
+  // Of the data sets, what the file says was stored, and not what the screen held before.
+  DataRam = ReadDataSets(record, LoggedDataSets(ParseLogRecord(*log, {})), &losses.data_sets);
   last_test_.has_these_sets = false;
   monitors_.ChnlMonOff = true;
   GetDataRam(kLastStopSlot);

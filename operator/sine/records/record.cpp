@@ -1,5 +1,7 @@
 #include "operator/sine/records/record.h"
 
+#include <algorithm>
+
 #include "platform/host/files.h"
 
 namespace quorvel {
@@ -20,14 +22,23 @@ std::vector<FileContents> SineRecordFiles(const RecordFiles& record, const LogRe
   return files;
 }
 
-SineDataSets ReadSineDataSets(const RecordFiles& record, std::vector<int>* damaged) {
+std::vector<int> LoggedSineDataSets(const LogRecord& log) {
+  std::vector<int> slots = SlotsLoggedAsStored(log.log.PrtLog);
+  if (log.full_test_time > std::chrono::seconds(0) &&
+      std::ranges::find(slots, kLastStopSlot) == slots.end()) {
+    slots.insert(slots.begin(), kLastStopSlot);
+  }
+  return slots;
+}
+
+SineDataSets ReadSineDataSets(const RecordFiles& record, std::span<const int> logged,
+                              std::vector<int>* unread) {
   SineDataSets sets;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     std::optional<std::string> contents = host::ReadFile(record.DataSet(slot));
-    if (!contents) break;
-    bool lost = false;
-    sets[slot] = ParseSineDataSet(*std::move(contents), &lost);
-    if (lost && damaged) damaged->push_back(slot);
+    bool lost = !contents && std::ranges::find(logged, slot) != logged.end();
+    if (contents) sets[slot] = ParseSineDataSet(*std::move(contents), &lost);
+    if (lost && unread) unread->push_back(slot);
   }
   return sets;
 }

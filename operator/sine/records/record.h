@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "operator/common/data_set_slots.h"
@@ -26,8 +27,15 @@ std::vector<FileContents> SineRecordFiles(const RecordFiles& record, const LogRe
                                           const TestProgram& program, const SineDataSets& sets,
                                           SineSetLayout layout);
 
-/// The slots from the first missing file on come back free. A slot whose file is damaged goes into
-/// `damaged`, with what could be read of it.
-SineDataSets ReadSineDataSets(const RecordFiles& record, std::vector<int>* damaged = nullptr);
+/// The slots that a log says hold data: those its lines name as stored, and the last stop of a
+/// test that reached its full test, for every run stores it when it ends, without a line.
+std::vector<int> LoggedSineDataSets(const LogRecord& log);
+
+/// A slot whose file is missing comes back free; the files after it are read all the same, for a
+/// record's writers write all ten. The slots of which something was lost go into `unread`, with
+/// what could be read of them: those whose files are damaged, and those of `logged` whose files
+/// are missing. Any other slot was free, and a missing file of it lost nothing.
+SineDataSets ReadSineDataSets(const RecordFiles& record, std::span<const int> logged = {},
+                              std::vector<int>* unread = nullptr);
 
 }  // namespace quorvel

@@ -23,7 +23,7 @@ void SrunForm::SaveDataRam(int slot) {
   set.TakePoints(SinPlot);
   KeepLastTest(
       {{kSineRecords.LastTest().DataSet(slot), FormatSineDataSet(set, SineSetLayout::kLastTest)}});
-  if (slot != kLastStopSlot) LogData("Log Data " + text::Str(slot));
+  if (slot != kLastStopSlot) LogData(std::string(kStoreComment) + text::Str(slot));
 }
 
 void SrunForm::StoreDataSet() {

@@ -75,7 +75,7 @@ void SrunForm::GetTest(const RecordFiles& record, StoredTest test, bool clear_la
   log_view_.SetNotes(recalled.notes);
   DataSetNo = recalled.next_slot;
 
-  DataRam = ReadSineDataSets(record, &losses.data_sets);
+  DataRam = ReadSineDataSets(record, LoggedSineDataSets(recalled), &losses.data_sets);
   GetDataRam(kLastStopSlot);
   // A test that was cut short before its first automatic save has its time only in the log.
   if (DataRam[kLastStopSlot].IsFree()) timers_.full_test = recalled.full_test_time;

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "operator/random/records/log_lines.h"
 #include "operator/random/records/record.h"
 #include "platform/host/files.h"
 #include "platform/text/strings.h"
@@ -151,10 +152,36 @@ TEST(DataSetFiles, NoSetOfAnotherTestSurvivesASaveOrARecall) {
   sets[2] = {};
   sets[3] = ParseDataSet(host::ReadFile(record.DataSet(3)).value());
   EXPECT_TRUE(sets[3].stored && sets[3].control[kLastLine] == 0);
-  // Only the damaged one is a loss: the last test may not have written all its slots yet.
-  std::vector<int> unread;
-  EXPECT_TRUE(ReadDataSets(record, &unread) == sets);
-  EXPECT_THAT(unread, testing::ElementsAre(3));
+  // A missing file is a loss only of a slot that the log says was stored.
+  const struct { std::vector<int> logged, lost; } cases[] = {{{}, {3}}, {{2, 7}, {2, 3}}};
+  for (const auto& [logged, lost] : cases) {
+    std::vector<int> unread;
+    EXPECT_TRUE(ReadDataSets(record, logged, &unread) == sets);
+    EXPECT_EQ(unread, lost);
+  }
+}
+
+TEST(DataSetFiles, TheLogNamesTheSlotsThatWereStored) {
+  using std::chrono::minutes;
+  const struct {
+    std::vector<const char*> comments;
+    std::chrono::seconds full_test_time;
+    std::vector<int> stored;
+  } cases[] = {
+      {{"Start Test", "Mark Log"}, minutes(4), {}},
+      {{"Log Data  3", "Log Data  0", "Log Data  3"}, minutes(1), {0, 3}},
+      // The automatic save of the full test stores the last stop without a line.
+      {{"Log Data  2"}, minutes(5), {0, 2}},
+  };
+  for (const auto& [comments, full_test_time, stored] : cases) {
+    LogRecord record{.log = FreshLog("Bracket", LogStart::kEntry),
+                     .full_test_time = full_test_time};
+    for (const char* comment : comments) {
+      AddLevelLine(record.log, {.time = {}, .comment = comment}, {" .98", " 1.02", " .97"});
+    }
+    SCOPED_TRACE(record.log.PrtLog);
+    EXPECT_EQ(LoggedDataSets(record), stored);
+  }
 }
 
 }  // namespace

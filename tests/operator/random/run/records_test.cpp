@@ -253,35 +253,59 @@ TEST_F(Records, ADamagedTestIsRecalledAsFarAsItCanBeReadAndSaysWhatIsMissing) {
   SaveAs(driver_, "Torn");
   const RecordFiles record = kRandomRecords.Of(SavedLog("Torn"));
   const std::string log = host::ReadFile(record.log).value();
-  const std::string first_set = host::ReadFile(record.DataSet(1)).value();
+  std::vector<std::filesystem::path> sets;
+  std::vector<std::string> stored;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    sets.push_back(record.DataSet(slot));
+    stored.push_back(host::ReadFile(sets.back()).value());
+  }
+  const std::string& first_set = stored[1];
   ASSERT_TRUE(Exit());
 
   const struct {
-    std::filesystem::path file;
-    std::string damaged;
+    std::vector<std::filesystem::path> files;
+    std::optional<std::string> damaged;  ///< Nothing: the files are gone.
     const char* missing;
     bool log_kept, set_kept;
   } cases[] = {
       // A transfer cut short inside the printed log: its oldest lines are what is left of the log.
-      {record.log, log.substr(0, log.size() / 2),
+      {{record.log},
+       log.substr(0, log.size() / 2),
        "the end of the printed log, the shown log, the full test time, the number of the next "
-       "data set and the graph notes",
-       false, true},
+       "data set and the graph notes of its log",
+       false,
+       true},
       // A data set that a stray program has written over.
-      {record.DataSet(1), "\x01\x7f garbled,,\r\n" + first_set.substr(40), "data set 1", true,
+      {{record.DataSet(1)},
+       "\x01\x7f garbled,,\r\n" + first_set.substr(40),
+       "data set 1",
+       true,
        false},
       // One cut short: its level and its first lines are what is left.
-      {record.DataSet(1), first_set.substr(0, first_set.size() / 2), "data set 1", true, true},
+      {{record.DataSet(1)}, first_set.substr(0, first_set.size() / 2), "data set 1", true, true},
+      // One deleted.
+      {{record.DataSet(1)}, std::nullopt, "data set 1", true, false},
+      // A copy that took only the log and the program: the slots that were never stored lost
+      // nothing, and are not named.
+      {sets, std::nullopt, "data sets 0 and 1", true, false},
   };
-  for (const auto& [file, damaged, missing, log_kept, set_kept] : cases) {
+  for (const auto& [files, damaged, missing, log_kept, set_kept] : cases) {
     SCOPED_TRACE(missing);
     ASSERT_FALSE(host::ReplaceFile(record.log, log));
-    ASSERT_FALSE(host::ReplaceFile(record.DataSet(1), first_set));
-    ASSERT_FALSE(host::ReplaceFile(file, damaged));
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      ASSERT_FALSE(host::ReplaceFile(sets[slot], stored[slot]));
+    }
+    for (const auto& file : files) {
+      if (damaged) {
+        ASSERT_FALSE(host::ReplaceFile(file, *damaged));
+      } else {
+        ASSERT_TRUE(std::filesystem::remove(file));
+      }
+    }
     ASSERT_TRUE(PressTest());
     driver_.ExpectMenu("Saved Test");
     driver_.ExpectFileDialog(record.log);
-    driver_.ExpectBox(std::string("Could not be read: ") + missing);
+    driver_.ExpectBox(std::string("Could not be read: ") + missing + ".");
     driver_.Click("LogRecallBut");
     EXPECT_EQ(Log().find("Mark Log") != std::string::npos, log_kept);
     EXPECT_EQ(driver_.Text("RrunFullTstTime") != "00:00:00", log_kept);
@@ -291,10 +315,11 @@ TEST_F(Records, ADamagedTestIsRecalledAsFarAsItCanBeReadAndSaysWhatIsMissing) {
     EXPECT_EQ(DatCtlGrms > 0, set_kept);
 
     // Saving it again would make the loss for good, so the operator decides.
-    const std::string before = host::ReadFile(file).value();
-    driver_.ExpectBox(std::string("This test was recalled without ") + missing, "Cancel");
+    std::vector<std::optional<std::string>> before;
+    for (const auto& file : files) before.push_back(host::ReadFile(file));
+    driver_.ExpectBox(std::string("This test was recalled without ") + missing + ".", "Cancel");
     driver_.Click("LogSaveBut");
-    EXPECT_EQ(host::ReadFile(file), before);
+    for (size_t at = 0; at < files.size(); ++at) EXPECT_EQ(host::ReadFile(files[at]), before[at]);
     ASSERT_TRUE(Exit());
   }
 }

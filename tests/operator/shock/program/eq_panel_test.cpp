@@ -76,6 +76,22 @@ TEST_F(ShockRig, TheEqualisationIsCapturedOnlyFromAReceivedPulseAndIsSavedForIts
   EXPECT_TRUE(calibration.starts_with("130,100,400,")) << calibration;
 }
 
+TEST_F(ShockRig, AMarkerThatComesBackTheOtherWayShowsTheCalibrationStatusRed) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(PressTest());
+  // As a loop that turns channel 1 over: the marker comes back the other way.
+  bench_.InvertMarker();
+  driver_.Click("ShokRunBut", {.modifiers = forms::kCtrl});
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitForRunButton("Calibration Pu&lse", Seconds(90)));
+  const forms::Color fault = forms::Bgr(0xC0C0FF);
+  EXPECT_EQ(driver_.Find("ShokSysStatus").BackColor(), fault);
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(
+      WaitFor([this] { return driver_.Find("OutputLite").BackColor() == forms::Bgr(0x00FF00); }));
+  EXPECT_EQ(driver_.Find("ShokSysStatus").BackColor(), fault);
+}
+
 TEST_F(ShockRig, AnInstalledPulseFileThatWentBadIsToldAndTheBuiltInPulseIsSentAndJudged) {
   std::string good;
   for (int sample = 0; sample < 6000; ++sample) good += "-8, -1.25\r\n";

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "platform/host/files.h"
 #include "tests/operator/sine/run/swept_fixture.h"
 #include "tests/support/sandbox.h"
@@ -25,6 +27,15 @@ class SineRecords : public SweptDemo {
     TestProgram program = Program;
     change(program);
     return FormatRecordProgram(TestKind::kSine, program, {});
+  }
+
+  /// What is on the disk of a record, by file.
+  static std::map<std::filesystem::path, std::string> FilesOf(const RecordFiles& record) {
+    std::map<std::filesystem::path, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(record.log.parent_path())) {
+      files[entry.path()] = host::ReadFile(entry.path()).value_or("");
+    }
+    return files;
   }
 
   static std::vector<int> StoredSlots(const RecordFiles& record) {
@@ -188,21 +199,53 @@ TEST_F(SineRecords, ADamagedRecordNeverShowsAnotherTestUnderItsName) {
   }
 
   ASSERT_FALSE(host::ReplaceFile(record.program, whole_program));
-  // A level that a stray program has written over: the rest of the set is shown, the operator is
-  // told, and is asked before the loss is saved for good.
-  const std::string first_set = host::ReadFile(record.DataSet(0)).value();
-  const size_t level = first_set.find(',') + 1;
-  ASSERT_FALSE(host::ReplaceFile(
-      record.DataSet(0),
-      std::string(first_set).replace(level, first_set.find(',', level) - level, " garbled")));
-  ExpectRecallOf(driver_, "Damaged", "Clear Log and All Last Test Data");
-  driver_.ExpectBox("Could not be read: data set 0");
-  driver_.Click("LogRecallBut");
-  EXPECT_TRUE(Traced(200));
-  driver_.ExpectBox("This test was recalled without data set 0", "Cancel");
-  driver_.Click("LogSaveBut");
-  EXPECT_NE(host::ReadFile(record.DataSet(0)), first_set);
-  ASSERT_FALSE(host::ReplaceFile(record.DataSet(0), first_set));
+  const std::map<std::filesystem::path, std::string> whole = FilesOf(record);
+  const std::string& last_stop = whole.at(record.DataSet(0));
+  const size_t level = last_stop.find(',') + 1;
+  std::vector<std::filesystem::path> sets;
+  for (int slot = 0; slot < kSlotCount; ++slot) sets.push_back(record.DataSet(slot));
+  const struct {
+    std::vector<std::filesystem::path> files;
+    std::optional<std::string> damaged;  ///< Nothing: the files are gone.
+    const char* missing;
+    bool last_stop_kept, first_set_kept;
+  } cases[] = {
+      // A level that a stray program has written over.
+      {{record.DataSet(0)},
+       std::string(last_stop).replace(level, last_stop.find(',', level) - level, " garbled"),
+       "data set 0",
+       true,
+       true},
+      // One deleted: the sets after it are still there to be shown.
+      {{record.DataSet(0)}, std::nullopt, "data set 0", false, true},
+      // A copy that took only the log and the program: the slots that were never stored lost
+      // nothing, and are not named.
+      {sets, std::nullopt, "data sets 0 and 1", false, false},
+  };
+  for (const auto& [files, damaged, missing, last_stop_kept, first_set_kept] : cases) {
+    SCOPED_TRACE(missing);
+    for (const auto& [file, contents] : whole) ASSERT_FALSE(host::ReplaceFile(file, contents));
+    for (const auto& file : files) {
+      if (damaged) {
+        ASSERT_FALSE(host::ReplaceFile(file, *damaged));
+      } else {
+        ASSERT_TRUE(std::filesystem::remove(file));
+      }
+    }
+    // The rest is shown, the operator is told, and is asked before the loss is saved for good.
+    ExpectRecallOf(driver_, "Damaged", "Clear Log and All Last Test Data");
+    driver_.ExpectBox(std::string("Could not be read: ") + missing + ".");
+    driver_.Click("LogRecallBut");
+    EXPECT_EQ(Traced(200), last_stop_kept);
+    RecallData("Data Set 1");
+    EXPECT_EQ(Traced(40), first_set_kept);
+
+    const std::map<std::filesystem::path, std::string> damaged_files = FilesOf(record);
+    driver_.ExpectBox(std::string("This test was recalled without ") + missing + ".", "Cancel");
+    driver_.Click("LogSaveBut");
+    EXPECT_EQ(FilesOf(record), damaged_files);
+  }
+  for (const auto& [file, contents] : whole) ASSERT_FALSE(host::ReplaceFile(file, contents));
 
   ASSERT_FALSE(host::ReplaceFile(record.log, "\"cut"));
   std::filesystem::remove(record.DataSet(0));
