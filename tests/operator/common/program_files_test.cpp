@@ -134,12 +134,12 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
       {kRandom, 197, {"12000"}, "Channel 1's sensitivity of 12000 mV/g is above 1200 mV/g"},
       {kSine, 200, {"1E+30"}, "Channel 2's sensitivity"},
       {kShock, 45, {"1200"}, nullptr},
-      // One that no sensor gives would read the table high, and a channel is off only at the one
-      // value that its entry stores for it.
+      // One that no sensor gives would read the table high. A channel is off at the value that
+      // its entry stores for that, or at 0 when it was never given one.
       {kRandom, 197, {"0.5"}, "Channel 1's sensitivity of 0.5 mV/g is below 0.8 mV/g"},
       {kShock, 48, {"0.01"}, "Channel 2's sensitivity of 0.01 mV/g"},
-      {kSine, 197, {"0"}, "Channel 1's sensitivity of 0 mV/g"},
       {kSine, 200, {"-100"}, "Channel 2's sensitivity of -100 mV/g"},
+      {kSine, 197, {"0"}, nullptr},
       {kRandom, 197, {"1E-03", "0", "0", "1200"}, nullptr},
       {kShock, 45, {".8"}, nullptr},
       {kRandom, 231, {R"("-50")"}, "The shaker's payload weight of -50 lbs is negative"},
