@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "operator/common/test_program.h"
 
 // What the program screens' entries let through. A program file is held to the same when it is
@@ -40,6 +42,10 @@ inline constexpr float kLeastPeak = 0.1F;  ///< g
 inline constexpr float kMostPeak = 1500;
 /// ms: the whole reference on the long frame, and so the longest pulse that a program can hold.
 inline constexpr float kLongestReference = 1000;
+
+/// Hz: the control cutoffs of the list, besides the automatic one, which a program holds as 0.
+/// Nothing else can be chosen, for a cutoff far below the pulse's band would leave it uncorrected.
+inline constexpr std::array<double, 5> kControlCutoffs{500, 1000, 2000, 4000, 8000};
 
 constexpr float LeastDuration(PulseShape shape) {
   return shape == PulseShape::kShockSpectrum ? 1.0F : 0.4F;

@@ -1,6 +1,7 @@
 #include "operator/common/program_checks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -16,6 +17,14 @@ namespace {
 
 using Fault = std::optional<std::string>;
 
+/// A number written with fifteen digits, or converted into another unit and back, comes back within
+/// this share of itself. A value that an entry left must not be refused for that.
+constexpr double kStoredRounding = 1e-9;
+
+bool Near(double value, double target) {
+  return std::abs(value - target) <= kStoredRounding * std::abs(target);
+}
+
 /// In the type of the field, so that a single is shown with the digits it was written with.
 template <class Number>
 struct Bounds {
@@ -23,6 +32,9 @@ struct Bounds {
   Number most;
 
   bool Hold(Number value) const { return value >= least && value <= most; }
+  bool HoldRounded(Number value) const {
+    return Hold(value) || Near(value, least) || Near(value, most);
+  }
 };
 
 // As the shock screen's entries take them. A limit or detection time below its range only makes
@@ -57,13 +69,21 @@ Fault Above(std::string_view what, Number value, std::type_identity_t<Number> mo
   return std::string(what) + " of " + Shown(value, unit) + " is above " + Shown(most, unit) + ".";
 }
 
+/// The entry stores a channel that is off as one value, and any other as one that a sensor can
+/// give; a channel that was never given one holds 0. A sensor said to give more than it does makes
+/// the table read low, and the drive climb; one said to give less than any does makes it read high.
 Fault ChannelFault(const TestProgram& program) {
-  // A sensor said to give more than it does makes the table read low, and the drive climb.
+  constexpr Bounds kSensitivities{kLeastSensitivity, kMostSensitivity};
+  constexpr std::string_view kUnit = " mV/g";
   for (const int channel : {1, 2}) {
     const double sensitivity = program.channels[channel].sensitivity;
-    const Fault fault = Above("Channel " + std::to_string(channel) + "'s sensitivity", sensitivity,
-                              kMostSensitivity, " mV/g");
-    if (fault) return fault;
+    const bool off = sensitivity == 0 || Near(sensitivity, kOffSensitivity);
+    if (off || kSensitivities.HoldRounded(sensitivity)) continue;
+    const std::string name = "Channel " + std::to_string(channel) + "'s sensitivity";
+    if (sensitivity > kMostSensitivity) return Above(name, sensitivity, kMostSensitivity, kUnit);
+    return name + " of " + Shown(sensitivity, kUnit) + " is below " +
+           Shown(kLeastSensitivity, kUnit) + ", yet not the 0 or " + Shown(kOffSensitivity, kUnit) +
+           " of a channel that is off.";
   }
   return std::nullopt;
 }
@@ -181,6 +201,19 @@ Fault PulseFault(const ShockPulse& pulse) {
                         {LeastDuration(pulse.shape), kLongestReference}, " ms");
 }
 
+/// 0 is the automatic cutoff; any other is one of the list's.
+Fault CutoffFault(double cutoff) {
+  if (cutoff == 0) return std::nullopt;
+  if (std::ranges::any_of(kControlCutoffs,
+                          [cutoff](double listed) { return Near(cutoff, listed); })) {
+    return std::nullopt;
+  }
+  std::string listed = "Auto (0)";
+  for (const double choice : kControlCutoffs) listed += ", " + text::Plain(choice);
+  return "The control frequency cutoff of " + Shown(cutoff, " Hz") +
+         " is none of the list's: " + listed + " Hz.";
+}
+
 Fault ShockFault(const TestProgram& program) {
   const ProgramSettings& limits = program.settings;
   const RunParameters& run = program.parameters;
@@ -195,6 +228,7 @@ Fault ShockFault(const TestProgram& program) {
            Outside("The equalization level", run.equalisation_level, kEqualisationLevel, " dB"),
            Above("The repetition rate", run.repetition_seconds, kLongestRepetition, " s"),
            Above("The test pulse count", run.total_pulses, kMostPulses, ""),
+           CutoffFault(limits.control_cutoff),
        }) {
     if (fault) return fault;
   }
@@ -217,13 +251,18 @@ Fault SystemFault(const VibrationSystem& system) {
       {"velocity rating", system.max_velocity, kVelocity},
       {"displacement rating", system.max_displacement, kDisplacement},
   };
-  // As the entries take them, in the units that they show.
+  // As the entries leave them, in whichever units the file shows them.
   for (const auto& [what, number, quantity] : numbers) {
-    const double shown = number * quantity.Factor(system.units);
+    const double factor = quantity.Factor(system.units);
+    const double shown = number * factor;
     const std::string name = "The shaker's " + std::string(what);
     const std::string unit = " " + std::string(quantity.Unit(system.units));
     if (shown < 0) return name + " of " + Shown(shown, unit) + " is negative.";
-    if (Fault fault = Above(name, shown, kLargestShakerNumber, unit)) return fault;
+    const double most = LargestStored(quantity);
+    if (number > most && !Near(number, most)) {
+      return name + " of " + Shown(shown, unit) + " is above " + text::Format(most * factor, "0") +
+             unit + ".";
+    }
   }
   // A shaker file carries the random drive's shaping through the other kinds of test, which do not
   // keep which of the two it is; so the number need only be one of either. 0 is none given, for

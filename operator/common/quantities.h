@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "operator/common/vibration_system.h"
 
 namespace quorvel {
@@ -20,6 +22,12 @@ struct Quantity {
 /// What a shaker's entry takes, in the units it shows: beyond any shaker, and small enough for sums
 /// and products to stay finite.
 inline constexpr double kLargestShakerNumber = 1e7;
+
+/// The largest stored number that a shaker's entry can leave. The units button converts nothing
+/// that is stored, so a number taken in one unit may be shown in the other, where it reads larger.
+constexpr double LargestStored(const Quantity& quantity) {
+  return kLargestShakerNumber / std::min(1.0, quantity.metric_factor);
+}
 
 inline constexpr Quantity kWeight{"lbs", "kg", 0.453593};
 inline constexpr Quantity kForce{"lbf", "N", 4.4482};

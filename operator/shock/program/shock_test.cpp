@@ -1,6 +1,7 @@
 #include "operator/shock/program/shock_test.h"
 
 #include "operator/common/access_rights.h"
+#include "operator/common/entry_limits.h"
 #include "operator/common/interface_unit.h"
 #include "operator/common/run_state.h"
 #include "operator/common/services.h"
@@ -103,7 +104,13 @@ void ShockTest::FillLists() {
   ShokCntAbDb.SetItems({"40", "20", "10"});
   EqLevel.SetItems({"   -2", "   -3", "   -6", "   -8"});
   TPRepRBox.SetItems({"  Min.", "      4", "      6", "      8", "    10", "    15", "    30"});
-  FreqRange.SetItems({"Auto", " 500", "1000", "2000", "4000", "8000"});
+  std::vector<std::string> cutoffs{"Auto"};
+  for (const double cutoff : kControlCutoffs) {
+    // Right-aligned in four places.
+    std::string item = text::Plain(cutoff);
+    cutoffs.push_back(std::string(4 - std::min<size_t>(item.size(), 4), ' ') + item);
+  }
+  FreqRange.SetItems(cutoffs);
 }
 
 void ShockTest::Activate() {

@@ -134,6 +134,14 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
       {kRandom, 197, {"12000"}, "Channel 1's sensitivity of 12000 mV/g is above 1200 mV/g"},
       {kSine, 200, {"1E+30"}, "Channel 2's sensitivity"},
       {kShock, 45, {"1200"}, nullptr},
+      // One that no sensor gives would read the table high. A channel is off at the value that
+      // its entry stores for that, or at 0 when it was never given one.
+      {kRandom, 197, {"0.5"}, "Channel 1's sensitivity of 0.5 mV/g is below 0.8 mV/g"},
+      {kShock, 48, {"0.01"}, "Channel 2's sensitivity of 0.01 mV/g"},
+      {kSine, 200, {"-100"}, "Channel 2's sensitivity of -100 mV/g"},
+      {kSine, 197, {"0"}, nullptr},
+      {kRandom, 197, {"1E-03", "0", "0", "1200"}, nullptr},
+      {kShock, 45, {".8"}, nullptr},
       {kRandom, 231, {R"("-50")"}, "The shaker's payload weight of -50 lbs is negative"},
       {kSine, 240, {R"("-1")"}, "The shaker's random force rating of -1 lbf is negative"},
       // A word reads as no rating, which limits nothing; a number beyond an entry is no shaker's.
@@ -158,6 +166,13 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
       {kShock, 52, {"-1"}, nullptr},
       {kShock, 60, {"1E+09"}, "The detection time of 1000000000 % is above 100 %"},
       {kShock, 75, {"1E+09"}, "The repetition rate of 1000000000 s is above 100 s"},
+      // A cutoff that the list does not hold would leave the pulse uncorrected, or be shown as
+      // automatic while it is not.
+      {kShock, 64, {"300"}, "The control frequency cutoff of 300 Hz is none of the list's"},
+      {kShock, 64, {"1E+39"}, "control frequency cutoff of 1E+39 Hz"},
+      {kShock, 64, {"-1000"}, "control frequency cutoff of -1000 Hz"},
+      {kShock, 64, {"8000"}, nullptr},
+      {kShock, 64, {"5E+02"}, nullptr},
       {kShock, 73, {R"("5000000")"}, "The test pulse count of 5000000 is above 1000000"},
       // A pulse that the peak box could not hold; a shock spectrum's box holds its response.
       {kShock, 2, {"2000"}, "The pulse peak of 2000 g lies outside 0.1 to 1500 g"},
@@ -209,19 +224,27 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
 
 TEST_F(ProgramFiles, AShakerFileWithARatingThatNoEntryTakesIsRefusedWithTheValue) {
   // A word read as 0 lbf, which limits nothing; 1e39 read as the largest single.
-  const std::pair<const char*, const char*> ratings[] = {
-      {R"("-3")", "random force rating of -3 lbf is negative"},
-      {R"(" abc")", R"(It holds " abc" where a number belongs)"},
-      {R"(" 1e39")", "random force rating of 1E+39 lbf is above 10000000 lbf"},
-      {R"("1E+999")", "where a number belongs"},
-      {R"("10000001")", "is above 10000000 lbf"},
-      {R"("1e7")", nullptr},
+  const struct {
+    const char* units;
+    const char* rating;
+    const char* why;
+  } ratings[] = {
+      {"In", R"("-3")", "random force rating of -3 lbf is negative"},
+      {"In", R"(" abc")", R"(It holds " abc" where a number belongs)"},
+      {"In", R"(" 1e39")", "random force rating of 1E+39 lbf is above 10000000 lbf"},
+      {"In", R"("1E+999")", "where a number belongs"},
+      {"In", R"("10000001")", "is above 10000000 lbf"},
+      {"In", R"("1e7")", nullptr},
+      // Typed in lbf and shown in N since: the units button converts nothing that is stored.
+      {"mm", R"("1e7")", nullptr},
+      {"mm", R"("10000001")", "of 44482004.4482 N is above 44482000 N"},
+      {"mm", R"("-3")", "is negative"},
   };
-  for (const auto& [rating, why] : ratings) {
-    SCOPED_TRACE(rating);
+  for (const auto& [units, rating, why] : ratings) {
+    SCOPED_TRACE(std::string(units) + rating);
     VibrationSystem system{.name = "before"};
-    Offer(std::string(R"("KR","1","2",)") + rating + R"(,"4","In","3","F","8","9","10","N")" +
-          "\r\n");
+    Offer(std::string(R"("KR","1","2",)") + rating + R"(,"4",")" + units +
+          R"(","3","F","8","9","10","N")" + "\r\n");
     std::string told;
     EXPECT_EQ(ReadVsysFile(PgmPath, kRandom, system, &told), why == nullptr);
     EXPECT_EQ(system.name, why ? "before" : "KR");

@@ -140,6 +140,39 @@ TEST_F(Panels, AShakerFileBringsBackWhatNewCleared) {
   EXPECT_EQ(user_.Find<forms::CheckBox>("SpgmVsysAlrm").Value(), saved.abort_on_limit);
 }
 
+TEST_F(Panels, TheLargestNumbersTypedInEitherUnitsComeBackAfterTheUnitsAreSwitched) {
+  // The units button converts nothing that is stored, so a file in either units can hold what an
+  // entry took in the other.
+  const std::string boxes[] = {"SpgmVsysPay", "SpgmVsysArm", "SpgmVsysMxf", "SpgmVsysMxV",
+                               "SpgmVsysMxd"};
+  const auto shown = [&] {
+    std::vector<std::string> texts{user_.Find<forms::Button>("SpgmVsysUnitBut").Caption()};
+    for (const std::string& box : boxes) texts.push_back(user_.Text(box));
+    return texts;
+  };
+  for (const Units typed_in : {Units::kEnglish, Units::kMetric}) {
+    const std::string name = typed_in == Units::kMetric ? "metric" : "English";
+    SCOPED_TRACE("typed in " + name);
+    const auto shaker = support::Sandbox() / (name + ".vib");
+    const auto program = support::Sandbox() / (name + ".spg");
+    if (Vsys.units != typed_in) user_.Click("SpgmVsysUnitBut");
+    for (const std::string& box : boxes) Enter(box, "10000000");
+    user_.Click("SpgmVsysUnitBut");
+    Enter("SpgmVsysShkr", name);
+    const std::vector<std::string> typed = shown();
+    Choose("SpgmVsysSysBut", "Save", shaker);
+    Choose("SpgmPgmSav", "Save Program As", program);
+
+    Vsys = {};
+    Choose("SpgmVsysSysBut", "Recall", shaker);
+    EXPECT_EQ(shown(), typed);
+    Vsys = {};
+    user_.ExpectFileDialog(program);
+    user_.Click("SpgmPgmRcal");
+    EXPECT_EQ(shown(), typed);
+  }
+}
+
 TEST_F(Panels, AKeyTogglesTheAbortSwitchOnce) {
   user_.Click("SpgmVsysAlrm");
   for (const char* key : {" ", "x", "\n"}) {
