@@ -109,7 +109,8 @@ Overtest OvertestOf(std::span<const double> g, const Profile& profile, double se
   constexpr double kThirdOctave = 1.2599210498948732;  // 2^(1/3)
   constexpr size_t kPoints = 4096;
   // A narrow band is judged over a longer window, or the scatter of a random test alone would put
-  // it over: with this many Hz times seconds, a settled test stays within about 2 dB.
+  // it over: with this many Hz times seconds, a signal held exactly at the profile reads at worst
+  // about +2 dB in some band and window.
   constexpr double kBandSeconds = 80;
   const double segment_seconds = static_cast<double>(kPoints) / kRate;
   const double low = profile.front().frequency;
@@ -126,15 +127,18 @@ Overtest OvertestOf(std::span<const double> g, const Profile& profile, double se
     bands.push_back({middle, from, to, ProfilePower(profile, from, to)});
   }
 
-  // Mean square and band powers of each stretch of `kPoints`.
+  // Mean square of each stretch of `kPoints`, and band powers of stretches that overlap by half:
+  // the window that each spectrum needs weighs a stretch's ends so little that, without the
+  // overlap, half of what the table did would count for next to nothing.
   std::vector<double> squares;
-  std::vector<std::vector<double>> powers(bands.size());
   for (size_t begin = 0; begin + kPoints <= g.size(); begin += kPoints) {
-    const std::span<const double> part = g.subspan(begin, kPoints);
     double sum = 0;
-    for (const double x : part) sum += x * x;
+    for (const double x : g.subspan(begin, kPoints)) sum += x * x;
     squares.push_back(sum / kPoints);
-    const Density density = Welch(part, kPoints);
+  }
+  std::vector<std::vector<double>> powers(bands.size());
+  for (size_t begin = 0; begin + kPoints <= g.size(); begin += kPoints / 2) {
+    const Density density = Welch(g.subspan(begin, kPoints), kPoints);
     for (size_t b = 0; b < bands.size(); ++b) {
       powers[b].push_back(DensityPower(density, bands[b].from, bands[b].to));
     }
@@ -163,12 +167,13 @@ Overtest OvertestOf(std::span<const double> g, const Profile& profile, double se
   worst.overall_at_seconds = at * segment_seconds;
   for (size_t b = 0; b < bands.size(); ++b) {
     const double width = bands[b].to - bands[b].from;
-    const size_t length = segments(std::max(seconds, kBandSeconds / width));
+    // The half-overlapped stretches that lie within the same window as the whole ones.
+    const size_t length = 2 * segments(std::max(seconds, kBandSeconds / width)) - 1;
     const double db = 10 * std::log10(worst_mean(powers[b], length, at) / bands[b].power);
     if (db > worst.band_db) {
       worst.band_db = db;
       worst.band_hz = bands[b].middle;
-      worst.at_seconds = at * segment_seconds;
+      worst.at_seconds = at * segment_seconds / 2;
     }
   }
   return worst;

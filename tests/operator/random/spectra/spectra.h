@@ -50,7 +50,8 @@ struct Overtest {
 };
 /// Over windows of about `seconds`, in steps of half a second. The bands are those whose middle
 /// lies in the profile's band, each over the part of it that does, and the narrow ones over longer
-/// windows, so that the scatter of the estimate stays well within a dB.
+/// windows, from spectra that overlap by half. Even so a random signal held exactly at the profile
+/// reads up to about +2 dB in its worst band and window.
 Overtest OvertestOf(std::span<const double> g, const Profile& profile, double seconds = 2);
 std::ostream& operator<<(std::ostream& out, const Overtest& overtest);
 
