@@ -70,20 +70,22 @@ Fault Above(std::string_view what, Number value, std::type_identity_t<Number> mo
 }
 
 /// The entry stores a channel that is off as one value, and any other as one that a sensor can
-/// give; a channel that was never given one holds 0. A sensor said to give more than it does makes
-/// the table read low, and the drive climb; one said to give less than any does makes it read high.
+/// give; a channel that was never given one holds 0, and any number up to a tenth is off as well.
+/// A sensor said to give more than it does makes the table read low, and the drive climb; one said
+/// to give less than any does makes it read high.
 Fault ChannelFault(const TestProgram& program) {
   constexpr Bounds kSensitivities{kLeastSensitivity, kMostSensitivity};
   constexpr std::string_view kUnit = " mV/g";
   for (const int channel : {1, 2}) {
-    const double sensitivity = program.channels[channel].sensitivity;
-    const bool off = sensitivity == 0 || Near(sensitivity, kOffSensitivity);
+    const InputChannel& input = program.channels[channel];
+    const double sensitivity = input.sensitivity;
+    const bool off = sensitivity >= 0 && !input.IsOn();
     if (off || kSensitivities.HoldRounded(sensitivity)) continue;
     const std::string name = "Channel " + std::to_string(channel) + "'s sensitivity";
     if (sensitivity > kMostSensitivity) return Above(name, sensitivity, kMostSensitivity, kUnit);
     return name + " of " + Shown(sensitivity, kUnit) + " is below " +
-           Shown(kLeastSensitivity, kUnit) + ", yet not the 0 or " + Shown(kOffSensitivity, kUnit) +
-           " of a channel that is off.";
+           Shown(kLeastSensitivity, kUnit) +
+           ", yet above the 0.1 mV/g or less of a channel that is off.";
   }
   return std::nullopt;
 }

@@ -1,4 +1,7 @@
 #include "operator/shock/pulse/control_band.h"
+#include <algorithm>
+
+#include "operator/common/entry_limits.h"
 #include "operator/common/test_state.h"
 #include "operator/shock/program/shock_test.h"
 #include "platform/text/numbers.h"
@@ -10,7 +13,10 @@ constexpr std::string_view kAutoCutoff = "Auto";
 
 /// The choice that the list's text stands for: 0 is automatic, as in the program file.
 double CutoffChoice(std::string_view shown) {
-  return shown == kAutoCutoff ? 0 : text::LeadingNumber(shown);
+  if (shown == kAutoCutoff) return 0;
+  // Only the list's cutoffs can be chosen; a program file that holds another is refused.
+  const double cutoff = text::LeadingNumber(shown);
+  return std::ranges::find(kControlCutoffs, cutoff) != kControlCutoffs.end() ? cutoff : 0;
 }
 
 }  // namespace

@@ -135,13 +135,14 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
       {kSine, 200, {"1E+30"}, "Channel 2's sensitivity"},
       {kShock, 45, {"1200"}, nullptr},
       // One that no sensor gives would read the table high. A channel is off at the value that
-      // its entry stores for that, or at 0 when it was never given one.
+      // its entry stores for that, at 0 when it was never given one, or at any number up to 0.1.
       {kRandom, 197, {"0.5"}, "Channel 1's sensitivity of 0.5 mV/g is below 0.8 mV/g"},
-      {kShock, 48, {"0.01"}, "Channel 2's sensitivity of 0.01 mV/g"},
+      {kShock, 48, {"0.2"}, "Channel 2's sensitivity of 0.2 mV/g"},
       {kSine, 200, {"-100"}, "Channel 2's sensitivity of -100 mV/g"},
       {kSine, 197, {"0"}, nullptr},
       {kRandom, 197, {"1E-03", "0", "0", "1200"}, nullptr},
       {kShock, 45, {".8"}, nullptr},
+      {kSine, 200, {"0.05"}, nullptr},  // Off, as any number up to a tenth.
       {kRandom, 231, {R"("-50")"}, "The shaker's payload weight of -50 lbs is negative"},
       {kSine, 240, {R"("-1")"}, "The shaker's random force rating of -1 lbf is negative"},
       // A word reads as no rating, which limits nothing; a number beyond an entry is no shaker's.

@@ -48,10 +48,11 @@ struct Overtest {
   double band_hz = 0;             ///< The middle of that band.
   double at_seconds = 0;          ///< When the window with the band began.
 };
-/// Over windows of about `seconds`, in steps of half a second. The bands are those whose middle
-/// lies in the profile's band, each over the part of it that does, and the narrow ones over longer
-/// windows, from spectra that overlap by half. Even so a random signal held exactly at the profile
-/// reads up to about +2 dB in its worst band and window.
+/// Over windows of about `seconds`: the overall level in steps of a stretch of 4096 points (0.512
+/// s), the bands in steps of half of one. The bands are those whose middle lies in the profile's
+/// band, each over the part of it that does, and the narrow ones over longer windows, from spectra
+/// that overlap by half. Even so a random signal held exactly at the profile reads up to about +2
+/// dB in its worst band and window.
 Overtest OvertestOf(std::span<const double> g, const Profile& profile, double seconds = 2);
 std::ostream& operator<<(std::ostream& out, const Overtest& overtest);
 

@@ -504,14 +504,16 @@ class SineHeldGain : public SineShaking, public testing::WithParamInterface<Held
   /// counts as held too. No repeat raises the demand while force governs.
   double HoldGainUp(double demand) {
     constexpr double kRepeatRise = 1.06;
+    bool acceleration_governed = false;
     bool force_took_over = false;
     driver_.MouseDown("SrunServoUpAro");
     const auto until = std::chrono::steady_clock::now() + 1s;
     EXPECT_TRUE(WaitFor([&] {
       if (driver_.Text("SrunAccMtrLbl") == "Acceleration") {
+        acceleration_governed = true;
         demand = std::max(demand, Reading("SrunDmdAcc"));
       } else {
-        force_took_over = true;
+        force_took_over |= acceleration_governed;
       }
       return std::chrono::steady_clock::now() > until;
     }));
