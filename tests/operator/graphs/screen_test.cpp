@@ -4,6 +4,7 @@
 
 #include "operator/graphs/annotation.h"
 #include "tests/operator/graphs/sample_graphs.h"
+#include "tests/operator/graphs/texts_kept_clear.h"
 #include "tests/support/sandbox.h"
 
 namespace quorvel {
@@ -124,7 +125,6 @@ TEST_F(GraphOnScreen, TimeHistoryIsItsScreensAndASpectrumGetsOnlyItsFrame) {
 TEST_F(GraphOnScreen, NothingIsDrawnOverALabel) {
   const GraphRegistration sine(kSineUpperGraph, {&screen.Pane});
   const GraphRegistration fourier(kShockFourierGraph, {&screen.Pane});
-  constexpr forms::Color kAnythingElse = forms::Rgb(255, 0, 255);
   for (const Graph graph : {kRandomUpperGraph, kSineUpperGraph, kShockFourierGraph}) {
     SCOPED_TRACE(graph);
     Enter(graph);
@@ -138,12 +138,8 @@ TEST_F(GraphOnScreen, NothingIsDrawnOverALabel) {
     GraphSettings& settings = Settings();
     screen.Pane.SetScale({0, 0, settings.width, settings.height});
 
-    // The same drawing on `page`, at the picture's scale, tells where the texts stand. It keeps no
-    // layers, so the frame's are taken before the traces clear it.
-    const forms::Point one = screen.Pane.ToTwips({1, 1});
-    const forms::Point origin = screen.Pane.ToTwips({0, 0});
-    const forms::Point unit{one.x - origin.x, one.y - origin.y};  // Twips.
-    page.SetScale({0, 0, 10000 / unit.x, 10000 / unit.y});
+    // `page` keeps no layers, so the frame's texts are taken before the traces clear it.
+    const forms::Point unit = ScaleLike(screen.Pane, page);
     const auto draw_traces = [graph] {
       if (KindOf(graph) == TestKind::kRandom) RanLogGph();
       if (KindOf(graph) == TestKind::kSine) SinLogGph();
@@ -157,26 +153,8 @@ TEST_F(GraphOnScreen, NothingIsDrawnOverALabel) {
     GphPic = DatPic = &screen.Pane;
     GphRedraw();
     draw_traces();
-    // Lines over all of the plot, in both layers.
-    for (const bool persistent : {true, false}) {
-      screen.Pane.SetPersistent(persistent);
-      for (double x = -settings.height; x < settings.width; x += 90) {
-        screen.Pane.DrawLine({x, 0}, {x + settings.height, settings.height}, kAnythingElse);
-      }
-    }
-    screen.Pane.SetPersistent(false);
-
-    const forms::Snapshot shown = driver.Pixels("Pane");
-    for (const forms::TextMark& text : texts) {
-      page.SetTextFont(text.font);
-      const forms::Point corner = page.FromTwips(text.corner);
-      // The band of a line that every letter fills, from the top of an x to the baseline, and the
-      // whole run but a pixel at each end.
-      const double inset = 1.5 * forms::kTwipsPerPixel / unit.x;
-      const forms::Rect letters{corner.x + inset, corner.y + 0.4 * page.TextHeight(),
-                                page.TextWidth(text.text) - 2 * inset, 0.35 * page.TextHeight()};
-      EXPECT_TRUE(shown.HoldsOnly(text.color, letters)) << text.text;
-    }
+    DrawOverEverything(screen.Pane, settings.width, settings.height);
+    ExpectTextsClear(driver.Pixels("Pane"), texts, page, unit);
   }
 }
 

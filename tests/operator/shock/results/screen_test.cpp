@@ -5,6 +5,7 @@
 
 #include "operator/graphs/drawing.h"
 #include "platform/forms/printer.h"
+#include "tests/operator/graphs/texts_kept_clear.h"
 #include "tests/operator/shock/results/shock_graphs_fixture.h"
 #include "tests/support/sandbox.h"
 
@@ -202,17 +203,12 @@ TEST_F(ShockGraphOnScreen, APulseOfPolarityBGoesDownOnTheScreenAndOnPaper) {
 // The grid, the references and the traces, and whatever comes after them, leave the texts of the
 // time history to the texts: the frame's and the figures of each pulse alike.
 TEST_F(ShockGraphOnScreen, NothingIsDrawnOverATextOfTheTimeHistory) {
-  constexpr forms::Color kAnythingElse = forms::Rgb(255, 0, 255);
   const auto draw = [this] {
     ShokTsGph(reference, divisions);
     PlotChannelAccel({channel1, channel2}, {}, setup);
   };
-  // The same drawing on `page`, at the picture's scale, tells where the texts stand. It keeps no
-  // layers, so the frame's are taken before the traces clear it.
-  const forms::Point one = screen.ShokGph.ToTwips({1, 1});
-  const forms::Point origin = screen.ShokGph.ToTwips({0, 0});
-  const forms::Point unit{one.x - origin.x, one.y - origin.y};  // Twips.
-  page.SetScale({0, 0, 10000 / unit.x, 10000 / unit.y});
+  // `page` keeps no layers, so the frame's texts are taken before the traces clear it.
+  const forms::Point unit = ScaleLike(screen.ShokGph, page);
   std::vector<forms::TextMark> texts;
   {
     const GraphRegistration unshown(kShockTimeGraph, {});
@@ -228,25 +224,8 @@ TEST_F(ShockGraphOnScreen, NothingIsDrawnOverATextOfTheTimeHistory) {
   SelectGraph(kShockTimeGraph);
   GphFrame();
   PlotChannelAccel({channel1, channel2}, {}, setup);
-  for (const bool persistent : {true, false}) {
-    screen.ShokGph.SetPersistent(persistent);
-    for (double x = -5800; x < 8000; x += 90) {
-      screen.ShokGph.DrawLine({x, 0}, {x + 5800, 5800}, kAnythingElse);
-    }
-  }
-  screen.ShokGph.SetPersistent(false);
-
-  const forms::Snapshot picture = Shown();
-  for (const forms::TextMark& text : texts) {
-    page.SetTextFont(text.font);
-    const forms::Point corner = page.FromTwips(text.corner);
-    // The band of a line that every letter fills, from the top of an x to the baseline, and the
-    // whole run but a pixel at each end.
-    const double inset = 1.5 * forms::kTwipsPerPixel / unit.x;
-    const forms::Rect letters{corner.x + inset, corner.y + 0.4 * page.TextHeight(),
-                              page.TextWidth(text.text) - 2 * inset, 0.35 * page.TextHeight()};
-    EXPECT_TRUE(picture.HoldsOnly(text.color, letters)) << text.text;
-  }
+  DrawOverEverything(screen.ShokGph, 8000, 5800);
+  ExpectTextsClear(Shown(), texts, page, unit);
 }
 
 // Program files are unchecked, and the graphs are drawn inside the run.
