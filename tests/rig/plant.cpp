@@ -23,31 +23,64 @@ double TopOfBandGain(double hz, int rate) {
                        (1 + std::pow(f, 13) / 1e43));
 }
 
-}  // namespace
-
-void Structure::Tune(const Channel& channel, int rate) {
-  if (channel.resonance_hz <= 0 || channel.resonance_hz >= rate / 2.0) {
-    *this = {};
+/// The bilinear transform of (1 + s/q) / (1 + s/q + s²), a mass on a spring, or of
+/// (1 + s + s²) / (1 + s/q + s²), a local mode; exact at the resonance. A straight wire at none.
+void TuneMode(Biquad& section, double hz, double q, bool local_mode, int rate) {
+  if (hz <= 0 || hz >= rate / 2.0) {
+    section.Tune({1, 0, 0}, {0, 0});
     return;
   }
-  // The bilinear transform of (1 + s/q) / (1 + s/q + s²), exact at the resonance.
-  const double k = 1 / std::tan(pi * channel.resonance_hz / rate);
-  const double damping = k / channel.q;
+  const double k = 1 / std::tan(pi * hz / rate);
+  const double damping = k / q;
   const double scale = 1 / (1 + damping + k * k);
-  forward_ = {(1 + damping) * scale, 2 * scale, (1 - damping) * scale};
-  back_ = {2 * (1 - k * k) * scale, (1 - damping + k * k) * scale};
-  // A local mode has 1 + s + s² above the line instead.
-  if (channel.local_mode) forward_ = {(1 + k + k * k) * scale, back_[0], (1 - k + k * k) * scale};
+  const std::array<double, 2> back{2 * (1 - k * k) * scale, (1 - damping + k * k) * scale};
+  if (local_mode) {
+    section.Tune({(1 + k + k * k) * scale, back[0], (1 - k + k * k) * scale}, back);
+  } else {
+    section.Tune({(1 + damping) * scale, 2 * scale, (1 - damping) * scale}, back);
+  }
 }
 
-double Structure::Step(double table_g) {
-  const double g = forward_[0] * table_g + state_[0];
-  state_ = {forward_[1] * table_g - back_[0] * g + state_[1], forward_[2] * table_g - back_[1] * g};
+}  // namespace
+
+void Biquad::Tune(const std::array<double, 3>& forward, const std::array<double, 2>& back) {
+  forward_ = forward;
+  back_ = back;
+}
+
+double Biquad::Step(double value) {
+  const double out = forward_[0] * value + state_[0];
+  state_ = {forward_[1] * value - back_[0] * out + state_[1], forward_[2] * value - back_[1] * out};
   if (AtRest()) state_ = {};
-  return g;
+  return out;
 }
 
-bool Structure::AtRest() const { return std::abs(state_[0]) + std::abs(state_[1]) < kRestingG; }
+bool Biquad::AtRest() const { return std::abs(state_[0]) + std::abs(state_[1]) < kRestingG; }
+
+void Structure::Tune(const Channel& channel, int rate) {
+  TuneMode(first_, channel.resonance_hz, channel.q, channel.local_mode, rate);
+  TuneMode(second_, channel.second_hz, channel.second_q, true, rate);
+}
+
+double Structure::Step(double table_g) { return second_.Step(first_.Step(table_g)); }
+
+bool Structure::AtRest() const { return first_.AtRest() && second_.AtRest(); }
+
+void Suspension::Tune(double hz, int rate) {
+  if (hz <= 0 || hz >= rate / 2.0) {
+    section_.Tune({1, 0, 0}, {0, 0});
+    return;
+  }
+  // The bilinear transform of s² / (1 + s/q + s²), with q that of a flat pass band.
+  constexpr double kQ = std::numbers::sqrt2 / 2;
+  const double k = 1 / std::tan(pi * hz / rate);
+  const double damping = k / kQ;
+  const double scale = 1 / (1 + damping + k * k);
+  section_.Tune({k * k * scale, -2 * k * k * scale, k * k * scale},
+                {2 * (1 - k * k) * scale, (1 - damping + k * k) * scale});
+}
+
+double Suspension::Step(double drive_g) { return section_.Step(drive_g); }
 
 void Coupling::Tune(double hz, int rate) {
   straight_ = hz <= 0;

@@ -9,7 +9,22 @@ namespace rig {
 
 // These live in memory that several processes share, so none of them holds a pointer.
 
-/// The transmissibility of a mass on a damped spring, or of a rigid structure.
+/// A second-order section; it starts as a straight wire.
+class Biquad {
+ public:
+  /// Keeps the motion it has, so that it can be retuned in mid-run.
+  void Tune(const std::array<double, 3>& forward, const std::array<double, 2>& back);
+  double Step(double value);
+  bool AtRest() const;
+
+ private:
+  std::array<double, 3> forward_{1, 0, 0};
+  std::array<double, 2> back_{};
+  std::array<double, 2> state_{};
+};
+
+/// The transmissibility of a mass on a damped spring, or of a rigid structure, with perhaps a
+/// second mode of the fixture under the same sensor.
 class Structure {
  public:
   /// Keeps the motion it has, so that it can be retuned in mid-run.
@@ -18,9 +33,19 @@ class Structure {
   bool AtRest() const;
 
  private:
-  std::array<double, 3> forward_{1, 0, 0};
-  std::array<double, 2> back_{};
-  std::array<double, 2> state_{};
+  Biquad first_, second_;
+};
+
+/// A shaker's own suspension: the table's acceleration for the drive's, a second-order high-pass;
+/// none at 0 Hz.
+class Suspension {
+ public:
+  void Tune(double hz, int rate);
+  double Step(double drive_g);
+  bool AtRest() const { return section_.AtRest(); }
+
+ private:
+  Biquad section_;
 };
 
 /// A capacitor in series, with a corner in Hz; none at 0.

@@ -17,6 +17,10 @@ struct Channel {
   /// True makes the resonance a mode of the fixture instead: still `q` times the table's motion at
   /// its frequency, but the table's own above it as well as below. A controller can equalise that.
   bool local_mode = false;
+  /// Not 0: a second mode of the fixture under the same sensor, in series with the first and always
+  /// a local one. Two close modes of Q 20, 10 % apart, stand about 39 dB over the table.
+  double second_hz = 0;
+  double second_q = 10;
 };
 
 /// A steady tone that reaches both inputs from elsewhere, as from a calibrator or the mains.
@@ -36,6 +40,10 @@ struct Shaker {
   /// 0 couples the output straight through. Otherwise a capacitor couples it, as on a card whose
   /// output is AC coupled, with this corner: what a wire looped back from the output carries.
   double output_coupling_hz = 0;
+  /// 0 is an armature that follows the drive at any frequency. Otherwise the shaker's own
+  /// suspension: the table's acceleration follows the drive through a second-order high-pass of
+  /// this corner (Q 0.707), so that a pulse's slow parts come out shallow and the table drifts on.
+  double suspension_hz = 0;
   Hum hum;
 };
 

@@ -26,6 +26,7 @@ void World::SetRate(int new_rate) {
   epoch = Clock::now();
   samples = 0;
   structures_ = {};
+  suspension_ = {};
   for (InputDroop& droop : droops_) droop.Tune(rate);
   SetShaker(shaker);
 }
@@ -34,6 +35,7 @@ void World::SetShaker(const Shaker& new_shaker) {
   shaker = new_shaker;
   for (int channel : {0, 1}) structures_[channel].Tune(shaker.channels[channel], rate);
   output_coupling_.Tune(shaker.output_coupling_hz, rate);
+  suspension_.Tune(shaker.suspension_hz, rate);
 }
 
 std::int64_t World::SampleAt(Clock::time_point time) const {
@@ -58,9 +60,9 @@ void World::CatchUp(History& history) {
     const double drive = drive_connected ? coupled : 0;
     if (moment.played != sound::Frame{}) last_sound = sample_time();
     if (drive != 0) last_drive = sample_time();
+    const double table_g = suspension_.Step(drive / shaker.drive_counts_per_g);
     for (int channel : {0, 1}) {
-      moment.g[channel] =
-          static_cast<float>(structures_[channel].Step(drive / shaker.drive_counts_per_g));
+      moment.g[channel] = static_cast<float>(structures_[channel].Step(table_g));
     }
     if (!capture.Moving()) continue;
     const double marker_gain = marker_inverted ? -kMarkerGain : kMarkerGain;
@@ -75,7 +77,7 @@ void World::CatchUp(History& history) {
 }
 
 bool World::AtRest() const {
-  return !play.Moving() && !capture.Moving() &&
+  return !play.Moving() && !capture.Moving() && suspension_.AtRest() &&
          std::ranges::all_of(structures_, &Structure::AtRest);
 }
 

@@ -82,6 +82,7 @@ struct World {
   std::array<Structure, 2> structures_;
   std::array<InputDroop, 2> droops_;
   Coupling output_coupling_;
+  Suspension suspension_;
   std::minstd_rand random_;
   std::normal_distribution<double> noise_;
 };

@@ -45,6 +45,22 @@ const Case kCases[] = {
     {"DroopInSine", 44100, 5, With({.input_droop = true}), {2, 2}, {491, 491}},
     // At its corner a coupled output passes 1 / sqrt(2).
     {"CoupledOutput", 44100, 5, With({.output_coupling_hz = 5}), {1.414, 1.414}, {377.6, 377.6}},
+    // Two modes of Q 20 at 300 and 330 Hz multiply: 87.08 times the table between them.
+    {"TwoModesUnderOneSensor",
+     44100,
+     315,
+     With({200,
+           {{{},
+             {.mv_per_g = 1,
+              .resonance_hz = 300,
+              .q = 20,
+              .local_mode = true,
+              .second_hz = 330,
+              .second_q = 20}}}}),
+     {2, 174.16},
+     {534, 465.0}},
+    // A suspension passes 1 / sqrt(2) of the drive's acceleration at its corner.
+    {"ShakersOwnSuspension", 44100, 8, With({.suspension_hz = 8}), {1.414, 1.414}, {377.6, 377.6}},
     {"MarkerAroundACutDrive",
      44100,
      1000,

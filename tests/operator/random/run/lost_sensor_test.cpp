@@ -18,6 +18,7 @@
 
 #include "tests/operator/random/run/run_fixture.h"
 #include "tests/operator/random/spectra/spectra.h"
+#include "tests/support/loop_cases.h"
 
 namespace quorvel {
 namespace {
@@ -65,7 +66,7 @@ std::string NameOf(const LostSensor& c) {
 void PrintTo(const LostSensor& c, std::ostream* out) { *out << NameOf(c); }
 
 std::vector<LostSensor> Cases() {
-  if (std::getenv("QUORVEL_LOOP_MATRIX") == nullptr) {
+  if (!support::WholeLoopMatrix()) {
     return {{ControlMode::kAverage, 1, Resolution::k2Hz},
             {ControlMode::kExtremal, 2, Resolution::k2Hz},
             {ControlMode::kAverage, 2, Resolution::kFine}};

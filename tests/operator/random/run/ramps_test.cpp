@@ -7,6 +7,7 @@
 
 #include "tests/operator/random/run/run_fixture.h"
 #include "tests/operator/random/spectra/ramps.h"
+#include "tests/support/loop_cases.h"
 
 namespace quorvel {
 namespace {
@@ -51,7 +52,7 @@ TEST_P(RampsOnTheRig, NeverGoOverTheTestAndArriveInTime) {
 
 /// A few rows, unless `QUORVEL_LOOP_MATRIX` is set.
 std::vector<RampCase> RampCases() {
-  if (std::getenv("QUORVEL_LOOP_MATRIX") != nullptr) return spectra::AllRampCases();
+  if (support::WholeLoopMatrix()) return spectra::AllRampCases();
   return {{Resolution::kFine, -12, "flat"},
           {Resolution::kFine, -3, "mode"},
           {Resolution::k2Hz, -6, "mode"},

@@ -5,6 +5,7 @@
 #include "operator/random/mode/random_mode.h"
 #include "tests/operator/random/run/run_fixture.h"
 #include "tests/operator/random/spectra/spectra.h"
+#include "tests/support/loop_cases.h"
 
 // The random program and shaker that a first start ships, run as shipped: from the main menu to
 // the full test and a STOP, with nothing changed on the way. The table holds the profile, and the
@@ -33,12 +34,7 @@ const ShippedCase kShippedCases[] = {
 };
 
 std::vector<ShippedCase> ShippedCases() {
-  const bool all = std::getenv("QUORVEL_LOOP_MATRIX") != nullptr;
-  std::vector<ShippedCase> cases;
-  for (const ShippedCase& c : kShippedCases) {
-    if (all || c.ci) cases.push_back(c);
-  }
-  return cases;
+  return support::LoopCases(kShippedCases, &ShippedCase::ci);
 }
 
 class RandomShipped : public RigRun, public testing::WithParamInterface<ShippedCase> {

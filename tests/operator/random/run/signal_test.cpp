@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/operator/random/run/run_fixture.h"
+#include "tests/support/loop_cases.h"
 
 namespace quorvel {
 namespace {
@@ -37,7 +38,7 @@ TEST_P(SignalBeyondBelief, IsNotCalledALowSignal) {
 }
 
 std::vector<int> Channels() {
-  if (std::getenv("QUORVEL_LOOP_MATRIX") == nullptr) return {2};
+  if (!support::WholeLoopMatrix()) return {2};
   return {1, 2};
 }
 

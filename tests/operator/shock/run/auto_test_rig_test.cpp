@@ -6,6 +6,7 @@
 
 #include "operator/common/test_state.h"
 #include "tests/operator/shock/run/run_fixture.h"
+#include "tests/support/loop_cases.h"
 
 // An automatic test fires every pulse it is asked for, at its repetition or, where the engine
 // cannot keep that, as fast as it can and says so in the log. The pulses are counted where the
@@ -91,14 +92,7 @@ const AutoCase kAutoCases[] = {
     {"AtARepetitionOfThreeSeconds", false, 10, 3, true},
 };
 
-std::vector<AutoCase> AutoCases() {
-  const bool all = std::getenv("QUORVEL_LOOP_MATRIX") != nullptr;
-  std::vector<AutoCase> cases;
-  for (const AutoCase& c : kAutoCases) {
-    if (all || c.ci) cases.push_back(c);
-  }
-  return cases;
-}
+std::vector<AutoCase> AutoCases() { return support::LoopCases(kAutoCases, &AutoCase::ci); }
 
 class ShockAutoTest : public ShockRig, public testing::WithParamInterface<AutoCase> {};
 

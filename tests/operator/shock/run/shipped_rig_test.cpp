@@ -17,6 +17,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/strings.h"
 #include "tests/operator/shock/run/run_fixture.h"
+#include "tests/support/loop_cases.h"
 
 // The shock program and shaker that a first start ships, run as shipped, with the shaker abort on:
 // on a drive path that turns the drive over and on one that does not, and in both polarities, it
@@ -55,12 +56,7 @@ const ShippedCase kShippedCases[] = {
 };
 
 std::vector<ShippedCase> ShippedCases() {
-  const bool all = std::getenv("QUORVEL_LOOP_MATRIX") != nullptr;
-  std::vector<ShippedCase> cases;
-  for (const ShippedCase& c : kShippedCases) {
-    if (all || c.ci) cases.push_back(c);
-  }
-  return cases;
+  return support::LoopCases(kShippedCases, &ShippedCase::ci);
 }
 
 class ShockShipped : public ShockRig, public testing::WithParamInterface<ShippedCase> {
@@ -160,14 +156,7 @@ const MeterCase kMeterCases[] = {
     {"SawtoothMilStd810", PulseShape::kTerminalPeakSawtooth, PrePostOpt::kMilStd810, false},
 };
 
-std::vector<MeterCase> MeterCases() {
-  const bool all = std::getenv("QUORVEL_LOOP_MATRIX") != nullptr;
-  std::vector<MeterCase> cases;
-  for (const MeterCase& c : kMeterCases) {
-    if (all || c.ci) cases.push_back(c);
-  }
-  return cases;
-}
+std::vector<MeterCase> MeterCases() { return support::LoopCases(kMeterCases, &MeterCase::ci); }
 
 /// The equalisation panel's calibration loops the output back into channel 1 and into a
 /// peak-reading instrument. The rig stands a wire in for the shaker, through the same drooping

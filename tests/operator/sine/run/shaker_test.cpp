@@ -13,6 +13,7 @@
 #include "tests/operator/sine/programs/programs.h"
 #include "tests/operator/sine/run/run_fixture.h"
 #include "tests/operator/sine/run/tones.h"
+#include "tests/support/loop_cases.h"
 
 namespace quorvel {
 namespace {
@@ -32,16 +33,6 @@ Tone Passing(std::span<const Tone> tones, double hz) {
   const bool up = tones.front().hz < hz;
   const auto found = std::ranges::find_if(tones, [&](const Tone& t) { return (t.hz >= hz) == up; });
   return found == tones.end() ? Tone{NAN, NAN, NAN} : *found;
-}
-
-/// CI plays the cases marked for it; the whole table runs with QUORVEL_LOOP_MATRIX=1 set.
-template <class Case>
-std::vector<Case> LoopCases(std::initializer_list<Case> cases) {
-  const bool all = std::getenv("QUORVEL_LOOP_MATRIX") != nullptr;
-  std::vector<Case> chosen;
-  std::ranges::copy_if(cases, std::back_inserter(chosen),
-                       [&](const Case& c) { return all || c.in_ci; });
-  return chosen;
 }
 
 /// A stretch for which the table kept its frequency, at the level of 1 g.
@@ -310,7 +301,7 @@ constexpr rig::Channel kQ25(double hz) { return {.resonance_hz = hz, .q = 25}; }
 /// minutes three at a time.
 std::vector<Arrival> Arrivals() {
   using enum Move;
-  const std::vector<Arrival> all = {
+  const Arrival all[] = {
       {"StartOntoAResonanceAt87Hz", kStart, 87, 20, kQ25(87), kResonantOver, true},
       {"StartOntoAResonanceAt87HzAt1g", kStart, 87, 1, kQ25(87), kResonantOver},
       {"StartOntoAResonanceAt20Hz", kStart, 20, 20, kQ25(20), kResonantOver},
@@ -322,10 +313,7 @@ std::vector<Arrival> Arrivals() {
       {"BreakPointStepsOnAFlatShaker", kBreakPointSteps, 100, 1, {}, kFlatOver},
       {"BreakPointStepsOntoAResonanceAt700Hz", kBreakPointSteps, 700, 20, kQ25(700),
        kResonantOver}};
-  if (std::getenv("QUORVEL_LOOP_MATRIX") != nullptr) return all;
-  std::vector<Arrival> some;
-  std::ranges::copy_if(all, std::back_inserter(some), &Arrival::in_ci);
-  return some;
+  return support::LoopCases(all, &Arrival::in_ci);
 }
 
 class SineArriving : public SineShaking, public testing::WithParamInterface<Arrival> {
@@ -598,18 +586,20 @@ TEST_P(SineHeldGain, KeepsTheForceLimitAndHoldsTheTableNoHigher) {
 
 INSTANTIATE_TEST_SUITE_P(
     , SineHeldGain,
-    testing::ValuesIn(LoopCases<HeldGain>({
-        {"ByHandOntoTheResonance", Travel::kByHand, false, false, 2, 1, 0.2, true},
-        {"ByHandOffTheResonance", Travel::kByHand, true, false, 1, 1.5F, 0.4, true},
-        {"ArrowHeldAtTheLimit", Travel::kByHand, true, true, 1, 1.5F, 0.4, false},
-        {"StepOntoTheResonance", Travel::kStep, false, false, 2, 1, 0.2, false},
-        {"StepOffTheResonance", Travel::kStep, true, false, 1, 1.5F, 0.4, false},
-        {"SweptOntoTheResonance", Travel::kSweep, false, false, 2, 1, 0.2, false},
-        {"SweptOffTheResonance", Travel::kSweep, true, true, 1, 1.5F, 0.4, false},
-        {"ClickedInADwellAtTheLimit", Travel::kNone, false, false, 2, 1, 0.2, false},
-        // Acceleration governs until the held arrow takes the force past its limit.
-        {"ArrowHeldInADwellIntoTheLimit", Travel::kNone, false, true, 1, 1.5F, 0.2, true},
-    })),
+    testing::ValuesIn(support::LoopCases<HeldGain>(
+        {
+            {"ByHandOntoTheResonance", Travel::kByHand, false, false, 2, 1, 0.2, true},
+            {"ByHandOffTheResonance", Travel::kByHand, true, false, 1, 1.5F, 0.4, true},
+            {"ArrowHeldAtTheLimit", Travel::kByHand, true, true, 1, 1.5F, 0.4, false},
+            {"StepOntoTheResonance", Travel::kStep, false, false, 2, 1, 0.2, false},
+            {"StepOffTheResonance", Travel::kStep, true, false, 1, 1.5F, 0.4, false},
+            {"SweptOntoTheResonance", Travel::kSweep, false, false, 2, 1, 0.2, false},
+            {"SweptOffTheResonance", Travel::kSweep, true, true, 1, 1.5F, 0.4, false},
+            {"ClickedInADwellAtTheLimit", Travel::kNone, false, false, 2, 1, 0.2, false},
+            // Acceleration governs until the held arrow takes the force past its limit.
+            {"ArrowHeldInADwellIntoTheLimit", Travel::kNone, false, true, 1, 1.5F, 0.2, true},
+        },
+        &HeldGain::in_ci)),
     [](const auto& held) { return held.param.name; });
 
 struct ForceCut {
@@ -657,13 +647,15 @@ TEST_P(SineForceCut, StopsTheTestAndSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, SineForceCut,
-                         testing::ValuesIn(LoopCases<ForceCut>({
-                             {"WhileForceGoverns", 300, 1, true},
-                             // The limit holds the table to a fifteenth of its demand.
-                             {"InADeepNotch", 300, 0.15F, true},
-                             {"WhileANoteIsWritten", 300, 1, true, true},
-                             {"WhileTheTableGoverns", 197, 1, false},
-                         })),
+                         testing::ValuesIn(support::LoopCases<ForceCut>(
+                             {
+                                 {"WhileForceGoverns", 300, 1, true},
+                                 // The limit holds the table to a fifteenth of its demand.
+                                 {"InADeepNotch", 300, 0.15F, true},
+                                 {"WhileANoteIsWritten", 300, 1, true, true},
+                                 {"WhileTheTableGoverns", 197, 1, false},
+                             },
+                             &ForceCut::in_ci)),
                          [](const auto& cut) { return cut.param.name; });
 
 TEST_F(SineShaking, FindsAResonanceDwellsOnItAndSweepsOn) {

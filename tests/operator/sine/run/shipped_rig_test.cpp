@@ -6,6 +6,7 @@
 #include "operator/sine/mode/sine_mode.h"
 #include "tests/operator/sine/run/run_fixture.h"
 #include "tests/operator/sine/run/tones.h"
+#include "tests/support/loop_cases.h"
 
 // The sine program and shaker that a first start ships, run as shipped: from the main menu to the
 // full level, up its sweep with the arrow, and STOP, with nothing changed on the way. The table
@@ -46,12 +47,7 @@ const ShippedCase kShippedCases[] = {
 };
 
 std::vector<ShippedCase> ShippedCases() {
-  const bool all = std::getenv("QUORVEL_LOOP_MATRIX") != nullptr;
-  std::vector<ShippedCase> cases;
-  for (const ShippedCase& c : kShippedCases) {
-    if (all || c.ci) cases.push_back(c);
-  }
-  return cases;
+  return support::LoopCases(kShippedCases, &ShippedCase::ci);
 }
 
 /// The sweep's accuracy; the meter may be off by half its last digit besides.
