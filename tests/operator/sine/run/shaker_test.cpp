@@ -708,7 +708,7 @@ class SineForceFall : public SineShaking, public testing::WithParamInterface<For
   }
 };
 
-TEST_P(SineForceFall, StopsTheTestBeforeTheTrueForcePassesItsLimit) {
+TEST_P(SineForceFall, StopsTheTestBeforeTheTrueForceRises) {
   const ForceFall& fall = GetParam();
   rig::Channel sensor = ForceSensor(kLbfPerG);
   sensor.resonance_hz = fall.load_hz;
@@ -754,7 +754,7 @@ INSTANTIATE_TEST_SUITE_P(, SineForceFall,
                                  {"InASweepToAHalf", true, 0.5, 2, false},
                                  {"InASweepToAThird", true, 1.0 / 3, 2, true},
                                  {"InASweepToATenth", true, 0.1, 2, false},
-                                 {"InASweepByACut", true, 0, 2, true},
+                                 {"InASweepByACut", true, 0, 2, false},
                                  {"InASweepAt30HzByACut", true, 0, 2, false, 30},
                                  {"InASweepAt30HzToAThird", true, 1.0 / 3, 2, false, 30},
                              },
