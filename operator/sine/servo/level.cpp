@@ -27,7 +27,8 @@ constexpr float kLeastJudgedShare = 0.01F;
 // falls by up to Q times the change of the log of the frequency. Such a resonance takes Q / (π f)
 // to catch up: meanwhile it reads low after a rise of the table's level, high after a fall, and
 // swept past it still rings at what it was, the more so the further the sweep moves within that
-// time: by up to this many times the square of Q times that move, in natural-log units.
+// time: by up to ten times the square of Q times that move, in natural-log units, but never by
+// more than the last. That much lets such a resonance be swept past at 10 octaves/min.
 constexpr float kSharpestQ = 50;
 constexpr float kSweptRinging = 10;
 constexpr float kMostSweptRinging = 0.4F;
@@ -178,7 +179,10 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
   // Only a table that moves well above its noise tells what the force ought to be.
   const bool telling =
       input.Ch1Accel >= kLeastJudgedShare * servo.AccelDemand && input.Ch1Accel > kLeastAmplitude;
-  if (!telling) return ForceSignal::kSteady;
+  if (!telling) {
+    watch.FallenTicks = 0;
+    return ForceSignal::kSteady;
+  }
 
   // Far below its limit the force is mostly noise, and tells nothing of the sensor; a reading
   // learnt above it tells when the sensor falls below it.
@@ -192,6 +196,7 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
   }
   AgeForceWatch(watch, sweep.Freq, input.Ch1Accel);
   if (input.Ch2Accel < least_force && watch.PerG * input.Ch1Accel < least_force) {
+    watch.FallenTicks = 0;
     return ForceSignal::kSteady;
   }
   // Share of the least that the structure can be giving, allowing for a resonance that lags.
