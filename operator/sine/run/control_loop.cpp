@@ -53,7 +53,8 @@ void SrunForm::SineClock_Timer() {
   const host::Instant now = host::Now();
   tick_.LoopDt = std::chrono::duration<float>(now - std::exchange(tick_.LastTick, now)).count();
   const SinePlan plan = Plan();
-  if (Running() && sweep_.Sweeping && !MoveSweep(plan)) return;
+  // A falling force reading is judged where it fell: swept on, the structure could explain it.
+  if (Running() && sweep_.Sweeping && !ForceInDoubt(servo_) && !MoveSweep(plan)) return;
   ReadInput(plan);
   if (SeeksResonance()) ResSearch();
   if (servo_.LoopChkTicks > 0) {

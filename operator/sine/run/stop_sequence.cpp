@@ -182,8 +182,7 @@ void SrunForm::ResetRun(bool timed_end) {
   servo_.GainHeld = servo_.FullLogged = servo_.ServoEngaged = false;
   // The next run judges afresh what governs, and what its force sensor reads.
   servo_.SinForceGov = false;
-  servo_.ForcePerG = 0;
-  servo_.ForceFallenTicks = 0;
+  servo_.force = {};
   sweep_.FirstStepDone = sweep_.StartPressed = false;
   sweep_.DwellState = DwellPhase::kDwelling;
   resonance_.ResState = ResonancePhase::kSearching;

@@ -1,6 +1,8 @@
 #include "operator/sine/servo/level.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "operator/sine/servo/input.h"
 
@@ -15,18 +17,33 @@ constexpr float kLeastTellingShare = 0.1F;
 constexpr float kDriveAsGoodAsOff = 2;  // counts
 constexpr float kStillFalling = 0.9F;   // of the previous tick's level
 
-// Of the force per g that the sensor has been reading. No structure loses half of it within a few
-// ticks, let alone all but a twentieth; a cut cable does.
 /// Of the table's demand. Far below it, as in the notch of a force limit, the table still moves
 /// well above its noise, and a force sensor lost there would hand the drive to acceleration.
 constexpr float kLeastJudgedShare = 0.01F;
-constexpr float kFallenForceShare = 0.5F;
-constexpr float kQuietForceShare = 1.0F / 20;
-constexpr float kNewForcePerGShare = 0.15F;
-// A measurement spans five periods, and a cut may fall in the middle of one: a fall is waited out
-// for this many ticks, and more at low frequencies.
-constexpr float kLeastFallenTicks = 5;
-constexpr float kFallenTicksAtOneHertz = 12;
+
+// A structure's force per g cannot fall by a large factor within a few ticks at a fixed frequency:
+// a sensor on a loose mount, a failing connector or a cut cable does. Swept, it falls no faster
+// than past a resonance of Q 50, the sharpest that a test article is taken to have, whose response
+// falls by up to Q times the change of the log of the frequency. Such a resonance takes Q / (π f)
+// to catch up: meanwhile it reads low after a rise of the table's level, high after a fall, and
+// swept past it still rings at what it was, the more so the further the sweep moves within that
+// time: by up to ten times the square of Q times that move, in natural-log units, but never by
+// more than the last. That much lets such a resonance be swept past at 10 octaves/min.
+constexpr float kSharpestQ = 50;
+constexpr float kSweptRinging = 10;
+constexpr float kMostSweptRinging = 0.4F;
+// Of the least that the structure could still be putting on the sensor. Below the first, the
+// drive is held and the sweep waits until the measurements tell; below the second, once they have
+// told, the sensor has failed. A share read for a loose mount would raise the true force by its
+// inverse, so even a fall to half is a fall.
+constexpr float kDoubtfulForceShare = 0.9F;
+constexpr float kFallenForceShare = 0.75F;
+/// Per tick, at a fixed frequency and a steady level: a structure warms and wears slowly.
+constexpr float kForcePerGDrift = 0.0015F;
+// A measurement spans five periods, so a fall takes that long to show in full; it is waited out
+// for a few ticks more, so that one odd measurement ends no run.
+constexpr float kPeriodsPerMeasurement = 5;
+constexpr float kLeastFallenTicks = 3;
 
 bool Within(float level, float demand) {
   return level >= (1 - kLevelTolerance) * demand && level <= (1 + kLevelTolerance) * demand;
@@ -71,6 +88,23 @@ void FollowRamps(SineLoop& loop, float drive) {
       break;
     default: break;
   }
+}
+
+/// What the structure may have done since the tick that `watch` saw last: its force per g may have
+/// fallen as the frequency moved on, and a resonance of the load may still be catching up with the
+/// table's changes of level.
+void AgeForceWatch(ForceWatch& watch, float hz, float table) {
+  const float travel = std::abs(std::log(hz / watch.Hz));
+  const float change = std::log(table / watch.Table);
+  const float ticks_remembered =
+      kSharpestQ / (std::numbers::pi_v<float> * hz) * static_cast<float>(kSineTicksPerSecond);
+  const float memory = std::exp(-1 / ticks_remembered);
+  watch.Rise = watch.Rise * memory + std::max(change, 0.0F);
+  watch.Fall = watch.Fall * memory + std::max(-change, 0.0F);
+  watch.Travel = watch.Travel * memory + travel;
+  watch.PerG *= std::exp(-kSharpestQ * travel) * (1 - kForcePerGDrift);
+  watch.Hz = hz;
+  watch.Table = table;
 }
 
 }  // namespace
@@ -135,32 +169,55 @@ bool HoldDemand(SineServo& servo, const SinePlan& plan, float factor) {
 
 ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
   auto& [sweep, input, servo, resonance] = loop;
+  ForceWatch& watch = servo.force;
   if (!plan.LimitsForce() || plan.demonstration) return ForceSignal::kSteady;
   // A step moves to a frequency where the structure's force per g is another: learn it afresh.
   if (sweep.DwellState != DwellPhase::kDwelling) {
-    servo.ForcePerG = 0;
-    servo.ForceFallenTicks = 0;
+    watch = {};
     return ForceSignal::kSteady;
   }
   // Only a table that moves well above its noise tells what the force ought to be.
   const bool telling =
       input.Ch1Accel >= kLeastJudgedShare * servo.AccelDemand && input.Ch1Accel > kLeastAmplitude;
-  if (!telling) return ForceSignal::kSteady;
-
-  const float per_g = input.Ch2Accel / input.Ch1Accel;
-  const bool fallen = per_g < kFallenForceShare * servo.ForcePerG;
-  if (fallen) {
-    const float patience = kFallenTicksAtOneHertz / sweep.Freq + kLeastFallenTicks;
-    if (static_cast<float>(++servo.ForceFallenTicks) <= patience) return ForceSignal::kFalling;
-    if (per_g < kQuietForceShare * servo.ForcePerG) return ForceSignal::kLost;
+  if (!telling) {
+    watch.FallenTicks = 0;
+    return ForceSignal::kSteady;
   }
-  // A fall that lasts, and still reads something, is the structure's.
-  servo.ForceFallenTicks = 0;
-  const bool first = servo.ForcePerG <= 0 || fallen;
-  servo.ForcePerG =
-      first ? per_g : servo.ForcePerG + kNewForcePerGShare * (per_g - servo.ForcePerG);
+
+  // Far below its limit the force is mostly noise, and tells nothing of the sensor; a reading
+  // learnt above it tells when the sensor falls below it.
+  const float least_force = kLeastTellingShare * plan.program.sine_force.limit;
+  const float per_g = input.Ch2Accel / input.Ch1Accel;
+  if (watch.PerG <= 0) {
+    if (input.Ch2Accel >= least_force) {
+      watch = {.PerG = per_g, .Hz = sweep.Freq, .Table = input.Ch1Accel};
+    }
+    return ForceSignal::kSteady;
+  }
+  AgeForceWatch(watch, sweep.Freq, input.Ch1Accel);
+  if (input.Ch2Accel < least_force && watch.PerG * input.Ch1Accel < least_force) {
+    watch.FallenTicks = 0;
+    return ForceSignal::kSteady;
+  }
+  // Share of the least that the structure can be giving, allowing for a resonance that lags.
+  const float read = per_g * std::exp(watch.Rise) / watch.PerG;
+  if (read < kDoubtfulForceShare) {
+    const float patience = kLeastFallenTicks + kPeriodsPerMeasurement / sweep.Freq *
+                                                   static_cast<float>(kSineTicksPerSecond);
+    if (static_cast<float>(++watch.FallenTicks) <= patience) return ForceSignal::kFalling;
+    if (read < kFallenForceShare) return ForceSignal::kLost;
+    // Less of a fall, lasting where the frequency and the drive stood, is the structure's.
+    watch.PerG = 0;
+  }
+  watch.FallenTicks = 0;
+  // What it reads now is no more than the structure could fall back from.
+  const float swept = kSharpestQ * watch.Travel;
+  const float passing = watch.Fall + std::min(kSweptRinging * swept * swept, kMostSweptRinging);
+  watch.PerG = std::max(watch.PerG, per_g * std::exp(-passing));
   return ForceSignal::kSteady;
 }
+
+bool ForceInDoubt(const SineServo& servo) { return servo.force.FallenTicks > 0; }
 
 float TableAcceleration(const SineInput& input, const SinePlan& plan) {
   return plan.ControlsForce() || plan.LimitsForce() ? input.Ch1Accel : input.CtlAccel;

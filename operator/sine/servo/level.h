@@ -18,16 +18,23 @@ void ChooseControlSignal(SineLoop& loop, const SinePlan& plan);
 /// False when the demand being served, `RefLvl`, is that limit and stayed.
 bool HoldDemand(SineServo& servo, const SinePlan& plan, float factor);
 
-/// What the force sensor reads for each g of the table, against what it has been reading.
+/// What the force sensor reads for each g of the table, against what the structure can be putting
+/// on it.
 enum class ForceSignal {
   kSteady,
-  kFalling,  ///< Faster than any structure's. The drive is held until the next measurements tell.
-  kLost,     ///< All but silent while the table still moves, as on a cut cable. The run ends.
+  /// Less than the structure could be giving, whether at a fixed frequency or swept past a
+  /// resonance. The drive is held, and the sweep waits, until the measurements tell.
+  kFalling,
+  /// It went on reading so little: a sensor that fails in part, or a cut cable. The run ends.
+  kLost,
 };
 
 /// Under force limiting, whether the force sensor can be believed. Comes after
 /// `ChooseControlSignal`. Elsewhere always steady.
 ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan);
+
+/// The force sensor's reading is falling, and not yet judged: the frequency is to stay.
+bool ForceInDoubt(const SineServo& servo);
 
 /// The acceleration that the control signal stands for: channel 1 where that signal may be a force.
 float TableAcceleration(const SineInput& input, const SinePlan& plan);

@@ -60,6 +60,24 @@ struct SineInput {
   float CalSens = 0;     ///< The same, compensated. Calibrate only.
 };
 
+/// What the force sensor has read for each g of the table, under force limiting: enough to tell a
+/// sensor that fails, in part or whole, from a structure whose force per g changes with the
+/// frequency or with the table's own motion.
+struct ForceWatch {
+  /// lbf for each g: the least that the structure can still be putting on the sensor, from what it
+  /// has read. 0 until it has read something that tells.
+  float PerG = 0;
+  float Hz = 0;     ///< The frequency at the latest tick watched.
+  float Table = 0;  ///< The table's level then, g.
+  // The table's recent rises and falls of level, in natural-log units, for as long as a resonance
+  // of the load may still be catching up with them: it reads low after a rise, high after a fall.
+  float Rise = 0;
+  float Fall = 0;
+  /// The frequency's recent travel, likewise: a resonance swept past still rings at what it was.
+  float Travel = 0;
+  int FallenTicks = 0;  ///< Ticks for which it has read less than the structure could be giving.
+};
+
 struct SineServo {
   float RefLvl = 0;           ///< The demand.
   bool ServoOn = false;       ///< The drive mode is Servo, not Manual.
@@ -74,8 +92,7 @@ struct SineServo {
   /// Under force limiting, the demand of the table: `RefLvl` is the force limit while force
   /// governs. The gain arrows hold this one, so that the limit still applies.
   float AccelDemand = 0;
-  float ForcePerG = 0;       ///< lbf that the force sensor reads for each g of the table, smoothed.
-  int ForceFallenTicks = 0;  ///< Ticks for which it has read less than half of that.
+  ForceWatch force;
 
   int LoopChkTicks = 0;  ///< Ticks that the servo still waits after a start.
   int SettleTicks = 0;   ///< Ticks for which the drive was held for want of a response.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <span>
 
@@ -485,28 +486,33 @@ class SineHeldGain : public SineShaking, public testing::WithParamInterface<Held
     return program;
   }
 
-  /// Presses the up arrow for a second, and returns the highest table's demand that the panel
-  /// showed meanwhile; where force governs the panel shows the limit, and that is no demand. The
-  /// repeat that takes the force past its limit shows its demand only until the next servo tick,
-  /// which a look at a busy moment can miss: so once force has taken over, that one repeat's rise
-  /// counts as held too. No repeat raises the demand while force governs.
-  double HoldGainUp(double demand) {
-    constexpr double kRepeatRise = 1.06;
+  /// What a held arrow left the table's demand at.
+  struct Held {
+    double demand;  ///< The highest that the panel showed while acceleration governed.
+    /// Seconds from the mark to where force took over from acceleration, if it did. The repeat
+    /// that takes the force past its limit shows its demand only until the next servo tick, so from
+    /// there on the table is judged by the force.
+    std::optional<double> force_from;
+  };
+
+  /// Presses the up arrow for a second. Where force governs the panel shows the limit, and that is
+  /// no demand; no repeat raises the demand meanwhile.
+  Held HoldGainUp(double demand) {
+    Held held{demand, std::nullopt};
     bool acceleration_governed = false;
-    bool force_took_over = false;
     driver_.MouseDown("SrunServoUpAro");
     const auto until = std::chrono::steady_clock::now() + 1s;
     EXPECT_TRUE(WaitFor([&] {
       if (driver_.Text("SrunAccMtrLbl") == "Acceleration") {
         acceleration_governed = true;
-        demand = std::max(demand, Reading("SrunDmdAcc"));
-      } else {
-        force_took_over |= acceleration_governed;
+        held.demand = std::max(held.demand, Reading("SrunDmdAcc"));
+      } else if (acceleration_governed && !held.force_from) {
+        held.force_from = Elapsed();
       }
       return std::chrono::steady_clock::now() > until;
     }));
     driver_.MouseUp("SrunServoUpAro");
-    return force_took_over ? demand * kRepeatRise : demand;
+    return held;
   }
 
   /// By whole hertz, slowly enough for the limit to follow.
@@ -539,11 +545,15 @@ TEST_P(SineHeldGain, KeepsTheForceLimitAndHoldsTheTableNoHigher) {
   forms::Wait(2s);
   Mark();
   // A row clicks at the top or in the dwell where force governs, and a click there raises no
-  // demand, which the panel could not show.
+  // demand, which the panel could not show. Elsewhere a click raises it by a step.
+  constexpr double kClickStep = 1.02;
   const bool clicked_at_the_limit = test.from_top || test.travel == Travel::kNone;
-  double held = clicked_at_the_limit ? test.g : 1.02 * test.g;
+  double held = clicked_at_the_limit ? test.g : kClickStep * test.g;
+  std::optional<double> force_from;
   if (test.arrow_held) {
-    held = HoldGainUp(test.g);
+    const Held by_the_arrow = HoldGainUp(test.g);
+    held = by_the_arrow.demand;
+    force_from = by_the_arrow.force_from;
   } else {
     driver_.Click("SrunServoUpAro");
   }
@@ -566,10 +576,6 @@ TEST_P(SineHeldGain, KeepsTheForceLimitAndHoldsTheTableNoHigher) {
   forms::Wait(5s);
   const bool force_governs = !test.from_top;
   EXPECT_EQ(driver_.Text("SrunAccMtrLbl"), force_governs ? "Force" : "Acceleration");
-  // The repeat steps as often as its timer comes, so what it held is read off the panel.
-  if (!force_governs && test.arrow_held && test.travel != Travel::kSweep) {
-    held = Reading("SrunDmdAcc");
-  }
   const double shown = test.travel == Travel::kSweep ? test.g : std::round(100 * held) / 100;
   EXPECT_EQ(Reading("SrunDmdAcc"), force_governs ? test.lbf : shown);
   ASSERT_TRUE(Stop());
@@ -580,8 +586,11 @@ TEST_P(SineHeldGain, KeepsTheForceLimitAndHoldsTheTableNoHigher) {
   ASSERT_FALSE(load.empty());
   const double force = test.lbf_per_g * std::ranges::max(load, {}, &Tone::g).g;
   EXPECT_LT(Report("highest force, share of the limit", force / test.lbf), 1.05);
-  const double top = std::ranges::max(table, {}, &Tone::g).g;
-  EXPECT_LT(Report("highest table, share of the held level", top / held), 1.05);
+  const auto served = std::ranges::find_if(
+      table, [&](const Tone& tone) { return force_from && tone.seconds > *force_from; });
+  ASSERT_NE(served, table.begin());
+  const double top = std::ranges::max(std::ranges::subrange(table.begin(), served), {}, &Tone::g).g;
+  EXPECT_LT(Report("highest table, share of the held demand", top / held), 1.05);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -657,6 +666,114 @@ INSTANTIATE_TEST_SUITE_P(, SineForceCut,
                              },
                              &ForceCut::in_ci)),
                          [](const auto& cut) { return cut.param.name; });
+
+/// A force sensor that comes to read only a share of the force, as on a loose mount or through a
+/// failing connector, while force governs; a share of 0 is a cut cable.
+struct ForceFall {
+  const char* name;
+  bool swept;    ///< Up through the load's resonance at 3 oct/min, rather than a dwell on it.
+  double share;  ///< Of the true force that the sensor reads after the fall.
+  float g;       ///< The demand, against a limit of 1 lbf.
+  bool in_ci;
+  double load_hz = kLoadHz;  ///< The load's resonance, at or below the top of the sweep.
+};
+
+void PrintTo(const ForceFall& fall, std::ostream* out) { *out << fall.name; }
+
+class SineForceFall : public SineShaking, public testing::WithParamInterface<ForceFall> {
+ protected:
+  static constexpr double kLbfPerG = 0.2;
+  static constexpr float kLimit = 1;
+  // Of the load's resonance.
+  static constexpr double kBottom = 0.657, kTop = 1.01, kFallAbove = 0.833;
+
+  /// Runs until force governs, at the resonance or on the way up to it.
+  Result RunUntilForceGoverns(const ForceFall& fall) {
+    const auto governs = [this] { return driver_.Text("SrunAccMtrLbl") == "Force"; };
+    if (!fall.swept) {
+      const auto hz = static_cast<float>(fall.load_hz);
+      const TestProgram dwell = ForceLimited(Steady({{hz, fall.g}}), kLimit, kMvPerLbf);
+      if (Result opened = Open(dwell); !opened) return opened;
+      if (Result full = StartToFullTest(); !full) return full;
+      forms::Wait(2s);
+      return WaitFor(governs, 1s);
+    }
+    const auto bottom = static_cast<float>(kBottom * fall.load_hz);
+    const auto top = static_cast<float>(kTop * fall.load_hz);
+    const TestProgram sweep = ForceLimited(
+        Swept({{bottom, fall.g}, {top, fall.g}}, SwpMode::kLog, 3, 0.5), kLimit, kMvPerLbf);
+    if (Result opened = Open(sweep); !opened) return opened;
+    if (Result sweeping = StartSweep(); !sweeping) return sweeping;
+    return WaitFor([&] { return Frequency() > kFallAbove * fall.load_hz && governs(); }, 30s);
+  }
+};
+
+TEST_P(SineForceFall, StopsTheTestBeforeTheTrueForceRises) {
+  const ForceFall& fall = GetParam();
+  rig::Channel sensor = ForceSensor(kLbfPerG);
+  sensor.resonance_hz = fall.load_hz;
+  SetChannel(2, sensor);
+  ASSERT_TRUE(RunUntilForceGoverns(fall));
+  // What a sweep itself puts on the load over the limit is the drive law's, not the sensor's.
+  const Tones before = TonesOf(bench_.Last(1s), 2);
+  ASSERT_FALSE(before.empty());
+  const double standing =
+      std::max<double>(kLimit, kLbfPerG * std::ranges::max(before, {}, &Tone::g).g);
+  const int cuts = TimesSent("PL");
+  Mark();
+  sensor.connected = fall.share > 0;
+  sensor.mv_per_g *= fall.share;
+  SetChannel(2, sensor);
+  constexpr std::string_view kCause = "Force Sig. Lost";
+  // Time enough to show what a reading that is believed does, and for a sweep to run out.
+  const bool stopped = WaitFor([&] { return TimesLogged(kCause) > 0 || !Running(); }, 8s);
+  if (Running()) {
+    ASSERT_TRUE(Stop());
+  }
+  ASSERT_TRUE(WaitForStillTable());
+  const rig::Recording recording = Recorded();
+  const Tones load = TonesOf(recording, 2);
+  ASSERT_FALSE(load.empty());
+  const double force = kLbfPerG * std::ranges::max(load, {}, &Tone::g).g;
+  Report("highest true force after the fall, share of the limit", force / kLimit);
+  EXPECT_LT(Report("highest true force after the fall, share of that before", force / standing),
+            1.05);
+  const Tones dying = TonesOf(recording, 1, 0);
+  EXPECT_LT(Report("still after the fall, s", dying.empty() ? 0 : dying.back().seconds), 2);
+  EXPECT_TRUE(stopped);
+  ExpectCutOff(kCause, cuts);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SineForceFall,
+                         testing::ValuesIn(support::LoopCases<ForceFall>(
+                             {
+                                 {"InADwellToAHalf", false, 0.5, 2, true},
+                                 {"InADwellToAThird", false, 1.0 / 3, 2, false},
+                                 {"InADwellToATenth", false, 0.1, 2, false},
+                                 {"InADwellToAThirdOfTenG", false, 1.0 / 3, 10, false},
+                                 {"InASweepToAHalf", true, 0.5, 2, false},
+                                 {"InASweepToAThird", true, 1.0 / 3, 2, true},
+                                 {"InASweepToATenth", true, 0.1, 2, false},
+                                 {"InASweepByACut", true, 0, 2, false},
+                                 {"InASweepAt30HzByACut", true, 0, 2, false, 30},
+                                 {"InASweepAt30HzToAThird", true, 1.0 / 3, 2, false, 30},
+                             },
+                             &ForceFall::in_ci)),
+                         [](const auto& fall) { return fall.param.name; });
+
+TEST_F(SineShaking, SweepsThroughASharpResonanceOfTheLoadOnAHealthyForceSensor) {
+  // A Q 50 mode at 250 Hz puts 2.5 lbf on the sensor for each g at its peak.
+  constexpr double kLbfPerG = 0.05, kLimit = 1;
+  SetChannel(2, {.mv_per_g = kLbfPerG * kMvPerLbf, .resonance_hz = 250, .q = 50});
+  const rig::Recording recording =
+      SweepOf(ForceLimited(Swept({{197, 2}, {303, 2}}, SwpMode::kLog, 3, 0.5), kLimit, kMvPerLbf));
+  EXPECT_EQ(TimesLogged("Force Sig. Lost"), 0) << Log();
+  EXPECT_EQ(TimesLogged("Loop"), 0) << Log();
+  const Tones load = TonesOf(recording, 2);
+  ASSERT_FALSE(load.empty());
+  Report("highest true force, share of the limit",
+         kLbfPerG * std::ranges::max(load, {}, &Tone::g).g / kLimit);
+}
 
 TEST_F(SineShaking, FindsAResonanceDwellsOnItAndSweepsOn) {
   SetChannel(2, {.resonance_hz = 200, .q = 10});

@@ -145,6 +145,61 @@ TEST(SineLoop, UnderForceLimitingFullTestWaitsForTheGoverningChannel) {
   }
 }
 
+/// A load that puts `lbf_per_g` on a force sensor of 10 mV/lbf away from its resonance at `hz`,
+/// swept an octave through it at 2 g against a limit of 1 lbf that governs about its peak.
+SineModel SweptThroughTheLoad(double lbf_per_g, double hz, double q, double rate,
+                              double second_hz = 0) {
+  const auto from = static_cast<float>(0.7 * hz), to = static_cast<float>(1.4 * hz);
+  const rig::Channel load{.mv_per_g = 10 * lbf_per_g,
+                          .resonance_hz = hz,
+                          .q = q,
+                          .second_hz = second_hz,
+                          .second_q = q};
+  return {ForceLimited(Swept({{from, 2}, {to, 2}}, SwpMode::kLog, rate, 0.5), 1, 10),
+          {.channels = {{{}, load}}}};
+}
+
+TEST(SineLoop, AHealthyForceSensorSweptThroughSharpResonancesKeepsTheRun) {
+  const struct {
+    double hz, q, rate, second_hz = 0;
+  } cases[] = {{25, 50, 1},   {25, 50, 3},    {25, 50, 10},     {60, 50, 3},
+               {60, 50, 10},  {250, 50, 1},   {250, 50, 3},     {250, 50, 10},
+               {2000, 50, 3}, {2000, 50, 10}, {300, 20, 3, 330}};
+  for (const auto& [hz, q, rate, second_hz] : cases) {
+    SineModel model = SweptThroughTheLoad(0.05, hz, q, rate, second_hz);
+    model.Run(3600);
+    EXPECT_FALSE(model.force_lost) << hz << " Hz, Q " << q << ", " << rate << " oct/min";
+    EXPECT_TRUE(model.finished) << hz << " Hz, Q " << q << ", " << rate << " oct/min";
+  }
+}
+
+TEST(SineLoop, AForceSensorThatFallsInPartEndsTheRunBeforeTheForceRises) {
+  constexpr double kLbfPerG = 0.2, kLimit = 1;
+  // At 30 Hz even 1 oct/min is fast for a resonance of Q 50, which may then ring down by half as
+  // it is passed: there only a deeper fall tells.
+  const struct {
+    double hz, share, rate = 3;
+  } cases[] = {{300, 0.5}, {300, 1.0 / 3}, {300, 0.1}, {3000, 0.5}, {30, 1.0 / 3, 1}, {30, 0.1}};
+  for (const auto& [hz, share, rate] : cases) {
+    SineModel model = SweptThroughTheLoad(kLbfPerG, hz, 5, rate);
+    // On the way up to the peak, where force governs and a reading believed would let it rise.
+    ASSERT_TRUE(model.RunUntil([&] { return model.Now().hz > 0.95 * hz; }, 60));
+    ASSERT_TRUE(model.loop.servo.SinForceGov);
+    const size_t fell = model.history.size() - 1;
+    model.shaker.channels[1].mv_per_g *= share;
+    model.Run(10);
+    EXPECT_TRUE(model.force_lost) << hz << " Hz, " << share;
+    EXPECT_LT(model.Now().seconds - model.history[fell].seconds, 2) << hz << " Hz, " << share;
+    // What the sweep itself had put on the load by then is the drive law's own.
+    const double before = std::max(kLimit, kLbfPerG * model.history[fell].g[1]);
+    double highest = 0;
+    for (const Moment& moment : std::span(model.history).subspan(fell)) {
+      highest = std::max(highest, kLbfPerG * moment.g[1]);
+    }
+    EXPECT_LT(highest / before, 1.05) << hz << " Hz, " << share;
+  }
+}
+
 TEST(SineLoop, ALiveForceSensorDoesNotHideALostAccelerometer) {
   for (const auto& [lost_at, fault] : {std::pair{0, LoopFault::kLowGain}, {10, LoopFault::kOpen}}) {
     SineModel model(ForceLimited(Steady({{100, 1}}), 200, 10), kLoadedShaker);

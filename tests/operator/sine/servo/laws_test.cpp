@@ -241,6 +241,23 @@ TEST_F(SineForceWatch, ACutSensorEndsTheRunEvenWhereTheLimitHoldsTheTableFarDown
   EXPECT_EQ(TicksOf(20, notch, 0), ForceSignal::kLost);
 }
 
+TEST_F(SineForceWatch, AReadingThatFallsByHalfOrMoreEndsTheRunWithinAFewTicks) {
+  const float notch = kLimit / kLbfPerG;
+  for (const float share : {0.5F, 1.0F / 3, 0.1F}) {
+    loop_.servo = {.RefLvl = kDemand, .ServoOn = true};
+    ASSERT_EQ(TicksOf(20, notch, kLimit), ForceSignal::kSteady);
+    EXPECT_EQ(Tick(notch, share * kLimit), ForceSignal::kFalling) << share;
+    EXPECT_TRUE(ForceInDoubt(loop_.servo)) << "the sweep waits";
+    ForceSignal signal = ForceSignal::kFalling;
+    int ticks = 1;
+    for (; signal == ForceSignal::kFalling && ticks < 40; ++ticks) {
+      signal = Tick(notch, share * kLimit);
+    }
+    EXPECT_EQ(signal, ForceSignal::kLost) << share;
+    EXPECT_LE(ticks, 5) << share;
+  }
+}
+
 TEST_F(SineForceWatch, AStepToWhereTheLoadIsLighterIsNoLostSensor) {
   ASSERT_EQ(TicksOf(20, kDemand / 4, kLbfPerG * kDemand / 4), ForceSignal::kSteady);
   // A break point away from the load's resonance: it reads a twenty-fifth as much for each g.

@@ -44,7 +44,7 @@ SineModel::SineModel(TestProgram test, const rig::Shaker& plant)
 bool SineModel::RunUntil(const std::function<bool()>& done, double seconds) {
   const double end = Now().seconds + seconds;
   while (!done()) {
-    if (fault || finished || Now().seconds >= end) return false;
+    if (fault || force_lost || finished || Now().seconds >= end) return false;
     Tick();
   }
   return true;
@@ -55,7 +55,7 @@ void SineModel::Run(double seconds) {
 }
 
 void SineModel::Tick() {
-  if (loop.sweep.Sweeping) Sweep();
+  if (loop.sweep.Sweeping && !ForceInDoubt(loop.servo)) Sweep();
   Control();
   Measure();
   Shake();
@@ -90,7 +90,9 @@ void SineModel::Control() {
   }
   FollowLevel(loop, plan_, drive_);
   ChooseControlSignal(loop, plan_);
-  fault = CorrectDrive(loop, plan_, drive_);
+  const ForceSignal force = WatchForceSensor(loop, plan_);
+  force_lost = force == ForceSignal::kLost;
+  if (force == ForceSignal::kSteady) fault = CorrectDrive(loop, plan_, drive_);
   RememberDemand(servo);
   if (AutomaticStart(loop, plan_)) {
     sweep.AutoStartArmed = false;

@@ -9,6 +9,7 @@
 #include "engine/dsp/sine_analyzer.h"
 #include "engine/dsp/sine_oscillator.h"
 #include "operator/sine/servo/drive.h"
+#include "operator/sine/servo/level.h"
 #include "tests/rig/plant.h"
 
 namespace quorvel {
@@ -44,6 +45,7 @@ class SineModel {
   std::vector<DwellRecord> dwells;
   std::vector<float> resonances;
   std::optional<LoopFault> fault;
+  bool force_lost = false;  ///< The force sensor's watch ended the run.
   bool finished = false;
 
  private:
