@@ -2,7 +2,7 @@
 // long, and the measurements over the gap take in a still table. That is no lost sensor. The test
 // is to go on, and the drive that comes back must not overshoot to make good the silence.
 //
-// CI plays a few rows. Every stall in both resolutions takes some 8 min:
+// CI plays two rows. Every stall in both resolutions takes some 6 min:
 //   QUORVEL_LOOP_MATRIX=1 build/tests/random_stall_test
 
 #include <signal.h>
@@ -47,9 +47,8 @@ std::string NameOf(const Stall& c) {
 void PrintTo(const Stall& c, std::ostream* out) { *out << NameOf(c); }
 
 constexpr Stall kStalls[] = {
-    {750ms, Resolution::k2Hz},   {1000ms, Resolution::k2Hz, true},
-    {2000ms, Resolution::k2Hz},  {3000ms, Resolution::k2Hz, true},
-    {2000ms, Resolution::kFine}, {3000ms, Resolution::kFine, true},
+    {750ms, Resolution::k2Hz},  {1000ms, Resolution::k2Hz, true}, {2000ms, Resolution::k2Hz},
+    {3000ms, Resolution::k2Hz}, {2000ms, Resolution::kFine},      {3000ms, Resolution::kFine, true},
 };
 
 class EngineStall : public RigRun, public testing::WithParamInterface<Stall> {
@@ -94,9 +93,11 @@ TEST_P(EngineStall, IsNoLostSensorAndTheDriveComesBackAtTheTestLevel) {
   ASSERT_TRUE(StartToFullTest(c.Fine() ? 150s : 75s));
   const double before = TrueGrms(4s);
 
+  const int underruns = bench_.Underruns();
   HoldEngineUp(c.length);
   const rig::Instant resumed = std::chrono::steady_clock::now();
   forms::Wait(kWatched);
+  EXPECT_GT(bench_.Underruns(), underruns) << "The drive never stopped.";
 
   const std::string status = Status();
   std::cout << "[ measured ] told after the stall: " << status << std::endl;
@@ -106,15 +107,12 @@ TEST_P(EngineStall, IsNoLostSensorAndTheDriveComesBackAtTheTestLevel) {
   EXPECT_TRUE(bench_.unit.DriveConnected());
 
   // From the moment the drive reached the table again.
-  double worst = 0;
-  std::cout << "[ measured ] before the stall, dB: " << Decibels(before / ProfileGrms())
-            << "; each second after:";
+  double worst = -100;
   for (const double level : LevelsBySecond(bench_.Since(resumed))) {
     worst = std::max(worst, Decibels(level / ProfileGrms()));
-    std::cout << " " << Decibels(level / ProfileGrms());
   }
-  std::cout << "\n[ measured ] loudest second after the stall, dB over the profile: " << worst
-            << std::endl;
+  std::cout << "[ measured ] before the stall / loudest second after it, dB over the profile: "
+            << Decibels(before / ProfileGrms()) << " / " << worst << std::endl;
   EXPECT_LT(worst, kMostOverDb);
   // And it is back at the test level.
   EXPECT_NEAR(Decibels(TrueGrms(4s) / ProfileGrms()), 0, kMostOverDb);
