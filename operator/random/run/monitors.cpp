@@ -49,7 +49,11 @@ void RrunForm::ChannelMonitor(int number) {
   channel.grms = static_cast<float>(levels.averaged);
   if (!servo_.SystemReady()) CountTowardsReady(channel.monitor, plan);
 
-  const bool signal_expected = RanPhase >= RandomPhase::kPretest && servo_.ResumeCnt == 0;
+  // A measurement that heard no table took in a gap in the drive, as when the engine was held up:
+  // the table was still, and that says nothing of the sensor.
+  const bool heard_table = InDemonstration() || StatsView[brantle::MeasuredDrive] > 0;
+  const bool signal_expected =
+      RanPhase >= RandomPhase::kPretest && servo_.ResumeCnt == 0 && heard_table;
   if (signal_expected && SignalLost(number, CtlChan, levels.latest, previous, servo_.NoiseGrms)) {
     return LoseSignal(channel);
   }
