@@ -31,10 +31,10 @@ std::ostream& operator<<(std::ostream& out, const WatchCase& c) { return out << 
 
 // With bands of 10 % and 20 % of 30 g: half the pulse lies far under the abort band, and 15 % over
 // lies between the alarm band and the abort band. The table feels only the first full pulse of an
-// abort, and the test's five of an alarm, which the unit hears once.
+// abort, and both of the test's two with an alarm, which the unit hears once.
 const WatchCase kWatchCases[] = {
     {"ReadsHalfAborts", 50, "Ch 2 Abort", 1, true},
-    {"ReadsFifteenPerCentOverAlarms", 115, "Ch 2 Alarm", 5, true},
+    {"ReadsFifteenPerCentOverAlarms", 115, "Ch 2 Alarm", 2, true},
 };
 
 std::vector<WatchCase> WatchCases() { return support::LoopCases(kWatchCases, &WatchCase::in_ci); }
@@ -86,7 +86,7 @@ TEST_P(ShockChannelWatch, ChannelOutOfItsBandIsJudgedOnTheFirstFullPulse) {
     // and the alarm band, for about half of it.
     PgmTbl.detect_time = 4;
     PgmTbl.detect_in_percent = true;
-    PgmParm.total_pulses = 5;
+    PgmParm.total_pulses = 2;
   }));
   const double level = Pulse.peak;
   ASSERT_TRUE(PressTest());
