@@ -244,6 +244,8 @@ bool ShockTest::CheckChannels() {
   };
   Channel channels[] = {{1, run_.Ch1AlmArmed, run_.Ch1AlmCnt, run_.Ch1AbtCnt, ShokCh1AlLite},
                         {2, run_.Ch2AlmArmed, run_.Ch2AlmCnt, run_.Ch2AbtCnt, ShokCh2AlLite}};
+  const bool control_in_band =
+      run_.TgtRatio == 1 && window.Inside(run_.Measured.control.outside_alarm_band);
   bool aborted = false;
   bool ch1_inside = false;
   for (Channel& channel : channels) {
@@ -251,16 +253,17 @@ bool ShockTest::CheckChannels() {
     const std::string number = std::to_string(channel.number);
     if (!watch.alarm && !watch.abort) continue;
     if (!channel.armed) {
-      // A channel is armed by a pulse at the programmed level that stayed inside its band.
-      if (window.Inside(channel.alarm_count) && run_.TgtRatio == 1) {
-        channel.armed = true;
-        channel.lamp.SetBackColor(forms::kGreen);
-        log_.StatusMsg = "Alarm " + number + " Active";
-        ShokLogLine();
-      } else {
+      // The channels are armed by the first pulse at the programmed level whose control signal kept
+      // to its band, and judged on that pulse already. A channel armed only by a pulse of its own
+      // in band would never be watched if it read out of its band from the start.
+      if (!control_in_band) {
         channel.lamp.SetBackColor(kNotArmedLamp);
+        continue;
       }
-      continue;
+      channel.armed = true;
+      channel.lamp.SetBackColor(forms::kGreen);
+      log_.StatusMsg = "Alarm " + number + " Active";
+      ShokLogLine();
     }
     if (watch.abort && !window.Inside(channel.abort_count)) {
       channel.lamp.SetBackColor(kChannelAbort);
