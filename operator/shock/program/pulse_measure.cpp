@@ -115,6 +115,7 @@ void ShockTest::ShowRcvPulse() {
 
 void ShockTest::CalcRcvPulse() {
   MeasureRcvPulse();
+  if (run_.JudgingFull) RecordFullPulse();
   // The tests compare with the meters as the last pulse left them.
   const std::optional<std::string> fault = PulseFaultOf(FaultInputsNow());
   if (link_.SvcDisp) ShowServiceDiagnostics(fault);
