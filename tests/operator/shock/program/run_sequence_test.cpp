@@ -137,8 +137,9 @@ TEST_F(ShockDemo, ATestStoppedBeforeItsFirstFullPulseSaysItHadNoneAndKeepsNothin
   driver_.Click("ShokStopBut");
   ASSERT_TRUE(WaitForEndOfStop());
 
+  const int ramp_pulses = TimesLogged(", Equalize Pulse");
   driver_.Click("ShokRunBut");
-  ASSERT_TRUE(WaitForLog(", Equalize Pulse"));
+  ASSERT_TRUE(WaitForLog(", Equalize Pulse", ramp_pulses + 1));
   driver_.Click("ShokRunBut");
   ASSERT_TRUE(WaitFor([this] { return Works("ShokStopBut"); }));
   driver_.Click("ShokStopBut");
