@@ -115,9 +115,9 @@ void ShockTest::ShowRcvPulse() {
 
 void ShockTest::CalcRcvPulse() {
   MeasureRcvPulse();
-  if (run_.JudgingFull) RecordFullPulse();
   // The tests compare with the meters as the last pulse left them.
   const std::optional<std::string> fault = PulseFaultOf(FaultInputsNow());
+  if (run_.JudgingFull) RecordFullPulse(!fault);
   if (link_.SvcDisp) ShowServiceDiagnostics(fault);
   if (!fault && StoppedForLowLoopGain()) return;
   run_.PrevDmaxC = run_.DmaxC;

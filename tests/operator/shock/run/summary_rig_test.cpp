@@ -1,4 +1,5 @@
 #include <cmath>
+#include <iostream>
 #include <regex>
 #include <string>
 
@@ -83,6 +84,8 @@ TEST_F(ShockSummary, ATestThatEndsOnItsFirstPulseIsSummarisedByThatPulseAlone) {
   ASSERT_EQ(felt.size(), 1U) << Log();
   ASSERT_GT(felt[0], 0);
 
+  std::cout << "[ measured ] table " << felt[0] << " g; summary " << SummaryOf(Log()).average_ch1
+            << ", " << SummaryOf(Log()).start << " to " << SummaryOf(Log()).end << std::endl;
   for (const Summary& second : {SummaryOf(Log()), StoredSummary()}) {
     EXPECT_EQ(second.pulses, "1") << Log();
     // The table's pulse, as the meters show it: with its sign, within a channel's calibration.
