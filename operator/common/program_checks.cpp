@@ -37,15 +37,9 @@ struct Bounds {
   }
 };
 
-// As the shock screen's entries take them. A limit or detection time below its range only makes
-// the run stricter.
-constexpr double kMostShockAlarmOffset = 49;  ///< Per cent of the peak.
-constexpr double kMostShockAbortOffset = 50;
-constexpr double kMostDetectPercent = 100;  ///< Of the pulse length.
-constexpr double kMostDetectMs = 1000;
-constexpr Bounds<double> kEqualisationLevel{-20, -1};  ///< dB under the full pulse.
-constexpr double kLongestRepetition = 100;             ///< Seconds between pulses.
-constexpr int kMostPulses = 1'000'000;
+// As the shock screen's entries take them; a program holds the level below full level as a
+// negative number.
+constexpr Bounds<double> kEqualisationLevel{-kMostEqualisationDrop, -kLeastEqualisationDrop};
 
 /// Of the newest spectrum in the random run's average; more would make the average swing apart.
 constexpr double kMostAveragingWeight = 1;
@@ -220,7 +214,8 @@ Fault ShockFault(const TestProgram& program) {
   const ProgramSettings& limits = program.settings;
   const RunParameters& run = program.parameters;
   // The run takes these as they stand: a limit beyond its range watches nothing, and a level at or
-  // above full level equalises beyond the programmed pulse.
+  // above full level equalises beyond the programmed pulse. A limit or detection time below its
+  // range only makes the run stricter.
   for (const Fault& fault : {
            Above("The alarm offset", limits.alarm_offset, kMostShockAlarmOffset, " %"),
            Above("The abort offset", limits.abort_offset, kMostShockAbortOffset, " %"),
@@ -229,7 +224,7 @@ Fault ShockFault(const TestProgram& program) {
                : Above("The detection time", limits.detect_time, kMostDetectMs, " ms"),
            Outside("The equalization level", run.equalisation_level, kEqualisationLevel, " dB"),
            Above("The repetition rate", run.repetition_seconds, kLongestRepetition, " s"),
-           Above("The test pulse count", run.total_pulses, kMostPulses, ""),
+           Above("The test pulse count", run.total_pulses, kMostShockPulses, ""),
            CutoffFault(limits.control_cutoff),
        }) {
     if (fault) return fault;
