@@ -96,9 +96,11 @@ void RecallDrive(SineServo& servo, float& drive, double hz) {
   servo.Trend = {};
 }
 
-/// Ticks from the newest drive back to the one that the measurement of this tick answers. Taken
-/// half a tick later or more, the gain learnt follows the loop's own corrections, and the drive
-/// rings; a tick or so sooner does no harm.
+/// Ticks from the newest drive back to the one that the measurement of this tick answers: two ticks
+/// short of `TicksToShow` unrounded, which waits for a resonance of Q 25 to ring up as well, where
+/// here a structure's own ring-up is learnt as part of its gain. Half a tick either way does no
+/// harm; a whole tick either way, and the gain learnt follows the loop's own corrections, and the
+/// drive rings.
 double TicksToAnswer(double hz) {
   constexpr double kSooner = 2;
   return std::clamp(kDriveToInputTicks + kPeriodsToMiddle * kSineTicksPerSecond / hz - kSooner, 0.0,
