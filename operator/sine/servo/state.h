@@ -137,7 +137,7 @@ struct SineServo {
   std::array<float, kRememberedDrives> RecentDrives{};
   int NewestDrive = 0;
   float DriveShown = 0;  ///< The drive that the input is expected to show by now.
-  RingUp ring_up;        ///< Learnt afresh at each start, kept along a sweep.
+  RingUp ring_up;        ///< Learnt afresh at each start, and wherever the frequency moves.
   /// The natural logarithms of each remembered drive, and of the frequency at which it was played.
   std::array<double, kRememberedDrives> RecentLogDrives{};
   std::array<double, kRememberedDrives> RecentLogHz{};
