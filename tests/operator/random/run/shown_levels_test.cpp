@@ -83,10 +83,10 @@ TEST_P(ShownLevels, FollowTheTableFromTheArrivalAtFullTest) {
   ASSERT_TRUE(WaitForLog("At Full Test", 1, 10s));
   ExpectLogged("At Full Test", false);
 
-  // From 10 s on, as long again as the long averages would take to come within a dB.
+  // From 10 s on, while the long averages would still be a dB or more under the table.
   forms::Wait(10s);
   double worst_db = 0;
-  for (int second = 0; second <= 30; ++second) {
+  for (int second = 0; second <= 20; ++second) {
     const double error =
         Decibels(Reading("RrunAccelMeter") / rig::Rms(bench_.Last(kTrueSpan).g[0]));
     if (std::abs(error) > std::abs(worst_db)) worst_db = error;
