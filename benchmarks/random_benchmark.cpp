@@ -32,22 +32,41 @@ class FullTest : public RigRun {
   }
   ~FullTest() override { RigRun::TearDown(); }
 
-  bool Begin() { return PressTest() && StartToFullTest(); }
+  /// Start: the way up is measured too.
+  bool Begin() {
+    if (!PressTest()) return false;
+    driver_.Click("RrunRunBut");
+    return true;
+  }
 
  private:
   void TestBody() override {}
 };
 
+/// From the start to "At Full Test" on the rig's usual shaker, with a good margin.
+constexpr int kMostTicksUp = 400;
+
 // All that the screen's process does in the period of one tick, in every thread: the tick, the
 // repaint, and its share of the clock and the unit's poll.
+rig::Seconds OneTick() {
+  const rig::Seconds before = OperatorCpuTime();
+  forms::Wait(kTick);
+  return OperatorCpuTime() - before;
+}
+
+// The way up counts as much as the full test: it holds the start, which writes the last test's
+// files, and the ticks that equalise at the full level for the first time and claim it.
 void LoopTick(benchmark::State& state, GraphLayout layout) {
   FullTest test(layout);
-  if (!test.Begin()) return state.SkipWithError("the full test was not reached");
+  if (!test.Begin()) return state.SkipWithError("the engine did not get ready");
+  std::vector<double> way_up;
+  while (RanPhase != RandomPhase::kFullTest && std::ssize(way_up) < kMostTicksUp) {
+    way_up.push_back(OneTick() / 1ms);
+  }
+  if (RanPhase != RandomPhase::kFullTest) return state.SkipWithError("the full test not reached");
   std::vector<double> ms;
   for (auto _ : state) {
-    const rig::Seconds before = OperatorCpuTime();
-    forms::Wait(kTick);
-    const rig::Seconds used = OperatorCpuTime() - before;
+    const rig::Seconds used = OneTick();
     state.SetIterationTime(used.count());
     ms.push_back(used / 1ms);
   }
@@ -55,7 +74,10 @@ void LoopTick(benchmark::State& state, GraphLayout layout) {
   // The budget holds for every tick: the one in which the lower limits arm redraws the graphs.
   std::ranges::sort(ms);
   state.counters["95th_ms"] = ms[ms.size() * 95 / 100];
-  state.counters["worst_ms"] = ms.back();
+  state.counters["full_test_worst_ms"] = ms.back();
+  state.counters["worst_ms"] = std::max(ms.back(), std::ranges::max(way_up));
+  state.counters["way_up_worst_ms"] = std::ranges::max(way_up);
+  state.counters["way_up_s"] = static_cast<double>(way_up.size()) * (kTick / 1.0s);
   state.counters["budget_ms"] = kTickBudget / 1ms;
 }
 BENCHMARK_CAPTURE(LoopTick, single, GraphLayout::kSingle)

@@ -1,9 +1,11 @@
 #include "operator/random/records/data_set.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "operator/random/servo/drive.h"
 #include "platform/text/items.h"
@@ -20,13 +22,22 @@ constexpr int kColumnCount = 5;
 
 constexpr float kAnyLevel = std::numeric_limits<float>::max();
 
-/// The blank in front also tells a stored level of zero from the "0" of a free slot.
-std::string Item(float value) {
+/// The blank in front also tells a stored level of zero from the "0" of a free slot. Appended in
+/// place: a set has over five thousand of them, and a start writes ten sets.
+void AppendItem(std::string& out, float value) {
   std::array<char, 32> digits;
   const float kept = std::isfinite(value) && value > 0 ? value : 0;
-  std::string item(digits.data(), std::to_chars(digits.begin(), digits.end(), kept).ptr);
-  std::ranges::replace(item, 'e', 'E');
-  return ' ' + item + ',';
+  char* const end = std::to_chars(digits.begin(), digits.end(), kept).ptr;
+  std::replace(digits.begin(), end, 'e', 'E');
+  out += ' ';
+  out.append(digits.data(), end);
+  out += ',';
+}
+
+std::string Item(float value) {
+  std::string item;
+  AppendItem(item, value);
+  return item;
 }
 
 std::string Header(const DataSet& set) {
@@ -51,16 +62,25 @@ bool SkipToLineEnd(text::ItemReader& reader, int count) {
 }  // namespace
 
 std::string FormatDataSet(const DataSet& set, float spacing, DataSetLayout layout) {
-  const auto row = [&](int line) {
-    return Item(set.control[line]) + Item(set.channel1[line]) + Item(set.channel2[line]) +
-           Item(set.drive[line]) + Item(spacing * line);
-  };
+  constexpr std::size_t kMostRowBytes = kColumnCount * 16 + 2;
   // The frequencies of a cleared slot of the last test are zero as well.
   if (layout == DataSetLayout::kLastTest && !set.stored) spacing = 0;
 
   std::string contents = Header(set) + text::kCrLf;
-  contents += (layout == DataSetLayout::kSaved ? kTitles : row(0)) + text::kCrLf;
-  for (int line = 1; line <= kLastLine; ++line) contents += row(line) + text::kCrLf;
+  contents.reserve(contents.size() + (kLastLine + 1) * kMostRowBytes);
+  const auto row = [&](int line) {
+    for (const LineSpectrum* column : {&set.control, &set.channel1, &set.channel2, &set.drive}) {
+      AppendItem(contents, (*column)[line]);
+    }
+    AppendItem(contents, spacing * line);
+    contents += text::kCrLf;
+  };
+  if (layout == DataSetLayout::kSaved) {
+    contents += std::string(kTitles) + text::kCrLf;
+  } else {
+    row(0);
+  }
+  for (int line = 1; line <= kLastLine; ++line) row(line);
   return contents;
 }
 

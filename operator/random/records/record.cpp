@@ -1,6 +1,8 @@
 #include "operator/random/records/record.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "operator/common/run_timers.h"
 #include "platform/host/files.h"
@@ -15,9 +17,17 @@ std::vector<FileContents> SetupFiles(const RecordFiles& record, const LogRecord&
 
 std::vector<FileContents> DataSetFiles(const RecordFiles& record, const DataSets& sets,
                                        float spacing, DataSetLayout layout) {
+  // A start clears all ten slots, and a cleared slot reads the same whatever its number.
+  const DataSet cleared;
+  std::optional<std::string> cleared_contents;
   std::vector<FileContents> files;
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    files.push_back({record.DataSet(slot), FormatDataSet(sets[slot], spacing, layout)});
+    if (sets[slot] != cleared) {
+      files.push_back({record.DataSet(slot), FormatDataSet(sets[slot], spacing, layout)});
+      continue;
+    }
+    if (!cleared_contents) cleared_contents = FormatDataSet(cleared, spacing, layout);
+    files.push_back({record.DataSet(slot), *cleared_contents});
   }
   return files;
 }

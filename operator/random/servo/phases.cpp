@@ -339,11 +339,13 @@ class Cycle {
   /// The fine range sees the effect of a step several cycles late.
   double Pace() const { return plan_.Fine() ? 0.5 : 1; }
 
-  /// A signal too low is a lost sensor; one too high is no real acceleration either.
+  /// A signal too low is a lost sensor; one too high is no real acceleration either. A
+  /// measurement that heard no table took in a gap in the drive, as when the engine was held up:
+  /// the table was still, and that says nothing of the sensor.
   std::optional<ServoFault> SignalFault(double target, double least_over_noise,
                                         double least_of_target) const {
     const double least = std::max(least_over_noise * servo_.NoiseGrms, least_of_target * target);
-    if (servo_.ResumeCnt > 0) return std::nullopt;
+    if (servo_.ResumeCnt > 0 || HeardNoTable()) return std::nullopt;
     if (servo_.RawGrms < least) return ServoFault::kSignalLost;
     if (servo_.RawGrms > kBeyondBelief * target) return ServoFault::kAccelSignal;
     return std::nullopt;

@@ -92,16 +92,17 @@ void CountChannel(SignalReading& reading, const Judging& judging, const MeasureS
   const double ratio = setup.target_ratio;
   const bool alarm = judging.channel.alarm;
   const bool abort = judging.channel.abort;
+  const bool banded = judging.active || FullLevelTestPulse(setup);
   const bool outside_abort =
-      judging.active ? !Inside(y, ratio, reference, bands.abort_halfwidth)
-                     : std::abs(y) > std::abs(reference) + std::abs(bands.abort_halfwidth);
+      banded ? !Inside(y, ratio, reference, bands.abort_halfwidth)
+             : std::abs(y) > std::abs(reference) + std::abs(bands.abort_halfwidth);
   if (abort && outside_abort) {
     ++reading.abort_count;
     ++reading.alarm_count;
     return;
   }
   if (!alarm) return;
-  const bool band_test = judging.active || setup.mode == ShockRunMode::kFullTestFiring;
+  const bool band_test = banded || setup.mode == ShockRunMode::kFullTestFiring;
   const bool outside_alarm =
       band_test ? !Inside(y, ratio, reference, bands.alarm_halfwidth)
                 : std::abs(y) > std::abs(reference) + std::abs(bands.alarm_halfwidth);
@@ -135,6 +136,9 @@ SignalReading Measure(CountAt count_at, bool keep_offset, const Judging& judging
     }
     const double reference = SampleOf(series.reference, i);
     if (count_channel) CountChannel(reading, judging, setup, pulse, y, reference);
+    if (!Inside(y, setup.target_ratio, reference, pulse.alarm_halfwidth)) {
+      ++reading.outside_alarm_band;
+    }
     if (judging.counting == Counting::kControl &&
         std::abs(y - setup.target_ratio * reference) > pulse.alarm_halfwidth) {
       ++reading.alarm_count;
@@ -214,6 +218,13 @@ void MeasurePulse(const PulseSeries& series, const MeasureSetup& setup, Received
                      : control_channel == 2 ? MeanOverPulse(second, false, setup, last.offset)
                                             : MeanOverPulse(mean, false, setup, last.offset);
   }
+}
+
+bool FullLevelTestPulse(const MeasureSetup& setup) {
+  const bool full_test = setup.mode == ShockRunMode::kFullTestStarting ||
+                         setup.mode == ShockRunMode::kFullTestFiring ||
+                         setup.mode == ShockRunMode::kFullTestWaiting;
+  return full_test && setup.target_ratio == 1;
 }
 
 std::vector<MotionSample> TraceChannel1(const PulseSeries& series, const MeasureSetup& setup,

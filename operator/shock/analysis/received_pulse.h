@@ -51,6 +51,9 @@ struct SignalReading {
   double displacement = 0;  ///< in, peak to peak
   int32_t alarm_count = 0;  ///< Samples outside the alarm band, or the abort band.
   int32_t abort_count = 0;  ///< Samples outside the abort band.
+  /// Samples outside the alarm band around the reference, whatever the channel's switches and the
+  /// stage: how far the signal kept to its tolerance.
+  int32_t outside_alarm_band = 0;
 
   bool operator==(const SignalReading&) const = default;
 };
@@ -85,6 +88,10 @@ struct ReceivedPulse {
 /// spectrum pulse and for "Mil-Std-810, Ramp", whose pre- and post-pulses are not part of the
 /// pulse; otherwise the distance from the lowest to the highest sample.
 void MeasurePulse(const PulseSeries& series, const MeasureSetup& setup, ReceivedPulse& last);
+
+/// A pulse of the full test at the programmed reference. Every channel that watches is counted
+/// against its bands on such a pulse, armed or not, so that the pulse that arms it is judged too.
+bool FullLevelTestPulse(const MeasureSetup& setup);
 
 /// Channel 1 sample by sample, as its measurement sees it, for the service display.
 struct MotionSample {

@@ -109,7 +109,10 @@ void ShockTest::EvaluateFullPulse() {
 
   CalcBar.SetValue(6);
   OutputLite.SetBackColor(kJudging);
-  CalcRcvPulse();
+  {
+    const ScopedFlag judging(run_.JudgingFull);
+    CalcRcvPulse();
+  }
   PlotShokGph();
   if (run_.mode == RunMode::kIdle) return;
   if (JudgeFullPulse()) return;
@@ -166,8 +169,6 @@ void ShockTest::LogFullPulse() {
   CalcBar.SetValue(0);
   run_.step = {RunStage::kFireDone, 0};
   run_.RefOfsSteps = 0;
-  AverageCountedPulse();
-  log_.TstEndTime = text::FormatTime(host::WallNow(), "m/d/yy h:mm:ss");
   log_.StatusMsg = "Full Test Pulse " + text::Str(run_.FtPulses);
   ShokLogLine();
 }
@@ -193,9 +194,11 @@ void ShockTest::AwaitNextPulse() {
   }
 }
 
-void ShockTest::AverageCountedPulse() {
-  // The summary's averages are those of the test's own pulses, not of any at a lowered level.
-  if (!run_.PulseCounted) return;
+void ShockTest::RecordFullPulse(bool fit) {
+  log_.TstEndTime = text::FormatTime(host::WallNow(), "m/d/yy h:mm:ss");
+  // The summary's averages are those of the test's own pulses, not of any at a lowered level, nor
+  // of one whose signals are unfit to steer by: a cut sensor would pull them down.
+  if (!run_.PulseCounted || !fit) return;
   // Of the peaks as the labels show them, with the sign the table felt: a test that went the
   // wrong way must not be logged as the one asked for.
   const ShockPulse pulse = MeasureSetupNow().pulse;
@@ -244,6 +247,8 @@ bool ShockTest::CheckChannels() {
   };
   Channel channels[] = {{1, run_.Ch1AlmArmed, run_.Ch1AlmCnt, run_.Ch1AbtCnt, ShokCh1AlLite},
                         {2, run_.Ch2AlmArmed, run_.Ch2AlmCnt, run_.Ch2AbtCnt, ShokCh2AlLite}};
+  const bool control_in_band =
+      run_.TgtRatio == 1 && window.Inside(run_.Measured.control.outside_alarm_band);
   bool aborted = false;
   bool ch1_inside = false;
   for (Channel& channel : channels) {
@@ -251,16 +256,17 @@ bool ShockTest::CheckChannels() {
     const std::string number = std::to_string(channel.number);
     if (!watch.alarm && !watch.abort) continue;
     if (!channel.armed) {
-      // A channel is armed by a pulse at the programmed level that stayed inside its band.
-      if (window.Inside(channel.alarm_count) && run_.TgtRatio == 1) {
-        channel.armed = true;
-        channel.lamp.SetBackColor(forms::kGreen);
-        log_.StatusMsg = "Alarm " + number + " Active";
-        ShokLogLine();
-      } else {
+      // The channels are armed by the first pulse at the programmed level whose control signal kept
+      // to its band, and judged on that pulse already. A channel armed only by a pulse of its own
+      // in band would never be watched if it read out of its band from the start.
+      if (!control_in_band) {
         channel.lamp.SetBackColor(kNotArmedLamp);
+        continue;
       }
-      continue;
+      channel.armed = true;
+      channel.lamp.SetBackColor(forms::kGreen);
+      log_.StatusMsg = "Alarm " + number + " Active";
+      ShokLogLine();
     }
     if (watch.abort && !window.Inside(channel.abort_count)) {
       channel.lamp.SetBackColor(kChannelAbort);

@@ -12,6 +12,19 @@ inline constexpr int kRememberedDrives = 64;
 
 enum class Direction { kDown, kUp };
 
+/// Measurements of the structure's gain that a sweep remembers, to foretell it a little way ahead.
+inline constexpr int kTrendSamples = 32;
+
+/// The structure's gain, as the input showed it, against the frequency of the drive that each
+/// measurement answers: a ring, in natural logarithms.
+struct GainTrend {
+  std::array<double, kTrendSamples> log_hz{};
+  std::array<double, kTrendSamples> log_gain{};
+  int newest = 0;
+  int count = 0;       ///< Filled, up to all of them.
+  bool force = false;  ///< Of the force, not the table's acceleration.
+};
+
 /// A break-point step is made with the drive all but off.
 /// The loop ticks every 25 ms.
 inline constexpr double kSineTicksPerSecond = 40;
@@ -110,6 +123,10 @@ struct SineServo {
   std::array<float, kRememberedDrives> RecentDrives{};
   int NewestDrive = 0;
   float DriveShown = 0;  ///< The drive that the input is expected to show by now.
+  /// The natural logarithms of each remembered drive, and of the frequency at which it was played.
+  std::array<double, kRememberedDrives> RecentLogDrives{};
+  std::array<double, kRememberedDrives> RecentLogHz{};
+  GainTrend Trend;  ///< Along a sweep; forgotten wherever the frequency stands.
 };
 
 /// In the order in which a resonance is met.

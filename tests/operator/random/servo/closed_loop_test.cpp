@@ -236,6 +236,46 @@ TEST(ModelLoop, StopsWhenItsStepsAreNeverHeard) {
   }
 }
 
+// An engine held up for a moment leaves the table still, and every block that spans the gap
+// reports that it heard no table. That is no lost sensor, and the drive that comes back must not
+// make good the silence.
+TEST(ModelLoop, TakesAGapInTheDriveForNoLostSensor) {
+  constexpr double kMostOverDb = 1;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::kFine}) {
+    const bool fine = range == Resolution::kFine;
+    const spectra::Profile& profile = fine ? spectra::kLowBand : kStandard;
+    const double profile_grms = fine ? 1 : kStandardGrms;
+    for (const double gap : {0.75, 3.0}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(range) << ", " << gap << " s");
+      ModelLoop loop(ProgramOf(profile, range), {});
+      ASSERT_TRUE(loop.RunToFullTest(fine ? 150 : 75));
+      loop.Record(10);
+      // The sensors hear a still table, as the engine reports no table heard.
+      const auto hear_table = [&](bool heard) {
+        loop.hears_no_table = !heard;
+        for (rig::Channel& channel : loop.shaker.channels) channel.connected = heard;
+      };
+      hear_table(false);
+      loop.Record(gap);
+      for (rig::Channel& channel : loop.shaker.channels) channel.connected = true;
+      // The blocks that reach back into the gap, of 0.5 s or 2 s.
+      loop.Record(fine ? 2 : 0.5);
+      hear_table(true);
+      const rig::Recording after = loop.Record(20);
+      EXPECT_EQ(loop.fault, std::nullopt);
+      if (loop.fault) continue;
+      EXPECT_EQ(loop.phase, RandomPhase::kFullTest);
+      const std::vector<double>& g = after.g[0];
+      const std::size_t second = spectra::kRate;
+      double loudest = 0;
+      for (std::size_t at = 0; at + second <= g.size(); at += second) {
+        loudest = std::max(loudest, Rms(std::span(g).subspan(at, second)));
+      }
+      EXPECT_LT(Decibels(loudest / profile_grms), kMostOverDb);
+    }
+  }
+}
+
 TEST(ModelLoop, DoesNotTakeAVeryLowPretestForALostSensor) {
   ModelLoop loop(ProgramOf(kStandard), {.drive_counts_per_g = 1000, .noise_counts_rms = 12});
   loop.program.parameters.pretest_level = -30;

@@ -217,16 +217,23 @@ TEST(ReceivedPulse, CountsTheSamplesOutsideTheBands) {
   for (int i = 300; i < 320; ++i) received[static_cast<size_t>(i)] -= 3;
   const std::vector<float> counts = Counts(received, 0, -1);
 
+  // Just under the programmed reference: the band moves by far less than a sample's excursion.
+  constexpr double kLowered = 0.999;
   const struct {
     ShockRunMode mode;
     bool active, alarms_on;
     int32_t alarms, aborts;
+    double ratio = 1;
   } cases[] = {
       {ShockRunMode::kFullTestFiring, true, true, 60, 30},
+      // A full-level pulse of the full test judges every channel by its bands, armed or not, so
+      // that the pulse that arms a channel is judged too.
+      {ShockRunMode::kFullTestWaiting, false, true, 60, 30},
+      {ShockRunMode::kFullTestStarting, false, true, 60, 30},
       // Below the full reference only gross excursions count, but the alarm band holds in a
       // full test fired by hand.
-      {ShockRunMode::kFullTestWaiting, false, true, 40, 10},
-      {ShockRunMode::kFullTestFiring, false, true, 60, 10},
+      {ShockRunMode::kFullTestWaiting, false, true, 40, 10, kLowered},
+      {ShockRunMode::kFullTestFiring, false, true, 60, 10, kLowered},
       {ShockRunMode::kEqualizing, false, true, 40, 10},
       {ShockRunMode::kLoopCheck, true, true, 0, 0},
       {ShockRunMode::kFullTestFiring, true, false, 0, 0},
@@ -239,6 +246,7 @@ TEST(ReceivedPulse, CountsTheSamplesOutsideTheBands) {
     setup.alarm_offset = 10;
     setup.abort_offset = 20;
     setup.mode = c.mode;
+    setup.target_ratio = c.ratio;
     setup.alarm_active = {false, c.active, c.active};
     setup.control = ControlMode::kAverage;
     ReceivedPulse pulse;
@@ -248,13 +256,15 @@ TEST(ReceivedPulse, CountsTheSamplesOutsideTheBands) {
     EXPECT_EQ(pulse.channel1.alarm_count, c.alarms);
     EXPECT_EQ(pulse.channel1.abort_count, c.aborts);
     // Channel 2 has no abort: every sample outside the alarm band is an alarm.
-    EXPECT_EQ(pulse.channel2.alarm_count, c.alarms == 0 ? 0
-                                          : c.active || c.mode == ShockRunMode::kFullTestFiring
-                                              ? 60
-                                              : 40);
+    const bool full_level = c.ratio == 1 && c.mode != ShockRunMode::kEqualizing;
+    const bool banded = c.active || c.mode == ShockRunMode::kFullTestFiring || full_level;
+    EXPECT_EQ(pulse.channel2.alarm_count, c.alarms == 0 ? 0 : banded ? 60 : 40);
     EXPECT_EQ(pulse.channel2.abort_count, 0);
     // The average is always judged against its band: 1 g with alarms on, 2.6 g without.
     EXPECT_EQ(pulse.control.alarm_count, c.alarms_on ? 60 : 30);
+    // How far each signal kept to the alarm band, whatever the stage and the switches.
+    EXPECT_EQ(pulse.channel1.outside_alarm_band, c.alarms_on ? 60 : 30);
+    EXPECT_EQ(pulse.control.outside_alarm_band, c.alarms_on ? 60 : 30);
   }
 }
 
