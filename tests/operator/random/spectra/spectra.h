@@ -23,6 +23,9 @@ inline constexpr double kStandardGrms = 6.06;
 /// 1 g rms, for the fine range.
 inline const Profile kLowBand = {{10, 0, 0.0025F}, {410, 0, 0.0025F}};
 
+/// 4.4 g rms, flat over a band that the fine range covers whole.
+inline const Profile kToFiveHundred = {{20, 0, 0.04F}, {500, 0, 0.04F}};
+
 /// One-sided, in g²/Hz; line n is at n × `kRate` / `points` Hz.
 using Density = std::vector<double>;
 
