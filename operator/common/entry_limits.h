@@ -13,6 +13,10 @@ namespace quorvel {
 
 /// g peak: the least level of a break point.
 inline constexpr float kLeastAcceleration = 0.001F;
+/// The places of the acceleration cell, and the most level that they hold. A typed exponent, or a
+/// level computed from a velocity or displacement, would otherwise bring one that no cell shows.
+inline constexpr int kAccelerationPlaces = 7;
+inline constexpr float kMostAcceleration = 9999999;
 inline constexpr double kLeastResonanceQ = 2;
 inline constexpr double kMostResonanceQ = 50;
 inline constexpr double kLongestResonanceDwell = 999;  ///< Minutes.

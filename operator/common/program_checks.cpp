@@ -113,18 +113,30 @@ Fault NegativeForceLimit(const ForceLimit& force) {
   return Below("The force limit", force.limit, 0, " lbf");
 }
 
-/// A row of 0 Hz holds no point; any other frequency is one that the sine grid's entry takes. A
-/// level of 0 is a row still to be finished; any other is at least the grid's least.
+/// A row of 0 Hz holds no point; any other frequency is one that the sine grid's entry takes, and
+/// no lower than that of the point in the row before it (an equal one is a step in level). A point
+/// after an empty row is the editor's to judge, as the operator may still fill the gap. A level of
+/// 0 is a row still to be finished; any other is one that the grid's cell takes.
 Fault SineProfileFault(const BreakPointTable& table) {
   constexpr Bounds kSineFrequencies{kLowestSineFrequency, kHighestSineFrequency};
+  float previous = 0;
   for (size_t row = 0; row < kSavedBreakPoints; ++row) {
     const auto [frequency, code, level] = table[row];
     const std::string name = "Break point #" + std::to_string(row + 1) + "'s ";
     if (level != 0) {
       if (Fault fault = Below(name + "acceleration", level, kLeastAcceleration, " g")) return fault;
+      if (Fault fault = Above(name + "acceleration", level, kMostAcceleration, " g")) return fault;
     }
-    if (frequency == 0) continue;
+    if (frequency == 0) {
+      previous = 0;
+      continue;
+    }
     if (Fault fault = Outside(name + "frequency", frequency, kSineFrequencies, " Hz")) return fault;
+    if (frequency < previous) {
+      return name + "frequency of " + Shown(frequency, " Hz") + " is below the " +
+             Shown(previous, " Hz") + " of the one before it.";
+    }
+    previous = frequency;
   }
   return std::nullopt;
 }

@@ -120,7 +120,10 @@ bool ShockTest::ShokEngStart(EngineStart start) {
   ShokWatchDog.SetEnabled(true);
   stats[WatchdogMs] = kEngineWatchdogMs;
   // The watchdog keeps the engine alive behind the box.
-  if (ready) TellOfSharedDrive(stats);
+  if (ready) {
+    TellOfSharedDrive(stats);
+    TellOfStandInDevices();
+  }
   return ready;
 }
 

@@ -94,7 +94,7 @@ struct SineInput {
 /// frequency or with the table's own motion.
 struct ForceWatch {
   /// lbf for each g: the least that the structure can still be putting on the sensor, from what it
-  /// has read. 0 until it has read something that tells.
+  /// has read, where none of its resonances rings on. 0 until it has read something that tells.
   float PerG = 0;
   float Hz = 0;     ///< The frequency at the latest tick watched.
   float Table = 0;  ///< The table's level then, g.
@@ -102,9 +102,11 @@ struct ForceWatch {
   // of the load may still be catching up with them: it reads low after a rise, high after a fall.
   float Rise = 0;
   float Fall = 0;
-  /// The frequency's recent travel, likewise: a resonance swept past still rings at what it was.
-  float Travel = 0;
   int FallenTicks = 0;  ///< Ticks for which it has read less than the structure could be giving.
+  // What it has read for each g, allowing for the lag, since the measurements told of the fall: a
+  // resonance that rang the reading down goes on moving it.
+  float LowestRead = 0;
+  float HighestRead = 0;
 };
 
 struct SineServo {
