@@ -50,8 +50,11 @@ constexpr double kPeriodsToMiddle = 2.5;
 /// told, the loop takes the ring-up of Q 35: the measurement spreads a new drive over five periods,
 /// so a mode of Q 25 shows it later than its own ring-up alone, and a loop that allowed only for
 /// that would go over the level by a tenth and more below some 8 Hz.
+/// Wherever the frequency moves, what was learnt no longer holds, and the loop allows for Q 25, as
+/// it always did there: a structure off its resonance answers sooner than on it.
 constexpr std::array<double, kRingUpGuesses> kGuessedQ = {0, 6, 12, 25, 35, 50};
 constexpr int kFirstGuess = 4;
+constexpr int kMovingGuess = 3;
 
 // A guess takes over from the one in use once it has strayed less by both this share and this
 // much, in natural-log units squared: noise and the measurement's own spread then choose nothing.
@@ -102,8 +105,8 @@ void FollowDriveShown(SineServo& servo, double hz) {
 /// moved this tick. While the drive climbs at a steady pace every guess keeps that share steady;
 /// once it has stopped climbing, the level goes on rising as the structure rings up, and only the
 /// right guess still foretells it. Off its resonance a structure answers sooner than on it, so
-/// what was learnt holds only where the frequency stands: wherever it moves, by a sweep or a step,
-/// the loop goes back to its first guess.
+/// what was learnt holds only where the frequency stands, and is forgotten wherever it moves, by a
+/// sweep or a step.
 void LearnRingUp(SineServo& servo, float level, double hz, bool telling) {
   RingUp& ring_up = servo.ring_up;
   const auto drive_back = [&](int ticks) {
@@ -111,7 +114,7 @@ void LearnRingUp(SineServo& servo, float level, double hz, bool telling) {
   };
   if (!telling) {
     ring_up.misfit = {};
-    ring_up.chosen = kFirstGuess;
+    ring_up.chosen = kMovingGuess;
   }
   const bool risen = drive_back(0) > kSteadyRise * drive_back(TicksToShow(hz));
   if (!telling || risen || level < kLeastTellingLevel * servo.RefLvl) {
