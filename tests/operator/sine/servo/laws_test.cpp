@@ -207,7 +207,7 @@ class SineForceWatch : public testing::Test {
  protected:
   static constexpr float kHz = 300, kDemand = 2, kLimit = 0.15F, kLbfPerG = 1;
 
-  SineForceWatch() : plan_(PlanFor(ForceLimited(Steady({{kHz, kDemand}}), kLimit, 10))) {
+  SineForceWatch() {
     loop_.sweep.Freq = kHz;
     loop_.servo.RefLvl = kDemand;
     loop_.servo.ServoOn = true;
@@ -229,7 +229,9 @@ class SineForceWatch : public testing::Test {
     return signal;
   }
 
-  SinePlan plan_;
+  // The plan refers to its program, so the program lives as long as the fixture.
+  const TestProgram program_ = ForceLimited(Steady({{kHz, kDemand}}), kLimit, 10);
+  SinePlan plan_ = PlanFor(program_);
   SineLoop loop_;
 };
 
