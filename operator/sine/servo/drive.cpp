@@ -1,6 +1,7 @@
 #include "operator/sine/servo/drive.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -43,11 +44,29 @@ double ApproachLimit(double hz, double speed) {
 constexpr double kDriveToInputTicks = 7.5;
 constexpr double kPeriodsToMiddle = 2.5;
 
-/// The level is judged after a resonance of this Q has rung up to a new drive. Below some 8 Hz that
-/// takes more than a second, and allowing for all of it would slow every approach there, on any
-/// shaker, past the ten seconds in which a flat one settles.
-constexpr double kRingingQ = 25;
-constexpr double kLongestRingUpTicks = 40;
+/// The guesses of the structure's ring-up to a new drive, as the Q of a resonance at the drive's
+/// frequency: from none, as on a flat shaker, to the sharpest that a test article is taken to
+/// have. Each is weighed by how steadily the input follows what it foretells. Until the input has
+/// told, the loop takes the ring-up of Q 35: the measurement spreads a new drive over five periods,
+/// so a mode of Q 25 shows it later than its own ring-up alone, and a loop that allowed only for
+/// that would go over the level by a tenth and more below some 8 Hz.
+/// Wherever the frequency moves, what was learnt no longer holds, and the loop allows for Q 25, as
+/// it always did there: a structure off its resonance answers sooner than on it.
+constexpr std::array<double, kRingUpGuesses> kGuessedQ = {0, 6, 12, 25, 35, 50};
+constexpr int kFirstGuess = 4;
+constexpr int kMovingGuess = 3;
+
+// A guess takes over from the one in use once it has strayed less by both this share and this
+// much, in natural-log units squared: noise and the measurement's own spread then choose nothing.
+constexpr double kBetterGuess = 0.8;
+constexpr double kLeastMisfitGap = 0.00002;
+
+/// A drive that rose by more than this share on its way to the input was still climbing at pace:
+/// while it does, every guess fits alike.
+constexpr float kSteadyRise = 1.25F;
+
+/// Of the demand. Below it the level is too near the noise to tell one ring-up from another.
+constexpr float kLeastTellingLevel = 0.2F;
 
 /// The most by which the drive follows a foretold change of the gain in a tick, in nepers: some
 /// three times what a mode of Q 50 swept at four octaves a minute asks at the steepest of its
@@ -64,16 +83,61 @@ int TicksToShow(double hz) {
   return std::clamp(static_cast<int>(ticks), 1, kRememberedDrives - 1);
 }
 
+double RingUpTicks(int guess, double hz) {
+  return kGuessedQ[guess] / (std::numbers::pi * hz) * kSineTicksPerSecond;
+}
+
 /// Brings `DriveShown` up to the tick after this one: the drive that reaches the input then, as a
-/// resonance follows it, with the time constant of its envelope.
+/// resonance follows it, with the time constant of its envelope, under each guess of that.
 void FollowDriveShown(SineServo& servo, double hz) {
   const int back = TicksToShow(hz) - 1;
   const float arriving =
       servo.RecentDrives[(servo.NewestDrive + kRememberedDrives - back) % kRememberedDrives];
-  const double ring_up_ticks =
-      std::min(kRingingQ / (std::numbers::pi * hz) * kSineTicksPerSecond, kLongestRingUpTicks);
-  servo.DriveShown +=
-      static_cast<float>((arriving - servo.DriveShown) * -std::expm1(-1 / ring_up_ticks));
+  RingUp& ring_up = servo.ring_up;
+  for (int guess = 0; guess < kRingUpGuesses; ++guess) {
+    float& shown = ring_up.shown[guess];
+    shown += static_cast<float>((arriving - shown) * -std::expm1(-1 / RingUpTicks(guess, hz)));
+  }
+  servo.DriveShown = ring_up.shown[ring_up.chosen];
+}
+
+/// Weighs each guess of the ring-up by how far the share of what it foretells that the input shows
+/// moved this tick. While the drive climbs at a steady pace every guess keeps that share steady;
+/// once it has stopped climbing, the level goes on rising as the structure rings up, and only the
+/// right guess still foretells it. Off its resonance a structure answers sooner than on it, so
+/// what was learnt holds only where the frequency stands, and is forgotten wherever it moves, by a
+/// sweep or a step.
+void LearnRingUp(SineServo& servo, float level, double hz, bool telling) {
+  RingUp& ring_up = servo.ring_up;
+  const auto drive_back = [&](int ticks) {
+    return servo.RecentDrives[(servo.NewestDrive + kRememberedDrives - ticks) % kRememberedDrives];
+  };
+  if (!telling) {
+    ring_up.misfit = {};
+    ring_up.chosen = kMovingGuess;
+  }
+  const bool risen = drive_back(0) > kSteadyRise * drive_back(TicksToShow(hz));
+  if (!telling || risen || level < kLeastTellingLevel * servo.RefLvl) {
+    ring_up.told_ticks = 0;
+    return;
+  }
+  // Until the last of the climb has reached the input, the measurements still hold some of it.
+  const bool weighed = ++ring_up.told_ticks > TicksToShow(hz);
+  for (int guess = 0; guess < kRingUpGuesses; ++guess) {
+    const double share = std::log(double{level} / std::max(ring_up.shown[guess], kLeastDrive));
+    if (weighed) ring_up.misfit[guess] += std::pow(share - ring_up.last[guess], 2);
+    ring_up.last[guess] = share;
+  }
+  int best = ring_up.chosen;
+  for (int guess = 0; guess < kRingUpGuesses; ++guess) {
+    const double misfit = ring_up.misfit[guess];
+    if (misfit < kBetterGuess * ring_up.misfit[best] &&
+        misfit < ring_up.misfit[best] - kLeastMisfitGap) {
+      best = guess;
+    }
+  }
+  ring_up.chosen = best;
+  servo.DriveShown = ring_up.shown[best];
 }
 
 void RememberDrive(SineServo& servo, float drive, double hz) {
@@ -90,6 +154,8 @@ void RecallDrive(SineServo& servo, float& drive, double hz) {
   if (servo.DriveShown > 0) return;
   drive = std::max(drive, kLeastSoundingDrive);
   servo.DriveShown = drive;
+  servo.ring_up = {.chosen = kFirstGuess};
+  servo.ring_up.shown.fill(drive);
   servo.RecentDrives.fill(servo.DriveShown);
   servo.RecentLogHz.fill(std::log(hz));
   servo.RecentLogDrives.fill(std::log(drive));
@@ -258,6 +324,8 @@ std::optional<LoopFault> CorrectDrive(SineLoop& loop, const SinePlan& plan, floa
   auto& [sweep, input, servo, resonance] = loop;
   RecallDrive(servo, drive, sweep.Freq);
   servo.PrevRef = std::max(servo.PrevRef, kLeastDemand);
+  LearnRingUp(servo, input.CtlAccel, sweep.Freq,
+              !sweep.Sweeping && !plan.demonstration && sweep.DwellState == DwellPhase::kDwelling);
   const double ahead = GainAhead(loop, plan).value_or(0);
   const double corrected = FeedForward(servo) * std::max(drive, kLeastDrive) *
                            std::exp(ErrorStep(loop, plan, drive) - ahead);

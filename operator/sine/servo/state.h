@@ -25,6 +25,22 @@ struct GainTrend {
   bool force = false;  ///< Of the force, not the table's acceleration.
 };
 
+/// How many guesses the loop weighs of the time that the structure under the control sensor takes
+/// to ring up to a new drive.
+inline constexpr int kRingUpGuesses = 6;
+
+/// What the input is expected to show by now of the drives given, under each guess of the
+/// structure's ring-up, and how far each guess has strayed from what the input then showed.
+struct RingUp {
+  std::array<float, kRingUpGuesses> shown{};
+  /// The sum of the squares of each guess's tick-to-tick errors, in natural-log units.
+  std::array<double, kRingUpGuesses> misfit{};
+  /// The logarithm of the input over `shown` at the latest tick that told.
+  std::array<double, kRingUpGuesses> last{};
+  int told_ticks = 0;  ///< Telling ticks in a row, up to the latest.
+  int chosen = 0;
+};
+
 /// A break-point step is made with the drive all but off.
 /// The loop ticks every 25 ms.
 inline constexpr double kSineTicksPerSecond = 40;
@@ -123,6 +139,7 @@ struct SineServo {
   std::array<float, kRememberedDrives> RecentDrives{};
   int NewestDrive = 0;
   float DriveShown = 0;  ///< The drive that the input is expected to show by now.
+  RingUp ring_up;        ///< Learnt afresh at each start, and wherever the frequency moves.
   /// The natural logarithms of each remembered drive, and of the frequency at which it was played.
   std::array<double, kRememberedDrives> RecentLogDrives{};
   std::array<double, kRememberedDrives> RecentLogHz{};

@@ -291,6 +291,8 @@ struct Arrival {
   rig::Channel sensor;
   double most_over;  ///< Share of the level by which the table may go over it.
   bool in_ci = false;
+  /// Seconds from Start to within 1.5 % of the level.
+  double settled_within = 10;
 };
 
 void PrintTo(const Arrival& arrival, std::ostream* out) { *out << arrival.name; }
@@ -307,6 +309,11 @@ std::vector<Arrival> Arrivals() {
       {"StartOntoAResonanceAt87HzAt1g", kStart, 87, 1, kQ25(87), kResonantOver},
       {"StartOntoAResonanceAt20Hz", kStart, 20, 20, kQ25(20), kResonantOver},
       {"StartOntoAResonanceAt700Hz", kStart, 700, 20, kQ25(700), kResonantOver},
+      // A mode of Q 25 below 8 Hz rings up for longer than the unit and the mixer leave of the
+      // ten seconds: at 5 Hz its ring-up alone takes 6.7 s to come within 1.5 %.
+      {"StartOntoAResonanceAt6Hz", kStart, 6, 1, kQ25(6), kResonantOver, true, 12},
+      {"StartOntoAResonanceAt5Hz", kStart, 5, 1, kQ25(5), kResonantOver, false, 14},
+      {"StartOnAFlatShakerAt6Hz", kStart, 6, 1, {}, kFlatOver},
       {"StartOnAFlatShakerAt1000Hz", kStart, 1000, 1, {}, kFlatOver},
       {"GainHeldOnAFlatShaker", kGainArrowHeld, 100, 1, {}, kFlatOver, true},
       {"GainHeldOnAResonance", kGainArrowHeld, 87, 20, kQ25(87), kResonantOver},
@@ -332,7 +339,8 @@ class SineArriving : public SineShaking, public testing::WithParamInterface<Arri
 
   void ExpectArrival(const Tones& tones, double level) {
     ExpectNoFurtherOver(tones, level);
-    EXPECT_LT(Report("within 1.5 % after, s", SettledAfter(tones, level)), kSettledWithin);
+    EXPECT_LT(Report("within 1.5 % after, s", SettledAfter(tones, level)),
+              GetParam().settled_within);
   }
 
   void ExpectNoFurtherOver(const Tones& tones, double level) {
@@ -367,12 +375,12 @@ class SineArriving : public SineShaking, public testing::WithParamInterface<Arri
     Mark();
     driver_.Click("SrunServoOnBut");
     if (Result reached = WaitForLog("At Full Test"); !reached) return reached;
-    return WaitFor([this] { return Elapsed() > kSettledWithin + 2; }, 30s);
+    return WaitFor([this] { return Elapsed() > GetParam().settled_within + 2; }, 30s);
   }
 };
 
 TEST_P(SineArriving, GoesNoFurtherOverTheLevelThanItsShakerAllows) {
-  const auto& [name, move, hz, g, sensor, most_over, in_ci] = GetParam();
+  const auto& [name, move, hz, g, sensor, most_over, in_ci, settled_within] = GetParam();
   SetChannel(1, sensor);
   switch (move) {
     case Move::kStart: {
