@@ -207,11 +207,22 @@ TEST_F(ShockDemo, AnEngineLostJustBeforeEndTestIsStillToldAndStartedAgain) {
 
 // A manual test that waits for its next pulse has lost the engine that equalised its drive.
 TEST_F(ShockDemo, AnEngineLostWhileAManualTestWaitsEndsItAndIsToldAndLogged) {
-  ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.pulse_trigger = PulseTrigger::kManual; }));
+  ASSERT_NO_FATAL_FAILURE(Open([] {
+    PgmParm.manual_equalisation = true;
+    PgmParm.pulse_trigger = PulseTrigger::kManual;
+  }));
   ASSERT_TRUE(PressTest());
-  ASSERT_TRUE(StartToFullTest());
-  driver_.Click("ShokRunBut");
-  ASSERT_TRUE(WaitForRunButton("Pu&lse"));
+  // The operator fires each pulse of the run-up and the first of the full test.
+  const auto waiting = [] { return RunModeNow() == RunMode::kFullTestWaiting; };
+  for (int click = 0; !waiting(); ++click) {
+    ASSERT_LT(click, 30) << Log();
+    const int lines = TimesLogged(", ");
+    driver_.Click("ShokRunBut");
+    // The full test's pulses are logged together at its next event.
+    ASSERT_TRUE(
+        WaitFor([&] { return Works("ShokRunBut") && (TimesLogged(", ") > lines || waiting()); },
+                Seconds(60)));
+  }
   const int lost = brantle::EngineProcessId();
   bool engine_again = false;
   driver_.ExpectPrompt([&](forms::Prompt& box) {
