@@ -89,21 +89,31 @@ void TellOfSharedDrive(const brantle::StatsArray& stats) {
   forms::MsgBox({.text = kSharedDriveText, .icon = forms::Icon::kWarning});
 }
 
+std::optional<std::string> StandInNotice::Due(const DeviceStandIn& devices) {
+  // With the chosen devices back, a later loss of them is news again, even the same loss.
+  if (devices.output.empty() && devices.input.empty()) {
+    told_.clear();
+    return std::nullopt;
+  }
+  std::string text = StandInText(devices);
+  if (text == told_) return std::nullopt;
+  told_ = text;
+  return text;
+}
+
 void TellOfStandInDevices() {
-  static std::string told;
+  // One for the program: the random and sine screens share an engine and what it was told.
+  static StandInNotice notice;
   const host::Settings settings = host::ReadSettings();
   const auto stored = [&](const char* value) {
     return settings.Text(brantle::kDeviceKey, value).value_or("");
   };
-  const DeviceStandIn stand_in{.chosen_output = stored(brantle::kOutputDeviceValue),
-                               .chosen_input = stored(brantle::kInputDeviceValue),
-                               .output = stored(brantle::kOutputStandInValue),
-                               .input = stored(brantle::kInputStandInValue)};
-  if (stand_in.output.empty() && stand_in.input.empty()) return;
-  const std::string text = StandInText(stand_in);
-  if (text == told) return;
-  told = text;
-  forms::MsgBox({.text = text, .icon = forms::Icon::kWarning});
+  const std::optional<std::string> text =
+      notice.Due({.chosen_output = stored(brantle::kOutputDeviceValue),
+                  .chosen_input = stored(brantle::kInputDeviceValue),
+                  .output = stored(brantle::kOutputStandInValue),
+                  .input = stored(brantle::kInputStandInValue)});
+  if (text) forms::MsgBox({.text = *text, .icon = forms::Icon::kWarning});
 }
 
 EngineWatchdogPause::EngineWatchdogPause(EngineLink& link, brantle::StatsArray& stats,

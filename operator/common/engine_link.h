@@ -1,10 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "library/arrays.h"
 #include "library/codes.h"
+#include "operator/common/messages.h"
 #include "platform/forms/events.h"
 
 namespace quorvel {
@@ -77,6 +80,17 @@ class EngineLink {
 /// through a sound server or ALSA's dmix: tells the operator that other programs' sound reaches the
 /// shaker. Call it before a test can be started.
 void TellOfSharedDrive(const brantle::StatsArray& stats);
+
+/// Whether the devices an engine stands in with are news to the operator: once for each change of
+/// them, and again for a loss after the chosen devices were back.
+class StandInNotice {
+ public:
+  /// The text to tell of `devices`, or none when it has been told or nothing stands in.
+  std::optional<std::string> Due(const DeviceStandIn& devices);
+
+ private:
+  std::string told_;
+};
 
 /// When an engine that has become ready stands in for sound devices that were chosen and are
 /// absent: tells the operator which, once for each such change. Call it before a test can be

@@ -12,10 +12,12 @@ void RrunForm::SaveDataRam(int slot, bool logged) {
   DatSetTime = text::TimeOfDay(now);
   live_data_date_ = text::ShortDate(now);
   DataSet& set = DataRam[slot];
+  // The levels of its log line, which the meter shows, and not the long averages behind the
+  // graphs, which still hold the way up long after the table has arrived.
   set = {.stored = true,
-         .control_level = DatCtlGrms,
-         .channel1_level = DatCh1Grms,
-         .channel2_level = DatCh2Grms,
+         .control_level = static_cast<float>(readings_.control.level.Grms()),
+         .channel1_level = static_cast<float>(readings_.ch1.level.Grms()),
+         .channel2_level = static_cast<float>(readings_.ch2.level.Grms()),
          .time = DatSetTime,
          .date = text::ShortDate(now),
          .control = servo_.CtlPsd,
@@ -26,7 +28,14 @@ void RrunForm::SaveDataRam(int slot, bool logged) {
   if (logged) LogDataAt(now, std::string(kStoreComment) + text::Str(slot), RanLogKind::kLevels);
 }
 
-void RrunForm::StoreLastStop(bool logged) { SaveDataRam(kLastStopSlot, logged); }
+void RrunForm::StoreLastStop(bool logged) {
+  SaveDataRam(kLastStopSlot, logged);
+  // A stopped test shows and prints the levels that it will be recalled with.
+  const DataSet& set = DataRam[kLastStopSlot];
+  DatCtlGrms = set.control_level;
+  DatCh1Grms = set.channel1_level;
+  DatCh2Grms = set.channel2_level;
+}
 
 void RrunForm::StoreDataSet() {
   std::optional<int> slot = NextFreeSlot(DataSetNo, [this](int n) { return !DataRam[n].stored; });

@@ -60,7 +60,6 @@ void RrunForm::ChannelMonitor(int number) {
     return LoseSignal(channel);
   }
   Read(channel.reading, levels.latest);
-  LogFullTestWhenMeasured();
   if (number == 2) WriteCh2Dump();
   ActOnLimits(channel, JudgeLimits(channel.monitor.Psd, number, channel.armed, plan));
 }

@@ -393,16 +393,11 @@ class RrunForm : public forms::Form {
   void LoseControlSignal();
   void FollowStep(const PhaseStep& step, const TestPlan& plan);
   void BeginStage(Stage stage, const TestPlan& plan);
-  /// Logs "At Full Test" once each channel that is on has been measured since the arrival, so that
-  /// the line gives the levels of the full test and not those of the way up. A stop logs it at
-  /// once.
-  void LogFullTestWhenMeasured(bool now = false);
   void ShowPretestDemand(double grms);
   bool NearDemand() const;
   void AskAboutDynamicRange();
 
   ServoState servo_;
-  std::optional<host::Instant> full_test_arrival_;  ///< Until its line is logged.
 
   forms::PopupMenu DynRngMax;
   forms::MenuItem DynRngHdr, DynRngKeepTry, DynRngLimOff, DynRngShtDn, DynRngHold;
@@ -411,6 +406,7 @@ class RrunForm : public forms::Form {
   /// A level as shown and logged, and when its latest measurement came.
   struct Reading {
     LevelReading level;
+    double latest = 0;  ///< g rms: the latest measurement on its own.
     std::optional<host::Instant> at;
   };
 

@@ -39,7 +39,8 @@ enum class MissPoint {
 enum class RanLogKind {
   kLevels,
   kZeroLevels,
-  kReferenceLevel,  ///< In place of the control level.
+  /// The reference in place of the control level, and each channel's latest measurement on its own.
+  kReferenceLevel,
   kDate,
   kNoLine,       ///< Only refreshes the box and the file.
   kDemandLevel,  ///< In place of the control level.

@@ -27,13 +27,11 @@ constexpr forms::Point kDynamicRangeMenuAt{700 * forms::kTwipsPerPixel,
 void RrunForm::PrepareServo() {
   PrepareForStart(servo_);
   loop_.ServoTick = false;
-  full_test_arrival_.reset();
 }
 
 void RrunForm::ResumeServo() {
   RanPhase = PrepareForResume(servo_, ResumeDat.phase);
   loop_.ServoTick = false;
-  full_test_arrival_.reset();
 }
 
 void RrunForm::Servo() {
@@ -151,26 +149,15 @@ void RrunForm::BeginStage(Stage stage, const TestPlan& plan) {
       ShowStatus("      At Full Test");
       StatsView[brantle::DcSmooth] = kFullTestDcSmooth;
       if (PgmParm.cycling) timers_.CycArmed = true;
+      // Written at the arrival, before the level keys can change anything. The channels give their
+      // latest measurements on their own, as the control's arrival was judged on its latest: their
+      // short averages still hold the last of the way up.
+      LogData("At Full Test", RanLogKind::kReferenceLevel);
       OfferLevelKeys(true);
-      // The line is to give the levels of the full test, without the last of the way up.
-      full_test_arrival_ = host::Now();
       readings_.ch1.level.Restart();
       readings_.ch2.level.Restart();
       break;
   }
-}
-
-void RrunForm::LogFullTestWhenMeasured(bool now) {
-  if (!full_test_arrival_) return;
-  const auto measured_since = [this](const Reading& reading) {
-    return reading.at && *reading.at > *full_test_arrival_;
-  };
-  if (!now && ((ChanTbl[1].IsOn() && !measured_since(readings_.ch1)) ||
-               (ChanTbl[2].IsOn() && !measured_since(readings_.ch2)))) {
-    return;
-  }
-  full_test_arrival_.reset();
-  LogData("At Full Test", RanLogKind::kReferenceLevel);
 }
 
 // A test that goes on by itself shows where it is going.

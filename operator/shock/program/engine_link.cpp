@@ -198,7 +198,10 @@ void ShockTest::ShokWatchDog_Timer() {
   const bool eq_automatic = !PgmParm.manual_equalisation && run_.mode <= RunMode::kFullTestWaiting;
   const bool pulses_automatic =
       PgmParm.pulse_trigger == PulseTrigger::kAutomatic && run_.mode >= RunMode::kFullTestStarting;
-  if (ended_by_loss || eq_automatic || pulses_automatic || EngineTimer.Enabled()) {
+  // A full test that waits for its next trigger has lost the engine that equalised its drive.
+  const bool waiting_full_test = run_.mode == RunMode::kFullTestWaiting;
+  if (ended_by_loss || eq_automatic || pulses_automatic || waiting_full_test ||
+      EngineTimer.Enabled()) {
     // The unit's output goes off before anything can wait on the operator, and the new engine is
     // there before the box says so.
     ShokStopBut_Click();

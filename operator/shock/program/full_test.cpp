@@ -77,7 +77,8 @@ void ShockTest::TransmitFullPulse() {
 
   // A pulse at a lowered reference is not one of the test's.
   run_.PulseCounted = run_.TgtRatio >= 1;
-  if (run_.PulseCounted) ++run_.FtPulses;
+  // A count that starts again starts the averages again with it.
+  if (run_.PulseCounted && ++run_.FtPulses == 1) ClearAverages();
   ShowPulseCount();
   if (InDemonstration()) {
     DemoRcvPulse();
@@ -204,14 +205,14 @@ void ShockTest::RecordFullPulse(bool fit) {
   const ShockPulse pulse = MeasureSetupNow().pulse;
   const auto peak1 = static_cast<float>(FeltPeak(run_.Measured.channel1, pulse));
   const auto peak2 = static_cast<float>(FeltPeak(run_.Measured.channel2, pulse));
-  const auto f = static_cast<float>(run_.FtPulses);
-  if (f < 1) {
-    log_.AvgCh1Acc = peak1;
-    log_.AvgCh2Acc = peak2;
-    return;
-  }
+  const auto f = static_cast<float>(++log_.AvgPulses);
   log_.AvgCh1Acc = (f - 1) / f * log_.AvgCh1Acc + peak1 / f;
   log_.AvgCh2Acc = (f - 1) / f * log_.AvgCh2Acc + peak2 / f;
+}
+
+void ShockTest::ClearAverages() {
+  log_.AvgPulses = 0;
+  log_.AvgCh1Acc = log_.AvgCh2Acc = 0;
 }
 
 void ShockTest::ShowTriggerButtons() {

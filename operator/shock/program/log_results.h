@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 // The shock test's log and the summary of its full-test pulses.
@@ -17,8 +18,11 @@ struct LogAndResults {
   bool TstSaved = false;
   std::array<std::string, 11> TstVals;  ///< The summary of a saved pulse series.
   std::string TstEndTime;
-  float AvgCh1Acc = 0;  ///< g: average peak of the full-test pulses.
+  float AvgCh1Acc = 0;  ///< g: average peak of the full-test pulses in `AvgPulses`.
   float AvgCh2Acc = 0;
+  /// Of the full-test pulses counted, those fit to average; a missed or unfit one is counted but
+  /// not averaged.
+  int32_t AvgPulses = 0;
 };
 
 }  // namespace quorvel

@@ -216,9 +216,10 @@ void ShockTest::CutDrive() {
 
 void ShockTest::ShokShutDown() {
   const ScopedFlag shutting_down(link_.ShuttingDown);
-  const bool engine_lost = run_.mode != RunMode::kIdle && engine_.Gone();
-  // The watchdog tells the operator, whoever noticed first.
-  if (engine_lost && !link_.HandlingLoss) link_.LostInRun = true;
+  const bool engine_lost = run_.mode != RunMode::kIdle && (engine_.Gone() || link_.EngineHung);
+  // The watchdog tells the operator of an ended engine, whoever noticed first; the one that hangs
+  // is told of where it was found.
+  if (engine_lost && engine_.Gone() && !link_.HandlingLoss) link_.LostInRun = true;
   // The unit disconnects the amplifier on "PL", so that goes before anything that can wait.
   CutDrive();
   if (engine_lost) {

@@ -345,7 +345,10 @@ void ShockTest::EngineTimer_Timer() {
     }
   } else if (!answered && step.stage != RunStage::kNone && step.stage != RunStage::kFireDone) {
     // A drive computed from nothing must not be fired.
-    EndStepWithTest();
+    {
+      const ScopedFlag hung(link_.EngineHung);
+      EndStepWithTest();
+    }
     return TellUnansweredEngine();
   }
   DispatchStep(step);

@@ -1,4 +1,5 @@
 #include <limits>
+#include <optional>
 
 #include "operator/common/access_rights.h"
 #include "operator/common/test_state.h"
@@ -18,11 +19,16 @@ constexpr int kTextEnd = std::numeric_limits<int>::max();
 
 }  // namespace
 
+std::optional<float> ShockTest::AverageShown(float average) const {
+  if (log_.AvgPulses == 0) return std::nullopt;
+  return average;
+}
+
 void ShockTest::ShokLogLine() {
   if (log_.TstEndTime.empty()) log_.TstEndTime = kNoEndTime;
   RefreshHeader(log_.TstHdr, {.full_test_pulses = run_.FtPulses,
-                              .average_ch1 = log_.AvgCh1Acc,
-                              .average_ch2 = log_.AvgCh2Acc,
+                              .average_ch1 = AverageShown(log_.AvgCh1Acc),
+                              .average_ch2 = AverageShown(log_.AvgCh2Acc),
                               .end_time = log_.TstEndTime,
                               .status = log_.StatusMsg});
   // A paused full test has already logged its count with the pause.

@@ -570,6 +570,9 @@ class ShockTest : public forms::Form {
   void ShokLogClear();
   /// No full-test pulse, no averages and no end time: the summary's figures as a test starts.
   void ClearRunFigures();
+  void ClearAverages();
+  /// The average that the summary shows: none before a pulse fit to average.
+  std::optional<float> AverageShown(float average) const;
   /// The Save Test button. `log_.TstSaved` is clear afterwards unless the test was saved under
   /// a name. Whether the files of the choice were written: nothing chosen writes none.
   bool LogSaveBut_Click();

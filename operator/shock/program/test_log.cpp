@@ -90,7 +90,7 @@ void ShockTest::ShokLogClear() {
 
 void ShockTest::ClearRunFigures() {
   run_.FtPulses = 0;
-  log_.AvgCh1Acc = log_.AvgCh2Acc = 0;
+  ClearAverages();
   log_.TstEndTime = kNoEndTime;
   ResetFullTestClock();
   ShowPulseCount();

@@ -105,6 +105,9 @@ void ShockTest::TakeRecalledPulses(const SeriesFile& series) {
 
   run_.TsEnd = series.summary.TsEnd;
   run_.FtPulses = series.summary.FtPulses;
+  // A summary that shows an average took it over all of its pulses; one that reads "--" over none.
+  log_.AvgPulses =
+      log_.TstHdr[kAverageCh1Line].ends_with(kNoEndTime) ? 0 : std::max(run_.FtPulses, 1);
   ShowPulseCount();
   run_.PulsePol = series.summary.PulsePol;
 

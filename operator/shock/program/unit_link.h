@@ -70,6 +70,9 @@ struct UnitLink {
   bool EngineLongFrame = false;
   /// A shutdown during a test found the engine gone; the operator is yet to be told.
   bool LostInRun = false;
+  /// The test is being ended for an engine that owes an answer: it is lost, though its process
+  /// lives on.
+  bool EngineHung = false;
   /// The watchdog is ending a test for a lost engine and relaunching it.
   bool HandlingLoss = false;
   /// A shutdown is under way; it ends the test itself, whatever else notices a lost engine.

@@ -118,9 +118,10 @@ std::string StartTimeLine(host::WallTime start) {
 void RefreshHeader(ShockHeader& header, const ShockRunFigures& figures) {
   const std::string end_time = figures.end_time.empty() ? kNoEndTime : figures.end_time;
   header[kFullTestPulsesLine] = FullTestPulsesLine(figures.full_test_pulses);
-  // A test without a full-test pulse has no average, and must not show one of 0 g.
-  const auto average = [&figures](float g) {
-    return figures.full_test_pulses > 0 ? text::Format(g, "0.0") + " g" : std::string(kNoEndTime);
+  // A test without a pulse fit to average has no average, and must not show one of 0 g.
+  const auto average = [&figures](std::optional<float> g) {
+    return figures.full_test_pulses > 0 && g ? text::Format(*g, "0.0") + " g"
+                                             : std::string(kNoEndTime);
   };
   header[kAverageCh1Line] = "   Avg. Ch1 pk Accel: " + average(figures.average_ch1);
   header[kAverageCh2Line] = "   Avg. Ch2 pk Accel: " + average(figures.average_ch2);

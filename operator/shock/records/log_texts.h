@@ -61,14 +61,15 @@ std::string StartTimeLine(host::WallTime start);
 /// What the summary shows of the run so far.
 struct ShockRunFigures {
   int32_t full_test_pulses = 0;
-  float average_ch1 = 0;  ///< g: the peaks of the counted full-test pulses.
-  float average_ch2 = 0;
+  /// g: the average peaks of the full-test pulses fit to be averaged; none while there is none.
+  std::optional<float> average_ch1;
+  std::optional<float> average_ch2;
   std::string end_time;  ///< Date and time; empty or `kNoEndTime` while the test goes on.
   std::string status;
 };
 
 /// Rewrites the lines of the run's figures and status, and joins the summary again. The averages
-/// read "--" while there is no full-test pulse.
+/// read "--" while there is none to show, or no full-test pulse.
 void RefreshHeader(ShockHeader& header, const ShockRunFigures& figures);
 
 /// The end time that a stored summary shows, or `kNoEndTime`.

@@ -2,12 +2,15 @@
 
 #include <gmock/gmock.h>
 
+#include "library/device_store.h"
+#include "operator/common/engine_link.h"
 #include "operator/common/messages.h"
 #include "operator/common/pointer_help.h"
 #include "operator/common/run_state.h"
 #include "platform/forms/driver/driver.h"
 #include "platform/host/files.h"
 #include "platform/host/paths.h"
+#include "platform/host/settings.h"
 
 namespace quorvel {
 namespace {
@@ -41,6 +44,29 @@ TEST_F(Services, TheUnitIsReadyOnlyIfItCutsTheDriveWithinASecond) {
     EXPECT_EQ(WaitUnitReady(), ready) << reply;
     EXPECT_NEAR(host::SecondsSince(start), seconds, 0.01) << reply;
   }
+}
+
+// The drive goes to whatever a stand-in is wired to: each time the chosen card goes missing the
+// operator hears of it, also when it is the same card that went missing before.
+TEST_F(Services, EachLossOfTheChosenCardIsToldOnceEvenTheSameLossAgain) {
+  const auto engine_stands_in = [](const char* stand_in) {
+    ASSERT_FALSE(host::ChangeSettings([stand_in](host::Settings& settings) {
+      settings.Set(brantle::kDeviceKey, brantle::kOutputDeviceValue, std::string("hw:USB"));
+      settings.Set(brantle::kDeviceKey, brantle::kInputDeviceValue, std::string("hw:USB"));
+      settings.Set(brantle::kDeviceKey, brantle::kOutputStandInValue, std::string(stand_in));
+      settings.Set(brantle::kDeviceKey, brantle::kInputStandInValue, std::string(stand_in));
+    }));
+    TellOfStandInDevices();
+  };
+  constexpr char kTold[] = "The sound devices chosen for the shaker, \"hw:USB\", are not there";
+  driver_.ExpectBox(kTold);
+  engine_stands_in("default");  // unplugged
+  engine_stands_in("default");  // the engine started again, the card still missing
+  engine_stands_in("");         // plugged in again
+  driver_.ExpectBox(kTold);
+  engine_stands_in("default");  // unplugged again
+  driver_.ExpectBox("\"hw:PCH\" in their place");
+  engine_stands_in("hw:PCH");
 }
 
 TEST_F(Services, OnlyAReadableFileExists) {

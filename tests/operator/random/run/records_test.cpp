@@ -1,8 +1,11 @@
+#include <regex>
+
 #include "operator/common/access_rights.h"
 #include "operator/common/program_format.h"
 #include "operator/graphs/run/run_graphs.h"
 #include "operator/random/records/record.h"
 #include "platform/host/files.h"
+#include "platform/text/numbers.h"
 #include "tests/operator/random/run/record_actions.h"
 #include "tests/operator/random/run/run_fixture.h"
 #include "tests/support/sandbox.h"
@@ -111,6 +114,26 @@ TEST_F(Records, ASavedTestRecallsWithTheSameLogSpectraAndLevels) {
   EXPECT_EQ(DatSetDate, "") << "Live data must not carry the date of the recalled set.";
 }
 
+// Early in full test the long averages behind the graphs still hold the way up: a set must keep,
+// and bring back, the levels that its log line shows.
+TEST_F(Records, ADataSetKeepsAndRecallsTheLevelsOfItsLogLine) {
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest());
+  StoreData();
+  const std::string log = Log();
+  std::smatch logged;
+  ASSERT_TRUE(
+      std::regex_search(log, logged, std::regex(R"(([\d.]+) +([\d.]+) +([\d.]+) +Log Data  1)")));
+  const DataSet set = ReadDataSets(kRandomRecords.LastTest())[1];
+  EXPECT_EQ(text::Format(set.control_level, "0.00"), logged[1]);
+  EXPECT_EQ(text::Format(set.channel1_level, "0.00"), logged[2]);
+  EXPECT_EQ(text::Format(set.channel2_level, "0.00"), logged[3]);
+  ASSERT_TRUE(Stop());
+  RecallData("Data Set 1");
+  EXPECT_NEAR(DatCtlGrms, std::stod(logged[1]), 0.006);
+  EXPECT_NEAR(DatCh1Grms, std::stod(logged[2]), 0.006);
+}
+
 TEST_F(Records, TheLastTestSurvivesEnteringTheScreenAgain) {
   SetRunTime("00:10:00");
   ASSERT_NO_FATAL_FAILURE(RunATest());
@@ -135,7 +158,6 @@ TEST_F(Records, ACrashLeavesTheRunningTestOnTheDisk) {
   PgmName = "Running";
   ASSERT_TRUE(PressTest());
   ASSERT_TRUE(StartToFullTest());
-  ASSERT_TRUE(WaitForLog("At Full Test"));
   const RecordFiles last = kRandomRecords.LastTest();
   EXPECT_THAT(host::ReadFile(last.log).value_or(""), HasSubstr("At Full Test"));
   EXPECT_THAT(host::ReadFile(last.program).value_or(""), HasSubstr("Running"));

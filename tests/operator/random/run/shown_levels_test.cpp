@@ -79,8 +79,8 @@ TEST_P(ShownLevels, FollowTheTableFromTheArrivalAtFullTest) {
   PgmParm.resolution = GetParam().resolution;
   ASSERT_TRUE(PressTest());
   ASSERT_TRUE(StartToFullTest(150s));
-  // Once the channels have been measured at the full level.
-  ASSERT_TRUE(WaitForLog("At Full Test", 1, 10s));
+  // Written at the arrival, with the levels of the table then.
+  ASSERT_EQ(TimesLogged("At Full Test"), 1) << Log();
   ExpectLogged("At Full Test", false);
 
   // From 10 s on, while the long averages would still be a dB or more under the table.

@@ -179,21 +179,33 @@ TEST_F(PulseEvaluation, AbortingAtAFaultShutsTheRunDownAndSaysWhy) {
 }
 
 // A full-test pulse is in the summary before anything acts on it, for a fault or an abort on it
-// saves the record; one whose signals are unfit is not averaged.
+// saves the record; one whose signals are unfit is counted but not averaged.
 TEST_F(PulseEvaluation, AFullTestPulseIsSummarisedBeforeItIsActedOnAndAnUnfitOneIsNotAveraged) {
   RunSide& run = peer_.Run();
   run.mode = RunMode::kFullTestFiring;
-  run.FtPulses = 2;
+  run.FtPulses = 1;
   run.PulseCounted = run.JudgingFull = true;
   run.PrevDmaxC = 1;  // so that only the acceleration can fail
   peer_.ProgramPanels().motion.displacement = 10;
-  peer_.Log().AvgCh1Acc = 30;
   peer_.Log().TstEndTime = "--";
   user_.Find("ShokDmdAcc").SetCaption("30.00");
-  peer_.Receive(28, 28);
+  // The first pulse collapses and is repeated: the summary counts it, and has no average yet.
+  for (const char* meter : {"ShokAccelMeter", "DetCntAcc"}) user_.Find(meter).SetCaption("30.00");
+  peer_.Receive(5, 5);
+  user_.ExpectPrompt([](forms::Prompt& menu) { menu.Choose(kRepeat); });
   peer_.CalcRcvPulse();
-  EXPECT_NEAR(peer_.Log().AvgCh1Acc, 29, 0.05);
+  EXPECT_THAT(peer_.Log().TstHdr[0], HasSubstr("   Full Test Pulses: 1\r\n"
+                                               "   Avg. Ch1 pk Accel: --\r\n"
+                                               "   Avg. Ch2 pk Accel: --\r\n"));
   EXPECT_NE(peer_.Log().TstEndTime, "--");
+
+  // The repeat is counted again; the averages are of the fit pulses alone.
+  for (const double peak : {30.0, 28.0}) {
+    ++run.FtPulses;
+    peer_.Receive(peak, peak);
+    peer_.CalcRcvPulse();
+  }
+  EXPECT_NEAR(peer_.Log().AvgCh1Acc, 29, 0.05);
 
   ++run.FtPulses;
   peer_.Log().TstEndTime = "--";
@@ -203,7 +215,8 @@ TEST_F(PulseEvaluation, AFullTestPulseIsSummarisedBeforeItIsActedOnAndAnUnfitOne
   user_.ExpectBox("Accel Sig Too High, System abort");
   peer_.CalcRcvPulse();
   EXPECT_NEAR(peer_.Log().AvgCh1Acc, 29, 0.05);
-  EXPECT_THAT(peer_.Log().TstHdr[0], HasSubstr("   Avg. Ch1 pk Accel: 29.0 g\r\n"));
+  EXPECT_THAT(peer_.Log().TstHdr[0], HasSubstr("   Full Test Pulses: 4\r\n"
+                                               "   Avg. Ch1 pk Accel: 29.0 g\r\n"));
   EXPECT_THAT(peer_.Log().TstHdr[0], testing::Not(HasSubstr("   Test End Time: --")));
 }
 

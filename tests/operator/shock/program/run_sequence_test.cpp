@@ -1,4 +1,7 @@
+#include <csignal>
+
 #include "library/operator_side.h"
+#include "operator/common/messages.h"
 #include "platform/text/numbers.h"
 #include "tests/operator/shock/run/run_fixture.h"
 #include "tests/support/eventually.h"
@@ -199,6 +202,43 @@ TEST_F(ShockDemo, AnEngineLostJustBeforeEndTestIsStillToldAndStartedAgain) {
     return brantle::EngineProcessId() != lost && brantle::EngineWindowExists() &&
            Works("ShokRunBut");
   }));
+  EXPECT_TRUE(NothingFiresFor(driver_, Seconds(5)));
+}
+
+// A manual test that waits for its next pulse has lost the engine that equalised its drive.
+TEST_F(ShockDemo, AnEngineLostWhileAManualTestWaitsEndsItAndIsToldAndLogged) {
+  ASSERT_NO_FATAL_FAILURE(Open([] {
+    PgmParm.manual_equalisation = true;
+    PgmParm.pulse_trigger = PulseTrigger::kManual;
+  }));
+  ASSERT_TRUE(PressTest());
+  // The operator fires each pulse of the run-up and the first of the full test.
+  const auto waiting = [] { return RunModeNow() == RunMode::kFullTestWaiting; };
+  for (int click = 0; !waiting(); ++click) {
+    ASSERT_LT(click, 30) << Log();
+    const int lines = TimesLogged(", ");
+    driver_.Click("ShokRunBut");
+    // The full test's pulses are logged together at its next event.
+    ASSERT_TRUE(
+        WaitFor([&] { return Works("ShokRunBut") && (TimesLogged(", ") > lines || waiting()); },
+                Seconds(60)));
+  }
+  const int lost = brantle::EngineProcessId();
+  bool engine_again = false;
+  driver_.ExpectPrompt([&](forms::Prompt& box) {
+    EXPECT_THAT(box.Text(), HasSubstr(kEngineLostText));
+    EXPECT_THAT(box.Text(), HasSubstr("Re-start this test"));
+    const int now = brantle::EngineProcessId();
+    engine_again = now > 0 && now != lost && ::kill(now, 0) == 0;
+    box.Choose("OK");
+  });
+  KillEngine();
+  ASSERT_TRUE(WaitFor([this] { return TimesLogged(", System Shutdown") == 1; }, Seconds(30)))
+      << Log();
+  ASSERT_TRUE(WaitFor([this] { return Works("ShokRunBut"); }));
+  EXPECT_TRUE(engine_again);
+  EXPECT_EQ(RunButton(), "S&tart");
+  EXPECT_EQ(TimesLogged(", Engine Stopped, Shut down"), 1) << Log();
   EXPECT_TRUE(NothingFiresFor(driver_, Seconds(5)));
 }
 

@@ -260,6 +260,37 @@ TEST_F(ShockGraphOnScreen, NoLineStandsBeforeALevelLabel) {
                              0.35 * page.TextHeight()};
     EXPECT_EQ(shown.Count(kAnythingElse, before), 0) << label.text;
   }
+
+  // And on paper, where the graph is drawn again at the printer's scale.
+  forms::Printer& printer = forms::Printer::Get();
+  const std::filesystem::path pdf = support::Sandbox() / "levels.pdf";
+  driver.ExpectPrintDialog(pdf);
+  ASSERT_TRUE(printer.ShowDialog());
+  printer.SetOrigin({1500, 2000});
+  GphPic = DatPic = &printer;
+  PrtFlag = true;
+  ShokTsGph(reference, divisions);
+  PlotChannelAccel({channel1, channel2}, {}, setup);
+  // Past the frame's line, two pixels at 150 dots to the inch.
+  constexpr double kPaperEdge = 20;
+  std::vector<std::pair<std::string, forms::Rect>> before_on_paper;
+  for (const forms::TextMark& label : labels) {
+    printer.SetTextFont(label.font);
+    const forms::Point corner = page.FromTwips(label.corner);
+    const double height = printer.TextHeight();
+    const forms::Point top = printer.ToTwips({0, corner.y + 0.4 * height});
+    const forms::Point bottom = printer.ToTwips({corner.x, corner.y + 0.75 * height});
+    before_on_paper.emplace_back(
+        label.text, forms::Rect{top.x + kPaperEdge, top.y, bottom.x - top.x - 2 * kPaperEdge,
+                                bottom.y - top.y});
+  }
+  ASSERT_TRUE(printer.EndDoc());
+  PrtFlag = false;
+  const forms::Snapshot paper = forms::PdfPicture(pdf);
+  ASSERT_FALSE(paper.Empty());
+  for (const auto& [text, before] : before_on_paper) {
+    EXPECT_TRUE(paper.HoldsOnly(forms::kWhite, before)) << text;
+  }
 }
 
 // Program files are unchecked, and the graphs are drawn inside the run.

@@ -107,7 +107,15 @@ TEST_F(ShockWaysOut, ALostEngineEndsAnAutomaticTestBeforeTheOperatorIsTold) {
   EXPECT_TRUE(Works("ShokRunBut"));
 }
 
-TEST_F(ShockWaysOut, AnEngineLostInTheEqualisationIsToldAndLoggedWithTheDriveCutAndANewOne) {
+struct EngineLoss {
+  const char* name;
+  void (*happen)(rig::Bench&);
+};
+
+class ShockLostEngine : public ShockWaysOut, public testing::WithParamInterface<EngineLoss> {};
+
+// One that ends and one that hangs, and whose process lives on.
+TEST_P(ShockLostEngine, InTheEqualisationIsToldAndLoggedWithTheDriveCutAndANewOne) {
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_TRUE(StartUntil(", Equalize Pulse"));
   const size_t commands = bench_.unit.Commands().size();
@@ -122,7 +130,7 @@ TEST_F(ShockWaysOut, AnEngineLostInTheEqualisationIsToldAndLoggedWithTheDriveCut
     engine_again = now > 0 && now != lost && ::kill(now, 0) == 0;
     box.Choose("OK");
   });
-  KillEngine();
+  GetParam().happen(bench_);
   ASSERT_TRUE(WaitFor([&] { return !told.empty(); }, Seconds(30))) << Log();
   EXPECT_THAT(told, testing::HasSubstr(kEngineLostText));
   EXPECT_THAT(told, testing::HasSubstr("Re-start this test"));
@@ -133,6 +141,14 @@ TEST_F(ShockWaysOut, AnEngineLostInTheEqualisationIsToldAndLoggedWithTheDriveCut
   EXPECT_EQ(TimesLogged(", Engine Stopped, Shut down"), 1) << Log();
   EXPECT_LT(Log().find(", Engine Stopped"), Log().find(", System Shutdown"));
 }
+
+INSTANTIATE_TEST_SUITE_P(, ShockLostEngine,
+                         testing::Values(EngineLoss{"Killed", [](rig::Bench&) { KillEngine(); }},
+                                         EngineLoss{"Suspended",
+                                                    [](rig::Bench& bench) {
+                                                      bench.Suspend(brantle::EngineProcessId());
+                                                    }}),
+                         [](const auto& loss) { return std::string(loss.param.name); });
 
 TEST_F(ShockWaysOut, AUnitThatNeverConfirmsTheCutEndsTheStopWithMessage7001) {
   ASSERT_NO_FATAL_FAILURE(Open());

@@ -150,17 +150,17 @@ struct Loss {
   rig::Seconds shut_down_within;
 };
 
-/// The comments of the shown log that run past their column, and so push the line's time onto
-/// a line of its own.
-std::vector<std::string> OverlongComments(const std::string& log) {
-  constexpr size_t kCommentColumn = 15;
-  static const std::regex comment(R"(\d {3}([^\t\d ][^\t]*)\t)");
-  std::vector<std::string> overlong;
-  for (auto line = std::sregex_iterator(log.begin(), log.end(), comment);
+/// The comments of the shown log whose line has lost its values or its full-test time. A comment
+/// wider than its column may push the rest of its line to the right, but not off it.
+std::vector<std::string> CommentsCutFromTheirValues(const std::string& log) {
+  static const std::regex event(R"(\d {3}([^\t\d ][^\t\r\n]*)([^\r\n]*))");
+  static const std::regex rest(R"(\t(?: *[\d.]+){4,5}\t\d\d:\d\d:\d\d)");
+  std::vector<std::string> cut;
+  for (auto line = std::sregex_iterator(log.begin(), log.end(), event);
        line != std::sregex_iterator(); ++line) {
-    if ((*line)[1].length() > static_cast<long>(kCommentColumn)) overlong.push_back((*line)[1]);
+    if (!std::regex_match((*line)[2].str(), rest)) cut.push_back((*line)[1]);
   }
-  return overlong;
+  return cut;
 }
 
 void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
@@ -198,8 +198,8 @@ TEST_P(SineLostLink, StopsTheTableAndTheTestCanGoOn) {
   ASSERT_TRUE(WaitFor([&] { return !title.empty(); }));
   EXPECT_EQ(title, loss.box);
   EXPECT_EQ(TimesLogged("Drvr Sht Dn"), loss.engine ? 1 : 0);
-  EXPECT_EQ(TimesLogged("Engine Reload"), loss.engine ? 1 : 0);
-  EXPECT_THAT(OverlongComments(Log()), testing::IsEmpty());
+  EXPECT_EQ(TimesLogged("Reloading Engine - B"), loss.engine ? 1 : 0);
+  EXPECT_THAT(CommentsCutFromTheirValues(Log()), testing::IsEmpty());
 
   bench_.unit.SetSilent(false);
   ASSERT_TRUE(WaitFor([this] { return Works("SrunServoCntBut"); }));
