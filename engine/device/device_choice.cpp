@@ -6,6 +6,7 @@
 #include "engine/device/layout.h"
 #include "engine/host/card_family.h"
 #include "engine/host/store.h"
+#include "library/device_store.h"
 #include "platform/sound/device.h"
 
 namespace dravek {
@@ -14,12 +15,12 @@ namespace {
 constexpr std::size_t kLongestName = 63;
 
 constexpr std::pair<const char*, std::string DeviceNames::*> kValues[] = {
-    {"InputDevice", &DeviceNames::InputDevice},
+    {brantle::kInputDeviceValue, &DeviceNames::InputDevice},
     {"InputMixer", &DeviceNames::InputMixer},
-    {"OutputDevice", &DeviceNames::OutputDevice},
+    {brantle::kOutputDeviceValue, &DeviceNames::OutputDevice},
     {"OutputMixer", &DeviceNames::OutputMixer}};
 
-std::string DeviceKey() { return MachineKey(R"(Software\Tolvane, Inc.\DSPEngine)"); }
+std::string DeviceKey() { return brantle::kDeviceKey; }
 
 std::string Cut(const std::string& name) { return name.substr(0, kLongestName); }
 
@@ -122,28 +123,62 @@ bool OnlyThroughServer(const DeviceLists& devices) {
          std::ranges::any_of(devices.outputs, &sound::Device::shared);
 }
 
-DeviceChoice ChooseDevices(const DeviceLists& devices, const Reporter& report) {
-  DeviceNames names = ReadDeviceNames();
-  Match match = MatchStoredDevices(devices, names);
-  if (!match.input) {
-    DetectDevices(devices, names);
-    WriteDeviceNames(names, report);
-    match = MatchStoredDevices(devices, names);
+namespace {
+
+/// Only when they change, so that an ordinary start writes nothing.
+void WriteStandIns(const DeviceChoice& choice, const Reporter& report) {
+  const host::Settings settings = host::ReadSettings();
+  const auto stored = [&](const char* value) { return settings.Text(DeviceKey(), value); };
+  const std::optional<std::string> output = stored(brantle::kOutputStandInValue);
+  const std::optional<std::string> input = stored(brantle::kInputStandInValue);
+  if (!choice.stand_in) {
+    if (!output && !input) return;
+    ChangeStore("forget the stand-in sound devices", report, [](host::Settings& store) {
+      store.Remove(DeviceKey(), brantle::kOutputStandInValue);
+      store.Remove(DeviceKey(), brantle::kInputStandInValue);
+    });
+    return;
   }
-  if (!match.input && names != DeviceNames{}) {
-    report("The chosen sound devices, \"" + names.OutputDevice + "\" and \"" + names.InputDevice +
-           "\", are not both present. The default device stands in.");
+  if (output == Cut(choice.output) && input == Cut(choice.input)) return;
+  ChangeStore("record the stand-in sound devices", report, [&](host::Settings& store) {
+    store.Set(DeviceKey(), brantle::kOutputStandInValue, Cut(choice.output));
+    store.Set(DeviceKey(), brantle::kInputStandInValue, Cut(choice.input));
+  });
+}
+
+}  // namespace
+
+DeviceChoice ChooseDevices(const DeviceLists& devices, const Reporter& report) {
+  const DeviceNames stored = ReadDeviceNames();
+  const bool chosen = stored != DeviceNames{};
+  // A choice that is absent is kept, so that its card is taken again when it returns. Only a first
+  // start, which has none, stores what it detects.
+  DeviceNames names = stored;
+  Match match = MatchStoredDevices(devices, names);
+  const bool present = match.input != nullptr;
+  if (!present) {
+    DetectDevices(devices, names);
+    if (!chosen) WriteDeviceNames(names, report);
+    match = MatchStoredDevices(devices, names);
   }
 
   const std::string fallback(sound::kDefaultDevice);
   const sound::Device output = Or(match.output, devices.outputs, fallback);
   const sound::Device input = Or(match.input, devices.inputs, fallback);
   const sound::Device* mixer = Named(devices.inputs, names.InputMixer);
-  return {.output = output.name,
-          .input = input.name,
-          .mixer = mixer ? mixer->name : input.name,
-          .input_card = input.card,
-          .shared_drive = output.shared};
+  const DeviceChoice choice{.output = output.name,
+                            .input = input.name,
+                            .mixer = mixer ? mixer->name : input.name,
+                            .input_card = input.card,
+                            .shared_drive = output.shared,
+                            .stand_in = chosen && !present};
+  if (choice.stand_in) {
+    report("The chosen sound devices, \"" + stored.OutputDevice + "\" and \"" + stored.InputDevice +
+           "\", are not both present. \"" + choice.output + "\" and \"" + choice.input +
+           "\" stand in.");
+  }
+  WriteStandIns(choice, report);
+  return choice;
 }
 
 }  // namespace dravek

@@ -48,12 +48,16 @@ struct DeviceChoice {
   std::string input_card;
   /// The output goes through a sound server or ALSA's dmix.
   bool shared_drive = false;
+  /// A stored device is absent, and these stand in for it.
+  bool stand_in = false;
 
   bool operator==(const DeviceChoice&) const = default;
 };
 
-/// The stored devices if they are present; else the detected ones, which are then stored; else the
-/// system's default. Without a stored mixer, the input device's own.
+/// The stored devices if they are present; else the detected ones; else the system's default.
+/// Without a stored mixer, the input device's own. Detected devices are stored only where none
+/// were; where stored ones are absent, the store keeps them and names what stands in, for the
+/// operator.
 DeviceChoice ChooseDevices(const DeviceLists& devices, const Reporter& report);
 
 }  // namespace dravek

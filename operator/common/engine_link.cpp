@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "library/device_store.h"
 #include "library/operator_side.h"
 #include "operator/common/messages.h"
+#include "platform/host/settings.h"
 
 namespace quorvel {
 
@@ -85,6 +87,23 @@ void TellOfSharedDrive(const brantle::StatsArray& stats) {
   if (told || stats[brantle::SharedDrive] != 1) return;
   told = true;
   forms::MsgBox({.text = kSharedDriveText, .icon = forms::Icon::kWarning});
+}
+
+void TellOfStandInDevices() {
+  static std::string told;
+  const host::Settings settings = host::ReadSettings();
+  const auto stored = [&](const char* value) {
+    return settings.Text(brantle::kDeviceKey, value).value_or("");
+  };
+  const DeviceStandIn stand_in{.chosen_output = stored(brantle::kOutputDeviceValue),
+                               .chosen_input = stored(brantle::kInputDeviceValue),
+                               .output = stored(brantle::kOutputStandInValue),
+                               .input = stored(brantle::kInputStandInValue)};
+  if (stand_in.output.empty() && stand_in.input.empty()) return;
+  const std::string text = StandInText(stand_in);
+  if (text == told) return;
+  told = text;
+  forms::MsgBox({.text = text, .icon = forms::Icon::kWarning});
 }
 
 EngineWatchdogPause::EngineWatchdogPause(EngineLink& link, brantle::StatsArray& stats,

@@ -78,6 +78,11 @@ class EngineLink {
 /// shaker. Call it before a test can be started.
 void TellOfSharedDrive(const brantle::StatsArray& stats);
 
+/// When an engine that has become ready stands in for sound devices that were chosen and are
+/// absent: tells the operator which, once for each such change. Call it before a test can be
+/// started, since the drive goes to whatever the stand-in is wired to.
+void TellOfStandInDevices();
+
 /// While one exists the engine does not close for want of requests. For work that may stall the
 /// timers, such as printing, and only while no drive is on.
 class EngineWatchdogPause {

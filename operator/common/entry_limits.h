@@ -13,6 +13,10 @@ namespace quorvel {
 
 /// g peak: the least level of a break point.
 inline constexpr float kLeastAcceleration = 0.001F;
+/// The places of the acceleration cell, and the most level that they hold. A typed exponent, or a
+/// level computed from a velocity or displacement, would otherwise bring one that no cell shows.
+inline constexpr int kAccelerationPlaces = 7;
+inline constexpr float kMostAcceleration = 9999999;
 inline constexpr double kLeastResonanceQ = 2;
 inline constexpr double kMostResonanceQ = 50;
 inline constexpr double kLongestResonanceDwell = 999;  ///< Minutes.
@@ -46,6 +50,24 @@ inline constexpr float kLongestReference = 1000;
 /// Hz: the control cutoffs of the list, besides the automatic one, which a program holds as 0.
 /// Nothing else can be chosen, for a cutoff far below the pulse's band would leave it uncorrected.
 inline constexpr std::array<double, 5> kControlCutoffs{500, 1000, 2000, 4000, 8000};
+
+/// Per cent of the peak: the alarm offset, and the abort offset that lies above it.
+inline constexpr double kLeastShockAlarmOffset = 2;
+inline constexpr double kMostShockAlarmOffset = 49;
+inline constexpr double kLeastShockAbortOffset = 3;
+inline constexpr double kMostShockAbortOffset = 50;
+/// The detection time, in per cent of the pulse's length or in ms.
+inline constexpr double kMostDetectPercent = 100;
+inline constexpr double kMostDetectMs = 1000;
+/// dB under the full pulse, as typed; a program holds the level as a negative number.
+inline constexpr double kLeastEqualisationDrop = 1;
+inline constexpr double kMostEqualisationDrop = 20;
+/// Seconds between pulses. A shorter repetition fires as fast as the run allows.
+inline constexpr double kShortestRepetition = 3;
+inline constexpr double kLongestRepetition = 100;
+inline constexpr int kMostShockPulses = 1'000'000;
+/// Of a shock test's total time, which may run longer than the other tests.
+inline constexpr int kMostShockHours = 999;
 
 constexpr float LeastDuration(PulseShape shape) {
   return shape == PulseShape::kShockSpectrum ? 1.0F : 0.4F;

@@ -51,6 +51,20 @@ forms::Answer AskToSaveTest() {
                     forms::Buttons::kYesNoCancel, forms::Icon::kQuestion, forms::Answer::kNo);
 }
 
+std::string StandInText(const DeviceStandIn& devices) {
+  const auto pair = [](const std::string& output, const std::string& input) {
+    const std::string quoted_output = "\"" + output + "\"";
+    if (output == input) return quoted_output;
+    return quoted_output + " for the drive and \"" + input + "\" for the inputs";
+  };
+  return "The sound devices chosen for the shaker, " +
+         pair(devices.chosen_output, devices.chosen_input) + ", are not there. The engine uses " +
+         pair(devices.output, devices.input) +
+         " in their place, so the drive goes to whatever that output is wired to: check it before "
+         "you start a test. The chosen devices are taken again at the engine's next start once "
+         "they are back";
+}
+
 void TimeEntryMsg(TimeEntryFault fault) { HelpMsgBox(kTimeEntryTopic, TextOf(fault)); }
 
 void ContactMsg() {

@@ -37,6 +37,15 @@ inline constexpr char kSharedDriveText[] =
     "program into it at full volume. Close the programs that play sound before you start a test, "
     "or give the engine the sound card's own device";
 
+/// The sound devices chosen for the engine, and those that it opened because they are absent.
+struct DeviceStandIn {
+  std::string chosen_output, chosen_input;
+  std::string output, input;
+};
+
+/// For an engine that stands in for absent devices.
+std::string StandInText(const DeviceStandIn& devices);
+
 enum class TimeEntryFault { kHours, kMinutes, kSeconds, kFormat, kZero, kUnderThirtySeconds };
 
 void TimeEntryMsg(TimeEntryFault fault);

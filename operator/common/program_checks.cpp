@@ -37,15 +37,9 @@ struct Bounds {
   }
 };
 
-// As the shock screen's entries take them. A limit or detection time below its range only makes
-// the run stricter.
-constexpr double kMostShockAlarmOffset = 49;  ///< Per cent of the peak.
-constexpr double kMostShockAbortOffset = 50;
-constexpr double kMostDetectPercent = 100;  ///< Of the pulse length.
-constexpr double kMostDetectMs = 1000;
-constexpr Bounds<double> kEqualisationLevel{-20, -1};  ///< dB under the full pulse.
-constexpr double kLongestRepetition = 100;             ///< Seconds between pulses.
-constexpr int kMostPulses = 1'000'000;
+// As the shock screen's entries take them; a program holds the level below full level as a
+// negative number.
+constexpr Bounds<double> kEqualisationLevel{-kMostEqualisationDrop, -kLeastEqualisationDrop};
 
 /// Of the newest spectrum in the random run's average; more would make the average swing apart.
 constexpr double kMostAveragingWeight = 1;
@@ -119,18 +113,30 @@ Fault NegativeForceLimit(const ForceLimit& force) {
   return Below("The force limit", force.limit, 0, " lbf");
 }
 
-/// A row of 0 Hz holds no point; any other frequency is one that the sine grid's entry takes. A
-/// level of 0 is a row still to be finished; any other is at least the grid's least.
+/// A row of 0 Hz holds no point; any other frequency is one that the sine grid's entry takes, and
+/// no lower than that of the point in the row before it (an equal one is a step in level). A point
+/// after an empty row is the editor's to judge, as the operator may still fill the gap. A level of
+/// 0 is a row still to be finished; any other is one that the grid's cell takes.
 Fault SineProfileFault(const BreakPointTable& table) {
   constexpr Bounds kSineFrequencies{kLowestSineFrequency, kHighestSineFrequency};
+  float previous = 0;
   for (size_t row = 0; row < kSavedBreakPoints; ++row) {
     const auto [frequency, code, level] = table[row];
     const std::string name = "Break point #" + std::to_string(row + 1) + "'s ";
     if (level != 0) {
       if (Fault fault = Below(name + "acceleration", level, kLeastAcceleration, " g")) return fault;
+      if (Fault fault = Above(name + "acceleration", level, kMostAcceleration, " g")) return fault;
     }
-    if (frequency == 0) continue;
+    if (frequency == 0) {
+      previous = 0;
+      continue;
+    }
     if (Fault fault = Outside(name + "frequency", frequency, kSineFrequencies, " Hz")) return fault;
+    if (frequency < previous) {
+      return name + "frequency of " + Shown(frequency, " Hz") + " is below the " +
+             Shown(previous, " Hz") + " of the one before it.";
+    }
+    previous = frequency;
   }
   return std::nullopt;
 }
@@ -220,7 +226,8 @@ Fault ShockFault(const TestProgram& program) {
   const ProgramSettings& limits = program.settings;
   const RunParameters& run = program.parameters;
   // The run takes these as they stand: a limit beyond its range watches nothing, and a level at or
-  // above full level equalises beyond the programmed pulse.
+  // above full level equalises beyond the programmed pulse. A limit or detection time below its
+  // range only makes the run stricter.
   for (const Fault& fault : {
            Above("The alarm offset", limits.alarm_offset, kMostShockAlarmOffset, " %"),
            Above("The abort offset", limits.abort_offset, kMostShockAbortOffset, " %"),
@@ -229,7 +236,7 @@ Fault ShockFault(const TestProgram& program) {
                : Above("The detection time", limits.detect_time, kMostDetectMs, " ms"),
            Outside("The equalization level", run.equalisation_level, kEqualisationLevel, " dB"),
            Above("The repetition rate", run.repetition_seconds, kLongestRepetition, " s"),
-           Above("The test pulse count", run.total_pulses, kMostPulses, ""),
+           Above("The test pulse count", run.total_pulses, kMostShockPulses, ""),
            CutoffFault(limits.control_cutoff),
        }) {
     if (fault) return fault;

@@ -19,14 +19,18 @@ constexpr size_t kShortestRandomWithoutSchedule = 247;
 /// The oldest random files lack the shock force, and their alarm parameters mean nothing.
 enum class Age { kRecent, kOldest };
 
-std::optional<Items> DecodeLines(std::string_view contents) {
+/// `unreadable` gets the first line that is no item at all, such as NaN or inf.
+std::optional<Items> DecodeLines(std::string_view contents, std::string& unreadable) {
   const std::optional<std::string> joined = JoinLines(contents);
   if (!joined) return std::nullopt;
   const std::vector<std::string_view> lines = text::Lines(*joined);
   Items items;
   for (const std::string_view line : lines) {
     std::optional<Value> item = text::DecodeItem(line);
-    if (!item) return std::nullopt;
+    if (!item) {
+      unreadable = text::Trim(line);
+      return std::nullopt;
+    }
     items.push_back(*std::move(item));
   }
 
@@ -40,6 +44,10 @@ std::optional<Items> DecodeLines(std::string_view contents) {
   // No layout ends with an empty item, but a text editor may have added one.
   while (!items.empty() && items.back().IsEmpty()) items.pop_back();
   return items;
+}
+
+std::string WhereANumberBelongs(std::string_view shown) {
+  return "It holds " + std::string(shown) + " where a number belongs that its entry takes.";
 }
 
 bool IsPolarity(const Value& item) { return item == "N" || item == "I"; }
@@ -141,13 +149,17 @@ std::string FormatProgram(TestKind kind, const TestProgram& program) {
 
 std::string MisfitText(const Value& item) {
   const std::string shown = item.IsText() ? "\"" + item.Text() + "\"" : text::EncodeItem(item);
-  return "It holds " + shown + " where a number belongs that its entry takes.";
+  return WhereANumberBelongs(shown);
 }
 
 std::optional<TestProgram> ParseProgram(TestKind kind, std::string_view contents,
                                         const TestProgram& current, std::string* why) {
-  const std::optional<Items> file = DecodeLines(contents);
-  if (!file) return std::nullopt;
+  std::string unreadable;
+  const std::optional<Items> file = DecodeLines(contents, unreadable);
+  if (!file) {
+    if (why && !unreadable.empty()) *why = WhereANumberBelongs(unreadable);
+    return std::nullopt;
+  }
 
   // The layout that a file fits is the one whose misfit tells what is wrong with it.
   std::optional<Value> misfit;

@@ -14,7 +14,7 @@ std::string FormatProgram(TestKind kind, const TestProgram& program);
 
 /// `current` with all that these file contents hold laid over it. Takes every older layout too.
 /// Nothing when the contents are cut, damaged or of another kind of test; `why`, when given, then
-/// names the item that could not be read, if it was one.
+/// names the item that could not be read, if it was one, as the file shows it.
 std::optional<TestProgram> ParseProgram(TestKind kind, std::string_view contents,
                                         const TestProgram& current, std::string* why = nullptr);
 

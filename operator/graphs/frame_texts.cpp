@@ -142,7 +142,8 @@ void WriteLevelTitle(Lettering& lettering) {
     WriteRightSineTitle(lettering);
   } else {
     lettering.Write(kLevelTitle, {{DemoMode ? "Accel, g  " + kDemonstration : "Accel g"}});
-    WriteDensityTitle(lettering, {0, lettering.LineHeight()});
+    // A response spectrum holds the peak responses, in g, and no density.
+    if (GphNum != kShockResponseGraph) WriteDensityTitle(lettering, {0, lettering.LineHeight()});
   }
 }
 

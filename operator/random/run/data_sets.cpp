@@ -54,6 +54,7 @@ void RrunForm::GetDataRam(int slot) {
   servo_.CtlGrms = DatCtlGrms = set.control_level;
   DatCh1Grms = set.channel1_level;
   DatCh2Grms = set.channel2_level;
+  SetReadings(set.control_level, set.channel1_level, set.channel2_level);
   servo_.CtlPsd = set.control;
   monitors_.ch1.Psd = set.channel1;
   monitors_.ch2.Psd = set.channel2;

@@ -145,6 +145,7 @@ void RrunForm::EngineReady() {
   engine_.Post(EngineRequest::Heartbeat);
   ShowStatus("       Engine Ready\r\n  ");
   TellOfSharedDrive(StatsView);
+  TellOfStandInDevices();
   EnableControls();
 
   // A recalled test keeps its spectra on the screen until it is started.

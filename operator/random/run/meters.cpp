@@ -25,8 +25,27 @@ void RrunForm::ConnectMeters() {
   RrunSysMtrBut.OnClick = [this] { RrunSysMtrBut_Click(); };
 }
 
+void RrunForm::Read(Reading& reading, double grms) {
+  const host::Instant now = host::Now();
+  reading.level.Add(grms, reading.at ? now - *reading.at : host::Duration{});
+  reading.at = now;
+}
+
+void RrunForm::SetReadings(double control, double channel1, double channel2) {
+  for (const auto& [reading, grms] : {std::pair{&readings_.control, control},
+                                      {&readings_.ch1, channel1},
+                                      {&readings_.ch2, channel2}}) {
+    reading->level.Set(grms);
+    reading->at.reset();
+  }
+}
+
+double RrunForm::MeterLevel(bool force) const {
+  return force ? readings_.ch2.level.Grms() : readings_.control.level.Grms();
+}
+
 void RrunForm::ShowMeters(const Motion& motion) {
-  RrunAccelMeter.SetCaption(Format(servo_.ForceLimOn ? DatCh2Grms : servo_.CtlGrms, "0.00"));
+  RrunAccelMeter.SetCaption(Format(MeterLevel(servo_.ForceLimOn), "0.00"));
   ShowMotion(motion);
 }
 
@@ -41,7 +60,7 @@ void RrunForm::ShowMotion(const Motion& motion) {
 }
 
 void RrunForm::ShowWhatRules(bool force) {
-  RrunAccelMeter.SetCaption(Format(force ? DatCh2Grms : servo_.CtlGrms, "0.00"));
+  RrunAccelMeter.SetCaption(Format(MeterLevel(force), "0.00"));
   RrunAccelMeter.SetForeColor(force ? forms::kRed : forms::kBlue);
   RrunAccMtrLbl.SetCaption(force ? "Force Limited" : "Acceleration");
   RrunAccMtrLbl.SetForeColor(force ? forms::kRed : kDarkBlue);

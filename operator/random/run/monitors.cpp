@@ -22,6 +22,7 @@ RrunForm::Channel RrunForm::ChannelOf(int number) {
             RanShutCode::kChannel1,
             monitors_.ch1,
             DatCh1Grms,
+            readings_.ch1,
             Ch1LoArm,
             {RrunCh1AlmLbl, RrunCh1UAlLite, RrunCh1LAlLite},
             {RrunCh1AbtLbl, RrunCh1UAbLite, RrunCh1LAbLite}};
@@ -31,6 +32,7 @@ RrunForm::Channel RrunForm::ChannelOf(int number) {
           RanShutCode::kChannel2,
           monitors_.ch2,
           DatCh2Grms,
+          readings_.ch2,
           Ch2LoArm,
           {RrunCh2AlmLbl, RrunCh2UAlLite, RrunCh2LAlLite},
           {RrunCh2AbtLbl, RrunCh2UAbLite, RrunCh2LAbLite}};
@@ -57,6 +59,8 @@ void RrunForm::ChannelMonitor(int number) {
   if (signal_expected && SignalLost(number, CtlChan, levels.latest, previous, servo_.NoiseGrms)) {
     return LoseSignal(channel);
   }
+  Read(channel.reading, levels.latest);
+  LogFullTestWhenMeasured();
   if (number == 2) WriteCh2Dump();
   ActOnLimits(channel, JudgeLimits(channel.monitor.Psd, number, channel.armed, plan));
 }
@@ -102,6 +106,7 @@ void RrunForm::ResetMonitors() {
   if (InDemonstration()) servo_.ReadyCnt = ServoState::kReadyCount;
   DatCh1Grms = DatCh2Grms = DatCtlGrms = 0;
   servo_.CtlGrms = 0;
+  SetReadings(0, 0, 0);
   Ch1LoArm = Ch2LoArm = false;
   monitors_.ch1.AlmActive = monitors_.ch2.AlmActive = false;
 }

@@ -23,6 +23,7 @@
 #include "operator/random/reference/spectrum.h"
 #include "operator/random/run/run_codes.h"
 #include "operator/random/servo/control_signal.h"
+#include "operator/random/servo/level_reading.h"
 #include "operator/random/servo/monitor.h"
 #include "operator/random/servo/phases.h"
 #include "operator/random/servo/state.h"
@@ -392,17 +393,34 @@ class RrunForm : public forms::Form {
   void LoseControlSignal();
   void FollowStep(const PhaseStep& step, const TestPlan& plan);
   void BeginStage(Stage stage, const TestPlan& plan);
+  /// Logs "At Full Test" once each channel that is on has been measured since the arrival, so that
+  /// the line gives the levels of the full test and not those of the way up. A stop logs it at
+  /// once.
+  void LogFullTestWhenMeasured(bool now = false);
   void ShowPretestDemand(double grms);
   bool NearDemand() const;
   void AskAboutDynamicRange();
 
   ServoState servo_;
+  std::optional<host::Instant> full_test_arrival_;  ///< Until its line is logged.
 
   forms::PopupMenu DynRngMax;
   forms::MenuItem DynRngHdr, DynRngKeepTry, DynRngLimOff, DynRngShtDn, DynRngHold;
 
   // meters.cpp
+  /// A level as shown and logged, and when its latest measurement came.
+  struct Reading {
+    LevelReading level;
+    std::optional<host::Instant> at;
+  };
+
   void ConnectMeters();
+  /// Takes a measurement of the table's level, on its own, into what the meter and the log show.
+  static void Read(Reading& reading, double grms);
+  /// All three start again from these levels.
+  void SetReadings(double control, double channel1, double channel2);
+  /// What the main meter shows: the control's level, or the force while it limits.
+  double MeterLevel(bool force) const;
   void ShowMeters(const Motion& motion);
   void ShowMotion(const Motion& motion);
   /// Makes the main meter and the demand show the force, or the acceleration.
@@ -417,6 +435,9 @@ class RrunForm : public forms::Form {
   void SwitchSystemMeter(bool on);
 
   bool SysMtrOn = false;  ///< Only the display: the abort works without it.
+  struct {
+    Reading control, ch1, ch2;
+  } readings_;
 
   forms::Frame RrunCntrlPanel;
   forms::Label RrunCntrlLbl, RrunSysStat;
@@ -445,6 +466,7 @@ class RrunForm : public forms::Form {
     RanShutCode cause;
     MonitorState& monitor;
     float& grms;
+    Reading& reading;
     bool& armed;
     LimitLights alarm, abort;
   };

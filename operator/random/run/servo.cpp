@@ -27,11 +27,13 @@ constexpr forms::Point kDynamicRangeMenuAt{700 * forms::kTwipsPerPixel,
 void RrunForm::PrepareServo() {
   PrepareForStart(servo_);
   loop_.ServoTick = false;
+  full_test_arrival_.reset();
 }
 
 void RrunForm::ResumeServo() {
   RanPhase = PrepareForResume(servo_, ResumeDat.phase);
   loop_.ServoTick = false;
+  full_test_arrival_.reset();
 }
 
 void RrunForm::Servo() {
@@ -40,7 +42,10 @@ void RrunForm::Servo() {
   const TestPlan plan = Plan();
   const Motion motion = AverageControl(servo_, MeasuredSpectrum(plan), plan);
   const SystemLoad load = LoadOnSystem(Vsys, servo_.CtlGrms, motion);
-  if (!monitors_.ChnlMonOff) DatCtlGrms = static_cast<float>(servo_.CtlGrms);
+  if (!monitors_.ChnlMonOff) {
+    DatCtlGrms = static_cast<float>(servo_.CtlGrms);
+    Read(readings_.control, servo_.RawGrms);
+  }
   ShowMeters(motion);
   ShowSystemLoad(load);
   if (!Running()) return;
@@ -147,9 +152,25 @@ void RrunForm::BeginStage(Stage stage, const TestPlan& plan) {
       StatsView[brantle::DcSmooth] = kFullTestDcSmooth;
       if (PgmParm.cycling) timers_.CycArmed = true;
       OfferLevelKeys(true);
-      LogData("At Full Test", RanLogKind::kReferenceLevel);
+      // The line is to give the levels of the full test, without the last of the way up.
+      full_test_arrival_ = host::Now();
+      readings_.ch1.level.Restart();
+      readings_.ch2.level.Restart();
       break;
   }
+}
+
+void RrunForm::LogFullTestWhenMeasured(bool now) {
+  if (!full_test_arrival_) return;
+  const auto measured_since = [this](const Reading& reading) {
+    return reading.at && *reading.at > *full_test_arrival_;
+  };
+  if (!now && ((ChanTbl[1].IsOn() && !measured_since(readings_.ch1)) ||
+               (ChanTbl[2].IsOn() && !measured_since(readings_.ch2)))) {
+    return;
+  }
+  full_test_arrival_.reset();
+  LogData("At Full Test", RanLogKind::kReferenceLevel);
 }
 
 // A test that goes on by itself shows where it is going.

@@ -79,6 +79,7 @@ void RrunForm::BeginStop(RanShutCode cause, std::string_view status) {
   ShutDownTimer.Restart();
   std::ranges::copy(MultTbl, ResumeDat.ResumeDrive.begin());
   LowerDrive(InDemonstration() ? StopStep::kFinal : StopStep::kSecondCut);
+  LogFullTestWhenMeasured(true);
 
   Ch1LoArm = Ch2LoArm = false;
   UnitWanted.AlarmOut = false;

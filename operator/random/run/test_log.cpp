@@ -56,11 +56,14 @@ void RrunForm::LogDataAt(host::WallTime time, std::string_view comment, RanLogKi
       live_data_date_ = text::ShortDate(event.time);
     }
   };
+  // The levels that the meter shows, which follow the table, and not the long averages behind the
+  // graphs, which still hold the way up long after the table has arrived.
   const auto add_control = [&](const std::string& control) {
-    add_levels({control, Measured(DatCh1Grms), Measured(DatCh2Grms)});
+    add_levels(
+        {control, Measured(readings_.ch1.level.Grms()), Measured(readings_.ch2.level.Grms())});
   };
   switch (kind) {
-    case RanLogKind::kLevels: add_control(Measured(servo_.CtlGrms)); break;
+    case RanLogKind::kLevels: add_control(Measured(readings_.control.level.Grms())); break;
     case RanLogKind::kZeroLevels: add_levels({Measured(0), Measured(0), Measured(0)}); break;
     case RanLogKind::kReferenceLevel: add_control(Commanded(RefGrms)); break;
     case RanLogKind::kDemandLevel:

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "operator/common/access_rights.h"
+#include "operator/common/entry_limits.h"
 #include "operator/common/messages.h"
 #include "operator/common/panel_style.h"
 #include "operator/common/test_state.h"
@@ -13,16 +14,18 @@ namespace quorvel {
 namespace {
 
 // Offsets are in per cent of the peak acceleration.
-constexpr EntryRange kAlarmRange{.least = 2, .most = 49, .message = 8004};
-constexpr EntryRange kAbortRange{.least = 3, .most = 50, .message = 8005};
+constexpr EntryRange kAlarmRange{
+    .least = kLeastShockAlarmOffset, .most = kMostShockAlarmOffset, .message = 8004};
+constexpr EntryRange kAbortRange{
+    .least = kLeastShockAbortOffset, .most = kMostShockAbortOffset, .message = 8005};
 /// An abort offset lies at least this far above the alarm offset...
 constexpr double kOffsetGap = 1;
 /// ...but an alarm entry is taken as it stands up to this close below the abort offset.
 constexpr double kAlarmTolerance = 0.1;
 constexpr const char* kOffsetFormat = "##.0";
 
-constexpr EntryRange kDetectPercent{.least = 0, .most = 100, .message = 8006};
-constexpr EntryRange kDetectMs{.least = 0, .most = 1000, .message = 8007};
+constexpr EntryRange kDetectPercent{.least = 0, .most = kMostDetectPercent, .message = 8006};
+constexpr EntryRange kDetectMs{.least = 0, .most = kMostDetectMs, .message = 8007};
 
 bool Inside(const EntryRange& range, double value) {
   return range.least <= value && value <= range.most;

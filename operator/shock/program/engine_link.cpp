@@ -32,7 +32,12 @@ constexpr int kEqFileMessage = 8022;
 constexpr int kDriverMessage = 8021;
 constexpr char kExitToIntroText[] =
     "There is a Software Driver Problem, Exit to Quorvel Intro screen and re-enter to run";
-constexpr char kRestartTestText[] = "There is a Software Driver Problem, Re-start this test";
+
+/// For a test that lost its engine: what happened, and what is left to do.
+std::string LostInTestText(bool relaunched) {
+  return std::string(kEngineLostText) + ". " +
+         (relaunched ? "Re-start this test" : "Exit to Quorvel Intro screen and re-enter to run");
+}
 
 /// The level, in A/D counts, at which the engine takes a received pulse to have begun. It follows
 /// the interface's input gain, so that the same table motion finds the pulse on every type.
@@ -115,7 +120,10 @@ bool ShockTest::ShokEngStart(EngineStart start) {
   ShokWatchDog.SetEnabled(true);
   stats[WatchdogMs] = kEngineWatchdogMs;
   // The watchdog keeps the engine alive behind the box.
-  if (ready) TellOfSharedDrive(stats);
+  if (ready) {
+    TellOfSharedDrive(stats);
+    TellOfStandInDevices();
+  }
   return ready;
 }
 
@@ -191,9 +199,11 @@ void ShockTest::ShokWatchDog_Timer() {
   const bool pulses_automatic =
       PgmParm.pulse_trigger == PulseTrigger::kAutomatic && run_.mode >= RunMode::kFullTestStarting;
   if (ended_by_loss || eq_automatic || pulses_automatic || EngineTimer.Enabled()) {
-    // The unit's output goes off before anything can wait on the operator.
+    // The unit's output goes off before anything can wait on the operator, and the new engine is
+    // there before the box says so.
     ShokStopBut_Click();
-    HelpMsgBox(kDriverMessage, RelaunchForRun() ? kRestartTestText : kExitToIntroText);
+    const bool relaunched = RelaunchForRun();
+    HelpMsgBox(kDriverMessage, LostInTestText(relaunched));
     return;
   }
   if (!RelaunchForRun()) {
@@ -209,7 +219,8 @@ void ShockTest::TellUnansweredEngine() {
   if (engine_.Gone()) return;
   // The new engine takes the place of the one that hangs, which would otherwise hold the sound
   // device and outlive this program.
-  HelpMsgBox(kDriverMessage, RelaunchForRun() ? kRestartTestText : kExitToIntroText);
+  const bool relaunched = RelaunchForRun();
+  HelpMsgBox(kDriverMessage, LostInTestText(relaunched));
 }
 
 bool ShockTest::RelaunchForRun() {

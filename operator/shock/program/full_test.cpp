@@ -109,7 +109,10 @@ void ShockTest::EvaluateFullPulse() {
 
   CalcBar.SetValue(6);
   OutputLite.SetBackColor(kJudging);
-  CalcRcvPulse();
+  {
+    const ScopedFlag judging(run_.JudgingFull);
+    CalcRcvPulse();
+  }
   PlotShokGph();
   if (run_.mode == RunMode::kIdle) return;
   if (JudgeFullPulse()) return;
@@ -166,8 +169,6 @@ void ShockTest::LogFullPulse() {
   CalcBar.SetValue(0);
   run_.step = {RunStage::kFireDone, 0};
   run_.RefOfsSteps = 0;
-  AverageCountedPulse();
-  log_.TstEndTime = text::FormatTime(host::WallNow(), "m/d/yy h:mm:ss");
   log_.StatusMsg = "Full Test Pulse " + text::Str(run_.FtPulses);
   ShokLogLine();
 }
@@ -193,9 +194,11 @@ void ShockTest::AwaitNextPulse() {
   }
 }
 
-void ShockTest::AverageCountedPulse() {
-  // The summary's averages are those of the test's own pulses, not of any at a lowered level.
-  if (!run_.PulseCounted) return;
+void ShockTest::RecordFullPulse(bool fit) {
+  log_.TstEndTime = text::FormatTime(host::WallNow(), "m/d/yy h:mm:ss");
+  // The summary's averages are those of the test's own pulses, not of any at a lowered level, nor
+  // of one whose signals are unfit to steer by: a cut sensor would pull them down.
+  if (!run_.PulseCounted || !fit) return;
   // Of the peaks as the labels show them, with the sign the table felt: a test that went the
   // wrong way must not be logged as the one asked for.
   const ShockPulse pulse = MeasureSetupNow().pulse;

@@ -128,6 +128,7 @@ void ShockTest::CalcRcvPulse() {
   MeasureRcvPulse();
   // The tests compare with the meters as the last pulse left them.
   const std::optional<std::string> fault = PulseFaultOf(FaultInputsNow());
+  if (run_.JudgingFull) RecordFullPulse(!fault);
   if (link_.SvcDisp) ShowServiceDiagnostics(fault);
   if (!fault && StoppedForLowLoopGain()) return;
   run_.PrevDrefC = run_.DrefC;

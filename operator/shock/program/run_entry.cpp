@@ -216,12 +216,15 @@ void ShockTest::CutDrive() {
 
 void ShockTest::ShokShutDown() {
   const ScopedFlag shutting_down(link_.ShuttingDown);
+  const bool engine_lost = run_.mode != RunMode::kIdle && engine_.Gone();
   // The watchdog tells the operator, whoever noticed first.
-  if (run_.mode != RunMode::kIdle && engine_.Gone() && !link_.HandlingLoss) {
-    link_.LostInRun = true;
-  }
+  if (engine_lost && !link_.HandlingLoss) link_.LostInRun = true;
   // The unit disconnects the amplifier on "PL", so that goes before anything that can wait.
   CutDrive();
+  if (engine_lost) {
+    log_.StatusMsg = "Engine Stopped, Shut down";
+    ShokLogLine();
+  }
   link_.BusyHold = false;
   ShokContOut.Clear();
   ShokSysStatus.SetCaption("Wait for Shut Down");

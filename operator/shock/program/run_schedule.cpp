@@ -3,6 +3,7 @@
 #include <ranges>
 
 #include "operator/common/access_rights.h"
+#include "operator/common/entry_limits.h"
 #include "operator/common/messages.h"
 #include "operator/common/panels/time_entry.h"
 #include "operator/common/test_state.h"
@@ -20,19 +21,13 @@ constexpr int kEqLevelMessage = 8001;
 constexpr int kRepRateMessage = 8009;
 constexpr int kPulseCountMessage = 8010;
 
-/// dB below full level. The message names the range that the check holds to.
-constexpr double kLeastEqLevel = 1;
-constexpr double kMostEqLevel = 20;
+/// dB below full level, for an entry outside the range that the message names.
 constexpr double kUsualEqLevel = -3;
 
-/// Seconds per pulse. Below the least the test fires as fast as the run allows.
-constexpr double kLeastRepRate = 3;
-constexpr double kMostRepRate = 100;
+/// Seconds per pulse, held by a test that fires as fast as the run allows.
 constexpr double kAsFastAsPossible = 1;
 constexpr char kAsFastAsPossibleText[] = "Min.";
 
-constexpr double kMostPulses = 1'000'000;
-constexpr int kMostHours = 999;
 constexpr int kTimeFields = 3;
 constexpr int kTimeEntryTopic = 2028;
 
@@ -120,8 +115,9 @@ void ShockTest::ShokSchedEna() {
     TPTotPulBox.Display("");
     TPRepRBox.Display("");
   } else {
-    if (PgmParm.repetition_seconds < kLeastRepRate) PgmParm.repetition_seconds = kAsFastAsPossible;
-    TPRepRBox.Display(PgmParm.repetition_seconds < kLeastRepRate
+    if (PgmParm.repetition_seconds < kShortestRepetition)
+      PgmParm.repetition_seconds = kAsFastAsPossible;
+    TPRepRBox.Display(PgmParm.repetition_seconds < kShortestRepetition
                           ? kAsFastAsPossibleText
                           : text::Plain(PgmParm.repetition_seconds));
     ShowChoice(TPTotPBut, PgmParm.end_by_count, allowed);
@@ -136,7 +132,7 @@ void ShockTest::ShokSchedEna() {
 void ShockTest::EnterEqLevel(double level) {
   // A level is below full level, whichever sign it was typed with.
   const double size = std::abs(level);
-  if (size >= kLeastEqLevel && size <= kMostEqLevel) {
+  if (size >= kLeastEqualisationDrop && size <= kMostEqualisationDrop) {
     PgmParm.equalisation_level = -Whole(size);
     return;
   }
@@ -145,11 +141,11 @@ void ShockTest::EnterEqLevel(double level) {
 }
 
 void ShockTest::EnterRepRate(double seconds) {
-  if (seconds < kLeastRepRate) {
+  if (seconds < kShortestRepetition) {
     PgmParm.repetition_seconds = kAsFastAsPossible;
-  } else if (seconds > kMostRepRate) {
+  } else if (seconds > kLongestRepetition) {
     HelpMsgBox(kRepRateMessage, "Pulse Repetition rate must be less than 100 sec/pulse");
-    PgmParm.repetition_seconds = kMostRepRate;
+    PgmParm.repetition_seconds = kLongestRepetition;
   } else {
     PgmParm.repetition_seconds = Whole(seconds);
   }
@@ -158,7 +154,7 @@ void ShockTest::EnterRepRate(double seconds) {
 void ShockTest::EnterTotal(const std::string& typed) {
   if (PgmParm.end_by_count) {
     const double pulses = text::LeadingNumber(typed);
-    if (pulses < 1 || pulses > kMostPulses) {
+    if (pulses < 1 || pulses > kMostShockPulses) {
       HelpMsgBox(kPulseCountMessage, "Total Test pule count must be between 1 and 1,000,000");
       PgmParm.total_pulses = 1;
     } else {
@@ -168,7 +164,7 @@ void ShockTest::EnterTotal(const std::string& typed) {
   }
   // Hours may have three digits, so the parts are found at the colons, not by position. A time
   // of zero is told of and kept.
-  const auto [time, faults] = CheckTime(typed, 1s, kMostHours);
+  const auto [time, faults] = CheckTime(typed, 1s, kMostShockHours);
   std::ranges::for_each(faults, TotalTimeMsg);
   if (time) PgmParm.total_time = text::Hms(*time);
 }

@@ -227,13 +227,13 @@ bool ShockTest::BeginRun(const char* status) {
   if (WaitEngAckWatched() != AfterWait::kGoOn) return false;
   DisableSystemDefaultSound();
   SetLogButtons(false);
-  ResetFullTestClock();
+  // The summary holds this test alone, from its first line on.
+  ClearRunFigures();
   log_.TstHdr[kStartTimeLine] = StartTimeLine(host::WallNow());
   log_.StatusMsg = status;
   ShokLogLine();
   ShokUpBut.SetEnabled(false);
   ShokDnBut.SetEnabled(false);
-  run_.FtPulses = 0;
   return true;
 }
 
@@ -251,7 +251,6 @@ void ShockTest::StartTest() {
   ShowAlarmLamps();
   ShokResetBut.SetEnabled(false);
   run_.HoldLatch = run_.ServoHold = false;
-  log_.AvgCh1Acc = log_.AvgCh2Acc = 0;
   ZeroMeters();
   ShowPulseCount();
   if (!PgmParm.manual_equalisation) {
@@ -273,12 +272,11 @@ void ShockTest::ContinueFullTest() {
   SetLogButtons(false);
   const bool new_auto_test = ShokRunBut.Caption() == kAutoRunCaption;
   if (new_auto_test) {
+    // Another test on the same equalisation: nothing of the one before is its own.
+    ClearRunFigures();
     log_.TstHdr[kStartTimeLine] = StartTimeLine(host::WallNow());
     log_.StatusMsg = "Start Auto Full Test";
     ShokLogLine();
-    run_.FtPulses = 0;
-    ShowPulseCount();
-    ResetFullTestClock();
   }
   run_.mode = RunMode::kFullTestFiring;
   if (Automatic()) {

@@ -112,6 +112,7 @@ struct RunSide {
   int32_t FtSec = 0;          ///< 0 to 59
   host::Instant FtClockRef;   ///< From which the full-test clock counts.
   bool PulseCounted = false;  ///< The last full-test pulse was fired at full level and counted.
+  bool JudgingFull = false;   ///< A full-test pulse that came back is being measured and judged.
 
   // The last received pulse.
   bool RcvOk = false;  ///< It is valid, or a recalled test's data is shown.

@@ -256,7 +256,10 @@ class ShockTest : public forms::Form {
   /// The alarm and abort tests of the armed channels; true when one aborts the test.
   bool CheckChannels();
   void ShowTriggerButtons();
-  void AverageCountedPulse();
+  /// Puts a full-test pulse that has just been measured into the summary: its time as the end
+  /// time, and its peaks into the averages when it is counted and `fit` to steer by. Before
+  /// anything acts on it, for what ends the test on it saves the record.
+  void RecordFullPulse(bool fit);
 
   // run_panel.cpp: the run panel's own buttons, the alarm switch and the polarity.
   void ConnectRunPanel();
@@ -567,6 +570,8 @@ class ShockTest : public forms::Form {
   void SaveLastShok();
   /// Starts a fresh record of the program in force: its summary, an empty log, and no pulse.
   void ShokLogClear();
+  /// No full-test pulse, no averages and no end time: the summary's figures as a test starts.
+  void ClearRunFigures();
   /// The Save Test button. `log_.TstSaved` is clear afterwards unless the test was saved under
   /// a name. Whether the files of the choice were written: nothing chosen writes none.
   bool LogSaveBut_Click();

@@ -81,12 +81,17 @@ ShockHeader ShockTest::FreshShockHeader() const {
 }
 
 void ShockTest::ShokLogClear() {
-  log_.AvgCh1Acc = log_.AvgCh2Acc = 0;
-  run_.FtPulses = 0;
+  ClearRunFigures();
   log_.StatusMsg.clear();
   ShowRecord(FreshShockHeader(), "");
   ZeroRcvTS();
   ZeroMeters();
+}
+
+void ShockTest::ClearRunFigures() {
+  run_.FtPulses = 0;
+  log_.AvgCh1Acc = log_.AvgCh2Acc = 0;
+  log_.TstEndTime = kNoEndTime;
   ResetFullTestClock();
   ShowPulseCount();
 }

@@ -118,10 +118,12 @@ std::string StartTimeLine(host::WallTime start) {
 void RefreshHeader(ShockHeader& header, const ShockRunFigures& figures) {
   const std::string end_time = figures.end_time.empty() ? kNoEndTime : figures.end_time;
   header[kFullTestPulsesLine] = FullTestPulsesLine(figures.full_test_pulses);
-  header[kAverageCh1Line] =
-      "   Avg. Ch1 pk Accel: " + text::Format(figures.average_ch1, "0.0") + " g";
-  header[kAverageCh2Line] =
-      "   Avg. Ch2 pk Accel: " + text::Format(figures.average_ch2, "0.0") + " g";
+  // A test without a full-test pulse has no average, and must not show one of 0 g.
+  const auto average = [&figures](float g) {
+    return figures.full_test_pulses > 0 ? text::Format(g, "0.0") + " g" : std::string(kNoEndTime);
+  };
+  header[kAverageCh1Line] = "   Avg. Ch1 pk Accel: " + average(figures.average_ch1);
+  header[kAverageCh2Line] = "   Avg. Ch2 pk Accel: " + average(figures.average_ch2);
   header[kEndTimeLine] = "   Test End Time: " + end_time;
   header[kStatusLine] = "   Status: " + figures.status;
   JoinHeader(header);

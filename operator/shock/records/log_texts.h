@@ -31,7 +31,7 @@ enum ShockHeaderLine {
   kStatusLine = 13,
 };
 
-/// Shown for a test that has no end time yet.
+/// Shown for a test that has no end time yet, and for the averages of one with no full-test pulse.
 inline constexpr char kNoEndTime[] = "--";
 
 /// What a fresh summary says about the program it runs.
@@ -67,7 +67,8 @@ struct ShockRunFigures {
   std::string status;
 };
 
-/// Rewrites the lines of the run's figures and status, and joins the summary again.
+/// Rewrites the lines of the run's figures and status, and joins the summary again. The averages
+/// read "--" while there is no full-test pulse.
 void RefreshHeader(ShockHeader& header, const ShockRunFigures& figures);
 
 /// The end time that a stored summary shows, or `kNoEndTime`.

@@ -29,6 +29,8 @@ constexpr double kOutlineGap = 20;
 constexpr int kOutlineWidth = 8;
 constexpr double kTimeLabelSize = 8;
 constexpr double kDigitHalfWidth = 36;
+/// Where the level labels' numbers begin.
+constexpr double kLevelLabelLeft = 56;
 /// The largest index the reference lines may read: the end of the long frame.
 constexpr double kLastLineSample = 65536;
 /// About this many points across the visible span.
@@ -103,11 +105,18 @@ void WriteLevelLabels(Canvas& canvas, const GraphSettings& graph, const TimeDivi
                       int down, bool upright, ZeroLines& zero) {
   const double step = divisions.level_step;
   const double bottom = ShownTimeLevels(graph, upright).from;
+  // Blanks before each label keep its row clear from the plot's edge, inside the frame: a line
+  // that runs in along it would otherwise leave a stroke before the number, and "0" would read as
+  // "-0" or "=0".
+  const double blank = std::max(canvas.TextWidth(" "), 1.0);
+  const std::string lead(static_cast<size_t>(std::ceil((kLevelLabelLeft - kOutlineGap) / blank)),
+                         ' ');
   for (int k = 1; k < down; ++k) {
     const std::string label = text::Format(bottom + k * step, Pattern(step, true));
     const double y = graph.height - graph.height * k / down;
     if (ReadsAsZero(label)) zero.y = y;
-    canvas.PrintAt({56, y - 78}, label);
+    canvas.PrintAt({kOutlineGap, y - 78}, lead);
+    canvas.PrintAt({kLevelLabelLeft, y - 78}, label);
   }
 }
 

@@ -214,7 +214,8 @@ void WritePeaks(forms::Canvas& canvas, const ReceivedSetup& setup) {
     const std::optional<double> peak = PeakOf(source, setup);
     if (!peak) return;
     canvas.SetTextColor(color);
-    canvas.PrintAt({x, place.Row(row)}, text::Format(*peak, "0.00"));
+    // In the unit of the reference's legend below it.
+    canvas.PrintAt({x, place.Row(row)}, text::Format(*peak, "0.00") + " gpk");
   };
   canvas.SetLabelling(true);
   write(graph.trace1, 0, kTrace1Color);

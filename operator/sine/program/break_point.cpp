@@ -168,7 +168,7 @@ std::optional<BreakPoint> SBkptRowCalc(Given older, Given newest, Neighbours nei
   const double acceleration = velocity && displacement && frequency == wanted
                                   ? *velocity * *velocity / (kHalfG * *displacement)
                                   : AccelerationAt(frequency, pair);
-  if (!FitsTheTable(acceleration)) return refused();
+  if (!(std::abs(acceleration) <= kMostAcceleration)) return refused();
 
   BreakPoint point{.frequency = frequency, .level = AtLeastTheLeast(acceleration, corrections)};
   SetBkptCode(point, pair.older.quantity, pair.newest.quantity);

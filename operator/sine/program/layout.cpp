@@ -62,7 +62,7 @@ void SpgmForm::PlaceGrid() {
                 kColumnTitle}});
   }
 
-  const ColumnDesign designs[] = {{"SAcl", "Accel.", "acceleration", 7},
+  const ColumnDesign designs[] = {{"SAcl", "Accel.", "acceleration", kAccelerationPlaces},
                                   {"SVel", "Vel.", "velocity", 5},
                                   {"SDsp", "Disp.", "displacement", 6},
                                   {"SFrq", "Freq.", "frequency", 8}};

@@ -107,6 +107,12 @@ std::string ShownLogHeading(bool calibration, Units units) {
                      : Heading(units, 5, 7, 4);
 }
 
+std::string SineLogForPaper(std::string_view header, std::string_view printable) {
+  const std::string heading = std::string(header) + kCrLf;
+  if (header.empty() || printable.starts_with(heading)) return std::string(printable);
+  return heading + std::string(printable);
+}
+
 SineLog::SineLog(const std::string& header, bool calibration)
     : LogColHdr(header + kCrLf +
                 (calibration ? std::string(kCalibrationTitles) + kPrintedCalibrationUnits

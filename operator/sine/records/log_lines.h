@@ -38,6 +38,10 @@ float SensitivityAsLogged(float sensitivity);
 /// What stands above the log on the screen.
 std::string ShownLogHeading(bool calibration, Units units);
 
+/// The printable log as it goes on paper, under the run's header: program, memo and vibration
+/// system. The log itself keeps the header only until its second line, and is stored so.
+std::string SineLogForPaper(std::string_view header, std::string_view printable);
+
 /// The log of a sine test.
 class SineLog {
  public:

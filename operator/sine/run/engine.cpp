@@ -95,6 +95,7 @@ void SrunForm::StartClock_Timer() {
     SetMixer(LINE_IN_2, LineIn2, 0);
     link_.stage = EngineStage::kReady;
     TellOfSharedDrive(StatsView);
+    TellOfStandInDevices();
     EnableControls();
   }
 }

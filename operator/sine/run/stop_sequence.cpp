@@ -151,6 +151,9 @@ void SrunForm::QuietEngine() {
   LogForService("ShutDown - SaveLastSetup complete");
   if (engine_.Gone()) {
     ReloadEngine();
+    // The log's status column holds 15 characters. A longer text such as "Reloading Engine - B"
+    // would push the row's values a tab stop to the right and its full-test time onto a line of
+    // its own.
     LogData("Engine Reload");
   }
   if (!AwaitEngine("0", "1")) return;

@@ -26,7 +26,8 @@ void SrunForm::ConnectLog() {
   LogPrintBut.OnClick = [this] {
     const auto pause = PauseEngineWatchdog();
     PrintOrCopyLog(LogPrintBut, log_.Texts().PrtLog, kTabWidthOnPaper,
-                   Calibrating() ? kCalibrationCorner : kLogCorner);
+                   Calibrating() ? kCalibrationCorner : kLogCorner,
+                   [this](std::string_view log) { return SineLogForPaper(HdrText, log); });
   };
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "operator/sine/servo/trend.h"
+
 namespace quorvel {
 namespace {
 
@@ -47,6 +49,15 @@ constexpr double kPeriodsToMiddle = 2.5;
 constexpr double kRingingQ = 25;
 constexpr double kLongestRingUpTicks = 40;
 
+/// The most by which the drive follows a foretold change of the gain in a tick, in nepers: some
+/// three times what a mode of Q 50 swept at four octaves a minute asks at the steepest of its
+/// flanks.
+constexpr double kMostGainAhead = 0.15;
+
+/// Below this a measurement spans more than three ticks, and a mode of Q 50 takes longer than the
+/// drive's way to the input to ring up: the gain learnt would follow the loop's own corrections.
+constexpr double kLeastForeseenHz = 70;
+
 /// Servo ticks from a drive to the measurement that has it in its middle.
 int TicksToShow(double hz) {
   const auto ticks = std::lrint(kDriveToInputTicks + kPeriodsToMiddle * kSineTicksPerSecond / hz);
@@ -68,16 +79,71 @@ void FollowDriveShown(SineServo& servo, double hz) {
 void RememberDrive(SineServo& servo, float drive, double hz) {
   servo.NewestDrive = (servo.NewestDrive + 1) % kRememberedDrives;
   servo.RecentDrives[servo.NewestDrive] = drive;
+  servo.RecentLogHz[servo.NewestDrive] = std::log(hz);
+  servo.RecentLogDrives[servo.NewestDrive] = std::log(std::max(drive, kLeastDrive));
   FollowDriveShown(servo, hz);
 }
 
 /// A loop without a past takes its input to show the drive it has, and starts no lower than the
 /// card can play.
-void RecallDrive(SineServo& servo, float& drive) {
+void RecallDrive(SineServo& servo, float& drive, double hz) {
   if (servo.DriveShown > 0) return;
   drive = std::max(drive, kLeastSoundingDrive);
   servo.DriveShown = drive;
   servo.RecentDrives.fill(servo.DriveShown);
+  servo.RecentLogHz.fill(std::log(hz));
+  servo.RecentLogDrives.fill(std::log(drive));
+  servo.Trend = {};
+}
+
+/// Ticks from the newest drive back to the one that the measurement of this tick answers: two ticks
+/// short of `TicksToShow` unrounded, which waits for a resonance of Q 25 to ring up as well, where
+/// here a structure's own ring-up is learnt as part of its gain. Half a tick either way does no
+/// harm; a whole tick either way, and the gain learnt follows the loop's own corrections, and the
+/// drive rings.
+double TicksToAnswer(double hz) {
+  constexpr double kSooner = 2;
+  return std::clamp(kDriveToInputTicks + kPeriodsToMiddle * kSineTicksPerSecond / hz - kSooner, 0.0,
+                    kRememberedDrives - 2.0);
+}
+
+/// A remembered value, `back` ticks before the newest, between the two ticks about it.
+double Remembered(const SineServo& servo, const std::array<double, kRememberedDrives>& values,
+                  double back) {
+  const int whole = static_cast<int>(back);
+  const double share = back - whole;
+  const auto at = [&](int ticks) {
+    return values[(servo.NewestDrive + kRememberedDrives - ticks) % kRememberedDrives];
+  };
+  return (1 - share) * at(whole) + share * at(whole + 1);
+}
+
+/// Along a sweep, the gain of a sharp resonance changes faster than the loop can follow by its
+/// error alone: across the half-power band of a mode of Q 50 swept at two octaves a minute it
+/// changes by some 10 dB a second, and the level would run over the demand on the way up the peak
+/// and under it on the way down by a third. So the structure's gain is learnt against the frequency
+/// from the latest measurements, each taken against the drive that it answers, and the drive
+/// follows the change that it foretells from one tick's frequency to the next at once; the error is
+/// left to work off only what that did not foresee. Wherever the frequency stands, or the governing
+/// channel changes, the gain is learnt afresh. Returns the change, in nepers, or none.
+std::optional<double> GainAhead(SineLoop& loop, const SinePlan& plan) {
+  auto& [sweep, input, servo, resonance] = loop;
+  const bool swept = plan.Mode() == SwpMode::kLog || plan.Mode() == SwpMode::kLinear;
+  const bool tracking = sweep.Freq >= kLeastForeseenHz && sweep.Sweeping && swept &&
+                        servo.FullLogged && !servo.GainHeld &&
+                        sweep.DwellState == DwellPhase::kDwelling && !plan.demonstration;
+  if (!tracking || servo.Trend.force != servo.SinForceGov) {
+    servo.Trend = {.force = servo.SinForceGov};
+    return std::nullopt;
+  }
+  const double answered = TicksToAnswer(sweep.Freq);
+  NoteGain(servo.Trend, Remembered(servo, servo.RecentLogHz, answered),
+           std::log(std::max(input.CtlAccel, kLeastDemand)) -
+               Remembered(servo, servo.RecentLogDrives, answered));
+  const std::optional<double> ahead =
+      GainChange(servo.Trend, servo.RecentLogHz[servo.NewestDrive], std::log(double{sweep.Freq}));
+  if (!ahead) return std::nullopt;
+  return std::clamp(*ahead, -kMostGainAhead, kMostGainAhead);
 }
 
 /// Nepers by which the drive stands above what the input shows of it so far.
@@ -190,10 +256,11 @@ float Patience(float hz) { return 12 / hz + 5; }
 
 std::optional<LoopFault> CorrectDrive(SineLoop& loop, const SinePlan& plan, float& drive) {
   auto& [sweep, input, servo, resonance] = loop;
-  RecallDrive(servo, drive);
+  RecallDrive(servo, drive, sweep.Freq);
   servo.PrevRef = std::max(servo.PrevRef, kLeastDemand);
-  const double corrected =
-      FeedForward(servo) * std::max(drive, kLeastDrive) * std::exp(ErrorStep(loop, plan, drive));
+  const double ahead = GainAhead(loop, plan).value_or(0);
+  const double corrected = FeedForward(servo) * std::max(drive, kLeastDrive) *
+                           std::exp(ErrorStep(loop, plan, drive) - ahead);
   auto next = static_cast<float>(std::min(corrected, double{kFullSineDrive}));
   servo.RefLvl = std::max(servo.RefLvl, kLeastDemand);
 

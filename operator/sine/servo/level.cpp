@@ -25,16 +25,11 @@ constexpr float kLeastJudgedShare = 0.01F;
 // a sensor on a loose mount, a failing connector or a cut cable does. Swept, it falls no faster
 // than past a resonance of Q 50, the sharpest that a test article is taken to have, whose response
 // falls by up to Q times the change of the log of the frequency. Such a resonance takes Q / (π f)
-// to catch up: meanwhile it reads low after a rise of the table's level, high after a fall, and
-// swept past it still rings at what it was, the more so the further the sweep moves within that
-// time: by up to ten times the square of Q times that move, in natural-log units, but never by
-// more than the last. That much lets such a resonance be swept past at 10 octaves/min.
+// to catch up: meanwhile it reads low after a rise of the table's level, and high after a fall.
 constexpr float kSharpestQ = 50;
-constexpr float kSweptRinging = 10;
-constexpr float kMostSweptRinging = 0.4F;
 // Of the least that the structure could still be putting on the sensor. Below the first, the
 // drive is held and the sweep waits until the measurements tell; below the second, once they have
-// told, the sensor has failed. A share read for a loose mount would raise the true force by its
+// told, the reading has fallen. A share read for a loose mount would raise the true force by its
 // inverse, so even a fall to half is a fall.
 constexpr float kDoubtfulForceShare = 0.9F;
 constexpr float kFallenForceShare = 0.75F;
@@ -44,6 +39,13 @@ constexpr float kForcePerGDrift = 0.0015F;
 // for a few ticks more, so that one odd measurement ends no run.
 constexpr float kPeriodsPerMeasurement = 5;
 constexpr float kLeastFallenTicks = 3;
+// Swept past, or met with a change of the table's level, a resonance rings on at its own frequency
+// and can beat against the drive, taking the reading down further still. Such a ring dies away
+// within Q / (π f), and while the frequency and the drive stay it goes on moving the reading, by
+// more than this share of the least the structure could be giving; a sensor's fall leaves the
+// reading still. A second is the longest waited, at low frequencies, where a ring lasts longer.
+constexpr float kRingMoves = 0.05F;
+constexpr float kLongestRingWait = 1;  // s
 
 bool Within(float level, float demand) {
   return level >= (1 - kLevelTolerance) * demand && level <= (1 + kLevelTolerance) * demand;
@@ -101,10 +103,30 @@ void AgeForceWatch(ForceWatch& watch, float hz, float table) {
   const float memory = std::exp(-1 / ticks_remembered);
   watch.Rise = watch.Rise * memory + std::max(change, 0.0F);
   watch.Fall = watch.Fall * memory + std::max(-change, 0.0F);
-  watch.Travel = watch.Travel * memory + travel;
   watch.PerG *= std::exp(-kSharpestQ * travel) * (1 - kForcePerGDrift);
   watch.Hz = hz;
   watch.Table = table;
+}
+
+/// A reading in doubt, `lagging` lbf for each g, one tick on: still falling while the measurements,
+/// and a ring that may have taken it down, have yet to tell; lost if it fell (`fallen`) and then
+/// stayed still; otherwise the structure's.
+ForceSignal JudgeFall(ForceWatch& watch, float hz, float lagging, bool fallen) {
+  const float ticks_per_second = static_cast<float>(kSineTicksPerSecond);
+  const float measured = kLeastFallenTicks + kPeriodsPerMeasurement / hz * ticks_per_second;
+  const auto ticks = static_cast<float>(++watch.FallenTicks);
+  if (ticks <= measured) return ForceSignal::kFalling;
+  if (!fallen) return ForceSignal::kSteady;
+  if (ticks <= measured + 1) {
+    watch.LowestRead = watch.HighestRead = lagging;
+  } else {
+    watch.LowestRead = std::min(watch.LowestRead, lagging);
+    watch.HighestRead = std::max(watch.HighestRead, lagging);
+  }
+  const float ring = std::min(kSharpestQ / (std::numbers::pi_v<float> * hz), kLongestRingWait);
+  if (ticks <= measured + ring * ticks_per_second) return ForceSignal::kFalling;
+  const bool moved = watch.HighestRead - watch.LowestRead >= kRingMoves * watch.PerG;
+  return moved ? ForceSignal::kSteady : ForceSignal::kLost;
 }
 
 }  // namespace
@@ -199,21 +221,21 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
     watch.FallenTicks = 0;
     return ForceSignal::kSteady;
   }
-  // Share of the least that the structure can be giving, allowing for a resonance that lags.
-  const float read = per_g * std::exp(watch.Rise) / watch.PerG;
-  if (read < kDoubtfulForceShare) {
-    const float patience = kLeastFallenTicks + kPeriodsPerMeasurement / sweep.Freq *
-                                                   static_cast<float>(kSineTicksPerSecond);
-    if (static_cast<float>(++watch.FallenTicks) <= patience) return ForceSignal::kFalling;
-    if (read < kFallenForceShare) return ForceSignal::kLost;
-    // Less of a fall, lasting where the frequency and the drive stood, is the structure's.
-    watch.PerG = 0;
+  // Against the least that the structure can be giving, allowing for a resonance that lags.
+  const float lagging = per_g * std::exp(watch.Rise);
+  if (lagging < kDoubtfulForceShare * watch.PerG) {
+    const bool fallen = lagging < kFallenForceShare * watch.PerG;
+    switch (JudgeFall(watch, sweep.Freq, lagging, fallen)) {
+      case ForceSignal::kFalling: return ForceSignal::kFalling;
+      case ForceSignal::kLost: return ForceSignal::kLost;
+      // Less of a fall, or one that a ring moved, lasting where the frequency and the drive
+      // stood, is the structure's.
+      case ForceSignal::kSteady: watch.PerG = 0; break;
+    }
   }
   watch.FallenTicks = 0;
   // What it reads now is no more than the structure could fall back from.
-  const float swept = kSharpestQ * watch.Travel;
-  const float passing = watch.Fall + std::min(kSweptRinging * swept * swept, kMostSweptRinging);
-  watch.PerG = std::max(watch.PerG, per_g * std::exp(-passing));
+  watch.PerG = std::max(watch.PerG, per_g * std::exp(-watch.Fall));
   return ForceSignal::kSteady;
 }
 

@@ -12,6 +12,19 @@ inline constexpr int kRememberedDrives = 64;
 
 enum class Direction { kDown, kUp };
 
+/// Measurements of the structure's gain that a sweep remembers, to foretell it a little way ahead.
+inline constexpr int kTrendSamples = 32;
+
+/// The structure's gain, as the input showed it, against the frequency of the drive that each
+/// measurement answers: a ring, in natural logarithms.
+struct GainTrend {
+  std::array<double, kTrendSamples> log_hz{};
+  std::array<double, kTrendSamples> log_gain{};
+  int newest = 0;
+  int count = 0;       ///< Filled, up to all of them.
+  bool force = false;  ///< Of the force, not the table's acceleration.
+};
+
 /// A break-point step is made with the drive all but off.
 /// The loop ticks every 25 ms.
 inline constexpr double kSineTicksPerSecond = 40;
@@ -65,7 +78,7 @@ struct SineInput {
 /// frequency or with the table's own motion.
 struct ForceWatch {
   /// lbf for each g: the least that the structure can still be putting on the sensor, from what it
-  /// has read. 0 until it has read something that tells.
+  /// has read, where none of its resonances rings on. 0 until it has read something that tells.
   float PerG = 0;
   float Hz = 0;     ///< The frequency at the latest tick watched.
   float Table = 0;  ///< The table's level then, g.
@@ -73,9 +86,11 @@ struct ForceWatch {
   // of the load may still be catching up with them: it reads low after a rise, high after a fall.
   float Rise = 0;
   float Fall = 0;
-  /// The frequency's recent travel, likewise: a resonance swept past still rings at what it was.
-  float Travel = 0;
   int FallenTicks = 0;  ///< Ticks for which it has read less than the structure could be giving.
+  // What it has read for each g, allowing for the lag, since the measurements told of the fall: a
+  // resonance that rang the reading down goes on moving it.
+  float LowestRead = 0;
+  float HighestRead = 0;
 };
 
 struct SineServo {
@@ -108,6 +123,10 @@ struct SineServo {
   std::array<float, kRememberedDrives> RecentDrives{};
   int NewestDrive = 0;
   float DriveShown = 0;  ///< The drive that the input is expected to show by now.
+  /// The natural logarithms of each remembered drive, and of the frequency at which it was played.
+  std::array<double, kRememberedDrives> RecentLogDrives{};
+  std::array<double, kRememberedDrives> RecentLogHz{};
+  GainTrend Trend;  ///< Along a sweep; forgotten wherever the frequency stands.
 };
 
 /// In the order in which a resonance is met.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/host/card_family.h"
+#include "library/device_store.h"
+#include "platform/host/settings.h"
 
 namespace dravek {
 namespace {
@@ -74,16 +76,22 @@ TEST(DeviceChoice, TakesTheStoredDevicesElseTheDirectDeviceOfACardThatPlaysAndCa
       {"case counts",
        desktop,
        {"PLUGHW:CARD=PCH,DEV=0", "", "PLUGHW:CARD=PCH,DEV=0"},
-       {kHdaPlug.name, kHdaPlug.name, kHdaPlug.name, kHda}},
+       {kHdaPlug.name, kHdaPlug.name, kHdaPlug.name, kHda, false, true},
+       true},
       {"input unplugged",
        {{kUsbPlug, kServer}, {kServer}},
        {kUsbPlug.name, "", kUsbPlug.name},
-       {kUsbPlug.name, "default", "default", "", false},
+       {kUsbPlug.name, "default", "default", "", false, true},
        true},
       {"output unplugged",
        {{kServer}, {kUsbPlug, kServer}},
        {kUsbPlug.name, "", kUsbPlug.name},
-       {"default", "default", "default", "", true},
+       {"default", "default", "default", "", true, true},
+       true},
+      {"unplugged, with another card there",
+       desktop,
+       {kUsbPlug.name, "", kUsbPlug.name},
+       {kHdaPlug.name, kHdaPlug.name, kHdaPlug.name, kHda, false, true},
        true},
   };
   for (const auto& test : cases) {
@@ -120,6 +128,34 @@ TEST(DeviceChoice, RemembersADetectedCardAndAChoiceThatIsUnpluggedForNow) {
   const DeviceLists both = {{kServer, kHdaPlug, kUsbPlug}, {kServer, kHdaPlug, kUsbPlug}};
   EXPECT_EQ(ChooseDevices(both, ignore),
             (DeviceChoice{kUsbPlug.name, kUsbPlug.name, kUsbPlug.name, kUsb}));
+}
+
+// The drive goes to whatever the other card is wired to, so the operator program is told which
+// devices stand in; and the card is used again when it is back.
+TEST(DeviceChoice, AChosenCardThatIsGoneKeepsItsPlaceWhileAnotherStandsIn) {
+  const Reporter ignore = [](const std::string&) {};
+  const DeviceLists with_usb = {{kServer, kHdaPlug, kUsbPlug}, {kServer, kHdaPlug, kUsbPlug}};
+  const DeviceLists without = {{kServer, kHdaPlug}, {kServer, kHdaPlug}};
+  const DeviceChoice usb{kUsbPlug.name, kUsbPlug.name, kUsbPlug.name, kUsb};
+  ASSERT_TRUE(
+      WriteDeviceNames({kUsbPlug.name, kUsbPlug.name, kUsbPlug.name, kUsbPlug.name}, ignore));
+  const auto stand_ins = [] {
+    const host::Settings store = host::ReadSettings();
+    return std::pair{store.Text(brantle::kDeviceKey, brantle::kOutputStandInValue),
+                     store.Text(brantle::kDeviceKey, brantle::kInputStandInValue)};
+  };
+
+  EXPECT_EQ(ChooseDevices(with_usb, ignore), usb);
+  EXPECT_EQ(stand_ins(), std::pair(std::optional<std::string>(), std::optional<std::string>()));
+
+  EXPECT_EQ(ChooseDevices(without, ignore),
+            (DeviceChoice{kHdaPlug.name, kHdaPlug.name, kHdaPlug.name, kHda, false, true}));
+  EXPECT_EQ(ReadDeviceNames().OutputDevice, kUsbPlug.name);
+  EXPECT_EQ(ReadDeviceNames().InputDevice, kUsbPlug.name);
+  EXPECT_EQ(stand_ins(), std::pair(std::optional(kHdaPlug.name), std::optional(kHdaPlug.name)));
+
+  EXPECT_EQ(ChooseDevices(with_usb, ignore), usb);
+  EXPECT_EQ(stand_ins(), std::pair(std::optional<std::string>(), std::optional<std::string>()));
 }
 
 TEST(DeviceChoice, TheChosenCardsOwnWordsGiveItsFamily) {

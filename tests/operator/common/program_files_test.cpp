@@ -151,6 +151,8 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
       {kShock, 88, {R"("12000000")"}, "The shaker's displacement rating of 12000000 In. is above"},
       // Break points that no single holds, and other numbers that cannot be read as they stand.
       {kRandom, 4, {"1E+39"}, "It holds 1E+39 where a number belongs"},
+      {kRandom, 6, {"NaN"}, "It holds NaN where a number belongs"},
+      {kSine, 9, {"-inf"}, "It holds -inf where a number belongs"},
       {kSine, 7, {"-1E+39"}, "It holds -1E+39"},
       {kSine, 7, {"20000"}, "Break point #3's frequency of 20000 Hz lies outside 2 to 10000 Hz"},
       {kSine, 1, {"1"}, "Break point #1's frequency of 1 Hz lies outside"},
@@ -186,6 +188,11 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
       {kSine, 3, {"-10"}, "Break point #1's acceleration of -10 g is below 0.001 g"},
       {kSine, 9, {"0.0001"}, "Break point #3's acceleration"},
       {kSine, 9, {"0"}, nullptr},
+      {kSine, 9, {"1E+30"}, "Break point #3's acceleration of 1E+30 g is above 9999999 g"},
+      {kSine, 9, {"9999999"}, nullptr},
+      // The graph would draw back and forth, and the sweep turn round; an equal one is a step.
+      {kSine, 4, {"2000"}, "Break point #3's frequency of 1000 Hz is below the 2000 Hz of the one"},
+      {kSine, 4, {"1000"}, nullptr},
       {kSine, 209, {"0"}, "The sweep rate of 0 oct/min is not above 0"},
       {kSine, 209, {"50"}, "The sweep rate of 50 oct/min lies outside 0 to 10 oct/min"},
       {kSine, 208, {"1", "2000"}, "The sweep rate of 2000 Hz/s"},

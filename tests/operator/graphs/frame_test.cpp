@@ -98,6 +98,8 @@ TEST_F(Frame, TitlesFollowUnitsResolutionAndDemonstrationMode) {
        [] { ShokMode = ShockScreen::kProgram; },
        {"Shock Response Spectrum", "1/12 Oct Analysis, Q=10", "Frequency (Hz)"},
        "Reference"},
+      // Peak responses, which no density title may claim.
+      {kShockResponseGraph, [] {}, {"Accel g"}, "PSD, g2/Hz"},
   };
   for (const auto& [graph, change, shown, absent] : cases) {
     Enter(graph);

@@ -1,9 +1,11 @@
 #include <array>
 #include <thread>
 
+#include "library/device_store.h"
 #include "library/engine_side.h"
 #include "library/operator_side.h"
 #include "operator/common/messages.h"
+#include "platform/host/settings.h"
 #include "tests/operator/random/run/run_fixture.h"
 #include "tests/rig/pulse_server.h"
 #include "tests/support/sandbox.h"
@@ -375,6 +377,30 @@ TEST_F(ThroughASoundServer, TheOperatorHearsOnceBeforeTheFirstStartThatOtherSoun
   driver_.ExpectBox("sound server");
   ASSERT_TRUE(PressTest());
   EXPECT_EQ(brantle::FetchStats()[brantle::SharedDrive], 1);
+  // A second box here would fail the test.
+  ASSERT_TRUE(Exit());
+  ASSERT_TRUE(PressTest());
+}
+
+TEST_F(Interlocks, AChosenCardThatIsGoneIsNamedBeforeTheFirstStartWithWhatStandsIn) {
+  const std::string usb = "plughw:CARD=CODEC,DEV=0";
+  ASSERT_FALSE(host::ChangeSettings([&](host::Settings& store) {
+    for (const char* value : {brantle::kOutputDeviceValue, brantle::kInputDeviceValue}) {
+      store.Set(brantle::kDeviceKey, value, usb);
+    }
+  }));
+  std::string told;
+  driver_.ExpectPrompt([&](forms::Prompt& box) {
+    told = box.Text();
+    EXPECT_FALSE(Works("RrunRunBut"));
+    box.Choose("OK");
+  });
+  ASSERT_TRUE(PressTest());
+  EXPECT_THAT(told, testing::HasSubstr("chosen for the shaker, \"" + usb + "\", are not there"));
+  EXPECT_THAT(told, testing::HasSubstr("The engine uses \"default\" in their place"));
+  // Kept, so that the card is used again when it is back.
+  EXPECT_EQ(host::ReadSettings().Text(brantle::kDeviceKey, brantle::kOutputDeviceValue), usb);
+  EXPECT_EQ(host::ReadSettings().Text(brantle::kDeviceKey, brantle::kInputDeviceValue), usb);
   // A second box here would fail the test.
   ASSERT_TRUE(Exit());
   ASSERT_TRUE(PressTest());

@@ -81,6 +81,8 @@ TEST_F(Loop, WalksThroughItsPhasesToTheFullTest) {
               ElementsAre("A/D Self Cal.", "Input Noise Test", "Servo Loop Test", "Ramp to Pretest",
                           "Pretest Equalize", "Pretest Adj", "Ramp To Full Test", "At Full Test"));
   EXPECT_EQ(TimesLogged("At Pretest"), 1);
+  // Logged once the channels have been measured at the full level.
+  ASSERT_TRUE(WaitForLog("At Full Test"));
   EXPECT_EQ(TimesLogged("At Full Test"), 1);
 
   // The profile's integrals are 2.06 in/s and 0.0075 in rms.

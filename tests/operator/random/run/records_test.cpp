@@ -135,6 +135,7 @@ TEST_F(Records, ACrashLeavesTheRunningTestOnTheDisk) {
   PgmName = "Running";
   ASSERT_TRUE(PressTest());
   ASSERT_TRUE(StartToFullTest());
+  ASSERT_TRUE(WaitForLog("At Full Test"));
   const RecordFiles last = kRandomRecords.LastTest();
   EXPECT_THAT(host::ReadFile(last.log).value_or(""), HasSubstr("At Full Test"));
   EXPECT_THAT(host::ReadFile(last.program).value_or(""), HasSubstr("Running"));

@@ -178,6 +178,35 @@ TEST_F(PulseEvaluation, AbortingAtAFaultShutsTheRunDownAndSaysWhy) {
   EXPECT_THAT(peer_.Log().TstLogLines, HasSubstr(", System Shutdown"));
 }
 
+// A full-test pulse is in the summary before anything acts on it, for a fault or an abort on it
+// saves the record; one whose signals are unfit is not averaged.
+TEST_F(PulseEvaluation, AFullTestPulseIsSummarisedBeforeItIsActedOnAndAnUnfitOneIsNotAveraged) {
+  RunSide& run = peer_.Run();
+  run.mode = RunMode::kFullTestFiring;
+  run.FtPulses = 2;
+  run.PulseCounted = run.JudgingFull = true;
+  run.PrevDmaxC = 1;  // so that only the acceleration can fail
+  peer_.ProgramPanels().motion.displacement = 10;
+  peer_.Log().AvgCh1Acc = 30;
+  peer_.Log().TstEndTime = "--";
+  user_.Find("ShokDmdAcc").SetCaption("30.00");
+  peer_.Receive(28, 28);
+  peer_.CalcRcvPulse();
+  EXPECT_NEAR(peer_.Log().AvgCh1Acc, 29, 0.05);
+  EXPECT_NE(peer_.Log().TstEndTime, "--");
+
+  ++run.FtPulses;
+  peer_.Log().TstEndTime = "--";
+  peer_.Log().TstSaved = false;
+  peer_.Receive(50, 50);
+  user_.ExpectMenu();
+  user_.ExpectBox("Accel Sig Too High, System abort");
+  peer_.CalcRcvPulse();
+  EXPECT_NEAR(peer_.Log().AvgCh1Acc, 29, 0.05);
+  EXPECT_THAT(peer_.Log().TstHdr[0], HasSubstr("   Avg. Ch1 pk Accel: 29.0 g\r\n"));
+  EXPECT_THAT(peer_.Log().TstHdr[0], testing::Not(HasSubstr("   Test End Time: --")));
+}
+
 TEST_F(PulseEvaluation, DemonstrationReceivesFiveTimesTheDrive) {
   peer_.Run().MisfireCnt = 2;
   auto& views = peer_.Views();

@@ -128,6 +128,28 @@ TEST_F(ShockDemo, APulseAtALoweredReferenceIsNeitherCountedNorAveraged) {
   EXPECT_EQ(AverageShown(Log()), average);
 }
 
+TEST_F(ShockDemo, ATestStoppedBeforeItsFirstFullPulseSaysItHadNoneAndKeepsNothingOfTheLast) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(RunToCompletion());
+  ASSERT_THAT(Log(), HasSubstr("   Full Test Pulses: 5\r\n"));
+  ASSERT_THAT(Log(), Not(HasSubstr("   Test End Time: --")));
+  driver_.Click("ShokStopBut");
+  ASSERT_TRUE(WaitForEndOfStop());
+
+  const int ramp_pulses = TimesLogged(", Equalize Pulse");
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitForLog(", Equalize Pulse", ramp_pulses + 1));
+  driver_.Click("ShokRunBut");
+  ASSERT_TRUE(WaitFor([this] { return Works("ShokStopBut"); }));
+  driver_.Click("ShokStopBut");
+  ASSERT_TRUE(WaitForEndOfStop());
+  for (const std::string_view line : {"   Full Test Pulses: 0\r\n", "   Avg. Ch1 pk Accel: --\r\n",
+                                      "   Avg. Ch2 pk Accel: --\r\n", "   Test End Time: --\r\n"}) {
+    EXPECT_THAT(Log(), HasSubstr(line));
+  }
+}
+
 TEST_F(ShockDemo, AnEngineLostDuringTheAutomaticTestEndsItAndNothingFiresAfter) {
   ASSERT_NO_FATAL_FAILURE(Open([] { PgmParm.repetition_seconds = 2; }));
   ASSERT_TRUE(PressTest());

@@ -112,6 +112,10 @@ TEST(ShockLogHeader, TheRunRewritesItsFiguresAndStatusOnly) {
   RefreshHeader(header, {.end_time = "3/7/26 9:20:00", .status = "Test Complete"});
   EXPECT_EQ(header[kEndTimeLine], "   Test End Time: 3/7/26 9:20:00");
   EXPECT_EQ(EndTimeOf(header), "3/7/26 9:20:00");
+  // A test with no full-test pulse has no average to show, and recalls none.
+  EXPECT_EQ(header[kAverageCh1Line], "   Avg. Ch1 pk Accel: --");
+  EXPECT_EQ(header[kAverageCh2Line], "   Avg. Ch2 pk Accel: --");
+  EXPECT_EQ(AverageOf(header, kAverageCh1Line), 0);
 }
 
 TEST(ShockLogLines, AFullTestEventFirstLogsThePulsesFiredSoFar) {

@@ -228,6 +228,40 @@ TEST_F(ShockGraphOnScreen, NothingIsDrawnOverATextOfTheTimeHistory) {
   ExpectTextsClear(Shown(), texts, page, unit);
 }
 
+// A line along a level label's row stops at the plot's edge and comes back after the number: "0"
+// must not read as "-0".
+TEST_F(ShockGraphOnScreen, NoLineStandsBeforeALevelLabel) {
+  const forms::Point unit = ScaleLike(screen.ShokGph, page);
+  std::vector<forms::TextMark> labels;
+  {
+    const GraphRegistration unshown(kShockTimeGraph, {});
+    GphPic = DatPic = &page;
+    ShokTsGph(reference, divisions);
+    for (const forms::TextMark& text : page.All<forms::TextMark>()) {
+      if (text.corner.x > 40 && text.corner.x < 80 && text.text.find_first_of("0123456789") == 0) {
+        labels.push_back(text);
+      }
+    }
+  }
+  ASSERT_GE(labels.size(), 5u);
+  const GraphRegistration shown_here(
+      kShockTimeGraph,
+      {.picture = &screen.ShokGph, .ShokTsGph = [this] { ShokTsGph(reference, divisions); }});
+  SelectGraph(kShockTimeGraph);
+  GphFrame();
+  DrawOverEverything(screen.ShokGph, 8000, 5800);
+  const forms::Snapshot shown = Shown();
+  // Two pixels at the edge are the frame's.
+  const double edge = 2 * forms::kTwipsPerPixel / unit.x;
+  for (const forms::TextMark& label : labels) {
+    page.SetTextFont(label.font);
+    const forms::Point corner = page.FromTwips(label.corner);
+    const forms::Rect before{edge, corner.y + 0.4 * page.TextHeight(), corner.x - edge,
+                             0.35 * page.TextHeight()};
+    EXPECT_EQ(shown.Count(kAnythingElse, before), 0) << label.text;
+  }
+}
+
 // Program files are unchecked, and the graphs are drawn inside the run.
 TEST_F(ShockGraphOnScreen, NonsenseInTheSettingsNeverStopsTheProgram) {
   const double wild[] = {0, -1, 1e-300, 1e30, 1e300, INFINITY, -INFINITY, NAN, 10};

@@ -46,8 +46,8 @@ TEST_F(TimeTraces, ChannelsAreDrawnInGLessTheirOffsetWithTheirPeaks) {
   Draw();
   EXPECT_NEAR(*TimeLevelAt(kTrace1Color, PeakX()), 30, 0.05);
   EXPECT_NEAR(*TimeLevelAt(kTrace2Color, PeakX()), 15, 0.05);
-  EXPECT_THAT(page.Texts(kTrace1Color), ElementsAre("30.12"));
-  EXPECT_THAT(page.Texts(kTrace2Color), ElementsAre("15.00"));
+  EXPECT_THAT(page.Texts(kTrace1Color), ElementsAre("30.12 gpk"));
+  EXPECT_THAT(page.Texts(kTrace2Color), ElementsAre("15.00 gpk"));
   GphTbl[kShockTimeGraph].x_from = 0;
   Draw();
   EXPECT_NEAR(*TimeLevelAt(kTrace1Color, TimeAt(-2.5, 0).x), 0, 1e-9);  // Flat before the frame.
@@ -96,7 +96,7 @@ TEST_F(TimeTraces, NothingIsDrawnOfAPulseNotReceivedButItsPeaksStay) {
   Draw();
   EXPECT_THAT(page.Lines(kTrace1Color), IsEmpty());
   EXPECT_THAT(page.Lines(kTrace2Color), IsEmpty());
-  EXPECT_THAT(page.Texts(kTrace1Color), ElementsAre("30.12"));
+  EXPECT_THAT(page.Texts(kTrace1Color), ElementsAre("30.12 gpk"));
 
   // A calibration run writes no peaks, and channel 1 keeps its offset.
   setup.received = setup.calibration_run = true;

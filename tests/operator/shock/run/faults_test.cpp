@@ -24,7 +24,7 @@ class ShockFaults : public Faults<ShockRig> {
   }
 
   FaultWords Words() const override {
-    return {.engine = "Software Driver Problem",
+    return {.engine = "Software Driver Problem|DSP engine stopped",
             .unit_silent = "Message 7001",
             .emergency_stop = "Ext Emergency stop",
             .sensor_cut = "Accel Sig Low"};

@@ -128,7 +128,10 @@ TEST_P(ShockShipped, FiresItsFullPulsesAtItsLevelWithTheSignItAsksFor) {
   EXPECT_GT(sign * Reading("DetCh1Acc"), 0) << Log();
   // A test of the wrong sign must not be logged as correct: the summary's average is the table's.
   EXPECT_NEAR(logged, sign * level, 0.03 * level) << Log();
+  // The README's picture of the shock screen is this one: the summary in the log box, as a test
+  // leaves it.
   if (const char* folder = std::getenv("SHOCK_GRAPH_PICTURES")) {
+    driver_.Click("ShokTstLog", {.modifiers = forms::kCtrl});
     driver_.Screenshot(std::filesystem::path(folder) / (std::string(c.name) + ".png"));
   }
   // The shipped program opens on the time history, where the last pulse shows its control trace.

@@ -1,7 +1,10 @@
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "library/operator_side.h"
 #include "operator/common/messages.h"
 #include "operator/common/test_state.h"
 #include "tests/operator/shock/run/run_fixture.h"
@@ -102,6 +105,33 @@ TEST_F(ShockWaysOut, ALostEngineEndsAnAutomaticTestBeforeTheOperatorIsTold) {
   ASSERT_TRUE(WaitForEndOfStop());
   ExpectSilenced(commands);
   EXPECT_TRUE(Works("ShokRunBut"));
+}
+
+TEST_F(ShockWaysOut, AnEngineLostInTheEqualisationIsToldAndLoggedWithTheDriveCutAndANewOne) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(StartUntil(", Equalize Pulse"));
+  const size_t commands = bench_.unit.Commands().size();
+  const int lost = brantle::EngineProcessId();
+  std::string told;
+  bool cut = false, engine_again = false;
+  driver_.ExpectPrompt([&](forms::Prompt& box) {
+    told = box.Text();
+    cut = !bench_.unit.DriveConnected();
+    // Its help says that the engine has been started again.
+    const int now = brantle::EngineProcessId();
+    engine_again = now > 0 && now != lost && ::kill(now, 0) == 0;
+    box.Choose("OK");
+  });
+  KillEngine();
+  ASSERT_TRUE(WaitFor([&] { return !told.empty(); }, Seconds(30))) << Log();
+  EXPECT_THAT(told, testing::HasSubstr(kEngineLostText));
+  EXPECT_THAT(told, testing::HasSubstr("Re-start this test"));
+  EXPECT_TRUE(cut);
+  EXPECT_TRUE(engine_again);
+  ASSERT_TRUE(WaitForEndOfStop());
+  ExpectSilenced(commands);
+  EXPECT_EQ(TimesLogged(", Engine Stopped, Shut down"), 1) << Log();
+  EXPECT_LT(Log().find(", Engine Stopped"), Log().find(", System Shutdown"));
 }
 
 TEST_F(ShockWaysOut, AUnitThatNeverConfirmsTheCutEndsTheStopWithMessage7001) {

@@ -64,7 +64,7 @@ TEST_F(SineGrid, WhatCannotBeCalculatedChangesNothing) {
   const BreakPointTable before = BkptTbl;
   Enter("SAcl(1)", "10.000");
   for (const auto& [cell, typed] :
-       {std::pair{"SVel(1)", "0"}, {"SDsp(1)", "-1"}, {"SAcl(1)", "1e99"}}) {
+       {std::pair{"SVel(1)", "0"}, {"SDsp(1)", "-1"}, {"SAcl(1)", "1e99"}, {"SAcl(1)", "1e30"}}) {
     user_.ExpectBox("Calculation error");
     Enter(cell, typed);
   }

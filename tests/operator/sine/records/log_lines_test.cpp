@@ -76,6 +76,17 @@ TEST(SineLog, ADateReachesThePaperWithTheNextLine) {
   EXPECT_THAT(log.Texts().PrtLog, HasSubstr("Full Test\r\n09:05:07          ---- 03/07/25"));
 }
 
+TEST(SineLog, EveryPrintedLogBeginsWithTheRunsHeaderOnce) {
+  for (const int lines : {0, 1, 3}) {
+    SineLog log("Bracket\r\nmemo\r\nKR-560", false);
+    for (int line = 0; line < lines; ++line) log.Add(SinLogKind::kMeasurement, Entry());
+    const std::string paper = SineLogForPaper("Bracket\r\nmemo\r\nKR-560", log.Texts().PrtLog);
+    EXPECT_THAT(paper, StartsWith("Bracket\r\nmemo\r\nKR-560\r\n")) << lines << " lines";
+    EXPECT_EQ(paper.find("Bracket", 1), std::string::npos) << lines << " lines";
+    EXPECT_THAT(paper, EndsWith(log.Texts().PrtLog));
+  }
+}
+
 TEST(SineLog, AStoredLogGoesOnAsIfItHadNeverBeenPutAway) {
   using enum SinLogKind;
   const std::vector<SinLogKind> tests[] = {

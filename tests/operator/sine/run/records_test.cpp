@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <map>
 
 #include "platform/host/files.h"
@@ -97,6 +98,26 @@ TEST_F(SineRecords, ASavedTestRecallsWithTheSameLogAndTracesAndGoesOn) {
   driver_.ExpectBox("This test not saved, save now?", "No");
   ASSERT_TRUE(Exit());
   EXPECT_EQ(Reading("SpgmCh1Sen"), 100);
+}
+
+TEST_F(SineRecords, ThePrintedLogOfARunBeginsWithItsProgramMemoAndShaker) {
+  ASSERT_NO_FATAL_FAILURE(RunATest());
+  const std::filesystem::path pdf = support::Sandbox() / "sine_log.pdf";
+  driver_.ExpectMenu("Print Test Log");
+  driver_.ExpectPrintDialog(pdf);
+  driver_.Click("LogPrintBut");
+  const std::vector<std::string> pages = forms::PdfPages(pdf);
+  ASSERT_FALSE(pages.empty());
+  const std::string& first = pages.front();
+  const size_t columns = first.find("Cntl");
+  ASSERT_NE(columns, std::string::npos) << first;
+  for (const std::string& named : {PgmName, PgmMemo, Vsys.name}) {
+    ASSERT_FALSE(named.empty());
+    EXPECT_LT(first.find(named), columns) << named << " in\n" << first;
+  }
+  if (const char* folder = std::getenv("SINE_LOG_PDF")) {
+    std::filesystem::copy_file(pdf, folder, std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 TEST_F(SineRecords, TheLastTestSurvivesEnteringAgainAndTheWarningOfItsOwnRecall) {

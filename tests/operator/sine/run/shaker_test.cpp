@@ -671,11 +671,12 @@ INSTANTIATE_TEST_SUITE_P(, SineForceCut,
 /// failing connector, while force governs; a share of 0 is a cut cable.
 struct ForceFall {
   const char* name;
-  bool swept;    ///< Up through the load's resonance at 3 oct/min, rather than a dwell on it.
+  bool swept;    ///< Up through the load's resonance, rather than a dwell on it.
   double share;  ///< Of the true force that the sensor reads after the fall.
   float g;       ///< The demand, against a limit of 1 lbf.
   bool in_ci;
   double load_hz = kLoadHz;  ///< The load's resonance, at or below the top of the sweep.
+  float rate = 3;            ///< oct/min
 };
 
 void PrintTo(const ForceFall& fall, std::ostream* out) { *out << fall.name; }
@@ -701,7 +702,7 @@ class SineForceFall : public SineShaking, public testing::WithParamInterface<For
     const auto bottom = static_cast<float>(kBottom * fall.load_hz);
     const auto top = static_cast<float>(kTop * fall.load_hz);
     const TestProgram sweep = ForceLimited(
-        Swept({{bottom, fall.g}, {top, fall.g}}, SwpMode::kLog, 3, 0.5), kLimit, kMvPerLbf);
+        Swept({{bottom, fall.g}, {top, fall.g}}, SwpMode::kLog, fall.rate, 0.5), kLimit, kMvPerLbf);
     if (Result opened = Open(sweep); !opened) return opened;
     if (Result sweeping = StartSweep(); !sweeping) return sweeping;
     return WaitFor([&] { return Frequency() > kFallAbove * fall.load_hz && governs(); }, 30s);
@@ -757,6 +758,10 @@ INSTANTIATE_TEST_SUITE_P(, SineForceFall,
                                  {"InASweepByACut", true, 0, 2, false},
                                  {"InASweepAt30HzByACut", true, 0, 2, false, 30},
                                  {"InASweepAt30HzToAThird", true, 1.0 / 3, 2, false, 30},
+                                 // Where a resonance of Q 50 could ring down by half as it is
+                                 // passed, even at an octave a minute.
+                                 {"InASweepAt30HzToAHalf", true, 0.5, 5, true, 30},
+                                 {"InASlowSweepAt30HzToAHalf", true, 0.5, 5, false, 30, 1},
                              },
                              &ForceFall::in_ci)),
                          [](const auto& fall) { return fall.param.name; });

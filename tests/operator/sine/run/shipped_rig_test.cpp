@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "operator/sine/mode/sine_mode.h"
 #include "tests/operator/sine/run/run_fixture.h"
@@ -50,6 +51,8 @@ std::vector<ShippedCase> ShippedCases() {
   return support::LoopCases(kShippedCases, &ShippedCase::ci);
 }
 
+constexpr double kPictureHz = 14;
+
 /// The sweep's accuracy; the meter may be off by half its last digit besides.
 constexpr double kToleranceDb = 0.25, kMeterDigit = 0.01;
 
@@ -94,11 +97,16 @@ TEST_P(SineShipped, FollowsItsProfileAndShowsTheLevelTheTableFelt) {
   std::vector<Sample> samples;
   if (const auto sample = Now()) samples.push_back(*sample);
   driver_.Click("FrqRightAroBut(0)");
+  // The README's picture of the sine screen is this one, as the sweep passes 14 Hz.
+  const char* picture = std::getenv("SINE_RUN_PICTURE");
   // Up to that frequency, or to the top of the profile, where the sweep turns.
   double highest = Frequency();
   while (Frequency() < GetParam().sweep_to_hz && Frequency() >= highest) {
     highest = Frequency();
     ASSERT_TRUE(ScrnRunState == RunState::kRunning) << Log();
+    if (picture && Frequency() >= kPictureHz) {
+      driver_.Screenshot(std::exchange(picture, nullptr));
+    }
     forms::Wait(2s);
     if (const auto sample = Now()) samples.push_back(*sample);
   }

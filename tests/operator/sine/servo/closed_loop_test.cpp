@@ -162,9 +162,9 @@ SineModel SweptThroughTheLoad(double lbf_per_g, double hz, double q, double rate
 TEST(SineLoop, AHealthyForceSensorSweptThroughSharpResonancesKeepsTheRun) {
   const struct {
     double hz, q, rate, second_hz = 0;
-  } cases[] = {{25, 50, 1},   {25, 50, 3},    {25, 50, 10},     {60, 50, 3},
-               {60, 50, 10},  {250, 50, 1},   {250, 50, 3},     {250, 50, 10},
-               {2000, 50, 3}, {2000, 50, 10}, {300, 20, 3, 330}};
+  } cases[] = {{25, 50, 1},  {25, 50, 3},   {25, 50, 10},  {30, 50, 1},    {30, 50, 3},
+               {40, 50, 3},  {60, 50, 3},   {60, 50, 10},  {100, 50, 3},   {250, 50, 1},
+               {250, 50, 3}, {250, 50, 10}, {2000, 50, 3}, {2000, 50, 10}, {300, 20, 3, 330}};
   for (const auto& [hz, q, rate, second_hz] : cases) {
     SineModel model = SweptThroughTheLoad(0.05, hz, q, rate, second_hz);
     model.Run(3600);
@@ -176,10 +176,11 @@ TEST(SineLoop, AHealthyForceSensorSweptThroughSharpResonancesKeepsTheRun) {
 TEST(SineLoop, AForceSensorThatFallsInPartEndsTheRunBeforeTheForceRises) {
   constexpr double kLbfPerG = 0.2, kLimit = 1;
   // At 30 Hz even 1 oct/min is fast for a resonance of Q 50, which may then ring down by half as
-  // it is passed: there only a deeper fall tells.
+  // it is passed: there the watch waits for the ring to show.
   const struct {
     double hz, share, rate = 3;
-  } cases[] = {{300, 0.5}, {300, 1.0 / 3}, {300, 0.1}, {3000, 0.5}, {30, 1.0 / 3, 1}, {30, 0.1}};
+  } cases[] = {{300, 0.5}, {300, 1.0 / 3},   {300, 0.1}, {3000, 0.5},  {30, 0.5, 1},
+               {30, 0.5},  {30, 1.0 / 3, 1}, {30, 0.1},  {20, 0.5, 1}, {300, 0.5, 10}};
   for (const auto& [hz, share, rate] : cases) {
     SineModel model = SweptThroughTheLoad(kLbfPerG, hz, 5, rate);
     // On the way up to the peak, where force governs and a reading believed would let it rise.

@@ -207,7 +207,7 @@ class SineForceWatch : public testing::Test {
  protected:
   static constexpr float kHz = 300, kDemand = 2, kLimit = 0.15F, kLbfPerG = 1;
 
-  SineForceWatch() : plan_(PlanFor(ForceLimited(Steady({{kHz, kDemand}}), kLimit, 10))) {
+  SineForceWatch() {
     loop_.sweep.Freq = kHz;
     loop_.servo.RefLvl = kDemand;
     loop_.servo.ServoOn = true;
@@ -229,7 +229,9 @@ class SineForceWatch : public testing::Test {
     return signal;
   }
 
-  SinePlan plan_;
+  // The plan refers to its program, so the program lives as long as the fixture.
+  const TestProgram program_ = ForceLimited(Steady({{kHz, kDemand}}), kLimit, 10);
+  SinePlan plan_ = PlanFor(program_);
   SineLoop loop_;
 };
 
@@ -243,8 +245,15 @@ TEST_F(SineForceWatch, ACutSensorEndsTheRunEvenWhereTheLimitHoldsTheTableFarDown
 
 TEST_F(SineForceWatch, AReadingThatFallsByHalfOrMoreEndsTheRunWithinAFewTicks) {
   const float notch = kLimit / kLbfPerG;
+  // Three ticks and a measurement of five periods for the fall to show, and the time of a Q 50
+  // ring, Q / (π f), to show that no ring took the reading down.
+  const int told =
+      static_cast<int>(std::ceil(3 + 5 / kHz * 40 + 50 / (std::numbers::pi * kHz) * 40));
   for (const float share : {0.5F, 1.0F / 3, 0.1F}) {
-    loop_.servo = {.RefLvl = kDemand, .ServoOn = true};
+    loop_ = {};
+    loop_.sweep.Freq = kHz;
+    loop_.servo.RefLvl = kDemand;
+    loop_.servo.ServoOn = true;
     ASSERT_EQ(TicksOf(20, notch, kLimit), ForceSignal::kSteady);
     EXPECT_EQ(Tick(notch, share * kLimit), ForceSignal::kFalling) << share;
     EXPECT_TRUE(ForceInDoubt(loop_.servo)) << "the sweep waits";
@@ -254,7 +263,7 @@ TEST_F(SineForceWatch, AReadingThatFallsByHalfOrMoreEndsTheRunWithinAFewTicks) {
       signal = Tick(notch, share * kLimit);
     }
     EXPECT_EQ(signal, ForceSignal::kLost) << share;
-    EXPECT_LE(ticks, 5) << share;
+    EXPECT_LE(ticks, told + 1) << share;
   }
 }
 

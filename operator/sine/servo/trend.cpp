@@ -1,0 +1,101 @@
+#include "operator/sine/servo/trend.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+/// A sweep has to be foreseen soon after it starts, and where it turns at an end.
+constexpr int kLeastTrendSamples = 12;
+
+/// Under this span of frequency, in nepers, the samples say more of their noise than of a trend: a
+/// sweep of an octave a minute covers it in about a quarter of a second.
+constexpr double kLeastSpan = 0.003;
+
+/// The inverse of a mode's power gain, `(1 - f²/f0²)² + f²/(f0² Q²)`, is a parabola in the square
+/// of the frequency, on both of its flanks and over its peak alike; so is that of a rigid
+/// structure. So a parabola fitted to it over the latest samples foretells a resonance that they
+/// have only begun to climb. `a + b x + c x²`, with x the square of the frequency in spans from the
+/// newest sample's.
+struct Parabola {
+  double newest = 0, span = 1;
+  std::array<double, 3> coefficients{};
+
+  double Power(double log_hz) const {
+    const double x = (std::exp(2 * log_hz) - newest) / span;
+    return coefficients[0] + x * (coefficients[1] + x * coefficients[2]);
+  }
+};
+
+/// Solves the normal equations by elimination; false when they are singular.
+bool Solve(std::array<std::array<double, 4>, 3>& rows) {
+  for (size_t pivot = 0; pivot < 3; ++pivot) {
+    if (std::abs(rows[pivot][pivot]) < 1e-12) return false;
+    for (size_t row = pivot + 1; row < 3; ++row) {
+      const double factor = rows[row][pivot] / rows[pivot][pivot];
+      for (size_t column = pivot; column < 4; ++column) {
+        rows[row][column] -= factor * rows[pivot][column];
+      }
+    }
+  }
+  for (size_t pivot = 3; pivot-- > 0;) {
+    for (size_t column = pivot + 1; column < 3; ++column) {
+      rows[pivot][3] -= rows[pivot][column] * rows[column][3];
+    }
+    rows[pivot][3] /= rows[pivot][pivot];
+  }
+  return true;
+}
+
+std::optional<Parabola> Fit(const GainTrend& trend) {
+  const int used = trend.count;
+  if (used < kLeastTrendSamples) return std::nullopt;
+  double lowest = 1e9, highest = -1e9;
+  for (int j = 0; j < used; ++j) {
+    const double u = trend.log_hz[(trend.newest + kTrendSamples - j) % kTrendSamples];
+    lowest = std::min(lowest, u);
+    highest = std::max(highest, u);
+  }
+  if (highest - lowest < kLeastSpan) return std::nullopt;
+  Parabola parabola{.newest = std::exp(2 * trend.log_hz[trend.newest]),
+                    .span = std::exp(2 * highest) - std::exp(2 * lowest)};
+  std::array<std::array<double, 4>, 3> rows{};
+  for (int j = 0; j < used; ++j) {
+    const int i = (trend.newest + kTrendSamples - j) % kTrendSamples;
+    const double x = (std::exp(2 * trend.log_hz[i]) - parabola.newest) / parabola.span;
+    const double power = std::exp(-2 * trend.log_gain[i]);
+    // Each sample counts by its share, not by its size: a peak's own are the smallest.
+    const double weight = 1 / (power * power);
+    const std::array<double, 3> powers{1, x, x * x};
+    for (size_t row = 0; row < 3; ++row) {
+      for (size_t column = 0; column < 3; ++column) {
+        rows[row][column] += weight * powers[row] * powers[column];
+      }
+      rows[row][3] += weight * powers[row] * power;
+    }
+  }
+  if (!Solve(rows)) return std::nullopt;
+  for (size_t i = 0; i < 3; ++i) parabola.coefficients[i] = rows[i][3];
+  return parabola;
+}
+
+}  // namespace
+
+void NoteGain(GainTrend& trend, double log_hz, double log_gain) {
+  trend.newest = (trend.newest + 1) % kTrendSamples;
+  trend.log_hz[trend.newest] = static_cast<float>(log_hz);
+  trend.log_gain[trend.newest] = static_cast<float>(log_gain);
+  trend.count = std::min(trend.count + 1, kTrendSamples);
+}
+
+std::optional<double> GainChange(const GainTrend& trend, double from, double to) {
+  const std::optional<Parabola> parabola = Fit(trend);
+  if (!parabola) return std::nullopt;
+  const double from_power = parabola->Power(from), to_power = parabola->Power(to);
+  if (!(from_power > 0 && to_power > 0)) return std::nullopt;
+  return -0.5 * std::log(to_power / from_power);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,110 @@
+#include <array>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tests/operator/random/run/run_fixture.h"
+#include "tests/operator/random/spectra/spectra.h"
+#include "tests/support/loop_cases.h"
+
+// The level that the meter shows and the log writes, against the table's, from the arrival at the
+// full test on. The servo's and the channels' own averages hold the way up for a minute; what the
+// operator reads must not.
+//
+// CI plays the fine range, where those averages are longest; the whole table runs with
+//   QUORVEL_LOOP_MATRIX=1 build/tests/random_levels_test
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+using spectra::Decibels;
+
+// As the table's level is judged, over the last few seconds.
+constexpr auto kTrueSpan = 4s;
+constexpr double kMostErrorDb = 0.5;
+
+struct LevelCase {
+  const char* name;
+  Resolution resolution;
+  const spectra::Profile* profile;
+  bool in_ci;
+};
+
+std::ostream& operator<<(std::ostream& out, const LevelCase& c) { return out << c.name; }
+
+const LevelCase kLevelCases[] = {
+    {"Fine", Resolution::kFine, &spectra::kLowBand, true},
+    {"TwoHz", Resolution::k2Hz, &spectra::kStandard, false},
+    {"SixHz", Resolution::k6Hz, &spectra::kStandard, false},
+    {"TenHz", Resolution::k10Hz, &spectra::kStandard, false},
+};
+
+class ShownLevels : public RigRun, public testing::WithParamInterface<LevelCase> {
+ protected:
+  /// Control, channel 1 and channel 2, of the newest line of the log with this comment.
+  std::array<double, 3> Logged(std::string_view comment) const {
+    const std::string log = Log();
+    const size_t at = log.find(comment);
+    EXPECT_NE(at, std::string::npos) << log;
+    std::istringstream line(log.substr(log.rfind('\n', at) + 1));
+    std::string time;
+    std::array<double, 3> levels{};
+    line >> time >> levels[0];
+    line.ignore(1);  // A commanded level ends in "c".
+    line >> levels[1] >> levels[2];
+    return levels;
+  }
+
+  /// Each of the table's channels, against what the log wrote of it.
+  void ExpectLogged(std::string_view comment, bool control_measured) {
+    const rig::Recording recording = bench_.Last(kTrueSpan);
+    const std::array<double, 3> logged = Logged(comment);
+    const double channel1 = rig::Rms(recording.g[0]);
+    const double channel2 = rig::Rms(recording.g[1]);
+    std::cout << "[ measured ] " << comment << ": logged " << logged[0] << ' ' << logged[1] << ' '
+              << logged[2] << ", true " << channel1 << ' ' << channel2 << std::endl;
+    if (control_measured) {
+      EXPECT_NEAR(Decibels(logged[0] / channel1), 0, kMostErrorDb) << comment;
+    }
+    EXPECT_NEAR(Decibels(logged[1] / channel1), 0, kMostErrorDb) << comment;
+    EXPECT_NEAR(Decibels(logged[2] / channel2), 0, kMostErrorDb) << comment;
+  }
+};
+
+TEST_P(ShownLevels, FollowTheTableFromTheArrivalAtFullTest) {
+  BkptTbl = {};
+  std::ranges::copy(*GetParam().profile, BkptTbl.begin() + 1);
+  PgmParm.resolution = GetParam().resolution;
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest(150s));
+  // Once the channels have been measured at the full level.
+  ASSERT_TRUE(WaitForLog("At Full Test", 1, 10s));
+  ExpectLogged("At Full Test", false);
+
+  // From 10 s on, while the long averages would still be a dB or more under the table.
+  forms::Wait(10s);
+  double worst_db = 0;
+  for (int second = 0; second <= 20; ++second) {
+    const double error =
+        Decibels(Reading("RrunAccelMeter") / rig::Rms(bench_.Last(kTrueSpan).g[0]));
+    if (std::abs(error) > std::abs(worst_db)) worst_db = error;
+    if (second % 10 == 0) {
+      driver_.Click("LogMarkBut");
+      ExpectLogged("Mark Log", true);
+    }
+    forms::Wait(1s);
+  }
+  std::cout << "[ measured ] meter against the table, worst dB: " << worst_db << std::endl;
+  EXPECT_LE(std::abs(worst_db), kMostErrorDb);
+  EXPECT_EQ(Status(), "At Full Test") << Log();
+  ASSERT_TRUE(Stop());
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomRun, ShownLevels,
+                         testing::ValuesIn(support::LoopCases(kLevelCases, &LevelCase::in_ci)),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace quorvel

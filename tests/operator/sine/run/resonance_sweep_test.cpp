@@ -1,0 +1,106 @@
+// Sweeps through a sharp resonance, judged by what the table really did at the control sensor.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+
+#include "tests/operator/sine/programs/programs.h"
+#include "tests/operator/sine/run/run_fixture.h"
+#include "tests/operator/sine/run/tones.h"
+#include "tests/support/loop_cases.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace sine_programs;
+
+/// A log sweep through the resonance of the control sensor, a quarter of an octave either side of
+/// it.
+struct ResonantSweep {
+  const char* name;
+  rig::Channel sensor;
+  float g;
+  double octaves_per_minute;
+  double cycles;      ///< Up and down; the rig keeps some 90 s of the table's motion.
+  double most_error;  ///< Share of the level by which any tone of the sweep may stand off it.
+  bool in_ci = false;
+};
+
+void PrintTo(const ResonantSweep& sweep, std::ostream* out) { *out << sweep.name; }
+
+constexpr double kLongestRecording = 85;  // s
+constexpr double kTolerance = 0.1;
+constexpr double kFlatTolerance = 0.016;
+/// Where the loop does not hold the tolerance, it is held to what it does, so as to get no worse.
+constexpr double kQ50At4 = 0.2, kQ25At87HzAt4 = 0.13, kFixtureQ25At87HzAt4 = 0.15, kQ10At8 = 0.15;
+
+constexpr rig::Channel Spring(double hz, double q) { return {.resonance_hz = hz, .q = q}; }
+constexpr rig::Channel Fixture(double hz, double q) {
+  return {.resonance_hz = hz, .q = q, .local_mode = true};
+}
+
+/// CI sweeps up and down once through a mode of each kind; the whole table runs with
+/// QUORVEL_LOOP_MATRIX=1, in some four minutes three at a time.
+std::vector<ResonantSweep> ResonantSweeps() {
+  const ResonantSweep all[] = {
+      {"Q50At300HzAt2OctavesAMinute", Spring(300, 50), 5, 2, 1, kTolerance, true},
+      {"FixtureQ25At87HzAt2OctavesAMinute", Fixture(87, 25), 2, 2, 1, kTolerance, true},
+      {"Q50At300HzAt1OctaveAMinute", Spring(300, 50), 5, 1, 1, kTolerance},
+      {"Q50At300HzAt2OctavesAMinuteTwice", Spring(300, 50), 5, 2, 2, kTolerance},
+      {"Q50At300HzAt4OctavesAMinute", Spring(300, 50), 5, 4, 2, kQ50At4},
+      {"FixtureQ50At300HzAt2OctavesAMinute", Fixture(300, 50), 5, 2, 2, kTolerance},
+      {"Q25At300HzAt4OctavesAMinute", Spring(300, 25), 5, 4, 2, kTolerance},
+      {"Q25At87HzAt1OctaveAMinute", Spring(87, 25), 10, 1, 1, kTolerance},
+      {"Q25At87HzAt4OctavesAMinute", Spring(87, 25), 10, 4, 2, kQ25At87HzAt4},
+      {"FixtureQ25At87HzAt4OctavesAMinute", Fixture(87, 25), 2, 4, 2, kFixtureQ25At87HzAt4},
+      {"Q10At87HzAt4OctavesAMinute", Spring(87, 10), 10, 4, 2, kTolerance},
+      {"FixtureQ10At300HzAt8OctavesAMinute", Fixture(300, 10), 2, 8, 2, kQ10At8},
+      {"FlatAt4OctavesAMinute", {}, 5, 4, 2, kFlatTolerance},
+  };
+  return support::LoopCases(all, &ResonantSweep::in_ci);
+}
+
+class SineResonantSweep : public SineRig, public testing::WithParamInterface<ResonantSweep> {};
+
+TEST_P(SineResonantSweep, HoldsTheLevelThroughTheResonance) {
+  const ResonantSweep& sweep = GetParam();
+  constexpr double kQuarterOctave = 1.189207;  // 2^(1/4)
+  const float hz =
+      sweep.sensor.resonance_hz > 0 ? static_cast<float>(sweep.sensor.resonance_hz) : 300;
+  rig::Shaker shaker = bench_.GetShaker();
+  shaker.channels[0] = sweep.sensor;
+  bench_.SetShaker(shaker);
+  LoadInto(Program, Swept({{static_cast<float>(hz / kQuarterOctave), sweep.g},
+                           {static_cast<float>(hz * kQuarterOctave), sweep.g}},
+                          SwpMode::kLog, sweep.octaves_per_minute, sweep.cycles));
+  ASSERT_TRUE(PressTest());
+  driver_.Click("SrunServoOnBut");
+  ASSERT_TRUE(WaitFor([this] { return Works("FrqRightAroBut(1)"); }, 30s));
+  const auto from = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitForLog("Man. Sht Dn", 1, 150s));
+  const double seconds = rig::Seconds(std::chrono::steady_clock::now() - from).count();
+  ASSERT_LT(seconds, kLongestRecording) << "longer than the rig remembers";
+  ASSERT_TRUE(WaitForEndOfStop());
+
+  rig::Recording recording = bench_.Since(from);
+  recording.g[0].resize(
+      std::min(recording.g[0].size(), static_cast<size_t>(seconds * recording.rate)));
+  const std::vector<Tone> tones = TonesOf(recording, 1);
+  ASSERT_FALSE(tones.empty()) << Log();
+  const auto [low, high] = std::ranges::minmax(tones, {}, &Tone::g);
+  std::cout << "  " << sweep.name << ": " << 100 * (high.g / sweep.g - 1) << " % at " << high.hz
+            << " Hz, " << 100 * (low.g / sweep.g - 1) << " % at " << low.hz << " Hz" << std::endl;
+  EXPECT_LT(high.g / sweep.g - 1, sweep.most_error);
+  EXPECT_GT(low.g / sweep.g - 1, -sweep.most_error);
+  constexpr double kOctavesEachWay = 0.5;
+  const double on_time = 2 * sweep.cycles * kOctavesEachWay * 60 / sweep.octaves_per_minute;
+  EXPECT_NEAR(seconds, on_time, 1.5) << "the sweep keeps its rate";
+}
+
+INSTANTIATE_TEST_SUITE_P(, SineResonantSweep, testing::ValuesIn(ResonantSweeps()),
+                         [](const auto& sweep) { return sweep.param.name; });
+
+}  // namespace
+}  // namespace quorvel
