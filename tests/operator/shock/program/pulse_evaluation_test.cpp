@@ -185,7 +185,7 @@ TEST_F(PulseEvaluation, AFullTestPulseIsSummarisedBeforeItIsActedOnAndAnUnfitOne
   run.mode = RunMode::kFullTestFiring;
   run.FtPulses = 2;
   run.PulseCounted = run.JudgingFull = true;
-  run.PrevDmaxC = 1;  // so that only the acceleration can fail
+  run.PrevDrefC = 1;  // so that only the acceleration can fail
   peer_.ProgramPanels().motion.displacement = 10;
   peer_.Log().AvgCh1Acc = 30;
   peer_.Log().TstEndTime = "--";
