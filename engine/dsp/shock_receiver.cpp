@@ -50,14 +50,10 @@ double Taper(std::size_t index, std::size_t start, std::size_t size) {
 void CutSeries(const Recording& recording, std::size_t channel, std::size_t frame,
                const PulseSettings& settings, std::span<float> series) {
   const bool smooth = settings.endPostPulse >= 0;
-  const std::size_t taper_start = std::abs(settings.endPostPulse);
   for (std::size_t i = 0; i < series.size(); ++i, ++frame) {
     if (recording.Size() - frame < kNeighbours) frame = 0;
-    double value = Taper(i, taper_start, series.size());
-    if (value != 0) {
-      value *= smooth ? SmoothSample(recording, channel, frame, i, series.size())
-                      : recording.At(frame, channel);
-    }
+    const double value = smooth ? SmoothSample(recording, channel, frame, i, series.size())
+                                : recording.At(frame, channel);
     series[i] =
         AwayFromZero(value, kSmallestSample) * settings.calibration[channel] * kCalibrationTrim;
   }
@@ -79,7 +75,8 @@ void AverageNoise(std::span<const float> series, std::span<float> noise) {
 ShockReceiver::ShockReceiver(std::size_t fft_size)
     : channels_{Channel(fft_size), Channel(fft_size)},
       xferFunction_(fft_size, 1),
-      workbuff_(fft_size) {}
+      workbuff_(fft_size),
+      tapered_(fft_size) {}
 
 bool ShockReceiver::Receive(const Recording& recording, std::size_t pulse_start,
                             const PulseSettings& settings) {
@@ -91,18 +88,29 @@ bool ShockReceiver::Receive(const Recording& recording, std::size_t pulse_start,
     } else {
       std::ranges::transform(channel.series, channel.noise, channel.series.begin(), std::minus());
     }
-    Deconvolve(channel);
+    Deconvolve(channel, static_cast<std::size_t>(std::abs(settings.endPostPulse)));
     if (!std::ranges::all_of(channel.series, [](float v) { return std::isfinite(v); }))
       return false;
   }
   return true;
 }
 
-void ShockReceiver::Deconvolve(Channel& channel) {
-  SpectrumOf(channel.series, channel.spectrum);
-  for (std::size_t line = 0; line < workbuff_.size(); ++line) {
-    workbuff_[line] = channel.spectrum[line] /= xferFunction_[line];
+void ShockReceiver::Deconvolve(Channel& channel, std::size_t taper_start) {
+  // The spectrum, from which the drive is corrected, is of the pulse and its post-pulse, tapered
+  // off after them so that the table's slow return and the noise of the rest of the frame stay out
+  // of the correction.
+  for (std::size_t i = 0; i < tapered_.size(); ++i) {
+    tapered_[i] = static_cast<float>(
+        AwayFromZero(channel.series[i] * Taper(i, taper_start, tapered_.size()), kSmallestSample));
   }
+  SpectrumOf(tapered_, channel.spectrum);
+  for (std::size_t line = 0; line < workbuff_.size(); ++line)
+    channel.spectrum[line] /= xferFunction_[line];
+  // The series is the whole frame, so that the table's motion can be followed after the pulse
+  // until its suspension has brought it back.
+  SpectrumOf(channel.series, workbuff_);
+  for (std::size_t line = 0; line < workbuff_.size(); ++line)
+    workbuff_[line] /= xferFunction_[line];
   SeriesOf(workbuff_, channel.series);
 }
 

@@ -10,7 +10,8 @@ namespace dravek {
 
 struct PulseSettings {
   PerChannel<float> calibration = {1, 1};
-  /// The sample from which the series is tapered off. Negative: the same, without smoothing.
+  /// The sample from which the series is tapered off for its spectrum; the series itself keeps the
+  /// whole frame. Negative: the same, without smoothing.
   int endPostPulse = 0;
   /// Learn the noise from this pulse, instead of subtracting what was learnt before.
   bool learn_noise = false;
@@ -42,11 +43,13 @@ class ShockReceiver {
     std::vector<Complex> spectrum;
   };
 
-  void Deconvolve(Channel& channel);
+  /// The spectrum from the series tapered off from `taper_start`; the series whole.
+  void Deconvolve(Channel& channel, std::size_t taper_start);
 
   PerChannel<Channel> channels_;
   std::vector<Complex> xferFunction_;
   std::vector<Complex> workbuff_;
+  std::vector<float> tapered_;
 };
 
 }  // namespace dravek

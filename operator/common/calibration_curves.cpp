@@ -1,5 +1,6 @@
 #include "operator/common/calibration_curves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -100,6 +101,15 @@ float SinCalCurve(std::string_view type, float level, float frequency) {
   const SineCurve curve = SineCurveOf(Letter(type));
   return text::ToSingle(level * curve.gain * (1 + frequency / curve.tilt) *
                         curve.lift.At(frequency));
+}
+
+double InputCouplingHz(std::string_view type) {
+  // Among a shock pulse's slow pre- and post-pulses. A lift that falls as the square of the
+  // frequency is that of a first-order corner of the square root of twice its amount; this comes
+  // within 1 % of it.
+  constexpr double kMatchedHz = 10;
+  const double lift = SineCurveOf(Letter(type)).lift.At(kMatchedHz);
+  return kMatchedHz * std::sqrt(std::max(lift * lift - 1, 0.0));
 }
 
 float RanCalCurve(std::string_view type, float value, float line_spacing, float frequency) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
 
 namespace quorvel {
 namespace {
@@ -81,6 +83,79 @@ double DriftOf(Accel accel, int32_t length) {
   return sum / static_cast<double>(length - from + 1) / length;
 }
 
+/// Only from the equalisation on is a pulse's whole excursion taken: the noise and loop checks'
+/// drives are not corrected yet, may come upside down and unbalanced, and are too small for the
+/// table's return to stand clear of the noise.
+bool FollowsWholeFrame(const MeasureSetup& setup) {
+  return setup.mode >= ShockRunMode::kEqualizing;
+}
+
+// The table is taken as come back to rest at the frame's end while the velocity that the signal
+// leaves there, before its offset is taken off, is under this share of the largest velocity of the
+// pulse. The zero of a short reference, from a few samples, leaves a velocity of some in/s at the
+// end; a table that is still moving, as on a shaker without a suspension to bring it back, or a
+// pulse too small to stand clear of the noise, cannot be followed to the frame's end.
+constexpr double kRestingShare = 0.5;
+
+/// The table's velocity and displacement, sample by sample, from a signal's acceleration in g.
+/// An input whose coupling capacitor the equalisation has not undone loses the slow parts of a
+/// pulse, its pre- and post-pulses and the table's return after them; the lost part is given back
+/// as the integral of what came through, times the corner.
+class Motion {
+ public:
+  explicit Motion(double coupling_hz) : lift_(2 * std::numbers::pi * coupling_hz / kShockRate) {}
+
+  void Step(double accel) {
+    velocity_ += (accel + lift_ * passed_) * kVelocityPerGSample;
+    passed_ += accel;
+    displacement_ += velocity_ / kShockRate;
+  }
+  double Velocity() const { return velocity_; }
+  double Displacement() const { return displacement_; }
+
+ private:
+  double lift_;
+  double passed_ = 0;  ///< g samples
+  double velocity_ = 0;
+  double displacement_ = 0;
+};
+
+/// The mean velocity, in in/s, over the frame's last samples, of a signal from sample 0.
+template <typename Accel>
+double RestingVelocity(Accel accel, long frame_end, double coupling_hz) {
+  const long tail = frame_end - (kLongZeroSamples - 1);
+  Motion motion(coupling_hz);
+  double sum = 0;
+  for (long i = 0; i <= frame_end; ++i) {
+    motion.Step(accel(i));
+    if (i >= tail) sum += motion.Velocity();
+  }
+  return sum / static_cast<double>(kLongZeroSamples);
+}
+
+/// The table's excursion over the whole frame, in inches peak to peak, or nothing where the signal
+/// does not find it back at rest at the frame's end. Its zero is what the frame's first samples
+/// left; the small offset that remains, which would leave the table moving at the
+/// end, is taken off the acceleration, through the coupling as the input's own offset is.
+/// `largest_velocity` is the pulse's, in in/s.
+template <typename Accel>
+std::optional<double> WholeExcursion(Accel accel, long frame_end, double coupling_hz,
+                                     double largest_velocity) {
+  if (frame_end < 2 * kLongZeroSamples) return std::nullopt;
+  const double resting = RestingVelocity(accel, frame_end, coupling_hz);
+  if (!(std::abs(resting) <= kRestingShare * largest_velocity)) return std::nullopt;
+  const double per_g = RestingVelocity([](long) { return 1.0; }, frame_end, coupling_hz);
+  const double offset = resting / per_g;
+  Motion motion(coupling_hz);
+  double highest = 0, lowest = 0;
+  for (long i = 0; i <= frame_end; ++i) {
+    motion.Step(accel(i) - offset);
+    highest = std::max(highest, motion.Displacement());
+    lowest = std::min(lowest, motion.Displacement());
+  }
+  return highest - lowest;
+}
+
 bool Inside(double y, double ratio, double reference, double halfwidth) {
   return ratio * (reference - halfwidth) <= y && y <= ratio * (reference + halfwidth);
 }
@@ -150,7 +225,18 @@ SignalReading Measure(CountAt count_at, bool keep_offset, const Judging& judging
     reading.velocity = std::max(reading.velocity, std::abs(v));
   }
   reading.peak = PeakIsPositive(setup.pulse) ? y_max : std::abs(y_max - y_min);
-  reading.displacement = std::abs(d_min - d_max);
+  reading.within_reference = std::abs(d_min - d_max);
+  reading.displacement = reading.within_reference;
+  if (FollowsWholeFrame(setup) && !keep_offset) {
+    const auto smoothed = [&, z = 0.0](long i) mutable {
+      return z = (1 - alpha) * z + alpha * accel(i);
+    };
+    const long frame_end =
+        static_cast<long>(std::max(series.channel1.size(), series.channel2.size())) - 1;
+    const std::optional<double> whole =
+        WholeExcursion(smoothed, frame_end, setup.input_coupling_hz, reading.velocity);
+    if (whole) reading.displacement = std::max(reading.displacement, *whole);
+  }
   reading.extreme = std::abs(y_max) > std::abs(y_min) ? y_max : y_min;
   return reading;
 }

@@ -41,14 +41,22 @@ struct MeasureSetup {
   bool calibration_run = false;        ///< Channel 1 then keeps its offset and drift.
   double target_ratio = 1;             ///< The reference of this pulse over the programmed peak.
   std::array<bool, 3> alarm_active{};  ///< By channel: the pulses have reached the full reference.
+  /// Hz: the corner of the inputs' coupling capacitor that the received series still holds; 0 when
+  /// the equalisation has undone it.
+  double input_coupling_hz = 0;
 };
 
 /// One measured signal.
 struct SignalReading {
-  double peak = 0;          ///< g: the positive peak, or peak to peak (see `MeasurePulse`).
-  double extreme = 0;       ///< g, the larger of maximum and minimum, with its sign
-  double velocity = 0;      ///< in/s, the largest magnitude
-  double displacement = 0;  ///< in, peak to peak
+  double peak = 0;      ///< g: the positive peak, or peak to peak (see `MeasurePulse`).
+  double extreme = 0;   ///< g, the larger of maximum and minimum, with its sign
+  double velocity = 0;  ///< in/s, the largest magnitude
+  /// in, peak to peak: the table's whole excursion where it can be followed (see `MeasurePulse`).
+  /// The stroke is checked against this, and the meters show it.
+  double displacement = 0;
+  /// in, peak to peak, over the reference alone: what a pulse is compared with the programmed
+  /// reference and with the pulse before by.
+  double within_reference = 0;
   int32_t alarm_count = 0;  ///< Samples outside the alarm band, or the abort band.
   int32_t abort_count = 0;  ///< Samples outside the abort band.
   /// Samples outside the alarm band around the reference, whatever the channel's switches and the
@@ -83,7 +91,12 @@ struct ReceivedPulse {
 /// Each signal loses the offset of the frame's first samples, and its velocity the drift that
 /// would leave it moving at the end of the reference. The frame is read from sample 0 to the
 /// later of sample 32000 and the end of the reference, as far as the series reach; velocity and
-/// displacement stop at the end of the reference. From the tenth full-test pulse the acceleration
+/// `within_reference` stop at the end of the reference. `displacement`, from the equalisation on,
+/// is the larger of that and the table's whole excursion over the frame, where the signal finds the
+/// table back at rest at the frame's end, as its suspension brings it: a pulse whose pre- and
+/// post-pulses came out shallow leaves the table moving after the reference, and the stroke it
+/// takes then counts too. The rest of a channel's motion is read as before. From the tenth
+/// full-test pulse the acceleration
 /// is smoothed over 1 % of the pulse's duration. The peak is the positive maximum for the shock
 /// spectrum pulse and for "Mil-Std-810, Ramp", whose pre- and post-pulses are not part of the
 /// pulse; otherwise the distance from the lowest to the highest sample.

@@ -80,7 +80,7 @@ void ShockTest::EvaluateLoopPulse() {
   PlotShokGph();
 
   const bool low = LoopResponseLow({.mean_acceleration = run_.LoopAvgAcc,
-                                    .displacement = run_.DmaxC,
+                                    .displacement = run_.DrefC,
                                     .noise_floor = run_.AcNoiseFloor,
                                     .noise_displacement = run_.NoiseDmax,
                                     .programmed_peak = Pulse.peak,

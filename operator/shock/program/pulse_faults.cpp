@@ -54,8 +54,8 @@ FaultInputs ShockTest::FaultInputsNow() const {
           .programmed_displacement = program_.motion.displacement,
           .target_ratio = run_.TgtRatio,
           .control_peak = run_.AmaxC,
-          .control_displacement = run_.DmaxC,
-          .previous_displacement = run_.PrevDmaxC,
+          .control_displacement = run_.DrefC,
+          .previous_displacement = run_.PrevDrefC,
           .fired_reference = text::LeadingNumber(ShokDmdAcc.Caption()),
           // The meters carry the sign of the table's motion; the tests compare sizes.
           .shown_control_peak = std::abs(text::LeadingNumber(
@@ -110,7 +110,7 @@ forms::Control& ShockTest::ServiceLabel() {
 }
 
 void ShockTest::ShowServiceDiagnostics(const std::optional<std::string>& fault) {
-  const double dmax = run_.DmaxC, prev = run_.PrevDmaxC, amax = run_.AmaxC;
+  const double dmax = run_.DrefC, prev = run_.PrevDrefC, amax = run_.AmaxC;
   const double peak = Pulse.peak, ratio = run_.TgtRatio, disp = program_.motion.displacement;
   if (run_.mode == RunMode::kEqualizing || run_.mode == RunMode::kFullTestStarting) {
     ServiceLabel().SetCaption(Thousandths(dmax) + " (*5)=" + Thousandths(5 * prev) +

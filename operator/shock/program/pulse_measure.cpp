@@ -1,11 +1,14 @@
 #include <span>
 
 #include "library/operator_side.h"
+#include "operator/common/calibration.h"
+#include "operator/common/calibration_curves.h"
 #include "operator/common/test_state.h"
 #include "operator/graphs/contract.h"
 #include "operator/shock/analysis/meter_texts.h"
 #include "operator/shock/analysis/pulse_faults.h"
 #include "operator/shock/analysis/received_pulse.h"
+#include "operator/shock/drive/equalisation_file.h"
 #include "operator/shock/program/shock_test.h"
 
 namespace quorvel {
@@ -41,7 +44,14 @@ MeasureSetup ShockTest::MeasureSetupNow() const {
           .full_test_pulses = run_.FtPulses,
           .calibration_run = ShokCalRun,
           .target_ratio = run_.TgtRatio,
-          .alarm_active = {false, run_.Ch1AlmArmed, run_.Ch2AlmArmed}};
+          .alarm_active = {false, run_.Ch1AlmArmed, run_.Ch2AlmArmed},
+          .input_coupling_hz = InputEqualised() ? 0 : InputCouplingHz(CalComp)};
+}
+
+bool ShockTest::InputEqualised() const {
+  // A capture divides the input's own response out of every received series; unity leaves it in.
+  constexpr size_t kFirstBinReal = 2;
+  return views_.EqSp[kFirstBinReal] != kUnityEqualisation;
 }
 
 void ShockTest::MeasureRcvPulse() {
@@ -70,6 +80,7 @@ void ShockTest::MeasureRcvPulse() {
   run_.AmaxC = static_cast<float>(control.peak);
   run_.VmaxC = static_cast<float>(control.velocity);
   run_.DmaxC = static_cast<float>(control.displacement);
+  run_.DrefC = static_cast<float>(control.within_reference);
   run_.Ch1AlmCnt = first.alarm_count;
   run_.Ch1AbtCnt = first.abort_count;
   run_.Ch2AlmCnt = second.alarm_count;
@@ -120,7 +131,7 @@ void ShockTest::CalcRcvPulse() {
   if (run_.JudgingFull) RecordFullPulse(!fault);
   if (link_.SvcDisp) ShowServiceDiagnostics(fault);
   if (!fault && StoppedForLowLoopGain()) return;
-  run_.PrevDmaxC = run_.DmaxC;
+  run_.PrevDrefC = run_.DrefC;
   ShowControlMeters();
   HandOver(fault);
 }

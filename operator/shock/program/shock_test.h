@@ -503,6 +503,8 @@ class ShockTest : public forms::Form {
   /// data shown, or a recalled test.
   void ShowRcvPulse();
   MeasureSetup MeasureSetupNow() const;
+  /// The received series have had the inputs' own response divided out by a captured equalisation.
+  bool InputEqualised() const;
   /// The channels: their readings and their meters.
   void MeasureRcvPulse();
   void ShowControlMeters();

@@ -91,19 +91,31 @@ TEST(ShockMarker, IsFoundOnlyWhenLoudLongAndAloneOnChannelOne) {
   }
 }
 
-TEST(ShockReceiver, CalibratesAndTapersEachChannel) {
+TEST(ShockReceiver, CalibratesEachChannelAndTapersOnlyItsSpectrum) {
+  // The series keeps the whole frame, so that the table can be followed after the pulse; the
+  // spectrum that corrects the drive is of the series tapered off over half a cosine. Its line 0 is
+  // the series' sum: unity up to the start, then half of the taper's length and half a sample.
   const std::vector<Stretch> level = {{kSize, {1000, -400}}};
+  // Well under the half sample by which a taper one sample out would miss.
+  constexpr double kLeastSample = 0.05;
   const struct {
     int endPostPulse;
-    std::size_t index;
-    double fraction;
-  } cases[] = {{-500, 0, 1},  {-500, 500, 1},    {-500, 1000, 0.5}, {-500, 1500, 0},
-               {500, 500, 1}, {2096, 3096, 0.5}, {9999, 4095, 1},   {0, 0, 0}};
+    double summed;  ///< samples
+  } cases[] = {{-500, 500 + 500 + 0.5},
+               {500, 500 + 500 + 0.5},
+               {2096, 2096 + (kSize - 2096) / 2.0 + 0.5},
+               {9999, static_cast<double>(kSize)},
+               {0, 0}};
   ShockReceiver receiver(kSize);
-  for (const auto& [endPostPulse, index, fraction] : cases) {
-    SCOPED_TRACE(testing::Message() << endPostPulse << " at " << index);
-    EXPECT_NEAR(Receive(receiver, level, {{2, 3}, endPostPulse})[index], 2000 * fraction, 0.05);
-    EXPECT_NEAR(receiver.Series(1)[index], -1200 * fraction, 0.05);
+  for (const auto& [endPostPulse, summed] : cases) {
+    SCOPED_TRACE(endPostPulse);
+    const std::vector<float> series = Receive(receiver, level, {{2, 3}, endPostPulse});
+    for (const std::size_t index : {std::size_t{0}, std::size_t{1500}, kSize - 1}) {
+      EXPECT_NEAR(series[index], 2000, 0.05) << index;
+      EXPECT_NEAR(receiver.Series(1)[index], -1200, 0.05) << index;
+    }
+    EXPECT_NEAR(receiver.Spectrum(0)[0].real(), 2000 * summed, 2000 * kLeastSample);
+    EXPECT_NEAR(receiver.Spectrum(1)[0].real(), -1200 * summed, 1200 * kLeastSample);
   }
 }
 

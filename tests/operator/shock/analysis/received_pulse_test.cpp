@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -114,6 +115,81 @@ TEST(ReceivedPulse, ABiasThatTheZeroMissedDoesNotRunTheTravelAway) {
     MeasurePulse({counts, counts, {}}, SetupFor(shock), pulse);
     EXPECT_NEAR(pulse.channel1.displacement, kTravel, within * kTravel) << lead;
     EXPECT_NEAR(pulse.channel1.velocity, kTurnVelocity, within * kTurnVelocity) << lead;
+  }
+}
+
+/// `g` as a table on a suspension of `hz` feels it: a second-order high-pass of flat pass band,
+/// by the bilinear transform.
+std::vector<double> Suspended(const std::vector<double>& g, double hz) {
+  const double k = 1 / std::tan(std::numbers::pi * hz / kRate);
+  const double damping = k * std::numbers::sqrt2;
+  const double scale = 1 / (1 + damping + k * k);
+  const double b0 = k * k * scale, a1 = 2 * (1 - k * k) * scale, a2 = (1 - damping + k * k) * scale;
+  std::vector<double> out(g.size());
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  for (size_t i = 0; i < g.size(); ++i) {
+    out[i] = b0 * (g[i] - 2 * x1 + x2) - a1 * y1 - a2 * y2;
+    x2 = x1, x1 = g[i], y2 = y1, y1 = out[i];
+  }
+  return out;
+}
+
+/// Peak to peak, in inches, of `g` integrated twice from rest.
+double Excursion(const std::vector<double>& g) {
+  double v = 0, d = 0, highest = 0, lowest = 0;
+  for (const double a : g) {
+    v += a * kInPerS2PerG / kRate;
+    d += v / kRate;
+    highest = std::max(highest, d);
+    lowest = std::min(lowest, d);
+  }
+  return highest - lowest;
+}
+
+TEST(ReceivedPulse, TheShownTravelIsTheTablesWholeExcursionWhereItComesBackToRest) {
+  // On a suspension of 8 Hz the balancing lobe comes out shallow, and the table goes on after the
+  // reference until the suspension brings it back. While the run is still checking the loop, the
+  // travel is the reference's alone. A rigid table left moving cannot be followed to its end: the
+  // travel shown is then never less than the reference's, nor more than the table went.
+  enum class Travel { kWhole, kReference, kBetween };
+  const struct {
+    const char* name;
+    double suspension_hz;
+    double balance;  ///< of the lower lobe
+    ShockRunMode mode;
+    Travel travel;
+  } cases[] = {
+      {"suspended", 8, 1, ShockRunMode::kFullTestFiring, Travel::kWhole},
+      {"suspended, while equalising", 8, 1, ShockRunMode::kEqualizing, Travel::kWhole},
+      {"suspended, loop check", 8, 1, ShockRunMode::kLoopCheck, Travel::kReference},
+      {"rigid, left moving", 0, 0.8, ShockRunMode::kFullTestFiring, Travel::kBetween},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shock shock = Balanced(100);
+    for (double& g : shock.g) {
+      if (g < 0) g *= c.balance;
+    }
+    const std::vector<double> table =
+        c.suspension_hz > 0 ? Suspended(shock.g, c.suspension_hz) : shock.g;
+    MeasureSetup setup = SetupFor(shock);
+    setup.mode = c.mode;
+    const std::vector<float> counts = Counts(table, 0, -1);
+    ReceivedPulse pulse;
+    MeasurePulse({counts, counts, {}}, setup, pulse);
+    const double went = Excursion(table);
+    const SignalReading& read = pulse.channel1;
+    switch (c.travel) {
+      case Travel::kWhole:
+        EXPECT_GT(went, 1.1 * read.within_reference);
+        EXPECT_NEAR(read.displacement, went, 0.02 * went);
+        break;
+      case Travel::kReference: EXPECT_EQ(read.displacement, read.within_reference); break;
+      case Travel::kBetween:
+        EXPECT_GE(read.displacement, read.within_reference);
+        EXPECT_LE(read.displacement, went);
+        break;
+    }
   }
 }
 

@@ -35,7 +35,8 @@ class ShockGraphsOnRig : public ShockScreenTest {
     user_.Click("ShokTestBut");
   }
 
-  rig::Bench bench_{{.drive_counts_per_g = 130, .input_droop = true}, {}, {}, 2};
+  rig::Bench bench_{
+      {.drive_counts_per_g = 130, .input_droop = true, .suspension_hz = 3}, {}, {}, 2};
 };
 
 /// With its unit brought up, and the test stopped by the operator.

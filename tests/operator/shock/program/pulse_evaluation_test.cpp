@@ -78,7 +78,7 @@ TEST_F(PulseEvaluation, EachInputShowsItsPulseAndOneSwitchedOffKeepsItsLast) {
 
 TEST_F(PulseEvaluation, AFaultIsJudgedByTheLastPulsesMetersAndARepeatHoldsTheDrive) {
   InRamp(2, "30.00");
-  peer_.Run().PrevDmaxC = 1;  // so that only the acceleration can fail
+  peer_.Run().PrevDrefC = 1;  // so that only the acceleration can fail
   peer_.Log().TstSumShown = false;
   peer_.Receive(5, 5);
   user_.ExpectPrompt([](forms::Prompt& menu) {
@@ -95,7 +95,7 @@ TEST_F(PulseEvaluation, AFaultIsJudgedByTheLastPulsesMetersAndARepeatHoldsTheDri
   EXPECT_TRUE(Enabled("LogSaveBut"));
   // The meters now show this pulse, and the shaker's limits have been checked for it.
   EXPECT_EQ(user_.Text("ShokAccelMeter"), "5.00");
-  EXPECT_FLOAT_EQ(peer_.Run().PrevDmaxC, peer_.Run().DmaxC);
+  EXPECT_FLOAT_EQ(peer_.Run().PrevDrefC, peer_.Run().DrefC);
   EXPECT_EQ(user_.Text("ShokVsysLevel"), "50 %");
 
   // The next good pulse releases the hold.
@@ -135,7 +135,7 @@ TEST_F(PulseEvaluation, TooLittleLoopGainEndsTheRampAndLeavesNoStaleReference) {
     SCOPED_TRACE(c.what);
     InRamp(2, c.shown);
     peer_.Run().DrvPk = c.drive_peak;
-    peer_.Run().PrevDmaxC = 0.123F;
+    peer_.Run().PrevDrefC = 0.123F;
     peer_.Receive(c.received, c.received);
     user_.ExpectBox("There is insufficient Loop Gain to perform this test");
     peer_.CalcRcvPulse();
@@ -146,7 +146,7 @@ TEST_F(PulseEvaluation, TooLittleLoopGainEndsTheRampAndLeavesNoStaleReference) {
     // The next noise check must not judge its pulse against this run's reference.
     EXPECT_EQ(user_.Text("ShokDmdAcc"), ".00");
     EXPECT_EQ(user_.Text("DetRef"), ".00");
-    EXPECT_FLOAT_EQ(peer_.Run().PrevDmaxC, 0.123F);
+    EXPECT_FLOAT_EQ(peer_.Run().PrevDrefC, 0.123F);
     EXPECT_EQ(user_.Text("ShokAccelMeter"), c.shown);
   }
 
@@ -185,7 +185,7 @@ TEST_F(PulseEvaluation, AFullTestPulseIsSummarisedBeforeItIsActedOnAndAnUnfitOne
   run.mode = RunMode::kFullTestFiring;
   run.FtPulses = 1;
   run.PulseCounted = run.JudgingFull = true;
-  run.PrevDmaxC = 1;  // so that only the acceleration can fail
+  run.PrevDrefC = 1;  // so that only the acceleration can fail
   peer_.ProgramPanels().motion.displacement = 10;
   peer_.Log().TstEndTime = "--";
   user_.Find("ShokDmdAcc").SetCaption("30.00");

@@ -53,8 +53,12 @@ class ShockDemo : public ShockRunFixture {
 /// A shaker for this screen, at about 130 drive counts per g. Its drive path inverts: the engine
 /// plays the drive negated, so the table follows the drive series as the screen computed it from
 /// the first loop-check pulse on. A path that does not invert works as well (see the shipped
-/// program's tests); its first pulses come upside down until the first correction.
-inline constexpr rig::Shaker kShockShaker{.drive_counts_per_g = -130, .input_droop = true};
+/// program's tests); its first pulses come upside down until the first correction. Its armature
+/// hangs on a suspension of a few Hz, as a real one does, which brings the table back to rest
+/// within the frame after a pulse that leaves it moving.
+inline constexpr double kArmatureSuspensionHz = 3;
+inline constexpr rig::Shaker kShockShaker{
+    .drive_counts_per_g = -130, .input_droop = true, .suspension_hz = kArmatureSuspensionHz};
 
 /// On the rig, with that shaker unless the test asks for another.
 class ShockRig : public OnRig<ShockRunFixture> {

@@ -21,7 +21,8 @@ using testing::SizeIs;
 constexpr rig::Shaker kResonant{
     .drive_counts_per_g = kShockShaker.drive_counts_per_g,
     .channels = {{{.resonance_hz = 1000, .q = 10, .local_mode = true}, {}}},
-    .input_droop = true};
+    .input_droop = true,
+    .suspension_hz = kArmatureSuspensionHz};
 
 class ShockRigRunUp : public ShockRig {
  protected:

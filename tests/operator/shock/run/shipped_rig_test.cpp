@@ -61,7 +61,10 @@ std::vector<ShippedCase> ShippedCases() {
 
 class ShockShipped : public ShockRig, public testing::WithParamInterface<ShippedCase> {
  protected:
-  ShockShipped() : ShockRig({.drive_counts_per_g = GetParam().counts_per_g, .input_droop = true}) {}
+  ShockShipped()
+      : ShockRig({.drive_counts_per_g = GetParam().counts_per_g,
+                  .input_droop = true,
+                  .suspension_hz = kArmatureSuspensionHz}) {}
 
   /// The pixels of trace A on the time history around the middle of the main pulse, between two
   /// levels in g as its labels read them: the range it keeps, turned round for a pulse of polarity
@@ -247,7 +250,10 @@ INSTANTIATE_TEST_SUITE_P(, ShockCalibratedMeters, testing::ValuesIn(MeterCases()
 
 class ShockStraightPath : public ShockRig {
  protected:
-  ShockStraightPath() : ShockRig({.drive_counts_per_g = 130, .input_droop = true}) {}
+  ShockStraightPath()
+      : ShockRig({.drive_counts_per_g = 130,
+                  .input_droop = true,
+                  .suspension_hz = kArmatureSuspensionHz}) {}
 };
 
 TEST_F(ShockStraightPath, TheLoopCheckOfALongMilStdPulseDoesNotStopForItsUpsideDownLobe) {
