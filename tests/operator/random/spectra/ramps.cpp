@@ -53,7 +53,7 @@ std::vector<RampCase> AllRampCases() {
                              {kFine, -3, "mode"},
                              {kFine, -6, "two modes"},
                              {k2Hz, -6, "mode"},
-                             {k6Hz, -6, "two modes"}};
+                             {k6Hz, -6, "spring"}};
     return std::ranges::any_of(rows, [&](const RampCase& row) {
       return row.range == c.range && row.pretest_db == c.pretest_db && row.shaker == c.shaker;
     });
