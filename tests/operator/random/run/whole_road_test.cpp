@@ -1,4 +1,6 @@
 #include <cmath>
+#include <regex>
+#include <sstream>
 #include <utility>
 
 #include "library/operator_side.h"
@@ -33,7 +35,6 @@ TYPED_TEST(WholeRoad, RunsSavesRecallsAndPrints) {
   EXPECT_NEAR(Decibels(this->Reading("RrunAccelMeter"), this->kProfileGrms), 0, 1);
 
   Choose(driver, "RrunPrtGphBut", {"Log Data"});
-  const float logged_level = DatCh1Grms;
   forms::Wait(2s);
   ASSERT_TRUE(this->Stop());
   const std::string log = this->Log();
@@ -50,7 +51,16 @@ TYPED_TEST(WholeRoad, RunsSavesRecallsAndPrints) {
   driver.Click("LogRecallBut");
   EXPECT_EQ(this->Log(), log);
   Choose(driver, "RrunPrtGphBut", {"Recall Data", "Data Set 1"});
-  EXPECT_FLOAT_EQ(DatCh1Grms, logged_level);
+  // The set brings back the level that its line of the log shows: time, control, channel 1.
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line) && !std::regex_search(line, std::regex(R"(Log Data +1\b)"))) {
+  }
+  std::istringstream row(line);
+  std::string time, control;
+  double logged_level = 0;
+  row >> time >> control >> logged_level;
+  EXPECT_NEAR(DatCh1Grms, logged_level, 0.005) << line;
 
   EXPECT_THAT(PrintedPages(driver, "RrunPrtGphBut", "Print Graph Now", folder / "graph.pdf"),
               ElementsAre(HasSubstr("Bracket")));
