@@ -13,8 +13,16 @@ namespace quorvel {
 inline constexpr float kSilentLine = 1e-5F;
 inline constexpr float kLoudestLine = 100000;
 
-/// The rms of the drive with which the loop test begins.
-inline constexpr double kInitialDriveRms = 10;
+/// The rms of the drive with which the loop test begins. Nothing is known of the shaker yet, and
+/// two close resonances of the fixture can stand 40 dB over the table: there 10 counts, the law's
+/// first drive, come out near a far pretest's level. So it starts 10 dB lower, and the loop test
+/// makes up the difference on what it hears. Much lower still, the converter's last count would
+/// shape the drive.
+inline constexpr double kInitialDriveRms = 3.16;
+
+/// The loop test raises the drive no further than this, where the law's eight steps of 4 dB from
+/// 10 counts end: an open loop is given up at the same drive.
+inline constexpr double kLoopTestTopRms = 398;
 
 float LimitDriveLine(double magnitude);
 

@@ -22,6 +22,9 @@ struct Correction {
 
 /// How far above its demand a rising line may be expected to come out, as a ratio of power.
 const double kMostRiseOverDemand = PowerRatio(0.5);
+/// A block that the input shows this far under its demand is brought up to the second in a step.
+const double kFarBelowDemand = PowerRatio(-6);
+const double kFirstRiseToDemand = PowerRatio(-3);
 
 double LimitRate(double rate) { return std::clamp(rate, kLeastRate, kMostRate); }
 
@@ -32,14 +35,18 @@ ConstLines HeardOr(const ServoState& servo, ConstLines drive) {
 }
 
 /// The response of the shaker around a block, in g²/Hz per squared drive, from the latest
-/// measurement of the table heard. A single line of it scatters too much to judge by, and the
-/// response changes little over a few lines, even at a resonance of Q 15.
-double ResponseAround(const ServoState& servo, ConstLines heard, const Block& block) {
-  constexpr int kReach = 4;
+/// measurement of the table heard. A single line of it scatters far too much to judge by, so it is
+/// taken over some hertz on either side, where the response changes little, even at a resonance of
+/// Q 15: in the fine range that is many lines, or a few that read low by chance would let a step
+/// lift the whole block well over its demand.
+double ResponseAround(const ServoState& servo, ConstLines heard, const Block& block,
+                      const TestPlan& plan) {
+  constexpr double kReachHz = 8;
+  const int reach = std::max(1, static_cast<int>(std::lround(kReachHz / plan.line_spacing)));
   double sum = 0;
   int lines = 0;
-  for (int line = std::max(servo.FirstLine, block.first - kReach);
-       line <= std::min(kLastLine, block.Last() + kReach); ++line) {
+  for (int line = std::max(servo.FirstLine, block.first - reach);
+       line <= std::min(kLastLine, block.Last() + reach); ++line) {
     if (servo.CtlRawLine[line] <= 0) continue;
     sum += servo.CtlRawLine[line] / (double{heard[line]} * heard[line]);
     ++lines;
@@ -48,12 +55,18 @@ double ResponseAround(const ServoState& servo, ConstLines heard, const Block& bl
 }
 
 /// The most that a block's drive may rise to: its control level grows with the square of the drive.
-/// The latest measurement is of the table heard; the average may still hold quieter ones.
-double RiseCeiling(const ServoState& servo, ConstLines heard, const Block& block, double demand) {
+/// The latest measurement is of the table heard; the average may still hold quieter ones. In a
+/// `step` up to the full level, a block far below its demand rises only to somewhat under it: one
+/// measurement of it scatters by some dB, the step may be tens of dB, and the average, which would
+/// steady it, is still of far quieter tables. The passes that follow bring it the rest of the way.
+double RiseCeiling(const ServoState& servo, ConstLines heard, const Block& block, double demand,
+                   const TestPlan& plan, bool step) {
   const double drive = heard[block.first];
   const double level =
-      std::max(drive * drive * ResponseAround(servo, heard, block), block.Mean(servo.CtlPsd));
-  return drive * std::sqrt(kMostRiseOverDemand * demand / level);
+      std::max(drive * drive * ResponseAround(servo, heard, block, plan), block.Mean(servo.CtlPsd));
+  const bool far_below = step && level < kFarBelowDemand * demand;
+  const double rise = far_below ? kFirstRiseToDemand : kMostRiseOverDemand;
+  return drive * std::sqrt(rise * demand / level);
 }
 
 /// `magnitude` for a line that is at `now`.
@@ -94,7 +107,7 @@ void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level
     const double demand = block.Mean(reference) * level;
     const Correction correction = correct(line, std::log(demand / block.Mean(servo.CtlPsd)));
     const float magnitude = HeldBack(LimitDriveLine(drive[line] * correction.factor), drive[line],
-                                     RiseCeiling(servo, heard, block, demand));
+                                     RiseCeiling(servo, heard, block, demand, plan, false));
     const bool outside = IsOutside(block.Last(), demand, servo, plan, tolerance);
     for (; line <= block.Last(); ++line) {
       drive[line] = InBand(reference[line]) ? magnitude : kSilentLine;
@@ -122,13 +135,14 @@ double FullLevelOf(const ServoState& servo) {
 }
 
 double HoldBackRise(const ServoState& servo, Lines drive, ConstLines before, const TestPlan& plan,
-                    double level) {
+                    double level, bool step) {
   const LineSpectrum& reference = plan.reference.lines;
   const ConstLines heard = HeardOr(servo, before);
   for (int line = servo.FirstLine; line <= kLastLine;) {
     const Block block = BlockAt(line, plan.Range());
     if (InBand(reference[line])) {
-      const double ceiling = RiseCeiling(servo, heard, block, block.Mean(reference) * level);
+      const double ceiling =
+          RiseCeiling(servo, heard, block, block.Mean(reference) * level, plan, step);
       for (int j = line; j <= block.Last(); ++j) drive[j] = HeldBack(drive[j], before[j], ceiling);
     }
     line = block.Last() + 1;

@@ -30,10 +30,11 @@ double FullLevelOf(const ServoState& servo);
 
 /// Where a line of `drive` has risen above `before`, holds it back so that it would come out no
 /// more than a little above `level` times its reference, judged by the control level and the table
-/// that the input heard (`HeardDrive`). A line already above that is left where it was. Returns the
-/// new rms of the drive.
+/// that the input heard (`HeardDrive`). A line already above that is left where it was. In a
+/// `step` to the full level, a block that the input shows far below that comes out somewhat under
+/// it instead. Returns the new rms of the drive.
 double HoldBackRise(const ServoState& servo, Lines drive, ConstLines before, const TestPlan& plan,
-                    double level);
+                    double level, bool step = false);
 
 /// The control level, g rms, that `drive` would give by the latest measurement of the table heard.
 double PredictedGrms(const ServoState& servo, ConstLines drive, const TestPlan& plan);

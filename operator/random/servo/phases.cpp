@@ -113,7 +113,6 @@ class Cycle {
   // The loop test: raise the drive until the response leaves the noise.
 
   void LoopTest() {
-    constexpr double kStepDb = 4;
     // A measurement that heard the first drive judges the response as well as the law's later one.
     const bool judged = servo_.ServoCnt >= kFirstResponseJudged || (servo_.ServoCnt > 0 && Heard());
     if (judged && servo_.RawGrms > kClearOfNoise * servo_.NoiseGrms) {
@@ -125,8 +124,25 @@ class Cycle {
     if (servo_.ServoCnt > 0 && !Heard()) return Wait();
     Progress();
     if (servo_.ServoCnt == 0) return BeginLoopTest();
-    if (servo_.ServoCnt < kLoopTestTop) return StepDrive(kStepDb);
+    if (servo_.ServoCnt < kLoopTestTop) return StepDrive(LoopStepDb());
     if (servo_.ServoCnt == kLoopTestTop) step_.hold_due = std::exchange(servo_.HoldArmed, false);
+  }
+
+  /// The law steps 4 dB at a time. A response still lost in the noise is under `kClearOfNoise`
+  /// times it, so a step may go as far as leaves that under the level that the ramp first aims at:
+  /// the first drive is low, and the fine range hears each step only seconds later. No step takes
+  /// the drive beyond the top of the law's steps.
+  double LoopStepDb() const {
+    constexpr double kLawStepDb = 4;
+    constexpr double kMostStepDb = 20;
+    constexpr double kRoomDb = 3;
+    const double top_db = std::max(Decibels(kLoopTestTopRms / servo_.OutRms), 0.0);
+    double step = kLawStepDb;
+    if (servo_.NoiseGrms > 0) {
+      const double room = Decibels(PretestGrms() / (kClearOfNoise * servo_.NoiseGrms)) - kRoomDb;
+      step = std::clamp(room, kLawStepDb, kMostStepDb);
+    }
+    return std::min(step, top_db);
   }
 
   void BeginLoopTest() {
@@ -164,7 +180,7 @@ class Cycle {
 
     const double target = AimAtPretest();
     if (const auto fault = SignalFault(target, kLeastOverNoise, 0)) return Fail(*fault);
-    if (!Heard()) return Wait();
+    if (!Heard() || Dropping()) return Wait();
     const double error = ErrorDb(target);
     if (error >= kArrivedDb) {
       servo_.LineWtReset = true;
@@ -280,7 +296,7 @@ class Cycle {
 
     const double error = ErrorDb(plan_.reference.grms);
     if (error >= kArrivedDb) return ArriveAtFullLevel();
-    if (!Heard()) return Wait();
+    if (!Heard() || Dropping()) return Wait();
     // In all, no higher than the law's steps could take it before it gives up.
     const double most_rms =
         servo_.RampFromRms * AmplitudeRatio((kFullRampFails - kFullRampBegins) * kStepDb);
@@ -355,6 +371,14 @@ class Cycle {
   /// in the normal range, and more in the fine range, whose frames are longer.
   bool Heard() const { return servo_.HeardDrive >= servo_.StepDrive; }
 
+  /// On the way up the drive only rises, so a measurement far under the average is of a signal
+  /// being lost, part way through its block: a step on it would chase the loss. The next
+  /// measurement shows the loss whole, or that it was none.
+  bool Dropping() const {
+    constexpr double kSuddenDrop = 0.7;
+    return servo_.RawGrms < kSuddenDrop * servo_.CtlGrms;
+  }
+
   /// The latest measurement took in a gap in the drive or lost input: it is of no table, and a
   /// pass that took it for one would raise the lines by whatever silence it held.
   bool HeardNoTable() const {
@@ -394,6 +418,11 @@ class Cycle {
       const double short_db = landing_db - Decibels(PredictedGrms(servo_, drive_, plan_) / target);
       if (tries == kTries || short_db < kCloseEnoughDb || step >= most_db) break;
       step = std::min(step + short_db, most_db);
+    }
+    // The step is sized as though each block could come right up to its demand, but one far below
+    // it comes only most of the way this time.
+    if (phase_ >= RandomPhase::kRampToFullTest) {
+      servo_.OutRms = HoldBackRise(servo_, drive_, before, plan_, StepLevel(), true);
     }
     servo_.StepDrive = input_.next_drive;
     return step;

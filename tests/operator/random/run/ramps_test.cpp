@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "tests/operator/random/run/run_fixture.h"
 #include "tests/operator/random/spectra/ramps.h"
@@ -34,32 +36,38 @@ TEST_P(RampsOnTheRig, NeverGoOverTheTestAndArriveInTime) {
 
   const Seconds patience(static_cast<int>(spectra::PatienceOf(c)));
   const rig::Instant start = std::chrono::steady_clock::now();
+  // Until the ramp to the full test the table is judged by the pretest, which the screen aims at.
+  std::optional<rig::Instant> full_ramp_at;
   driver_.Click("RrunRunBut");
-  ASSERT_TRUE(WaitForStatus("At Full Test", 2 * patience));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const std::string status = Status();
+        if (!full_ramp_at && status == "Ramp To Full Test") {
+          full_ramp_at = std::chrono::steady_clock::now();
+        }
+        return status == "At Full Test";
+      },
+      2 * patience));
   const rig::Seconds arrival = std::chrono::steady_clock::now() - start;
   forms::Wait(kAfterArrival);
   const rig::Recording recording = bench_.Since(start);
   EXPECT_EQ(Status(), "At Full Test") << Log();
   ASSERT_TRUE(Stop());
 
-  const spectra::Overtest overtest = spectra::OvertestOf(recording.g[0], profile);
+  EXPECT_TRUE(full_ramp_at) << Log();
+  const rig::Seconds ramp = full_ramp_at.value_or(start) - start;
+  const spectra::Overtest overtest = spectra::RampOvertestOf(recording.g[0], c, ramp.count());
   std::cout << "[ measured ] " << testing::PrintToString(c) << ": " << overtest
-            << ", at full test after " << arrival.count() << " s" << std::endl;
+            << ", ramp to full test after " << ramp.count() << " s, at full test after "
+            << arrival.count() << " s" << std::endl;
   EXPECT_LT(arrival, patience);
   EXPECT_LT(overtest.overall_db, 1.0);
   EXPECT_LT(overtest.band_db, 3.0);
 }
 
-/// A few rows, unless `QUORVEL_LOOP_MATRIX` is set.
-std::vector<RampCase> RampCases() {
-  if (support::WholeLoopMatrix()) return spectra::AllRampCases();
-  return {{Resolution::kFine, -12, "flat"},
-          {Resolution::kFine, -3, "mode"},
-          {Resolution::k2Hz, -6, "mode"},
-          {Resolution::k6Hz, -6, "spring"}};
-}
-
-INSTANTIATE_TEST_SUITE_P(RandomRun, RampsOnTheRig, testing::ValuesIn(RampCases()));
+INSTANTIATE_TEST_SUITE_P(RandomRun, RampsOnTheRig,
+                         testing::ValuesIn(support::LoopCases<RampCase>(spectra::AllRampCases(),
+                                                                        &RampCase::in_ci)));
 
 }  // namespace
 }  // namespace quorvel

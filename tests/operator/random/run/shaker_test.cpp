@@ -200,8 +200,9 @@ TEST_F(Shaking, AnArmedHoldKeepsTheTopOfTheLoopTestForFindingAFault) {
   // Eight steps, each heard before the next: some 20 s.
   ASSERT_TRUE(WaitForStatus("Servo Hold", 45s));
   forms::Wait(5s);
-  // Eight steps of 4 dB from a table of rms 10. The engine scatters each line's amplitude evenly
-  // over up to 1.8 times its table value, which plays 1.8 / sqrt(3) counts per unit of the table.
+  // Where eight steps of 4 dB from a table of rms 10 end, however the loop test climbs there. The
+  // engine scatters each line's amplitude evenly over up to 1.8 times its table value, which plays
+  // 1.8 / sqrt(3) counts per unit of the table.
   const double top_counts = 10 * std::pow(10, 32.0 / 20) * 1.8 / std::sqrt(3.0);
   ExpectLevel(TrueGrms(3s), top_counts / 200);
 

@@ -306,12 +306,12 @@ class RampUp : public testing::TestWithParam<spectra::RampCase> {};
 
 TEST_P(RampUp, NeverGoesOverTheTestAndArrivesInTime) {
   const spectra::RampCase& c = GetParam();
-  const spectra::Profile& profile = spectra::ProfileOf(c);
-  ModelLoop loop(ProgramOf(profile, c.range), {.channels = {spectra::SensorOf(c)}});
+  ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}});
   loop.program.parameters.pretest_level = c.pretest_db;
   const rig::Recording recording = loop.Record(spectra::PatienceOf(c) + 40);
   ASSERT_TRUE(loop.full_test_at) << loop.seconds_run;
-  const spectra::Overtest overtest = spectra::OvertestOf(recording.g[0], profile);
+  const spectra::Overtest overtest =
+      spectra::RampOvertestOf(recording.g[0], c, loop.full_ramp_at.value_or(0));
   std::cout << "[ measured ] " << testing::PrintToString(c) << ": " << overtest
             << ", at full test after " << *loop.full_test_at << " s" << std::endl;
   EXPECT_EQ(loop.fault, std::nullopt);

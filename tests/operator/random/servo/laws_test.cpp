@@ -92,8 +92,8 @@ TEST(Blocks, JoinLinesAboveTheLowEndOfTheCoarseRanges) {
 TEST_F(Laws, TheFirstDriveIsSmallWhateverItIsMadeFrom) {
   for (const LineSpectrum& shape : {ProgrammedShape(plan.reference.lines), Flat(90000)}) {
     const double rms = InitialDrive(drive, shape, plan.reference.lines, plan.Grid(), plan.Range());
-    EXPECT_NEAR(rms, 10, 0.2);
-    EXPECT_NEAR(drive[500], 10 / std::sqrt(2000), 0.005);
+    EXPECT_NEAR(rms, kInitialDriveRms, 0.02 * kInitialDriveRms);
+    EXPECT_NEAR(drive[500], kInitialDriveRms / std::sqrt(2000), 0.0005 * kInitialDriveRms);
     EXPECT_LT(drive[kFirst], 0.96 * drive[500]);
     EXPECT_EQ(drive[kFirst - 1], kSilentLine);
   }

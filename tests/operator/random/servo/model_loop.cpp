@@ -62,6 +62,7 @@ void ModelLoop::Start() {
   HandOverDrive();
   Shake(8 * spectra::kRate);
   peak_grms = seconds_run = 0;
+  full_ramp_at.reset();
   full_test_at.reset();
 }
 
@@ -110,6 +111,7 @@ void ModelLoop::ServoCycle(const Motion& motion) {
                                    {motion.raw_displacement, force_, false, drive_number_ + 1});
   if ((fault = step.fault)) return;
   if (step.stage) stages.push_back(*step.stage);
+  if (step.stage == Stage::kRampToFullTest && !full_ramp_at) full_ramp_at = seconds_run;
   if (step.stage == Stage::kFullTest) full_test_at = seconds_run;
   dynamic_range_spent |= step.dynamic_range_spent;
   if (step.restart_averages) channel2_.AvgRst = AverageRestart::kStartUp;

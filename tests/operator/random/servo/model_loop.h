@@ -54,7 +54,8 @@ class ModelLoop {
   double seconds_run = 0;
   double shown_kurtosis = 0;
   double peak_grms = 0;                ///< Of channel 1, over any one tick.
-  std::optional<double> full_test_at;  ///< Seconds from the start.
+  std::optional<double> full_ramp_at;  ///< Seconds from the start.
+  std::optional<double> full_test_at;
 
  private:
   void Tick();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace spectra {
 struct RampCase {
   quorvel::Resolution range;
   double pretest_db;
-  std::string_view shaker;  ///< "flat", "mode" or "spring"
+  std::string_view shaker;  ///< "flat", "mode", "spring" or "two modes"
+  bool in_ci = false;       ///< One of the few rows that CI plays on the rig.
 };
 
 void PrintTo(const RampCase& c, std::ostream* out);
@@ -26,13 +28,19 @@ bool Fine(const RampCase& c);
 const Profile& ProfileOf(const RampCase& c);
 
 /// A mode of the fixture of Q 15 in the band, or a sensor on a spring of Q 15, above whose
-/// resonance the drive has to rise many times over.
+/// resonance the drive has to rise many times over; or two modes of Q 20 at 300 and 330 Hz under
+/// the sensor, about 39 dB over the table between them, which the first drive does not know of.
 rig::Channel SensorOf(const RampCase& c);
 
 /// In which "At Full Test" is due, from Start.
 double PatienceOf(const RampCase& c);
 
-/// Each range, with pretests of −3 to −18 dB, on each of the three shakers.
+/// The worst of a way up, recorded from Start: the overall level over what its stage aims at, the
+/// pretest until the ramp to the full test began `full_ramp_at` seconds in and the full level from
+/// then on, and the bands over the full level's throughout.
+Overtest RampOvertestOf(std::span<const double> g, const RampCase& c, double full_ramp_at);
+
+/// Each range, with pretests of −3 to −18 dB, on each of the four shakers.
 std::vector<RampCase> AllRampCases();
 
 }  // namespace spectra

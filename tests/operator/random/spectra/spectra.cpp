@@ -108,10 +108,13 @@ double DensityPower(const Density& density, double from, double to) {
 Overtest OvertestOf(std::span<const double> g, const Profile& profile, double seconds) {
   constexpr double kThirdOctave = 1.2599210498948732;  // 2^(1/3)
   constexpr size_t kPoints = 4096;
-  // A narrow band is judged over a longer window, or the scatter of a random test alone would put
-  // it over: with this many Hz times seconds, a signal held exactly at the profile reads at worst
-  // about +2 dB in some band and window.
-  constexpr double kBandSeconds = 80;
+  // A band is judged over a window that an over-test of a few seconds all but fills: a longer one
+  // would average it away, so that 3 s at +6 dB in a narrow band read +2 dB over 80 s. Over so
+  // short a window the scatter of a random test alone would put a narrow band over, so a band
+  // narrower than this is judged together with the one above it: a signal held exactly at the
+  // profile then reads at worst about +2 dB, and 3 s at +6 dB in any band over +3 dB.
+  constexpr double kBandSeconds = 4;
+  constexpr double kLeastBandHz = 5;
   const double segment_seconds = static_cast<double>(kPoints) / kRate;
   const double low = profile.front().frequency;
   const double high = profile.back().frequency;
@@ -120,11 +123,24 @@ Overtest OvertestOf(std::span<const double> g, const Profile& profile, double se
     double middle, from, to, power;
   };
   std::vector<Band> bands;
+  const auto add = [&](double from, double to) {
+    if (!bands.empty() && bands.back().to - bands.back().from < kLeastBandHz) {
+      from = bands.back().from;
+      bands.pop_back();
+    }
+    bands.push_back({std::sqrt(from * to), from, to, ProfilePower(profile, from, to)});
+  };
   for (double middle = 1000 * std::pow(kThirdOctave, -30); middle < high; middle *= kThirdOctave) {
     if (middle < low) continue;
-    const double from = std::max(low, middle / std::sqrt(kThirdOctave));
-    const double to = std::min(high, middle * std::sqrt(kThirdOctave));
-    bands.push_back({middle, from, to, ProfilePower(profile, from, to)});
+    add(std::max(low, middle / std::sqrt(kThirdOctave)),
+        std::min(high, middle * std::sqrt(kThirdOctave)));
+  }
+  if (bands.size() > 1 && bands.back().to - bands.back().from < kLeastBandHz) {
+    const double to = bands.back().to;
+    bands.pop_back();
+    const double from = bands.back().from;
+    bands.pop_back();
+    bands.push_back({std::sqrt(from * to), from, to, ProfilePower(profile, from, to)});
   }
 
   // Mean square of each stretch of `kPoints`, and band powers of stretches that overlap by half:
@@ -165,10 +181,9 @@ Overtest OvertestOf(std::span<const double> g, const Profile& profile, double se
   worst.overall_db = 10 * std::log10(worst_mean(squares, segments(seconds), at) /
                                      ProfilePower(profile, low, high));
   worst.overall_at_seconds = at * segment_seconds;
+  // The half-overlapped stretches that lie within the same window as the whole ones.
+  const size_t length = 2 * segments(std::max(seconds, kBandSeconds)) - 1;
   for (size_t b = 0; b < bands.size(); ++b) {
-    const double width = bands[b].to - bands[b].from;
-    // The half-overlapped stretches that lie within the same window as the whole ones.
-    const size_t length = 2 * segments(std::max(seconds, kBandSeconds / width)) - 1;
     const double db = 10 * std::log10(worst_mean(powers[b], length, at) / bands[b].power);
     if (db > worst.band_db) {
       worst.band_db = db;

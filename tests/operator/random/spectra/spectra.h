@@ -23,6 +23,9 @@ inline constexpr double kStandardGrms = 6.06;
 /// 1 g rms, for the fine range.
 inline const Profile kLowBand = {{10, 0, 0.0025F}, {410, 0, 0.0025F}};
 
+/// 4.4 g rms, flat over a band that the fine range covers whole.
+inline const Profile kToFiveHundred = {{20, 0, 0.04F}, {500, 0, 0.04F}};
+
 /// One-sided, in g²/Hz; line n is at n × `kRate` / `points` Hz.
 using Density = std::vector<double>;
 
@@ -49,10 +52,11 @@ struct Overtest {
   double at_seconds = 0;          ///< When the window with the band began.
 };
 /// Over windows of about `seconds`: the overall level in steps of a stretch of 4096 points (0.512
-/// s), the bands in steps of half of one. The bands are those whose middle lies in the profile's
-/// band, each over the part of it that does, and the narrow ones over longer windows, from spectra
-/// that overlap by half. Even so a random signal held exactly at the profile reads up to about +2
-/// dB in its worst band and window.
+/// s), the bands over 4 s at least, in steps of half a stretch, from spectra that overlap by half.
+/// The bands are the third octaves whose middle lies in the profile's band, each over the part of
+/// it that does, and one narrower than 5 Hz is joined to the band above it. A random signal held
+/// exactly at the profile reads up to about +2 dB in its worst band and window; one 6 dB over in a
+/// band for 3 s reads over +3 dB.
 Overtest OvertestOf(std::span<const double> g, const Profile& profile, double seconds = 2);
 std::ostream& operator<<(std::ostream& out, const Overtest& overtest);
 
