@@ -26,7 +26,7 @@ void RrunForm::ConnectLoop() {
 // Each tick works on the spectrum that the one before asked for. The servo has every second one,
 // and the channels that are on share the others.
 void RrunForm::Runtimer_Timer() {
-  Runtimer.SetInterval(PgmParm.resolution == Resolution::kFine ? 600ms : 300ms);
+  Runtimer.SetInterval(TickOf(PgmParm.resolution));
   if (loop_.LoopHold || !EngineAnswered(MissPoint::kLoopTick, LossPoint::kLoopTick)) return;
 
   if (loop_.ServoTick) {

@@ -1,6 +1,7 @@
 #include "operator/random/servo/phases.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -19,6 +20,8 @@ constexpr int kNoiseTaken = 4;
 constexpr int kFirstResponseJudged = 2;
 constexpr int kLoopTestTop = 9;
 constexpr int kLoopTestFails = 13;
+/// A drive within this ratio of the loop test's top stands at it: the steps land a little short.
+constexpr double kNearTop = 1.01;
 
 constexpr int kPretestRetry = 12;
 constexpr int kPretestRampFails = 20;
@@ -124,6 +127,11 @@ class Cycle {
     if (servo_.ServoCnt > 0 && !Heard()) return Wait();
     Progress();
     if (servo_.ServoCnt == 0) return BeginLoopTest();
+    // Larger steps reach the top in fewer cycles: an open loop is then given as many more as the
+    // law's would have, and no more.
+    if (servo_.OutRms >= kLoopTestTopRms / kNearTop) {
+      servo_.ServoCnt = std::max(servo_.ServoCnt, kLoopTestTop);
+    }
     if (servo_.ServoCnt < kLoopTestTop) return StepDrive(LoopStepDb());
     if (servo_.ServoCnt == kLoopTestTop) step_.hold_due = std::exchange(servo_.HoldArmed, false);
   }
@@ -306,6 +314,7 @@ class Cycle {
   void ArriveAtFullLevel() {
     constexpr int kSettlingCycles = 3;
     servo_.EqPass = kSettlingCycles;
+    servo_.AtLevelCnt = 0;
     servo_.LineWtReset = true;
     servo_.ServoCnt = kFullLevelEqualises;
     step_.restart_averages = true;
@@ -319,16 +328,36 @@ class Cycle {
   void EqualiseAtFullLevel() {
     if (HeardNoTable()) return Wait();
     if (plan_.program.random_force.on) ChooseForceOrAcceleration(servo_, input_.force, plan_);
+    CountAtLevel();
     EqualiseFullLevel(servo_, drive_, plan_);
     if (servo_.OutRms > kMostDriveRms) return Fail(ServoFault::kLowAmplifierGain);
     step_.full_level_pass = true;
     // Within its tolerance the spectrum may still be on its way up: a drive that the amplifier
-    // cannot give is found by the passes to come, and the full test is not claimed before.
+    // cannot give is found by the passes to come, and the full test is not claimed before. Nor is
+    // it while the table's level is still coming up to the demand.
     if (phase_ != RandomPhase::kFullTest && servo_.OutTolPct < ToleranceOf(plan_).percent &&
-        NeededDriveRms(servo_, drive_, plan_) <= kMostDriveRms) {
+        NeededDriveRms(servo_, drive_, plan_) <= kMostDriveRms && KeptTheLevel()) {
       phase_ = RandomPhase::kFullTest;
       Announce(Stage::kFullTest);
     }
+  }
+
+  /// The lines' tolerance is wide, and a spectrum within it may still be some dB under its demand
+  /// as a whole. The full test is the table at its level, as the meter will show it: measured
+  /// there, a measurement after another, for as long as the meter takes to show a new level.
+  /// Under the force limit the level is the force's.
+  void CountAtLevel() {
+    constexpr double kAtLevelDb = 1;
+    const double error = servo_.ForceLimOn
+                             ? Decibels(input_.force / plan_.program.random_force.limit)
+                             : ErrorDb(plan_.reference.grms * std::sqrt(FullLevelOf(servo_)));
+    const bool at_level = std::abs(error) <= kAtLevelDb;
+    servo_.AtLevelCnt = at_level ? servo_.AtLevelCnt + 1 : 0;
+  }
+
+  bool KeptTheLevel() const {
+    constexpr std::chrono::duration<double> kSteadyFor = std::chrono::seconds(3);
+    return servo_.AtLevelCnt >= std::ceil(kSteadyFor / plan_.ServoCycle());
   }
 
   // What the phases share.
@@ -476,7 +505,7 @@ void PrepareForStart(ServoState& servo) {
   servo.ServoCnt = servo.ResumeCnt = servo.EqPass = 0;
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
-  servo.UnheardCnt = 0;
+  servo.UnheardCnt = servo.AtLevelCnt = 0;
   servo.ServoHold = servo.HoldArmed = servo.DynRngSeen = servo.LimitsOff = false;
   // Left on by the last test, force limiting would drive this one's pretest up to the limit.
   servo.ForceLimOn = servo.ForceAlt = false;
@@ -486,7 +515,7 @@ RandomPhase PrepareForResume(ServoState& servo, RandomPhase stopped_in) {
   servo.ResumeCnt = kResumeBegins;
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
-  servo.UnheardCnt = 0;
+  servo.UnheardCnt = servo.AtLevelCnt = 0;
   if (stopped_in < RandomPhase::kRampToFullTest) return stopped_in;
   servo.ServoCnt = kFullLevelEqualises;
   servo.FullEntered = true;

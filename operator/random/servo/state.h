@@ -86,6 +86,7 @@ struct ServoState {
   int UnheardCnt = 0;    ///< Cycles in a row that have waited for that table to be heard.
   double RampFromRms = 0;  ///< `OutRms` when the ramp to the full level began.
   double OutTolPct = 0;    ///< Per cent of the band outside the equalisation tolerance.
+  int AtLevelCnt = 0;      ///< Measurements in a row at the full level that found it there.
   KurtosisState kurtosis;
 
   // The phase machine.

@@ -12,10 +12,7 @@
 // full test on. The servo's and the channels' own averages hold the way up for a minute; what the
 // operator reads must not.
 //
-// Not yet in CI: the way up claims its level a little early, so in the fine range a row logged 10 s
-// after the arrival can still read up to 0.7 dB under a table that is climbing yet, and in the
-// coarser ranges the arrival's own row gives a level that the last 4 s of the table reach only
-// later. The whole table runs with
+// CI plays the fine range and 2 Hz a line; the whole table runs with
 //   QUORVEL_LOOP_MATRIX=1 build/tests/random_levels_test
 
 namespace quorvel {
@@ -38,8 +35,8 @@ struct LevelCase {
 std::ostream& operator<<(std::ostream& out, const LevelCase& c) { return out << c.name; }
 
 const LevelCase kLevelCases[] = {
-    {"Fine", Resolution::kFine, &spectra::kLowBand, false},
-    {"TwoHz", Resolution::k2Hz, &spectra::kStandard, false},
+    {"Fine", Resolution::kFine, &spectra::kLowBand, true},
+    {"TwoHz", Resolution::k2Hz, &spectra::kStandard, true},
     {"SixHz", Resolution::k6Hz, &spectra::kStandard, false},
     {"TenHz", Resolution::k10Hz, &spectra::kStandard, false},
 };
@@ -105,7 +102,6 @@ TEST_P(ShownLevels, FollowTheTableFromTheArrivalAtFullTest) {
   ASSERT_TRUE(Stop());
 }
 
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ShownLevels);
 INSTANTIATE_TEST_SUITE_P(RandomRun, ShownLevels,
                          testing::ValuesIn(support::LoopCases(kLevelCases, &LevelCase::in_ci)),
                          [](const auto& test) { return std::string(test.param.name); });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "operator/random/servo/drive.h"
 #include "tests/operator/random/servo/model_loop.h"
 #include "tests/operator/random/spectra/ramps.h"
 
@@ -184,6 +185,26 @@ TEST(ModelLoop, NamesWhatIsWrongWithTheShaker) {
     EXPECT_EQ(loop.fault, c.fault) << c.name;
     EXPECT_LT(loop.servo.OutRms, c.most_drive) << c.name;
     EXPECT_EQ(std::ranges::count(loop.stages, Stage::kFullTest), 0) << c.name;
+  }
+}
+
+// The loop test's steps may be large, and reach its top early. An open loop is still given up as
+// soon after that as the law's steps of 4 dB would, not held there with the drive on.
+TEST(ModelLoop, GivesUpAnOpenLoopSoonAfterItsDriveReachesTheTop) {
+  constexpr int kLawsCyclesAtTheTop = 4;
+  // The top is heard a frame after it plays, by the measurement of the cycle after next.
+  constexpr int kCyclesToHear = 2;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::kFine}) {
+    SCOPED_TRACE(static_cast<int>(range));
+    ModelLoop loop(ProgramOf(kStandard, range), {.channels = {{{.connected = false}}}});
+    ASSERT_TRUE(loop.RunUntil([&] { return loop.PlayingDriveRms() > kLoopTestTopRms / 1.1; }, 60));
+    const double top_at = loop.seconds_run;
+    loop.Record(60);
+    EXPECT_EQ(loop.fault, ServoFault::kLowServoGain);
+    const TestPlan plan = PlanOf(loop.program);
+    const double most_seconds =
+        (kLawsCyclesAtTheTop + kCyclesToHear) * plan.ServoCycle().count() + 1 / plan.line_spacing;
+    EXPECT_LT(loop.seconds_run - top_at, most_seconds);
   }
 }
 

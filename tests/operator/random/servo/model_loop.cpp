@@ -1,6 +1,7 @@
 #include "tests/operator/random/servo/model_loop.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "operator/random/reference/settings.h"
 #include "operator/random/servo/drive.h"
@@ -93,7 +94,7 @@ void ModelLoop::Tick() {
   // A spectrum is asked for at one tick and used at the next.
   const bool servo_tick = ++ticks_ % 2 == 0;
   const bool channel2_tick = ticks_ % 4 == 1;
-  const double period = plan_.Fine() ? 0.6 : 0.3;
+  const double period = std::chrono::duration<double>(TickOf(plan_.Range())).count();
   const LineSpectrum density =
       Measure(servo_tick ? dravek::SpecChan::kControl : dravek::SpecChan::kChannel2);
   Shake(static_cast<int>(period * spectra::kRate));
