@@ -55,17 +55,17 @@ double ResponseAround(const ServoState& servo, ConstLines heard, const Block& bl
 }
 
 /// The most that a block's drive may rise to: its control level grows with the square of the drive.
-/// The latest measurement is of the table heard; the average may still hold quieter ones. In a
-/// `step` up to the full level, a block far below its demand rises only to somewhat under it: one
-/// measurement of it scatters by some dB, the step may be tens of dB, and the average, which would
-/// steady it, is still of far quieter tables. The passes that follow bring it the rest of the way.
+/// The latest measurement is of the table heard; the average may still hold quieter ones. A block
+/// under `far_below` times its demand rises only to somewhat under it: in a step up to the full
+/// level one measurement of a block far below the rest scatters by some dB, the step may be tens of
+/// dB, and the average, which would steady it, is still of far quieter tables. The passes that
+/// follow bring it the rest of the way.
 double RiseCeiling(const ServoState& servo, ConstLines heard, const Block& block, double demand,
-                   const TestPlan& plan, bool step) {
+                   const TestPlan& plan, double far_below) {
   const double drive = heard[block.first];
   const double level =
       std::max(drive * drive * ResponseAround(servo, heard, block, plan), block.Mean(servo.CtlPsd));
-  const bool far_below = step && level < kFarBelowDemand * demand;
-  const double rise = far_below ? kFirstRiseToDemand : kMostRiseOverDemand;
+  const double rise = level < far_below * demand ? kFirstRiseToDemand : kMostRiseOverDemand;
   return drive * std::sqrt(rise * demand / level);
 }
 
@@ -107,7 +107,7 @@ void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level
     const double demand = block.Mean(reference) * level;
     const Correction correction = correct(line, std::log(demand / block.Mean(servo.CtlPsd)));
     const float magnitude = HeldBack(LimitDriveLine(drive[line] * correction.factor), drive[line],
-                                     RiseCeiling(servo, heard, block, demand, plan, false));
+                                     RiseCeiling(servo, heard, block, demand, plan, 0));
     const bool outside = IsOutside(block.Last(), demand, servo, plan, tolerance);
     for (; line <= block.Last(); ++line) {
       drive[line] = InBand(reference[line]) ? magnitude : kSilentLine;
@@ -138,11 +138,15 @@ double HoldBackRise(const ServoState& servo, Lines drive, ConstLines before, con
                     double level, bool step) {
   const LineSpectrum& reference = plan.reference.lines;
   const ConstLines heard = HeardOr(servo, before);
+  // Far below the rest, that is: a step that lifts every block alike lands each where it lands the
+  // whole, as it is sized to.
+  const double whole = std::min(std::pow(servo.RawGrms / plan.reference.grms, 2) / level, 1.0);
+  const double far_below = !step ? 0 : kFarBelowDemand * whole;
   for (int line = servo.FirstLine; line <= kLastLine;) {
     const Block block = BlockAt(line, plan.Range());
     if (InBand(reference[line])) {
       const double ceiling =
-          RiseCeiling(servo, heard, block, block.Mean(reference) * level, plan, step);
+          RiseCeiling(servo, heard, block, block.Mean(reference) * level, plan, far_below);
       for (int j = line; j <= block.Last(); ++j) drive[j] = HeldBack(drive[j], before[j], ceiling);
     }
     line = block.Last() + 1;

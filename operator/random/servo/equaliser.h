@@ -31,8 +31,8 @@ double FullLevelOf(const ServoState& servo);
 /// Where a line of `drive` has risen above `before`, holds it back so that it would come out no
 /// more than a little above `level` times its reference, judged by the control level and the table
 /// that the input heard (`HeardDrive`). A line already above that is left where it was. In a
-/// `step` to the full level, a block that the input shows far below that comes out somewhat under
-/// it instead. Returns the new rms of the drive.
+/// `step` to the full level, a block that the input shows far below its share of the whole's level
+/// comes out somewhat under its demand instead. Returns the new rms of the drive.
 double HoldBackRise(const ServoState& servo, Lines drive, ConstLines before, const TestPlan& plan,
                     double level, bool step = false);
 

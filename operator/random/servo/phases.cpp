@@ -57,6 +57,9 @@ constexpr double kBeyondBelief = 36;
 constexpr double kLandingMarginDb = 0.7;
 constexpr double kPretestLandingDb = -2 + kLandingMarginDb;
 constexpr double kFullLevelLandingDb = -1.5;
+/// The fine range hears a step several seconds late and its passes are gentle, so a step that lands
+/// short leaves the table climbing for tens of seconds there: it lands as close as the pretest's.
+constexpr double kFineFullLevelLandingDb = -kLandingMarginDb;
 
 /// A step shows in the measurement 4 to 5 cycles after it was made, in the fine range, whose frames
 /// are the longest. A run that has heard nothing for more than twice that is not getting its drive
@@ -308,7 +311,8 @@ class Cycle {
     // In all, no higher than the law's steps could take it before it gives up.
     const double most_rms =
         servo_.RampFromRms * AmplitudeRatio((kFullRampFails - kFullRampBegins) * kStepDb);
-    StepTowards(plan_.reference.grms, kFullLevelLandingDb, kStepDb, most_rms);
+    const double landing_db = plan_.Fine() ? kFineFullLevelLandingDb : kFullLevelLandingDb;
+    StepTowards(plan_.reference.grms, landing_db, kStepDb, most_rms);
   }
 
   void ArriveAtFullLevel() {
