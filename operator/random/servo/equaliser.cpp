@@ -13,6 +13,9 @@ namespace {
 constexpr double kRatePerNeper = 0.1;
 constexpr double kLeastRate = 0.002;
 constexpr double kMostRate = 0.6;
+/// Over the first passes at the full level, what takes out a dB in some 20 passes, and so averages
+/// a line over some ten measurements: its scatter then adds about a tenth of a dB.
+constexpr double kLeastSettlingRate = 0.06;
 
 /// What one pass does to one block.
 struct Correction {
@@ -242,8 +245,13 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   const bool too_loud = servo.CtlGrms > kTooLoudRatio * demand;
   // The fine range sees the effect of a pass several cycles late, so it has to go gently.
   const double pace = plan.Fine() ? 0.5 : 1;
+  // The law takes a small error out slowly: a line left a dB or two off by the way up would stay so
+  // for minutes. Its first passes at the full level take out at least a share of every error.
+  const double least_rate = servo.QuickPasses > 0 ? kLeastSettlingRate : kLeastRate;
+  if (servo.QuickPasses > 0) --servo.QuickPasses;
   Equalise(servo, drive, plan, level, [&](int, double error) {
-    auto [rate, factor] = CorrectionAt(pace * LimitRate(kRatePerNeper * std::abs(error)), error);
+    auto [rate, factor] = CorrectionAt(
+        pace * std::clamp(kRatePerNeper * std::abs(error), least_rate, kMostRate), error);
     if (plan.Fine()) factor = std::clamp(factor, 1 / most_fine_step, most_fine_step);
     return Correction{rate, too_loud && factor > 1 ? 1 : factor * level_factor};
   });

@@ -317,8 +317,12 @@ class Cycle {
 
   void ArriveAtFullLevel() {
     constexpr int kSettlingCycles = 3;
+    // As many as take a line's error down to a twentieth at their least rate, in the coarser
+    // ranges.
+    constexpr int kQuickPasses = 50;
     servo_.EqPass = kSettlingCycles;
     servo_.AtLevelCnt = 0;
+    servo_.QuickPasses = kQuickPasses;
     servo_.LineWtReset = true;
     servo_.ServoCnt = kFullLevelEqualises;
     step_.restart_averages = true;
@@ -509,7 +513,7 @@ void PrepareForStart(ServoState& servo) {
   servo.ServoCnt = servo.ResumeCnt = servo.EqPass = 0;
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
-  servo.UnheardCnt = servo.AtLevelCnt = 0;
+  servo.UnheardCnt = servo.AtLevelCnt = servo.QuickPasses = 0;
   servo.ServoHold = servo.HoldArmed = servo.DynRngSeen = servo.LimitsOff = false;
   // Left on by the last test, force limiting would drive this one's pretest up to the limit.
   servo.ForceLimOn = servo.ForceAlt = false;

@@ -87,6 +87,7 @@ struct ServoState {
   double RampFromRms = 0;  ///< `OutRms` when the ramp to the full level began.
   double OutTolPct = 0;    ///< Per cent of the band outside the equalisation tolerance.
   int AtLevelCnt = 0;      ///< Measurements in a row at the full level that found it there.
+  int QuickPasses = 0;     ///< Passes at the full level still to take out small errors fast.
   KurtosisState kurtosis;
 
   // The phase machine.
