@@ -310,8 +310,9 @@ std::vector<Arrival> Arrivals() {
       {"StartOntoAResonanceAt20Hz", kStart, 20, 20, kQ25(20), kResonantOver},
       {"StartOntoAResonanceAt700Hz", kStart, 700, 20, kQ25(700), kResonantOver},
       // A mode of Q 25 below 8 Hz rings up for longer than the unit and the mixer leave of the
-      // ten seconds: at 5 Hz its ring-up alone takes 6.7 s to come within 1.5 %.
-      {"StartOntoAResonanceAt6Hz", kStart, 6, 1, kQ25(6), kResonantOver, true, 12},
+      // ten seconds: at 5 Hz its ring-up alone takes 6.7 s to come within 1.5 %. At 6 Hz it settles
+      // in 10.7 to 11.7 s, and up to 12.2 s with the whole suite running beside it.
+      {"StartOntoAResonanceAt6Hz", kStart, 6, 1, kQ25(6), kResonantOver, true, 13},
       {"StartOntoAResonanceAt5Hz", kStart, 5, 1, kQ25(5), kResonantOver, false, 14},
       {"StartOnAFlatShakerAt6Hz", kStart, 6, 1, {}, kFlatOver},
       {"StartOnAFlatShakerAt1000Hz", kStart, 1000, 1, {}, kFlatOver},
