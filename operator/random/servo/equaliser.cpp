@@ -13,9 +13,9 @@ namespace {
 constexpr double kRatePerNeper = 0.1;
 constexpr double kLeastRate = 0.002;
 constexpr double kMostRate = 0.6;
-/// Over the first passes at the full level, what takes out a dB in some 20 passes, and so averages
-/// a line over some ten measurements: its scatter then adds about a tenth of a dB.
-constexpr double kLeastSettlingRate = 0.06;
+/// Over the first passes at the full level: a tenth of a line's error at each, on an average of
+/// some six measurements, whose scatter the drive then follows by a few tenths of a dB.
+constexpr double kLeastSettlingRate = 0.1;
 
 /// What one pass does to one block.
 struct Correction {

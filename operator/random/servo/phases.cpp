@@ -317,7 +317,7 @@ class Cycle {
 
   void ArriveAtFullLevel() {
     constexpr int kSettlingCycles = 3;
-    // As many as take a line's error down to a twentieth at their least rate, in the coarser
+    // As many as take a line's error down to a hundredth at their least rate, in the coarser
     // ranges.
     constexpr int kQuickPasses = 50;
     servo_.EqPass = kSettlingCycles;
