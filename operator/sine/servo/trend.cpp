@@ -12,10 +12,10 @@ namespace {
 constexpr double kLeastSpan = 0.003;
 
 /// The fit takes the latest samples over this span of frequency, in nepers, and never fewer than
-/// `kLeastFitted`: one and a half half-power bands of a mode of Q 50. Over less, at a slow sweep,
-/// the curvature that foretells a peak is lost in the noise; over more, the samples of a fast
-/// sweep reach back to where the drive was still on its way to the level.
-constexpr double kFittedSpan = 0.03;
+/// `kLeastFitted`: the half-power band of a mode of Q 50. Over less, at a slow sweep, the curvature
+/// that foretells a peak is lost in the noise; over more, a mode of the fixture, which stands on
+/// the structure's rigid response, is no longer a parabola.
+constexpr double kFittedSpan = 0.02;
 constexpr int kLeastFitted = 32;
 
 /// The inverse of a mode's power gain, `(1 - f²/f0²)² + f²/(f0² Q²)`, is a parabola in the square
