@@ -73,9 +73,25 @@ constexpr float kLeastTellingLevel = 0.2F;
 /// flanks.
 constexpr double kMostGainAhead = 0.15;
 
+/// Below this, what a measurement hears of the drives given, from the first of its five periods
+/// to a mode of Q 50 ringing up to them, lasts about as long as such a mode takes to be swept
+/// through its half-power band at two octaves a minute: the gain learnt would follow the loop's own
+/// corrections, and the drive would ring.
+constexpr double kLeastForeseenHz = 40;
+
 /// Below this a measurement spans more than three ticks, and a mode of Q 50 takes longer than the
-/// drive's way to the input to ring up: the gain learnt would follow the loop's own corrections.
-constexpr double kLeastForeseenHz = 70;
+/// drive's way to the input to ring up. There the error is sized on what the input has yet to show
+/// of the loop's own corrections as well.
+constexpr double kLeastPromptHz = 70;
+
+/// Samples of the gain that a sweep needs before it foretells the gain: a fit over fewer would
+/// foresee a trend in the last steps of the drive to its level. Measurements overlap by the ticks
+/// that one spans, so at low frequencies more are needed.
+int LeastTrendSamples(double hz) {
+  constexpr int kLeastTrendSamples = 12;
+  constexpr double kMeasuredPeriods = 5;
+  return kLeastTrendSamples + static_cast<int>(kMeasuredPeriods * kSineTicksPerSecond / hz);
+}
 
 /// Servo ticks from a drive to the measurement that has it in its middle.
 int TicksToShow(double hz) {
@@ -99,6 +115,13 @@ void FollowDriveShown(SineServo& servo, double hz) {
     shown += static_cast<float>((arriving - shown) * -std::expm1(-1 / RingUpTicks(guess, hz)));
   }
   servo.DriveShown = ring_up.shown[ring_up.chosen];
+  // What the error alone has made reaches the input in the same way; along a sweep the loop
+  // allows for a mode of Q 25 wherever it stands.
+  const double corrected_arriving =
+      arriving * std::exp(-servo.RecentForeseen[(servo.NewestDrive + kRememberedDrives - back) %
+                                                kRememberedDrives]);
+  servo.CorrectionShown += static_cast<float>((corrected_arriving - servo.CorrectionShown) *
+                                              -std::expm1(-1 / RingUpTicks(kMovingGuess, hz)));
 }
 
 /// Weighs each guess of the ring-up by how far the share of what it foretells that the input shows
@@ -145,6 +168,7 @@ void RememberDrive(SineServo& servo, float drive, double hz) {
   servo.RecentDrives[servo.NewestDrive] = drive;
   servo.RecentLogHz[servo.NewestDrive] = std::log(hz);
   servo.RecentLogDrives[servo.NewestDrive] = std::log(std::max(drive, kLeastDrive));
+  servo.RecentForeseen[servo.NewestDrive] = servo.Foreseen;
   FollowDriveShown(servo, hz);
 }
 
@@ -160,6 +184,9 @@ void RecallDrive(SineServo& servo, float& drive, double hz) {
   servo.RecentLogHz.fill(std::log(hz));
   servo.RecentLogDrives.fill(std::log(drive));
   servo.Trend = {};
+  servo.Foreseen = 0;
+  servo.RecentForeseen.fill(0);
+  servo.CorrectionShown = drive;
 }
 
 /// Ticks from the newest drive back to the one that the measurement of this tick answers: two ticks
@@ -207,7 +234,8 @@ std::optional<double> GainAhead(SineLoop& loop, const SinePlan& plan) {
            std::log(std::max(input.CtlAccel, kLeastDemand)) -
                Remembered(servo, servo.RecentLogDrives, answered));
   const std::optional<double> ahead =
-      GainChange(servo.Trend, servo.RecentLogHz[servo.NewestDrive], std::log(double{sweep.Freq}));
+      GainChange(servo.Trend, servo.RecentLogHz[servo.NewestDrive], std::log(double{sweep.Freq}),
+                 LeastTrendSamples(sweep.Freq));
   if (!ahead) return std::nullopt;
   return std::clamp(*ahead, -kMostGainAhead, kMostGainAhead);
 }
@@ -217,8 +245,15 @@ double RiseInFlight(const SineServo& servo, float drive) {
   return std::max(std::log(double{std::max(drive, kLeastDrive)} / servo.DriveShown), 0.0);
 }
 
-/// The change of the drive's logarithm that the error calls for.
-double ErrorStep(const SineLoop& loop, const SinePlan& plan, float drive) {
+/// Nepers by which the drive that the error alone has made stands above what the input shows of it
+/// so far, or below it.
+double CorrectionInFlight(const SineServo& servo, float drive) {
+  return std::log(double{std::max(drive, kLeastDrive)} / servo.CorrectionShown) - servo.Foreseen;
+}
+
+/// The change of the drive's logarithm that the error calls for. `foreseen` tells that the drive
+/// follows the gain foretold along a sweep.
+double ErrorStep(const SineLoop& loop, const SinePlan& plan, float drive, bool foreseen) {
   constexpr float kQuickCutBelowHz = 50;
   constexpr double kQuickCut = 0.7;
   constexpr double kDemonstrationPace = 1.7;
@@ -246,6 +281,12 @@ double ErrorStep(const SineLoop& loop, const SinePlan& plan, float drive) {
     error -= RiseInFlight(servo, drive);
     if (approaching && error > 0) ticks /= kShortfallSpeedUp;
   }
+  // Where the drive follows a foretold gain below some 70 Hz, the error of a measurement that spans
+  // several ticks, and of a mode that rings up longer than that, is still the echo of corrections
+  // that the input has yet to show: sized on it, each would be too large, and the level would hunt
+  // about the demand at each resonance. So the loop counts its own corrections on their way as
+  // arrived, the falls as well as the rises; what the foretold gain moved is the gain's own.
+  if (foreseen && sweep.Freq < kLeastPromptHz) error -= CorrectionInFlight(servo, drive);
   const double step = error / ticks;
   // A lost sensor reads less than a dropped demand, and no check is awake to stop the drive rising.
   if (sweep.DemandDropped()) return std::min(step, -kLeastErrorOnTheWayDown / ticks);
@@ -326,9 +367,11 @@ std::optional<LoopFault> CorrectDrive(SineLoop& loop, const SinePlan& plan, floa
   servo.PrevRef = std::max(servo.PrevRef, kLeastDemand);
   LearnRingUp(servo, input.CtlAccel, sweep.Freq,
               !sweep.Sweeping && !plan.demonstration && sweep.DwellState == DwellPhase::kDwelling);
-  const double ahead = GainAhead(loop, plan).value_or(0);
+  const std::optional<double> foreseen = GainAhead(loop, plan);
+  const double ahead = foreseen.value_or(0);
   const double corrected = FeedForward(servo) * std::max(drive, kLeastDrive) *
-                           std::exp(ErrorStep(loop, plan, drive) - ahead);
+                           std::exp(ErrorStep(loop, plan, drive, foreseen.has_value()) - ahead);
+  servo.Foreseen -= ahead;
   auto next = static_cast<float>(std::min(corrected, double{kFullSineDrive}));
   servo.RefLvl = std::max(servo.RefLvl, kLeastDemand);
 

@@ -12,8 +12,9 @@ inline constexpr int kRememberedDrives = 64;
 
 enum class Direction { kDown, kUp };
 
-/// Measurements of the structure's gain that a sweep remembers, to foretell it a little way ahead.
-inline constexpr int kTrendSamples = 32;
+/// Measurements of the structure's gain that a sweep remembers, to foretell it a little way ahead:
+/// enough for a sweep of half an octave a minute to fill the span of frequency that a fit takes.
+inline constexpr int kTrendSamples = 256;
 
 /// The structure's gain, as the input showed it, against the frequency of the drive that each
 /// measurement answers: a ring, in natural logarithms.
@@ -144,6 +145,12 @@ struct SineServo {
   std::array<double, kRememberedDrives> RecentLogDrives{};
   std::array<double, kRememberedDrives> RecentLogHz{};
   GainTrend Trend;  ///< Along a sweep; forgotten wherever the frequency stands.
+  /// Nepers by which the foretold changes of the gain have moved the drive, in all, and at each
+  /// remembered tick: what the loop's own error has done is the rest.
+  double Foreseen = 0;
+  std::array<double, kRememberedDrives> RecentForeseen{};
+  /// What the input is expected to show by now of the drive that the error alone has made.
+  float CorrectionShown = 0;
 };
 
 /// In the order in which a resonance is met.

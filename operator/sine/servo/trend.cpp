@@ -7,12 +7,16 @@
 namespace quorvel {
 namespace {
 
-/// A sweep has to be foreseen soon after it starts, and where it turns at an end.
-constexpr int kLeastTrendSamples = 12;
-
 /// Under this span of frequency, in nepers, the samples say more of their noise than of a trend: a
 /// sweep of an octave a minute covers it in about a quarter of a second.
 constexpr double kLeastSpan = 0.003;
+
+/// The fit takes the latest samples over this span of frequency, in nepers, and never fewer than
+/// `kLeastFitted`: the half-power band of a mode of Q 50. Over less, at a slow sweep, the curvature
+/// that foretells a peak is lost in the noise; over more, a mode of the fixture, which stands on
+/// the structure's rigid response, is no longer a parabola.
+constexpr double kFittedSpan = 0.02;
+constexpr int kLeastFitted = 32;
 
 /// The inverse of a mode's power gain, `(1 - f²/f0²)² + f²/(f0² Q²)`, is a parabola in the square
 /// of the frequency, on both of its flanks and over its peak alike; so is that of a rigid
@@ -49,12 +53,12 @@ bool Solve(std::array<std::array<double, 4>, 3>& rows) {
   return true;
 }
 
-std::optional<Parabola> Fit(const GainTrend& trend) {
-  const int used = trend.count;
-  if (used < kLeastTrendSamples) return std::nullopt;
+std::optional<Parabola> Fit(const GainTrend& trend, int least) {
+  if (trend.count < least) return std::nullopt;
   double lowest = 1e9, highest = -1e9;
-  for (int j = 0; j < used; ++j) {
-    const double u = trend.log_hz[(trend.newest + kTrendSamples - j) % kTrendSamples];
+  int used = 0;
+  while (used < trend.count && (used < kLeastFitted || highest - lowest < kFittedSpan)) {
+    const double u = trend.log_hz[(trend.newest + kTrendSamples - used++) % kTrendSamples];
     lowest = std::min(lowest, u);
     highest = std::max(highest, u);
   }
@@ -90,8 +94,8 @@ void NoteGain(GainTrend& trend, double log_hz, double log_gain) {
   trend.count = std::min(trend.count + 1, kTrendSamples);
 }
 
-std::optional<double> GainChange(const GainTrend& trend, double from, double to) {
-  const std::optional<Parabola> parabola = Fit(trend);
+std::optional<double> GainChange(const GainTrend& trend, double from, double to, int least) {
+  const std::optional<Parabola> parabola = Fit(trend, least);
   if (!parabola) return std::nullopt;
   const double from_power = parabola->Power(from), to_power = parabola->Power(to);
   if (!(from_power > 0 && to_power > 0)) return std::nullopt;

@@ -11,8 +11,8 @@ namespace quorvel {
 void NoteGain(GainTrend& trend, double log_hz, double log_gain);
 
 /// Nepers by which the structure's gain at `to` stands over that at `from`, both natural logarithms
-/// of hertz, as the latest samples foretell it. None while they are too few or too close together
-/// in frequency to tell a trend from their noise.
-std::optional<double> GainChange(const GainTrend& trend, double from, double to);
+/// of hertz, as the latest samples foretell it. None while they are fewer than `least`, or too
+/// close together in frequency to tell a trend from their noise.
+std::optional<double> GainChange(const GainTrend& trend, double from, double to, int least);
 
 }  // namespace quorvel
