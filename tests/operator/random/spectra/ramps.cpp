@@ -52,8 +52,7 @@ std::vector<RampCase> AllRampCases() {
     const RampCase rows[] = {{kFine, -12, "flat"},
                              {kFine, -3, "mode"},
                              {kFine, -6, "two modes"},
-                             {k2Hz, -6, "mode"},
-                             {k6Hz, -6, "spring"}};
+                             {k2Hz, -6, "mode"}};
     return std::ranges::any_of(rows, [&](const RampCase& row) {
       return row.range == c.range && row.pretest_db == c.pretest_db && row.shaker == c.shaker;
     });
