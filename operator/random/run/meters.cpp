@@ -28,7 +28,6 @@ void RrunForm::ConnectMeters() {
 void RrunForm::Read(Reading& reading, double grms) {
   const host::Instant now = host::Now();
   reading.level.Add(grms, reading.at ? now - *reading.at : host::Duration{});
-  reading.latest = grms;
   reading.at = now;
 }
 
@@ -37,7 +36,6 @@ void RrunForm::SetReadings(double control, double channel1, double channel2) {
                                       {&readings_.ch1, channel1},
                                       {&readings_.ch2, channel2}}) {
     reading->level.Set(grms);
-    reading->latest = grms;
     reading->at.reset();
   }
 }

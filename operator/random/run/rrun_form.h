@@ -406,7 +406,6 @@ class RrunForm : public forms::Form {
   /// A level as shown and logged, and when its latest measurement came.
   struct Reading {
     LevelReading level;
-    double latest = 0;  ///< g rms: the latest measurement on its own.
     std::optional<host::Instant> at;
   };
 

@@ -39,7 +39,7 @@ enum class MissPoint {
 enum class RanLogKind {
   kLevels,
   kZeroLevels,
-  /// The reference in place of the control level, and each channel's latest measurement on its own.
+  /// The reference in place of the control level, and the channels' levels as the meter reads them.
   kReferenceLevel,
   kDate,
   kNoLine,       ///< Only refreshes the box and the file.

@@ -149,13 +149,10 @@ void RrunForm::BeginStage(Stage stage, const TestPlan& plan) {
       ShowStatus("      At Full Test");
       StatsView[brantle::DcSmooth] = kFullTestDcSmooth;
       if (PgmParm.cycling) timers_.CycArmed = true;
-      // Written at the arrival, before the level keys can change anything. The channels give their
-      // latest measurements on their own, as the control's arrival was judged on its latest: their
-      // short averages still hold the last of the way up.
+      // Written at the arrival, before the level keys can change anything. The arrival waits for
+      // the table to keep its level for as long as the meter's reading takes to show it.
       LogData("At Full Test", RanLogKind::kReferenceLevel);
       OfferLevelKeys(true);
-      readings_.ch1.level.Restart();
-      readings_.ch2.level.Restart();
       break;
   }
 }

@@ -65,10 +65,7 @@ void RrunForm::LogDataAt(host::WallTime time, std::string_view comment, RanLogKi
   switch (kind) {
     case RanLogKind::kLevels: add_control(Measured(readings_.control.level.Grms())); break;
     case RanLogKind::kZeroLevels: add_levels({Measured(0), Measured(0), Measured(0)}); break;
-    case RanLogKind::kReferenceLevel:
-      add_levels(
-          {Commanded(RefGrms), Measured(readings_.ch1.latest), Measured(readings_.ch2.latest)});
-      break;
+    case RanLogKind::kReferenceLevel: add_control(Commanded(RefGrms)); break;
     case RanLogKind::kDemandLevel:
       add_control(Commanded(text::LeadingNumber(RrunDmdAcc.Caption())));
       break;

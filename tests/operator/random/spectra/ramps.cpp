@@ -49,10 +49,8 @@ Overtest RampOvertestOf(std::span<const double> g, const RampCase& c, double ful
 std::vector<RampCase> AllRampCases() {
   const auto in_ci = [](const RampCase& c) {
     using enum Resolution;
-    const RampCase rows[] = {{kFine, -12, "flat"},
-                             {kFine, -3, "mode"},
-                             {kFine, -6, "two modes"},
-                             {k2Hz, -6, "mode"}};
+    const RampCase rows[] = {
+        {kFine, -12, "flat"}, {kFine, -3, "mode"}, {kFine, -6, "two modes"}, {k2Hz, -6, "mode"}};
     return std::ranges::any_of(rows, [&](const RampCase& row) {
       return row.range == c.range && row.pretest_db == c.pretest_db && row.shaker == c.shaker;
     });
