@@ -114,8 +114,8 @@ Fault NegativeForceLimit(const ForceLimit& force) {
 }
 
 /// A row of 0 Hz holds no point; any other frequency is one that the sine grid's entry takes, and
-/// no lower than that of the point before it (an equal one is a step in level), across any empty
-/// rows too: the editor closes the gaps, and the points would then run back and forth. A level of
+/// no lower than that of the point in the row before it (an equal one is a step in level). A point
+/// after an empty row is the editor's to judge, as the operator may still fill the gap. A level of
 /// 0 is a row still to be finished; any other is one that the grid's cell takes.
 Fault SineProfileFault(const BreakPointTable& table) {
   constexpr Bounds kSineFrequencies{kLowestSineFrequency, kHighestSineFrequency};
@@ -127,7 +127,10 @@ Fault SineProfileFault(const BreakPointTable& table) {
       if (Fault fault = Below(name + "acceleration", level, kLeastAcceleration, " g")) return fault;
       if (Fault fault = Above(name + "acceleration", level, kMostAcceleration, " g")) return fault;
     }
-    if (frequency == 0) continue;
+    if (frequency == 0) {
+      previous = 0;
+      continue;
+    }
     if (Fault fault = Outside(name + "frequency", frequency, kSineFrequencies, " Hz")) return fault;
     if (frequency < previous) {
       return name + "frequency of " + Shown(frequency, " Hz") + " is below the " +

@@ -193,11 +193,6 @@ TEST_F(ProgramFiles, AValueThatARunWouldTakeOnTrustIsRefusedWithItsReason) {
       // The graph would draw back and forth, and the sweep turn round; an equal one is a step.
       {kSine, 4, {"2000"}, "Break point #3's frequency of 1000 Hz is below the 2000 Hz of the one"},
       {kSine, 4, {"1000"}, nullptr},
-      // The editor closes a gap, and the points would again run back and forth.
-      {kSine,
-       4,
-       {"2000", "40", "10", "0", "0", "0", "1000", "33", "10"},
-       "Break point #4's frequency"},
       {kSine, 209, {"0"}, "The sweep rate of 0 oct/min is not above 0"},
       {kSine, 209, {"50"}, "The sweep rate of 50 oct/min lies outside 0 to 10 oct/min"},
       {kSine, 208, {"1", "2000"}, "The sweep rate of 2000 Hz/s"},
