@@ -353,13 +353,13 @@ class Cycle {
   /// The lines' tolerance is wide, and a spectrum within it may still be some dB under its demand
   /// as a whole. The full test is the table at its level, as the meter will show it: measured
   /// there, a measurement after another, for as long as the meter takes to show a new level.
-  /// Under the force limit the level is the force's.
+  /// Under the force limit the demand moves with the force's long average, which the meter then
+  /// shows: there the passes' tolerance alone tells, as before.
   void CountAtLevel() {
     constexpr double kAtLevelDb = 1;
-    const double error = servo_.ForceLimOn
-                             ? Decibels(input_.force / plan_.program.random_force.limit)
-                             : ErrorDb(plan_.reference.grms * std::sqrt(FullLevelOf(servo_)));
-    const bool at_level = std::abs(error) <= kAtLevelDb;
+    const bool at_level =
+        servo_.ForceLimOn ||
+        std::abs(ErrorDb(plan_.reference.grms * std::sqrt(FullLevelOf(servo_)))) <= kAtLevelDb;
     servo_.AtLevelCnt = at_level ? servo_.AtLevelCnt + 1 : 0;
   }
 
