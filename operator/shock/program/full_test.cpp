@@ -195,11 +195,11 @@ void ShockTest::AwaitNextPulse() {
   }
 }
 
-void ShockTest::RecordFullPulse(bool fit) {
+void ShockTest::RecordFullPulse(bool felt) {
   log_.TstEndTime = text::FormatTime(host::WallNow(), "m/d/yy h:mm:ss");
   // The summary's averages are those of the test's own pulses, not of any at a lowered level, nor
-  // of one whose signals are unfit to steer by: a cut sensor would pull them down.
-  if (!run_.PulseCounted || !fit) return;
+  // of one whose signal collapsed: a cut sensor would pull them down.
+  if (!run_.PulseCounted || !felt) return;
   // Of the peaks as the labels show them, with the sign the table felt: a test that went the
   // wrong way must not be logged as the one asked for.
   const ShockPulse pulse = MeasureSetupNow().pulse;

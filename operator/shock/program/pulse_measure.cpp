@@ -128,7 +128,9 @@ void ShockTest::CalcRcvPulse() {
   MeasureRcvPulse();
   // The tests compare with the meters as the last pulse left them.
   const std::optional<std::string> fault = PulseFaultOf(FaultInputsNow());
-  if (run_.JudgingFull) RecordFullPulse(!fault);
+  // A pulse too strong or moving too far was still felt by the table, and belongs in the summary;
+  // one that collapsed tells nothing of the table.
+  if (run_.JudgingFull) RecordFullPulse(!fault || FaultGroupOf(*fault) != FaultGroup::kAccelLow);
   if (link_.SvcDisp) ShowServiceDiagnostics(fault);
   if (!fault && StoppedForLowLoopGain()) return;
   run_.PrevDrefC = run_.DrefC;

@@ -257,9 +257,10 @@ class ShockTest : public forms::Form {
   bool CheckChannels();
   void ShowTriggerButtons();
   /// Puts a full-test pulse that has just been measured into the summary: its time as the end
-  /// time, and its peaks into the averages when it is counted and `fit` to steer by. Before
-  /// anything acts on it, for what ends the test on it saves the record.
-  void RecordFullPulse(bool fit);
+  /// time, and its peaks into the averages when it is counted and was `felt`: measured as the
+  /// table moved, however high, rather than lost or collapsed. Before anything acts on it, for
+  /// what ends the test on it saves the record.
+  void RecordFullPulse(bool felt);
 
   // run_panel.cpp: the run panel's own buttons, the alarm switch and the polarity.
   void ConnectRunPanel();

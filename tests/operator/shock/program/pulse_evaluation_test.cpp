@@ -179,8 +179,9 @@ TEST_F(PulseEvaluation, AbortingAtAFaultShutsTheRunDownAndSaysWhy) {
 }
 
 // A full-test pulse is in the summary before anything acts on it, for a fault or an abort on it
-// saves the record; one whose signals are unfit is counted but not averaged.
-TEST_F(PulseEvaluation, AFullTestPulseIsSummarisedBeforeItIsActedOnAndAnUnfitOneIsNotAveraged) {
+// saves the record; one whose signal collapsed is counted but not averaged, while one that was too
+// strong was felt by the table and is averaged like any other.
+TEST_F(PulseEvaluation, AFullTestPulseIsSummarisedBeforeItIsActedOnAndACollapsedOneIsNotAveraged) {
   RunSide& run = peer_.Run();
   run.mode = RunMode::kFullTestFiring;
   run.FtPulses = 1;
@@ -199,7 +200,7 @@ TEST_F(PulseEvaluation, AFullTestPulseIsSummarisedBeforeItIsActedOnAndAnUnfitOne
                                                "   Avg. Ch2 pk Accel: --\r\n"));
   EXPECT_NE(peer_.Log().TstEndTime, "--");
 
-  // The repeat is counted again; the averages are of the fit pulses alone.
+  // The repeat is counted again; the averages leave the collapsed pulse out.
   for (const double peak : {30.0, 28.0}) {
     ++run.FtPulses;
     peer_.Receive(peak, peak);
@@ -207,6 +208,7 @@ TEST_F(PulseEvaluation, AFullTestPulseIsSummarisedBeforeItIsActedOnAndAnUnfitOne
   }
   EXPECT_NEAR(peer_.Log().AvgCh1Acc, 29, 0.05);
 
+  // A 50 g pulse ends the test; the table took it, so the averages hold it.
   ++run.FtPulses;
   peer_.Log().TstEndTime = "--";
   peer_.Log().TstSaved = false;
@@ -214,10 +216,50 @@ TEST_F(PulseEvaluation, AFullTestPulseIsSummarisedBeforeItIsActedOnAndAnUnfitOne
   user_.ExpectMenu();
   user_.ExpectBox("Accel Sig Too High, System abort");
   peer_.CalcRcvPulse();
-  EXPECT_NEAR(peer_.Log().AvgCh1Acc, 29, 0.05);
   EXPECT_THAT(peer_.Log().TstHdr[0], HasSubstr("   Full Test Pulses: 4\r\n"
-                                               "   Avg. Ch1 pk Accel: 29.0 g\r\n"));
+                                               "   Avg. Ch1 pk Accel: 36.0 g\r\n"
+                                               "   Avg. Ch2 pk Accel: 36.0 g\r\n"));
   EXPECT_THAT(peer_.Log().TstHdr[0], testing::Not(HasSubstr("   Test End Time: --")));
+}
+
+// The first pulse of a test that moved the table too far or too hard ends the test, and the
+// summary shows what the table felt rather than no pulse at all.
+TEST_F(PulseEvaluation, AFirstPulseThatEndsTheTestForBeingTooHighIsInTheSummary) {
+  const struct {
+    const char* what;
+    double peak;
+    double programmed_displacement;  ///< in
+    const char* box;
+    const char* summary;
+  } cases[] = {
+      {"too strong", 50, 10, "Fault F6: Accel Sig Too High, System abort",
+       "   Avg. Ch1 pk Accel: 50.0 g\r\n   Avg. Ch2 pk Accel: 50.0 g\r\n"},
+      {"moved too far", 30, 0.05, "Fault F7: Disp Too High, System abort",
+       "   Avg. Ch1 pk Accel: 30.0 g\r\n   Avg. Ch2 pk Accel: 30.0 g\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunSide& run = peer_.Run();
+    run.mode = RunMode::kFullTestFiring;
+    run.HaltReq = false;
+    run.FtPulses = 1;
+    run.PulseCounted = run.JudgingFull = true;
+    run.PrevDrefC = 1;
+    peer_.Log().AvgPulses = 0;
+    peer_.Log().AvgCh1Acc = peer_.Log().AvgCh2Acc = 0;
+    peer_.Log().TstEndTime = "--";
+    peer_.Log().TstSaved = true;
+    peer_.ProgramPanels().motion.displacement = c.programmed_displacement;
+    user_.Find("ShokDmdAcc").SetCaption("30.00");
+    for (const char* meter : {"ShokAccelMeter", "DetCntAcc"}) user_.Find(meter).SetCaption(".00");
+    peer_.Receive(c.peak, c.peak);
+    user_.ExpectMenu();
+    user_.ExpectBox(c.box);
+    peer_.CalcRcvPulse();
+    EXPECT_THAT(peer_.Log().TstHdr[0],
+                HasSubstr(std::string("   Full Test Pulses: 1\r\n") + c.summary));
+    EXPECT_THAT(peer_.Log().TstHdr[0], testing::Not(HasSubstr("   Test End Time: --")));
+  }
 }
 
 TEST_F(PulseEvaluation, DemonstrationReceivesFiveTimesTheDrive) {
