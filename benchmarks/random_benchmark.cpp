@@ -54,8 +54,9 @@ rig::Seconds OneTick() {
   return OperatorCpuTime() - before;
 }
 
-// The way up counts as much as the full test: it holds the start, which writes the last test's
-// files, and the ticks that equalise at the full level for the first time and claim it.
+// The way up counts as much as the full test: it holds the start and the noise test, which write
+// the last test's files, and the ticks that equalise at the full level for the first time and
+// claim it.
 void LoopTick(benchmark::State& state, GraphLayout layout) {
   FullTest test(layout);
   if (!test.Begin()) return state.SkipWithError("the engine did not get ready");

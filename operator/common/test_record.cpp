@@ -1,6 +1,8 @@
 #include "operator/common/test_record.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include "operator/common/data_set_slots.h"
@@ -182,14 +184,26 @@ std::string FormatRecordProgram(TestKind kind, TestProgram program, host::WallTi
   return FormatProgram(kind, program);
 }
 
-std::optional<WriteProblem> WriteFiles(std::span<const FileContents> files) {
+std::optional<WriteProblem> WriteFiles(std::span<const FileContents> files,
+                                       std::vector<fs::path>* unflushed) {
+  std::vector<fs::path> written;
+  std::optional<WriteProblem> problem;
   for (const auto& [file, contents] : files) {
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
-    if (!error) error = host::ReplaceFile(file, contents);
-    if (error) return WriteProblem{file, error};
+    if (!error) error = host::ReplaceFile(file, contents, host::FolderFlush::kByCaller);
+    if (error) {
+      problem = WriteProblem{file, error};
+      break;
+    }
+    written.push_back(file);
   }
-  return std::nullopt;
+  if (unflushed) {
+    std::ranges::move(written, std::back_inserter(*unflushed));
+  } else {
+    host::FlushFoldersOf(written);
+  }
+  return problem;
 }
 
 }  // namespace quorvel

@@ -113,7 +113,10 @@ struct WriteProblem {
 };
 
 /// Writes the files in order, each whole or not at all, up to the first that fails. Creates their
-/// folder when it is missing.
-[[nodiscard]] std::optional<WriteProblem> WriteFiles(std::span<const FileContents> files);
+/// folder when it is missing. Those written are on the disk when it returns, unless `unflushed` is
+/// given: it then gets their names, for `host::FlushFoldersOf`, and a crash before that may leave
+/// any of them as it was.
+[[nodiscard]] std::optional<WriteProblem> WriteFiles(
+    std::span<const FileContents> files, std::vector<std::filesystem::path>* unflushed = nullptr);
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <set>
 
 #include "platform/host/descriptor.h"
 
@@ -21,6 +22,16 @@ std::error_code WriteAndFlush(const Descriptor& out, std::string_view contents) 
     if (written > 0) contents.remove_prefix(written);
   }
   return ::fsync(out.Get()) == 0 ? std::error_code() : LastError();
+}
+
+fs::path Target(const fs::path& file, std::error_code& error) {
+  return fs::weakly_canonical(fs::current_path(error) / file, error);
+}
+
+void FlushFolder(const fs::path& folder) {
+  // Some file systems cannot flush a folder; the file itself is whole either way.
+  const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_CLOEXEC));
+  if (opened) ::fsync(opened.Get());
 }
 
 /// Creates a file of a name nobody else uses in `folder`, and tells that name.
@@ -51,9 +62,9 @@ std::optional<std::string> ReadFile(const fs::path& file) {
   }
 }
 
-std::error_code ReplaceFile(const fs::path& file, std::string_view contents) {
+std::error_code ReplaceFile(const fs::path& file, std::string_view contents, FolderFlush folder) {
   std::error_code error;
-  const fs::path target = fs::weakly_canonical(fs::current_path(error) / file, error);
+  const fs::path target = Target(file, error);
   if (error) return error;
 
   struct stat old {};
@@ -74,9 +85,18 @@ std::error_code ReplaceFile(const fs::path& file, std::string_view contents) {
     return error;
   }
 
-  const Descriptor folder(::open(target.parent_path().c_str(), O_RDONLY | O_CLOEXEC));
-  if (folder) ::fsync(folder.Get());
+  if (folder == FolderFlush::kNow) FlushFolder(target.parent_path());
   return {};
+}
+
+void FlushFoldersOf(std::span<const fs::path> files) {
+  std::set<fs::path> folders;
+  for (const fs::path& file : files) {
+    std::error_code error;
+    const fs::path target = Target(file, error);
+    if (!error) folders.insert(target.parent_path());
+  }
+  for (const fs::path& folder : folders) FlushFolder(folder);
 }
 
 }  // namespace host

@@ -33,6 +33,8 @@ void RrunForm::NoiseChk() {
 }
 
 void RrunForm::ServoStart(const TestPlan& plan) {
+  // A crash from here on must leave this test's record, and not the last one's data sets.
+  FinishLastTest();
   const LineSpectrum shape =
       level_.use_recalled_drive ? drive_.RclDrive : ProgrammedShape(plan.reference.lines);
   servo_.OutRms = InitialDrive(MultTbl, shape, plan.reference.lines, plan.Grid(), plan.Range());

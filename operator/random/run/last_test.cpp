@@ -43,6 +43,8 @@ void RrunForm::SaveLastSetup() {
   last_test_writer_.Write(SetupFiles(kRandomRecords.LastTest(), CurrentLog(), ProgramForRecord()));
 }
 
+void RrunForm::FinishLastTest() { last_test_writer_.Finish(); }
+
 void RrunForm::ZeroLast() {
   last_test_writer_.Write({{host::PathOf(host::Folder::kLastTest) / "LastLog",
                             FormatLogRecord(CurrentLog(), LogLayout::kOneRecord)}});

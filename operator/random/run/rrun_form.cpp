@@ -146,6 +146,7 @@ void RrunForm::RrunExitBut_Click() {
   if (!MayLeave()) return;
 
   TaskState = Task::kLeaving;
+  FinishLastTest();
   ResetScreen();
   CloseGraphDialogs();
   AccessForm::Close();

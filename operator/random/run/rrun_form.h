@@ -550,6 +550,8 @@ class RrunForm : public forms::Form {
   void KeepDataSets();
   void SaveLastSetup();
   void ZeroLast();
+  /// What is still on its way to the last test's files goes there now.
+  void FinishLastTest();
   /// Idle, and nothing can start by itself.
   bool AtRest() const;
 

@@ -62,6 +62,9 @@ void RrunForm::Start() {
   }
   ResumeDat = {};
   offered_.resume = false;
+  // The whole record at once would take this tick many times over; the drive stays silent until it
+  // is on the disk.
+  const LastTestWriter::Pacing paced(last_test_writer_);
   KeepLastTest();
 
   const bool by_run_input = std::exchange(controls_.ExtRunReq, false);
@@ -213,6 +216,7 @@ void RrunForm::RestartDrive() {
   engine_.Ask(EngineRequest::Measure);
   if (!answered(LossPoint::kResumeMeasure)) return;
 
+  FinishLastTest();
   Mute();
   engine_.Post(EngineRequest::StartOutput);
   RampOutput.SetEnabled(true);

@@ -69,6 +69,7 @@ std::optional<RecordFiles> RrunForm::AskForSavedTest() {
 }
 
 void RrunForm::GetTest(const RecordFiles& record) {
+  FinishLastTest();
   // Without its log or its program, the rest would pass for part of the test on the screen.
   const std::optional<std::string> log = host::ReadFile(record.log);
   if (!log) return TestNotFoundMsg();
