@@ -38,6 +38,11 @@ std::optional<std::string> PulseFaultOf(const FaultInputs& p) {
   const double peak = p.control_peak;
   const double moved = p.control_displacement;
   const bool judged_move = moved > kLeastJudgedDisplacement;
+  // The full test compares its pulse with the programmed one, over the reference as that is
+  // reckoned: the table's travel after it, as the shaker's suspension brings it back, is the
+  // stroke check's to judge. The ramp compares each pulse with the one before, as both were shown.
+  const double programmed_move = p.reference_displacement;
+  const bool judged_programmed_move = programmed_move > kLeastJudgedDisplacement;
   const double expected = (p.fired_reference + p.shown_control_peak) / 2;
   const double programmed = p.programmed_peak * p.target_ratio;
 
@@ -46,14 +51,16 @@ std::optional<std::string> PulseFaultOf(const FaultInputs& p) {
       return FirstFailing({
           {"F1", peak > 1.5 * p.fired_reference},
           {"F2", peak > 1.5 * limit_factor * programmed},
-          {"F3", judged_move && moved > 1.2 * p.programmed_displacement * p.target_ratio},
+          {"F3", judged_programmed_move &&
+                     programmed_move > 1.2 * p.programmed_displacement * p.target_ratio},
           {"F4", peak < kSettledCollapseShare * expected},
       });
     }
     return FirstFailing({
         {"F5", peak > 2 * p.fired_reference},
         {"F6", peak > 1.5 * limit_factor * programmed},
-        {"F7", judged_move && moved > 2 * p.programmed_displacement * p.target_ratio},
+        {"F7", judged_programmed_move &&
+                   programmed_move > 2 * p.programmed_displacement * p.target_ratio},
         {"F8", peak < kSettlingCollapseShare * expected},
     });
   }

@@ -24,10 +24,12 @@ struct FaultInputs {
   double programmed_displacement = 0;  ///< in peak to peak
   double target_ratio = 1;             ///< Of the pulse just fired.
   double control_peak = 0;             ///< g, of this pulse
-  double control_displacement = 0;     ///< in, of this pulse
-  double previous_displacement = 0;    ///< in, of the pulse before
-  double fired_reference = 0;          ///< g: the reference of the pulse just fired, as shown.
-  double shown_control_peak = 0;       ///< g: the control reading of the last pulse, as shown.
+  double control_displacement = 0;     ///< in, of this pulse, as the meters show it
+  double previous_displacement = 0;    ///< in, of the pulse before, as the meters showed it
+  /// in, of this pulse over its reference alone, as the programmed displacement is reckoned.
+  double reference_displacement = 0;
+  double fired_reference = 0;     ///< g: the reference of the pulse just fired, as shown.
+  double shown_control_peak = 0;  ///< g: the control reading of the last pulse, as shown.
 };
 
 /// A full test's pulse has collapsed below this share of the mean of its reference and the last

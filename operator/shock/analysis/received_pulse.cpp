@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -85,17 +86,20 @@ double DriftOf(Accel accel, int32_t length) {
 
 /// Only from the equalisation on is a pulse's whole excursion taken: the noise and loop checks'
 /// drives are not corrected yet, may come upside down and unbalanced, and are too small for the
-/// table's return to stand clear of the noise.
+/// table's return to stand clear of the noise. The demonstration has no table to follow.
 bool FollowsWholeFrame(const MeasureSetup& setup) {
-  return setup.mode >= ShockRunMode::kEqualizing;
+  return setup.mode >= ShockRunMode::kEqualizing && setup.table_received;
 }
 
 // The table is taken as come back to rest at the frame's end while the velocity that the signal
 // leaves there, before its offset is taken off, is under this share of the largest velocity of the
 // pulse. The zero of a short reference, from a few samples, leaves a velocity of some in/s at the
-// end; a table that is still moving, as on a shaker without a suspension to bring it back, or a
-// pulse too small to stand clear of the noise, cannot be followed to the frame's end.
+// end; a table that is still moving, as on a soft suspension after a long pulse, leaves more, and
+// so does a zero taken while a long pre-pulse had already begun.
 constexpr double kRestingShare = 0.5;
+// Steps of the search for the offset that keeps a moving table's excursion least; each takes a
+// third off the offsets left.
+constexpr int kOffsetSearchSteps = 60;
 
 /// The table's velocity and displacement, sample by sample, from a signal's acceleration in g.
 /// An input whose coupling capacitor the equalisation has not undone loses the slow parts of a
@@ -133,27 +137,73 @@ double RestingVelocity(Accel accel, long frame_end, double coupling_hz) {
   return sum / static_cast<double>(kLongZeroSamples);
 }
 
-/// The table's excursion over the whole frame, in inches peak to peak, or nothing where the signal
-/// does not find it back at rest at the frame's end. Its zero is what the frame's first samples
-/// left; the small offset that remains, which would leave the table moving at the
-/// end, is taken off the acceleration, through the coupling as the input's own offset is.
-/// `largest_velocity` is the pulse's, in in/s.
+/// The displacement, in inches, sample by sample from sample 0 to `frame_end`.
+template <typename Accel>
+std::vector<double> DisplacementOf(Accel accel, long frame_end, double coupling_hz) {
+  std::vector<double> displacement;
+  displacement.reserve(static_cast<size_t>(frame_end + 1));
+  Motion motion(coupling_hz);
+  for (long i = 0; i <= frame_end; ++i) {
+    motion.Step(accel(i));
+    displacement.push_back(motion.Displacement());
+  }
+  return displacement;
+}
+
+/// Peak to peak of `moved` with `offset` g taken off the acceleration; `per_g` is the displacement
+/// that 1 g of it makes.
+double ExcursionLess(const std::vector<double>& moved, const std::vector<double>& per_g,
+                     double offset) {
+  double highest = 0, lowest = 0;
+  for (size_t i = 0; i < moved.size(); ++i) {
+    const double at = moved[i] - offset * per_g[i];
+    highest = std::max(highest, at);
+    lowest = std::min(lowest, at);
+  }
+  return highest - lowest;
+}
+
+/// The least excursion that the signal allows over the frame, whatever steady offset it carries:
+/// the table went at least this far. The excursion is a convex function of the offset, and an
+/// offset that would part the ends of the displacement by more than twice the excursion at 0 cannot
+/// keep it lower.
+double LeastExcursion(const std::vector<double>& moved, const std::vector<double>& per_g) {
+  const auto [low, high] = std::ranges::minmax(per_g);
+  const double spread = high - low;
+  const double at_zero = ExcursionLess(moved, per_g, 0);
+  if (!(spread > 0)) return at_zero;
+  const double bound = 2 * at_zero / spread;
+  double from = -bound, to = bound;
+  for (int step = 0; step < kOffsetSearchSteps; ++step) {
+    const double lower = from + (to - from) / 3, upper = to - (to - from) / 3;
+    if (ExcursionLess(moved, per_g, lower) < ExcursionLess(moved, per_g, upper)) {
+      to = upper;
+    } else {
+      from = lower;
+    }
+  }
+  return std::min(at_zero, ExcursionLess(moved, per_g, (from + to) / 2));
+}
+
+/// The table's excursion over the whole frame, in inches peak to peak, or nothing where the frame
+/// is too short to tell. Its zero is what the frame's first samples left. Where the signal finds
+/// the table back at rest at the frame's end, the small offset that remains, which would leave the
+/// table moving there, is taken off the acceleration, through the coupling as the input's own
+/// offset is. Where it does not, the table's end is not known: the excursion is the least that
+/// any offset would leave, which the table went at least. `largest_velocity` is the pulse's, in
+/// in/s.
 template <typename Accel>
 std::optional<double> WholeExcursion(Accel accel, long frame_end, double coupling_hz,
                                      double largest_velocity) {
   if (frame_end < 2 * kLongZeroSamples) return std::nullopt;
+  const auto unit = [](long) { return 1.0; };
+  const std::vector<double> moved = DisplacementOf(accel, frame_end, coupling_hz);
+  const std::vector<double> per_g = DisplacementOf(unit, frame_end, coupling_hz);
   const double resting = RestingVelocity(accel, frame_end, coupling_hz);
-  if (!(std::abs(resting) <= kRestingShare * largest_velocity)) return std::nullopt;
-  const double per_g = RestingVelocity([](long) { return 1.0; }, frame_end, coupling_hz);
-  const double offset = resting / per_g;
-  Motion motion(coupling_hz);
-  double highest = 0, lowest = 0;
-  for (long i = 0; i <= frame_end; ++i) {
-    motion.Step(accel(i) - offset);
-    highest = std::max(highest, motion.Displacement());
-    lowest = std::min(lowest, motion.Displacement());
+  if (!(std::abs(resting) <= kRestingShare * largest_velocity)) {
+    return LeastExcursion(moved, per_g);
   }
-  return highest - lowest;
+  return ExcursionLess(moved, per_g, resting / RestingVelocity(unit, frame_end, coupling_hz));
 }
 
 bool Inside(double y, double ratio, double reference, double halfwidth) {

@@ -44,6 +44,9 @@ struct MeasureSetup {
   /// Hz: the corner of the inputs' coupling capacitor that the received series still holds; 0 when
   /// the equalisation has undone it.
   double input_coupling_hz = 0;
+  /// The received series are the table's motion; the demonstration's are made from the drive, which
+  /// has no table to follow after the reference.
+  bool table_received = true;
 };
 
 /// One measured signal.
@@ -51,11 +54,11 @@ struct SignalReading {
   double peak = 0;      ///< g: the positive peak, or peak to peak (see `MeasurePulse`).
   double extreme = 0;   ///< g, the larger of maximum and minimum, with its sign
   double velocity = 0;  ///< in/s, the largest magnitude
-  /// in, peak to peak: the table's whole excursion where it can be followed (see `MeasurePulse`).
-  /// The stroke is checked against this, and the meters show it.
+  /// in, peak to peak: the table's whole excursion over the frame (see `MeasurePulse`). The meters
+  /// show it, the stroke is checked against it, and the ramp compares it with the pulse before's.
   double displacement = 0;
-  /// in, peak to peak, over the reference alone: what a pulse is compared with the programmed
-  /// reference and with the pulse before by.
+  /// in, peak to peak, over the reference alone, as the programmed displacement is reckoned; the
+  /// full test compares it with that. `displacement` is never less.
   double within_reference = 0;
   int32_t alarm_count = 0;  ///< Samples outside the alarm band, or the abort band.
   int32_t abort_count = 0;  ///< Samples outside the abort band.
@@ -92,12 +95,13 @@ struct ReceivedPulse {
 /// would leave it moving at the end of the reference. The frame is read from sample 0 to the
 /// later of sample 32000 and the end of the reference, as far as the series reach; velocity and
 /// `within_reference` stop at the end of the reference. `displacement`, from the equalisation on,
-/// is the larger of that and the table's whole excursion over the frame, where the signal finds the
-/// table back at rest at the frame's end, as its suspension brings it: a pulse whose pre- and
+/// is the larger of that and the table's whole excursion over the frame: a pulse whose pre- and
 /// post-pulses came out shallow leaves the table moving after the reference, and the stroke it
-/// takes then counts too. The rest of a channel's motion is read as before. From the tenth
-/// full-test pulse the acceleration
-/// is smoothed over 1 % of the pulse's duration. The peak is the positive maximum for the shock
+/// takes then counts too. Where the signal finds the table back at rest at the frame's end, as its
+/// suspension brings it, that excursion is the table's; where it does not, it is the least that
+/// the signal allows, whatever offset it carries, so that the stroke is never taken as shorter
+/// than the table can be shown to have gone. From the tenth full-test pulse the acceleration is
+/// smoothed over 1 % of the pulse's duration. The peak is the positive maximum for the shock
 /// spectrum pulse and for "Mil-Std-810, Ramp", whose pre- and post-pulses are not part of the
 /// pulse; otherwise the distance from the lowest to the highest sample.
 void MeasurePulse(const PulseSeries& series, const MeasureSetup& setup, ReceivedPulse& last);

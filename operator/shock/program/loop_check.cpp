@@ -80,7 +80,7 @@ void ShockTest::EvaluateLoopPulse() {
   PlotShokGph();
 
   const bool low = LoopResponseLow({.mean_acceleration = run_.LoopAvgAcc,
-                                    .displacement = run_.DrefC,
+                                    .displacement = run_.DmaxC,
                                     .noise_floor = run_.AcNoiseFloor,
                                     .noise_displacement = run_.NoiseDmax,
                                     .programmed_peak = Pulse.peak,

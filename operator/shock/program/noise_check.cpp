@@ -175,7 +175,7 @@ void ShockTest::JudgeNoise() {
   ShowBusy(false);
   CalcRcvPulse();
   if (RunStopped()) return;
-  run_.NoiseDmax = run_.DrefC;
+  run_.NoiseDmax = run_.DmaxC;
   PlotShokGph();
   if (ShokCalRun) {
     PrepareCalibrationPulse();

@@ -54,8 +54,9 @@ FaultInputs ShockTest::FaultInputsNow() const {
           .programmed_displacement = program_.motion.displacement,
           .target_ratio = run_.TgtRatio,
           .control_peak = run_.AmaxC,
-          .control_displacement = run_.DrefC,
-          .previous_displacement = run_.PrevDrefC,
+          .control_displacement = run_.DmaxC,
+          .previous_displacement = run_.PrevDmaxC,
+          .reference_displacement = run_.DrefC,
           .fired_reference = text::LeadingNumber(ShokDmdAcc.Caption()),
           // The meters carry the sign of the table's motion; the tests compare sizes.
           .shown_control_peak = std::abs(text::LeadingNumber(
@@ -110,7 +111,7 @@ forms::Control& ShockTest::ServiceLabel() {
 }
 
 void ShockTest::ShowServiceDiagnostics(const std::optional<std::string>& fault) {
-  const double dmax = run_.DrefC, prev = run_.PrevDrefC, amax = run_.AmaxC;
+  const double dmax = run_.DmaxC, prev = run_.PrevDmaxC, amax = run_.AmaxC;
   const double peak = Pulse.peak, ratio = run_.TgtRatio, disp = program_.motion.displacement;
   if (run_.mode == RunMode::kEqualizing || run_.mode == RunMode::kFullTestStarting) {
     ServiceLabel().SetCaption(Thousandths(dmax) + " (*5)=" + Thousandths(5 * prev) +
@@ -151,9 +152,11 @@ void ShockTest::ShowServiceDiagnostics(const std::optional<std::string>& fault) 
                                     " ShokDmdAcc.Caption =" + ShokDmdAcc.Caption());
     Dump("rcvts1.txt", dumped, counts);
   } else if (code == "F3") {
-    ServiceLabel().SetCaption("DmaxC > Disp * TgtRatio * 1.2, DmaxC=" + Thousandths(dmax) +
+    // The test takes the travel over the reference, and names it for what it is.
+    const double dref = run_.DrefC;
+    ServiceLabel().SetCaption("DrefC > Disp * TgtRatio * 1.2, DrefC=" + Thousandths(dref) +
                               " Disp=" + Thousandths(disp) + " TgtRatio=" + Thousandths(ratio));
-    HelpMsgBox(kServiceMessage, "[DmaxC > Disp * TgtRatio * 1.2]  DmaxC=" + Str(dmax) +
+    HelpMsgBox(kServiceMessage, "[DrefC > Disp * TgtRatio * 1.2]  DrefC=" + Str(dref) +
                                     " Disp=" + Str(disp) + " TgtRatio=" + Str(ratio) +
                                     " (Disp * TgtRatio * 1.2)=" + Str(1.2 * disp * ratio));
     const std::vector<MotionSample> trace =

@@ -45,7 +45,8 @@ MeasureSetup ShockTest::MeasureSetupNow() const {
           .calibration_run = ShokCalRun,
           .target_ratio = run_.TgtRatio,
           .alarm_active = {false, run_.Ch1AlmArmed, run_.Ch2AlmArmed},
-          .input_coupling_hz = InputEqualised() ? 0 : InputCouplingHz(CalComp)};
+          .input_coupling_hz = InputEqualised() ? 0 : InputCouplingHz(CalComp),
+          .table_received = !InDemonstration()};
 }
 
 bool ShockTest::InputEqualised() const {
@@ -133,7 +134,7 @@ void ShockTest::CalcRcvPulse() {
   if (run_.JudgingFull) RecordFullPulse(!fault || FaultGroupOf(*fault) != FaultGroup::kAccelLow);
   if (link_.SvcDisp) ShowServiceDiagnostics(fault);
   if (!fault && StoppedForLowLoopGain()) return;
-  run_.PrevDrefC = run_.DrefC;
+  run_.PrevDmaxC = run_.DmaxC;
   ShowControlMeters();
   HandOver(fault);
 }

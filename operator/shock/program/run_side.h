@@ -121,13 +121,13 @@ struct RunSide {
   float Amax1 = 0, Vmax1 = 0, Dmax1 = 0;  ///< Channel 1: g peak, in/s peak, in peak to peak.
   float Amax2 = 0, Vmax2 = 0, Dmax2 = 0;
   float AmaxC = 0, VmaxC = 0, DmaxC = 0;  ///< The control signal.
-  /// in: the control displacement over the reference alone, by which a pulse is compared with the
-  /// programmed one and with the pulse before.
+  /// in: the control displacement over the reference alone, by which the full test compares a
+  /// pulse with the programmed one.
   float DrefC = 0;
   double TsEnd = 0;  ///< Last sample index of the pulse series in use.
   /// As last measured; a channel that is off keeps the reading of the last pulse it took.
   ReceivedPulse Measured;
-  float PrevDrefC = 0;  ///< in: the control displacement of the pulse before, over its reference.
+  float PrevDmaxC = 0;  ///< in: the control displacement of the pulse before.
 
   // Alarms and aborts.
   bool Ch1AlmArmed = false;

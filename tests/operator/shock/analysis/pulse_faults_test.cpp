@@ -13,6 +13,7 @@ FaultInputs AsProgrammed(ShockRunMode mode) {
           .control_peak = 30,
           .control_displacement = 0.4,
           .previous_displacement = 0.4,
+          .reference_displacement = 0.4,
           .fired_reference = 30,
           .shown_control_peak = 30};
 }
@@ -50,14 +51,18 @@ TEST(PulseFaults, EachStageJudgesByItsOwnRules) {
        std::nullopt},
       {"settling, collapsed",
        With(kFullTestFiring, [](auto& p) { p.full_test_pulses = 5, p.control_peak = 7; }), "F8"},
+      // Against the programmed displacement, the travel over the reference counts.
       {"settled, moved too far",
        With(kFullTestFiring,
-            [](auto& p) { p.full_test_pulses = 6, p.control_displacement = 0.61; }),
+            [](auto& p) { p.full_test_pulses = 6, p.reference_displacement = 0.61; }),
        "F3"},
       {"settling, moved further",
        With(kFullTestWaiting,
-            [](auto& p) { p.full_test_pulses = 5, p.control_displacement = 1.01; }),
+            [](auto& p) { p.full_test_pulses = 5, p.reference_displacement = 1.01; }),
        "F7"},
+      {"settled, the table went on after the reference",
+       With(kFullTestFiring, [](auto& p) { p.full_test_pulses = 6, p.control_displacement = 1.5; }),
+       std::nullopt},
       {"the calibration pulse is a full-test pulse",
        With(kCalibrationReady, [](auto& p) { p.control_peak = 61; }), "F5"},
       // The ramp: its reference is a share of the programmed peak.

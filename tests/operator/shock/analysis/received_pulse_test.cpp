@@ -150,7 +150,8 @@ TEST(ReceivedPulse, TheShownTravelIsTheTablesWholeExcursionWhereItComesBackToRes
   // On a suspension of 8 Hz the balancing lobe comes out shallow, and the table goes on after the
   // reference until the suspension brings it back. While the run is still checking the loop, the
   // travel is the reference's alone. A rigid table left moving cannot be followed to its end: the
-  // travel shown is then never less than the reference's, nor more than the table went.
+  // travel shown is then the least that any offset of the input allows, far more than the
+  // reference's and never more than the table went, also where the zero missed a bias.
   enum class Travel { kWhole, kReference, kBetween };
   const struct {
     const char* name;
@@ -158,11 +159,13 @@ TEST(ReceivedPulse, TheShownTravelIsTheTablesWholeExcursionWhereItComesBackToRes
     double balance;  ///< of the lower lobe
     ShockRunMode mode;
     Travel travel;
+    double bias = 0;  ///< g, from the end of the zero's samples
   } cases[] = {
       {"suspended", 8, 1, ShockRunMode::kFullTestFiring, Travel::kWhole},
       {"suspended, while equalising", 8, 1, ShockRunMode::kEqualizing, Travel::kWhole},
       {"suspended, loop check", 8, 1, ShockRunMode::kLoopCheck, Travel::kReference},
       {"rigid, left moving", 0, 0.8, ShockRunMode::kFullTestFiring, Travel::kBetween},
+      {"rigid, left moving, biased", 0, 0.8, ShockRunMode::kFullTestFiring, Travel::kBetween, 0.05},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,7 +177,9 @@ TEST(ReceivedPulse, TheShownTravelIsTheTablesWholeExcursionWhereItComesBackToRes
         c.suspension_hz > 0 ? Suspended(shock.g, c.suspension_hz) : shock.g;
     MeasureSetup setup = SetupFor(shock);
     setup.mode = c.mode;
-    const std::vector<float> counts = Counts(table, 0, -1);
+    std::vector<double> read_g = table;
+    for (size_t i = 8; i < read_g.size(); ++i) read_g[i] += c.bias;
+    const std::vector<float> counts = Counts(read_g, 0, -1);
     ReceivedPulse pulse;
     MeasurePulse({counts, counts, {}}, setup, pulse);
     const double went = Excursion(table);
@@ -186,7 +191,7 @@ TEST(ReceivedPulse, TheShownTravelIsTheTablesWholeExcursionWhereItComesBackToRes
         break;
       case Travel::kReference: EXPECT_EQ(read.displacement, read.within_reference); break;
       case Travel::kBetween:
-        EXPECT_GE(read.displacement, read.within_reference);
+        EXPECT_GT(read.displacement, 2 * read.within_reference);
         EXPECT_LE(read.displacement, went);
         break;
     }

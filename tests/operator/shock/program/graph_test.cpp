@@ -191,7 +191,7 @@ TEST_F(ShockGraphs, AClickOnTheGraphMeasuresAndShowsTheLastPulseWithoutJudgingIt
   peer_.Run().mode = RunMode::kEqualizing;
   peer_.Run().RampPulseNo = 2;
   peer_.Run().TgtRatio = 1;
-  peer_.Run().PrevDrefC = 1;
+  peer_.Run().PrevDmaxC = 1;
   user_.Find("ShokDmdAcc").SetCaption("30.00");
   const std::string log = peer_.Log().TstLogLines;
   const std::string status = user_.Text("ShokSysStatus");

@@ -78,7 +78,7 @@ TEST_F(PulseEvaluation, EachInputShowsItsPulseAndOneSwitchedOffKeepsItsLast) {
 
 TEST_F(PulseEvaluation, AFaultIsJudgedByTheLastPulsesMetersAndARepeatHoldsTheDrive) {
   InRamp(2, "30.00");
-  peer_.Run().PrevDrefC = 1;  // so that only the acceleration can fail
+  peer_.Run().PrevDmaxC = 1;  // so that only the acceleration can fail
   peer_.Log().TstSumShown = false;
   peer_.Receive(5, 5);
   user_.ExpectPrompt([](forms::Prompt& menu) {
@@ -95,13 +95,62 @@ TEST_F(PulseEvaluation, AFaultIsJudgedByTheLastPulsesMetersAndARepeatHoldsTheDri
   EXPECT_TRUE(Enabled("LogSaveBut"));
   // The meters now show this pulse, and the shaker's limits have been checked for it.
   EXPECT_EQ(user_.Text("ShokAccelMeter"), "5.00");
-  EXPECT_FLOAT_EQ(peer_.Run().PrevDrefC, peer_.Run().DrefC);
+  EXPECT_FLOAT_EQ(peer_.Run().PrevDmaxC, peer_.Run().DmaxC);
   EXPECT_EQ(user_.Text("ShokVsysLevel"), "50 %");
 
   // The next good pulse releases the hold.
   InRamp(3, "5.00");
   peer_.CalcRcvPulse();
   EXPECT_FALSE(peer_.Run().ServoHold);
+}
+
+TEST_F(PulseEvaluation, EachDisplacementFaultJudgesTheTravelItComparesWith) {
+  // A pulse that leaves the table moving: over its reference it travels far less than the table
+  // goes in the frame, and the limit is set halfway between the two. The ramp compares the travel
+  // that the meter shows with the pulse before's; the full test compares the travel over the
+  // reference with the programmed one, and leaves the rest of the stroke to the shaker's check.
+  // A demonstration has no table to follow, so these pulses come through an interface unit's run.
+  ModelCode = "";
+  const struct {
+    const char* code;
+    RunMode mode;
+    int32_t full_test_pulses;
+    int ramp_pulse;
+    double factor;  ///< of the programmed displacement, or of the pulse before's
+    bool faults;
+  } cases[] = {
+      {"F3", RunMode::kFullTestFiring, 6, 0, 1.2, false},
+      {"F7", RunMode::kFullTestFiring, 1, 0, 2, false},
+      {"R3", RunMode::kEqualizing, 0, 4, 5, true},
+      {"R4", RunMode::kEqualizing, 0, 2, 20, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    RunSide& run = peer_.Run();
+    InRamp(c.ramp_pulse, "30.00");
+    run.mode = c.mode;
+    run.FtPulses = c.full_test_pulses;
+    run.DrvPk = 1000;
+    peer_.Receive(30, 30);
+    peer_.ShowRcvPulse();
+    const SignalReading& read = run.Measured.control;
+    ASSERT_GT(read.displacement, 2 * read.within_reference);
+    const double limit = (read.displacement + read.within_reference) / 2 / c.factor;
+    const bool programmed = c.mode == RunMode::kFullTestFiring;
+    peer_.ProgramPanels().motion.displacement = static_cast<float>(programmed ? limit : 1000);
+    run.PrevDmaxC = static_cast<float>(programmed ? 1000 : limit);
+
+    const std::string fault = std::string("Fault ") + c.code + ": Disp Too High";
+    if (c.faults) {
+      user_.ExpectPrompt([&fault](forms::Prompt& menu) {
+        EXPECT_THAT(menu.Choices().front(), HasSubstr(fault));
+        menu.Choose(kRepeat);
+      });
+    }
+    peer_.CalcRcvPulse();
+    EXPECT_EQ(user_.Text("ShokSysStatus") == fault, c.faults);
+    EXPECT_NEAR(std::stod(user_.Text("ShokDispMeter")), run.DmaxC, 0.01);
+  }
 }
 
 TEST_F(PulseEvaluation, AFaultWhileAHaltIsPendingIsNotAskedAbout) {
@@ -135,7 +184,7 @@ TEST_F(PulseEvaluation, TooLittleLoopGainEndsTheRampAndLeavesNoStaleReference) {
     SCOPED_TRACE(c.what);
     InRamp(2, c.shown);
     peer_.Run().DrvPk = c.drive_peak;
-    peer_.Run().PrevDrefC = 0.123F;
+    peer_.Run().PrevDmaxC = 1000;  // the travel is not what is judged here
     peer_.Receive(c.received, c.received);
     user_.ExpectBox("There is insufficient Loop Gain to perform this test");
     peer_.CalcRcvPulse();
@@ -146,7 +195,7 @@ TEST_F(PulseEvaluation, TooLittleLoopGainEndsTheRampAndLeavesNoStaleReference) {
     // The next noise check must not judge its pulse against this run's reference.
     EXPECT_EQ(user_.Text("ShokDmdAcc"), ".00");
     EXPECT_EQ(user_.Text("DetRef"), ".00");
-    EXPECT_FLOAT_EQ(peer_.Run().PrevDrefC, 0.123F);
+    EXPECT_FLOAT_EQ(peer_.Run().PrevDmaxC, 1000);
     EXPECT_EQ(user_.Text("ShokAccelMeter"), c.shown);
   }
 
@@ -186,8 +235,9 @@ TEST_F(PulseEvaluation, AFullTestPulseIsSummarisedBeforeItIsActedOnAndACollapsed
   run.mode = RunMode::kFullTestFiring;
   run.FtPulses = 1;
   run.PulseCounted = run.JudgingFull = true;
-  run.PrevDrefC = 1;  // so that only the acceleration can fail
-  peer_.ProgramPanels().motion.displacement = 10;
+  // So that only the acceleration can fail: the pulses here leave the table moving.
+  run.PrevDmaxC = 1000;
+  peer_.ProgramPanels().motion.displacement = 1000;
   peer_.Log().TstEndTime = "--";
   user_.Find("ShokDmdAcc").SetCaption("30.00");
   // The first pulse collapses and is repeated: the summary counts it, and has no average yet.
@@ -309,20 +359,21 @@ TEST_F(PulseEvaluation, TheServiceDisplayShowsTheFiguresBehindAFaultAndDumpsTheS
   peer_.ProgramPanels().motion.displacement = 0.01F;
   peer_.Receive(30, 30);
   user_.ExpectPrompt([](forms::Prompt& box) {
-    EXPECT_THAT(box.Text(), testing::StartsWith("[DmaxC > Disp * TgtRatio * 1.2]  DmaxC= "));
+    EXPECT_THAT(box.Text(), testing::StartsWith("[DrefC > Disp * TgtRatio * 1.2]  DrefC= "));
     box.Choose("OK");
   });
   user_.ExpectPrompt(repeat);
   peer_.CalcRcvPulse();
   EXPECT_THAT(user_.Text("ShokVsysPanelLbl(0)"),
-              testing::StartsWith("DmaxC > Disp * TgtRatio * 1.2, DmaxC="));
+              testing::StartsWith("DrefC > Disp * TgtRatio * 1.2, DrefC="));
   dumped = lines("f3dump.txt");
   ASSERT_EQ(dumped.size(), 32001U);
   // Sample, counts, g, in, the highest and lowest displacement so far, and their distance.
   EXPECT_EQ(std::count(dumped[5000].begin(), dumped[5000].end(), '\t'), 6);
+  // The dump follows the travel that was judged, over the reference.
   const std::string last = dumped.back();
   const double distance = std::stod(last.substr(last.rfind('\t') + 1));
-  EXPECT_NEAR(distance, peer_.Run().DmaxC, 1e-4);
+  EXPECT_NEAR(distance, peer_.Run().DrefC, 1e-4);
 
   // Too strong for the loop check: the zero shown is that of the signal measured last, channel 2.
   peer_.Run().mode = RunMode::kNoiseCheck;

@@ -185,7 +185,7 @@ TEST_F(RunStages, ARampPulseBeyondItsBandAlarmsOnceAndAnAbortEndsTheTest) {
   run.RampPulseNo = 1;
   run.TgtRatio = 0.5F;
   run.DrvPk = 1000;
-  run.PrevDrefC = 1000;  // the travel is not what is judged here
+  run.PrevDmaxC = 1000;  // the travel is not what is judged here
   run.AlarmOn = false;
   // Channel 1 overshoots the reference by a fifth, far beyond its band through the pulse.
   Received(1.2);
@@ -258,7 +258,7 @@ TEST_F(RunStages, TheRampEndsAtItsLevelInTheStateTheTriggersAskFor) {
     run.TgtRatio = level;
     run.ServoHold = false;
     run.DrvPk = 1000;
-    run.PrevDrefC = 1000;
+    run.PrevDmaxC = 1000;
     peer_.AutoTimer().SetEnabled(false);
     user_.Find<forms::Button>("ShokRunBut").SetCaption(c.manual_eq ? "Equa&lize 21.21g" : "S&top");
     const int logged = c.logged ? TimesLogged(c.logged) : 0;

@@ -88,6 +88,11 @@ RunMode ShockRunFixture::RunModeNow() {
   return screen ? screen->run_.mode : RunMode::kIdle;
 }
 
+double ShockRunFixture::TravelOverReference() {
+  const ShockTest* screen = forms::IfLoaded<ShockTest>();
+  return screen ? screen->run_.Measured.control.within_reference : 0;
+}
+
 ShockRunFixture::Result ShockRunFixture::WaitForRunButton(const std::string& caption,
                                                           Seconds patience) {
   return WaitFor([&] { return RunButton() == caption && Works("ShokRunBut"); }, patience);

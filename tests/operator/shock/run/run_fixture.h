@@ -37,6 +37,8 @@ class ShockRunFixture : public RunScreenFixture {
   std::string RunButton() const { return driver_.Text("ShokRunBut"); }
   /// What the shock screen's run is doing; idle while the screen is not loaded.
   static RunMode RunModeNow();
+  /// in: the control displacement of the last pulse over its reference alone.
+  static double TravelOverReference();
   int PulsesShown() const { return static_cast<int>(Reading("ShokPulseDisp")); }
 };
 

@@ -15,13 +15,20 @@
 // check takes, is the table's whole excursion; with a Max. displacement that the full pulse would
 // pass, the run stops before the first full pulse is fired, with Message 8023.
 //
-// CI plays the stop; QUORVEL_LOOP_MATRIX=1 plays the full test on the shipped stroke as well.
+// On the softer suspension of 3 Hz a 30 g, 11 ms pulse with "Best Shock Response" is still moving
+// at the frame's end, and the zero of its input is taken while the long pre-pulse has begun. The
+// meter then shows the least travel that the signal allows: more than the reference's, and never
+// more than the table went, as the input reads it (its nominal calibration reads 3 % high).
+//
+// CI plays the stop; QUORVEL_LOOP_MATRIX=1 plays the full tests as well.
 
 namespace quorvel {
 namespace {
 
 struct StrokeCase {
   const char* name;
+  double suspension_hz;
+  bool shipped;             ///< The shipped program, else the 11 ms "Best Shock Response" one.
   double max_displacement;  ///< in peak to peak
   bool stops;               ///< before the first full pulse
   bool in_ci;
@@ -31,16 +38,19 @@ std::ostream& operator<<(std::ostream& out, const StrokeCase& c) { return out <<
 
 // The full pulse takes about 0.35 in of the table's stroke.
 const StrokeCase kStrokeCases[] = {
-    {"StopsBeforeAFullPulseThatWouldPassTheStroke", 0.33, true, true},
-    {"ShowsTheWholeExcursionOfTheFullPulses", 1, false, false},
+    {"StopsBeforeAFullPulseThatWouldPassTheStroke", 8, true, 0.33, true, true},
+    {"ShowsTheWholeExcursionOfTheFullPulses", 8, true, 1, false, false},
+    // It takes about 5.3 in at the full level.
+    {"ShowsNoMoreThanATableStillMovingWent", kArmatureSuspensionHz, false, 6, false, false},
 };
+
+// Over the input's reading of the true travel: its nominal calibration of 259.07 counts per g on
+// an input of 267, and the meter's rounding.
+constexpr double kReadHigh = 1.04;
 
 std::vector<StrokeCase> StrokeCases() {
   return support::LoopCases(kStrokeCases, &StrokeCase::in_ci);
 }
-
-constexpr rig::Shaker kSuspendedShaker{
-    .drive_counts_per_g = -130, .input_droop = true, .suspension_hz = 8};
 
 /// The table's excursion in the last pulse that `record` holds, in inches peak to peak: its true
 /// acceleration integrated twice from rest before the pulse, over the frame of 750 ms.
@@ -68,13 +78,23 @@ double LastExcursion(const rig::Recording& record) {
 
 class ShockStroke : public ShockRig, public testing::WithParamInterface<StrokeCase> {
  protected:
-  ShockStroke() : ShockRig(kSuspendedShaker) {}
+  ShockStroke()
+      : ShockRig({.drive_counts_per_g = -130,
+                  .input_droop = true,
+                  .suspension_hz = GetParam().suspension_hz}) {}
 };
 
 TEST_P(ShockStroke, TheStrokeCheckTakesTheTablesWholeExcursion) {
   const StrokeCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(OpenAsShipped([&c] { Vsys.max_displacement = c.max_displacement; }));
-  ASSERT_TRUE(Vsys.abort_on_limit);
+  const auto stroke = [&c] {
+    Vsys.max_displacement = c.max_displacement;
+    Vsys.abort_on_limit = true;
+  };
+  if (c.shipped) {
+    ASSERT_NO_FATAL_FAILURE(OpenAsShipped(stroke));
+  } else {
+    ASSERT_NO_FATAL_FAILURE(Open(stroke));
+  }
   const double level = Pulse.peak;
   ASSERT_TRUE(PressTest());
   if (c.stops) driver_.ExpectBox("Next pulse would be over the System Abort Level");
@@ -92,10 +112,15 @@ TEST_P(ShockStroke, TheStrokeCheckTakesTheTablesWholeExcursion) {
   const double shown = Reading("ShokDispMeter");
   const std::vector<double> full = PulsePeaks(record, 0.85 * level);
   std::cout << "[ measured ] " << c.name << ": last pulse " << table << " in, meter " << shown
-            << " in, " << 100 * (shown - table) / table << " %; " << full.size() << " full pulses"
-            << std::endl;
+            << " in, " << 100 * (shown - table) / table << " %, over its reference "
+            << TravelOverReference() << " in; " << full.size() << " full pulses" << std::endl;
 
-  EXPECT_NEAR(shown, table, 0.05 * table) << Log();
+  if (c.shipped) {
+    EXPECT_NEAR(shown, table, 0.05 * table) << Log();
+  } else {
+    EXPECT_GT(shown, 1.05 * TravelOverReference()) << Log();
+    EXPECT_LE(shown, kReadHigh * table) << Log();
+  }
   if (c.stops) {
     EXPECT_GT(TimesLogged("Vibe Sys Target Abort"), 0) << Log();
     EXPECT_TRUE(full.empty()) << Log();
