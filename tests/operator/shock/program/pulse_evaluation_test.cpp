@@ -294,7 +294,7 @@ TEST_F(PulseEvaluation, AFirstPulseThatEndsTheTestForBeingTooHighIsInTheSummary)
     run.HaltReq = false;
     run.FtPulses = 1;
     run.PulseCounted = run.JudgingFull = true;
-    run.PrevDrefC = 1;
+    run.PrevDmaxC = 1;
     peer_.Log().AvgPulses = 0;
     peer_.Log().AvgCh1Acc = peer_.Log().AvgCh2Acc = 0;
     peer_.Log().TstEndTime = "--";
