@@ -323,6 +323,25 @@ TEST(ModelLoop, DoesNotClaimAFullTestThatTheAmplifierCannotGive) {
 
 // The way up to the full test. The servo hears each drive seconds after it made it.
 
+// The way up leaves some lines a dB or two off their demand, and the law alone takes a small error
+// out over minutes. A band's 4 s windows scatter by up to some 2 dB about its mean, so a band whose
+// first 20 s of the full test stand over 1 dB on average would put windows over the 3 dB bound.
+TEST(ModelLoop, TakesTheWayUpsLeftoversOutOfEveryBandInItsFirstSeconds) {
+  constexpr double kSeconds = 20;
+  constexpr double kMostMeanDb = 1;
+  for (const spectra::RampCase& c : {spectra::RampCase{Resolution::k2Hz, -3, "flat"},
+                                     spectra::RampCase{Resolution::k6Hz, -6, "spring"},
+                                     spectra::RampCase{Resolution::k10Hz, -3, "mode"}}) {
+    SCOPED_TRACE(testing::PrintToString(c));
+    ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}});
+    loop.program.parameters.pretest_level = c.pretest_db;
+    ASSERT_TRUE(loop.RunToFullTest(40));
+    const rig::Recording first = loop.Record(kSeconds);
+    EXPECT_LT(spectra::OvertestOf(first.g[0], spectra::ProfileOf(c), kSeconds).band_db,
+              kMostMeanDb);
+  }
+}
+
 class RampUp : public testing::TestWithParam<spectra::RampCase> {};
 
 TEST_P(RampUp, NeverGoesOverTheTestAndArrivesInTime) {
