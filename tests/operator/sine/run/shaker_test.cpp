@@ -7,6 +7,7 @@
 #include <optional>
 #include <regex>
 #include <span>
+#include <sstream>
 
 #include "operator/sine/records/compensation.h"
 #include "operator/sine/records/record.h"
@@ -58,7 +59,9 @@ std::vector<Dwell> DwellsOf(const Tones& tones) {
 /// The stretches, longer than a second, for which the table kept its frequency and rose above a
 /// tenth of `level`. Below that, a resonance rings with the noise at its own frequency.
 std::vector<std::span<const Tone>> StretchesOf(const Tones& tones, double level) {
-  constexpr double kSameFrequency = 0.005;  // of it
+  // A tone read from a few cycles of a level rising by a third in them is off by up to a per
+  // cent; the break points lie a quarter apart.
+  constexpr double kSameFrequency = 0.02;  // of it
   std::vector<std::span<const Tone>> stretches;
   for (auto first = tones.begin(); first != tones.end();) {
     const auto last = std::adjacent_find(first, tones.end(), [](const Tone& a, const Tone& b) {
@@ -71,6 +74,16 @@ std::vector<std::span<const Tone>> StretchesOf(const Tones& tones, double level)
     first = end;
   }
   return stretches;
+}
+
+std::string Described(std::span<const std::span<const Tone>> stretches) {
+  std::ostringstream out;
+  for (const std::span<const Tone> stretch : stretches) {
+    const Tone& highest = std::ranges::max(stretch, {}, &Tone::g);
+    out << stretch.front().hz << " Hz from " << stretch.front().seconds << " s to "
+        << stretch.back().seconds << " s, up to " << highest.g << " g\n";
+  }
+  return out.str();
 }
 
 class SineShaking : public SineRig {
@@ -355,7 +368,7 @@ class SineArriving : public SineShaking, public testing::WithParamInterface<Arri
   /// after the level came within a tenth; ending sooner, it never held the level near its end.
   void ExpectEachStepSettled(const Tones& tones, double level, double dwell_seconds, size_t steps) {
     const std::vector<std::span<const Tone>> dwells = StretchesOf(tones, level);
-    ASSERT_EQ(dwells.size(), steps) << Log();
+    ASSERT_EQ(dwells.size(), steps) << Described(dwells) << Log();
     for (const std::span<const Tone> dwell : dwells) {
       const auto held = std::ranges::find_if(dwell.rbegin(), dwell.rend(), [&](const Tone& tone) {
         return tone.g >= (1 - kTolerance) * level;
