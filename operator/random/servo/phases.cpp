@@ -352,20 +352,35 @@ class Cycle {
 
   /// The lines' tolerance is wide, and a spectrum within it may still be some dB under its demand
   /// as a whole. The full test is the table at its level, as the meter will show it: measured
-  /// there, a measurement after another, for as long as the meter takes to show a new level.
+  /// there, a measurement after another, for as long as the meter takes to show a new level, and
+  /// in the coarser ranges also on average over that time as close to the demand as the meter is
+  /// read. A table still climbing within the first bound is not yet there: the meter and the log
+  /// would show it under its level after the claim. The fine range lands its ramp a little low and
+  /// takes the last fraction of a dB out over some twenty seconds; waiting for it there would put
+  /// the arrival past a minute.
   /// Under the force limit the demand moves with the force's long average, which the meter then
   /// shows: there the passes' tolerance alone tells, as before.
   void CountAtLevel() {
     constexpr double kAtLevelDb = 1;
-    const bool at_level =
-        servo_.ForceLimOn ||
-        std::abs(ErrorDb(plan_.reference.grms * std::sqrt(FullLevelOf(servo_)))) <= kAtLevelDb;
+    const double demand = plan_.reference.grms * std::sqrt(FullLevelOf(servo_));
+    const bool at_level = servo_.ForceLimOn || std::abs(ErrorDb(demand)) <= kAtLevelDb;
     servo_.AtLevelCnt = at_level ? servo_.AtLevelCnt + 1 : 0;
+    if (!at_level || servo_.ForceLimOn) return;
+    const double power = std::pow(servo_.RawGrms / demand, 2);
+    const int averaged = std::min(servo_.AtLevelCnt, SteadyCycles());
+    servo_.AtLevelPower = std::lerp(servo_.AtLevelPower, power, 1.0 / averaged);
   }
 
   bool KeptTheLevel() const {
+    constexpr double kOnAverageDb = 0.25;
+    if (servo_.AtLevelCnt < SteadyCycles()) return false;
+    return servo_.ForceLimOn || plan_.Fine() ||
+           std::abs(Decibels(servo_.AtLevelPower) / 2) <= kOnAverageDb;
+  }
+
+  int SteadyCycles() const {
     constexpr std::chrono::duration<double> kSteadyFor = std::chrono::seconds(3);
-    return servo_.AtLevelCnt >= std::ceil(kSteadyFor / plan_.ServoCycle());
+    return static_cast<int>(std::ceil(kSteadyFor / plan_.ServoCycle()));
   }
 
   // What the phases share.

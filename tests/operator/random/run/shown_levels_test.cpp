@@ -12,9 +12,9 @@
 // full test on. The servo's and the channels' own averages hold the way up for a minute; what the
 // operator reads must not.
 //
-// CI plays the fine range. In the coarser ranges the row written at the arrival can still read up
-// to about 0.5 dB under the table, which may be climbing yet, so they wait outside CI; the whole
-// table runs with
+// CI plays the fine range. The row written at the arrival shows each channel from the few
+// measurements it had over the last seconds, and can still read up to about 0.45 dB under the table
+// in the coarser ranges, so they wait outside CI; the whole table runs with
 //   QUORVEL_LOOP_MATRIX=1 build/tests/random_levels_test
 
 namespace quorvel {

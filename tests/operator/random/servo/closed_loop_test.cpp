@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <iostream>
 
 #include "operator/random/servo/drive.h"
@@ -319,6 +320,27 @@ TEST(ModelLoop, DoesNotClaimAFullTestThatTheAmplifierCannotGive) {
   }
   EXPECT_EQ(loop.fault, ServoFault::kFullLevelOutOfReach);
   EXPECT_EQ(std::ranges::count(loop.stages, Stage::kFullTest), 0);
+}
+
+// In the coarser ranges "At Full Test" is claimed with the table at the level that the meter and
+// the log then show, not while it still climbs towards it within the lines' tolerance.
+TEST(ModelLoop, ClaimsTheFullTestWithTheTableAtItsLevel) {
+  constexpr double kSpanSeconds = 3, kStepSeconds = 0.1;
+  constexpr double kMostErrorDb = 0.3;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k6Hz, Resolution::k10Hz}) {
+    SCOPED_TRACE(static_cast<int>(range));
+    ModelLoop loop(ProgramOf(kStandard, range), {});
+    std::deque<double> latest;  // The table's acceleration over the last few seconds.
+    while (loop.phase != RandomPhase::kFullTest && !loop.fault && loop.seconds_run < 75) {
+      const rig::Recording step = loop.Record(kStepSeconds);
+      latest.insert(latest.end(), step.g[0].begin(), step.g[0].end());
+      const auto kept = static_cast<size_t>(kSpanSeconds * step.rate);
+      if (latest.size() > kept) latest.erase(latest.begin(), latest.end() - kept);
+    }
+    ASSERT_EQ(loop.phase, RandomPhase::kFullTest);
+    const std::vector<double> span(latest.begin(), latest.end());
+    EXPECT_NEAR(Decibels(Rms(span) / kStandardGrms), 0, kMostErrorDb);
+  }
 }
 
 // The way up to the full test. The servo hears each drive seconds after it made it.

@@ -81,7 +81,7 @@ bool ModelLoop::RunToFullTest(double seconds) {
 }
 
 rig::Recording ModelLoop::Record(double seconds) {
-  recording_ = {};
+  recording_ = {.rate = spectra::kRate};
   RunUntil([] { return false; }, seconds);
   return recording_;
 }
