@@ -31,6 +31,14 @@ void RrunForm::Read(Reading& reading, double grms) {
   reading.at = now;
 }
 
+RrunForm::Reading* RrunForm::ControllingChannel() {
+  // Across the whole band, or with the force sensors simulated, the two sum other lines.
+  if (Program.parameters.full_bandwidth || (InDemonstration() && RanForceCtl)) return nullptr;
+  if (CtlChan == ControlMode::kChannel1) return &readings_.ch1;
+  if (CtlChan == ControlMode::kChannel2) return &readings_.ch2;
+  return nullptr;
+}
+
 void RrunForm::SetReadings(double control, double channel1, double channel2) {
   for (const auto& [reading, grms] : {std::pair{&readings_.control, control},
                                       {&readings_.ch1, channel1},

@@ -412,6 +412,9 @@ class RrunForm : public forms::Form {
   void ConnectMeters();
   /// Takes a measurement of the table's level, on its own, into what the meter and the log show.
   static void Read(Reading& reading, double grms);
+  /// The channel that controls alone. The control's measurement is that channel's own, so its
+  /// reading takes both: twice the measurements, and never apart from the meter.
+  Reading* ControllingChannel();
   /// All three start again from these levels.
   void SetReadings(double control, double channel1, double channel2);
   /// What the main meter shows: the control's level, or the force while it limits.

@@ -43,6 +43,7 @@ void RrunForm::Servo() {
   if (!monitors_.ChnlMonOff) {
     DatCtlGrms = static_cast<float>(servo_.CtlGrms);
     Read(readings_.control, servo_.RawGrms);
+    if (Reading* alone = ControllingChannel()) Read(*alone, servo_.RawGrms);
   }
   ShowMeters(motion);
   ShowSystemLoad(load);

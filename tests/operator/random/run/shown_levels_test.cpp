@@ -12,9 +12,7 @@
 // full test on. The servo's and the channels' own averages hold the way up for a minute; what the
 // operator reads must not.
 //
-// CI plays the fine range. The row written at the arrival shows each channel from the few
-// measurements it had over the last seconds, and can still read up to about 0.45 dB under the table
-// in the coarser ranges, so they wait outside CI; the whole table runs with
+// CI plays the fine range and 2 Hz a line; the whole table runs with
 //   QUORVEL_LOOP_MATRIX=1 build/tests/random_levels_test
 
 namespace quorvel {
@@ -38,7 +36,7 @@ std::ostream& operator<<(std::ostream& out, const LevelCase& c) { return out << 
 
 const LevelCase kLevelCases[] = {
     {"Fine", Resolution::kFine, &spectra::kLowBand, true},
-    {"TwoHz", Resolution::k2Hz, &spectra::kStandard, false},
+    {"TwoHz", Resolution::k2Hz, &spectra::kStandard, true},
     {"SixHz", Resolution::k6Hz, &spectra::kStandard, false},
     {"TenHz", Resolution::k10Hz, &spectra::kStandard, false},
 };
