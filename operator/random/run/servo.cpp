@@ -68,6 +68,11 @@ bool RrunForm::InResumeDelay() {
   if (delay == ResumeDelay::kWaiting) ShowStatus("   Resume Delay");
   if (delay == ResumeDelay::kEnding) {
     ShowStatus(RanPhase == RandomPhase::kRampToFullTest ? kRampToFullTest : ResumeDat.status);
+    // The readings held the output's ramp back up. The drive stands at its level now, so they
+    // start again from what the table does there.
+    for (Reading* reading : {&readings_.control, &readings_.ch1, &readings_.ch2}) {
+      reading->level.Restart();
+    }
   }
   return delay == ResumeDelay::kWaiting;
 }

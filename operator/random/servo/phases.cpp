@@ -321,7 +321,7 @@ class Cycle {
     // ranges.
     constexpr int kQuickPasses = 50;
     servo_.EqPass = kSettlingCycles;
-    servo_.AtLevelCnt = 0;
+    servo_.AtLevelCnt = servo_.AtLevelMeasured = 0;
     servo_.QuickPasses = kQuickPasses;
     servo_.LineWtReset = true;
     servo_.ServoCnt = kFullLevelEqualises;
@@ -360,21 +360,31 @@ class Cycle {
   /// the arrival past a minute.
   /// Under the force limit the demand moves with the force's long average, which the meter then
   /// shows: there the passes' tolerance alone tells, as before.
+  /// A table that keeps within the first bound for three times as long is at its level, whatever
+  /// its average: a shaker that the loop holds a little off its demand still gets its full test.
   void CountAtLevel() {
     constexpr double kAtLevelDb = 1;
     const double demand = plan_.reference.grms * std::sqrt(FullLevelOf(servo_));
     const bool at_level = servo_.ForceLimOn || std::abs(ErrorDb(demand)) <= kAtLevelDb;
     servo_.AtLevelCnt = at_level ? servo_.AtLevelCnt + 1 : 0;
-    if (!at_level || servo_.ForceLimOn) return;
+    if (!at_level || servo_.ForceLimOn) {
+      servo_.AtLevelMeasured = 0;
+      return;
+    }
     const double power = std::pow(servo_.RawGrms / demand, 2);
-    const int averaged = std::min(servo_.AtLevelCnt, SteadyCycles());
+    const int averaged = std::min(++servo_.AtLevelMeasured, SteadyCycles());
     servo_.AtLevelPower = std::lerp(servo_.AtLevelPower, power, 1.0 / averaged);
   }
 
   bool KeptTheLevel() const {
     constexpr double kOnAverageDb = 0.25;
-    if (servo_.AtLevelCnt < SteadyCycles()) return false;
-    return servo_.ForceLimOn || plan_.Fine() ||
+    constexpr int kAtLevelAlone = 3;
+    const int steady = SteadyCycles();
+    if (servo_.AtLevelCnt < steady) return false;
+    if (servo_.ForceLimOn || plan_.Fine() || servo_.AtLevelCnt >= kAtLevelAlone * steady) {
+      return true;
+    }
+    return servo_.AtLevelMeasured >= steady &&
            std::abs(Decibels(servo_.AtLevelPower) / 2) <= kOnAverageDb;
   }
 
@@ -528,7 +538,7 @@ void PrepareForStart(ServoState& servo) {
   servo.ServoCnt = servo.ResumeCnt = servo.EqPass = 0;
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
-  servo.UnheardCnt = servo.AtLevelCnt = servo.QuickPasses = 0;
+  servo.UnheardCnt = servo.AtLevelCnt = servo.AtLevelMeasured = servo.QuickPasses = 0;
   servo.ServoHold = servo.HoldArmed = servo.DynRngSeen = servo.LimitsOff = false;
   // Left on by the last test, force limiting would drive this one's pretest up to the limit.
   servo.ForceLimOn = servo.ForceAlt = false;
@@ -538,7 +548,7 @@ RandomPhase PrepareForResume(ServoState& servo, RandomPhase stopped_in) {
   servo.ResumeCnt = kResumeBegins;
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
-  servo.UnheardCnt = servo.AtLevelCnt = 0;
+  servo.UnheardCnt = servo.AtLevelCnt = servo.AtLevelMeasured = 0;
   if (stopped_in < RandomPhase::kRampToFullTest) return stopped_in;
   servo.ServoCnt = kFullLevelEqualises;
   servo.FullEntered = true;

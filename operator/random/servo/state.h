@@ -87,7 +87,8 @@ struct ServoState {
   double RampFromRms = 0;   ///< `OutRms` when the ramp to the full level began.
   double OutTolPct = 0;     ///< Per cent of the band outside the equalisation tolerance.
   int AtLevelCnt = 0;       ///< Measurements in a row at the full level that found it there.
-  double AtLevelPower = 0;  ///< Their power over the demand's, averaged over the latest few.
+  double AtLevelPower = 0;  ///< Their power over the demand's, averaged over the latest few,
+  int AtLevelMeasured = 0;  ///< of this many, none of them under the force limit.
   int QuickPasses = 0;      ///< Passes at the full level still to take out small errors fast.
   KurtosisState kurtosis;
 

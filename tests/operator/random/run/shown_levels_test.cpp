@@ -41,8 +41,14 @@ const LevelCase kLevelCases[] = {
     {"TenHz", Resolution::k10Hz, &spectra::kStandard, false},
 };
 
-class ShownLevels : public RigRun, public testing::WithParamInterface<LevelCase> {
+class LevelsOnTheRig : public RigRun {
  protected:
+  void Load(const LevelCase& level) {
+    BkptTbl = {};
+    std::ranges::copy(*level.profile, BkptTbl.begin() + 1);
+    PgmParm.resolution = level.resolution;
+  }
+
   /// Control, channel 1 and channel 2, of the newest line of the log with this comment.
   std::array<double, 3> Logged(std::string_view comment) const {
     const std::string log = Log();
@@ -57,9 +63,10 @@ class ShownLevels : public RigRun, public testing::WithParamInterface<LevelCase>
     return levels;
   }
 
-  /// Each of the table's channels, against what the log wrote of it.
-  void ExpectLogged(std::string_view comment, bool control_measured) {
-    const rig::Recording recording = bench_.Last(kTrueSpan);
+  /// Each of the table's channels over the last `span`, against what the log wrote of it.
+  void ExpectLogged(std::string_view comment, bool control_measured,
+                    rig::Seconds span = kTrueSpan) {
+    const rig::Recording recording = bench_.Last(span);
     const std::array<double, 3> logged = Logged(comment);
     const double channel1 = rig::Rms(recording.g[0]);
     const double channel2 = rig::Rms(recording.g[1]);
@@ -73,10 +80,10 @@ class ShownLevels : public RigRun, public testing::WithParamInterface<LevelCase>
   }
 };
 
+class ShownLevels : public LevelsOnTheRig, public testing::WithParamInterface<LevelCase> {};
+
 TEST_P(ShownLevels, FollowTheTableFromTheArrivalAtFullTest) {
-  BkptTbl = {};
-  std::ranges::copy(*GetParam().profile, BkptTbl.begin() + 1);
-  PgmParm.resolution = GetParam().resolution;
+  Load(GetParam());
   ASSERT_TRUE(PressTest());
   ASSERT_TRUE(StartToFullTest(150s));
   // Written at the arrival, with the levels of the table then.
@@ -99,6 +106,22 @@ TEST_P(ShownLevels, FollowTheTableFromTheArrivalAtFullTest) {
   std::cout << "[ measured ] meter against the table, worst dB: " << worst_db << std::endl;
   EXPECT_LE(std::abs(worst_db), kMostErrorDb);
   EXPECT_EQ(Status(), "At Full Test") << Log();
+  ASSERT_TRUE(Stop());
+}
+
+// A resumed test brings its drive back up and claims the full test again a few seconds later. The
+// readings held the silence and the ramp; the row written then must not. The table has been at its
+// level for less than the usual span, so it is judged over the last two seconds.
+TEST_F(LevelsOnTheRig, FollowTheTableFromTheArrivalAfterAResume) {
+  Load(kLevelCases[1]);
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest(150s));
+  forms::Wait(5s);
+  ASSERT_TRUE(Stop());
+  driver_.Click("RrunResumeBut");
+  ASSERT_TRUE(WaitForLog("Man. Resume"));
+  ASSERT_TRUE(WaitForLog("At Full Test", 2, 60s));
+  ExpectLogged("At Full Test", false, 2s);
   ASSERT_TRUE(Stop());
 }
 
