@@ -16,9 +16,12 @@ using namespace sine_programs;
 TEST(SineLoop, HoldsTheLevelThroughASharpResonanceSweptUpAndDown) {
   // Without foresight of the gain these ran a third over and under at Q 50 and 2 oct/min, and a
   // quarter at Q 25 and 50 Hz. Where the loop cannot hold the tolerance it is held to what it
-  // reaches: even a drive that followed the true gain at once would leave a mode of Q 25 swept at
-  // 4 oct/min at 60 Hz over the level by a tenth, as it rings up late.
-  constexpr double kTolerance = 0.1, kFlat = 0.016, kQ25At60HzAt4 = 0.15;
+  // reaches: a drive that followed the true gain at once would leave a mode of Q 25 swept at
+  // 4 oct/min at 60 Hz over the level by a tenth, as it rings up late, until the loop has seen
+  // the mode's peak and allows for its ring; over the first peak of a mode of the fixture the
+  // gain foretold also falls short of the peak.
+  constexpr double kTolerance = 0.1, kFlat = 0.016, kQ25At60HzAt4 = 0.13,
+                   kFixtureQ25At87HzAt4 = 0.14;
   constexpr double kQuarterOctave = 1.189207;
   const struct {
     const char* name;
@@ -37,6 +40,12 @@ TEST(SineLoop, HoldsTheLevelThroughASharpResonanceSweptUpAndDown) {
       {"Q 25 at 87 Hz", {.resonance_hz = 87, .q = 25}, 10, 2, kTolerance},
       {"Q 25 at 50 Hz", {.resonance_hz = 50, .q = 25}, 5, 2, kTolerance},
       {"Q 50 at 120 Hz at 1 oct/min", {.resonance_hz = 120, .q = 50}, 5, 1, kTolerance},
+      {"Q 25 at 87 Hz at 4 oct/min", {.resonance_hz = 87, .q = 25}, 10, 4, kTolerance},
+      {"fixture Q 25 at 87 Hz at 4 oct/min",
+       {.resonance_hz = 87, .q = 25, .local_mode = true},
+       2,
+       4,
+       kFixtureQ25At87HzAt4},
       {"Q 25 at 60 Hz at 4 oct/min", {.resonance_hz = 60, .q = 25}, 10, 4, kQ25At60HzAt4},
       {"flat", {}, 5, 4, kFlat},
   };
