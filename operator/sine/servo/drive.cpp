@@ -259,8 +259,12 @@ void Relag(SineServo& servo, double answered) {
 /// and under it on the way down by a third. So the structure's gain is learnt against the frequency
 /// from the latest measurements, each taken against the drive that it answers, and the drive
 /// follows the change that it foretells from one tick's frequency to the next at once; the error is
-/// left to work off only what that did not foresee. Wherever the frequency stands, or the governing
-/// channel changes, the gain is learnt afresh. Returns the change, in nepers, or none.
+/// left to work off only what that did not foresee. A mode swept through its band answers late, as
+/// it would standing at a frequency that lags the drive's by its group delay; so once the
+/// measurements show a mode's peak, the gain is learnt and foretold at that lagging frequency, and
+/// a drive that follows it keeps the mode from ringing on over the demand past its peak. Wherever
+/// the frequency stands, or the governing channel changes, the gain and the mode are learnt afresh.
+/// Returns the change, in nepers, or none.
 std::optional<double> GainAhead(SineLoop& loop, const SinePlan& plan) {
   auto& [sweep, input, servo, resonance] = loop;
   const bool swept = plan.Mode() == SwpMode::kLog || plan.Mode() == SwpMode::kLinear;
@@ -279,8 +283,9 @@ std::optional<double> GainAhead(SineLoop& loop, const SinePlan& plan) {
   NoteGain(servo.Trend, Remembered(servo, lagging.recent_log_hz, answered),
            std::log(std::max(input.CtlAccel, kLeastDemand)) -
                Remembered(servo, servo.RecentLogDrives, answered));
-  // A mode shown at last has lagged the drives all along, as the drive has followed the gain that
-  // its measurements told; the rest of that is the error's.
+  // A mode first shown moves what was learnt before to where it was answered. The drive is not
+  // stepped to make up for the steady gain that it followed meanwhile: a step at once goes under
+  // the demand, and the error works that off more gently.
   const int least = LeastTrendSamples(sweep.Freq);
   const std::optional<SweptMode> mode = ModeShown(servo.Trend, lagging.log_hz, least);
   if (mode) {
