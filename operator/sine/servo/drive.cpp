@@ -169,6 +169,7 @@ void RememberDrive(SineServo& servo, float drive, double hz) {
   servo.RecentLogHz[servo.NewestDrive] = std::log(hz);
   servo.RecentLogDrives[servo.NewestDrive] = std::log(std::max(drive, kLeastDrive));
   servo.RecentForeseen[servo.NewestDrive] = servo.Foreseen;
+  servo.Lagging.recent_log_hz[servo.NewestDrive] = servo.Lagging.log_hz;
   FollowDriveShown(servo, hz);
 }
 
@@ -182,6 +183,8 @@ void RecallDrive(SineServo& servo, float& drive, double hz) {
   servo.ring_up.shown.fill(drive);
   servo.RecentDrives.fill(servo.DriveShown);
   servo.RecentLogHz.fill(std::log(hz));
+  servo.Lagging = {.log_hz = std::log(hz)};
+  servo.Lagging.recent_log_hz.fill(servo.Lagging.log_hz);
   servo.RecentLogDrives.fill(std::log(drive));
   servo.Trend = {};
   servo.Foreseen = 0;
@@ -211,31 +214,88 @@ double Remembered(const SineServo& servo, const std::array<double, kRememberedDr
   return (1 - share) * at(whole) + share * at(whole + 1);
 }
 
+/// Seconds by which the envelope of a mode lags a drive at `log_hz`, the natural logarithm of
+/// hertz, if the drive stood there.
+double GroupDelay(const SweptMode& mode, double log_hz) {
+  const double detuning =
+      2 * std::numbers::pi * std::exp(mode.log_hz) * mode.ring * std::expm1(log_hz - mode.log_hz);
+  return mode.ring / (1 + detuning * detuning);
+}
+
+/// The share of the way to a new value that a first-order lag of `ticks` goes in a tick.
+double Following(double ticks) { return ticks > 0 ? -std::expm1(-1 / ticks) : 1; }
+
+/// Moves the frequency at which the structure answers a tick on towards `log_hz`, the one played.
+void LagStep(LaggingAnswer& lagging, double log_hz) {
+  const double lag = GroupDelay(lagging.mode, lagging.log_hz) * kSineTicksPerSecond;
+  lagging.log_hz += (log_hz - lagging.log_hz) * Following(lag);
+}
+
+/// A mode first shown by the latest measurements has lagged the drives that they answer, and those
+/// still on their way, all along; so the gain that they told is moved to where it was answered.
+/// `answered` is the ticks from the newest drive back to the one that this tick's measurement
+/// answers; one was noted at each tick.
+void Relag(SineServo& servo, double answered) {
+  LaggingAnswer& lagging = servo.Lagging;
+  const auto at = [&](int back) {
+    return (servo.NewestDrive + kRememberedDrives - back) % kRememberedDrives;
+  };
+  lagging.log_hz = servo.RecentLogHz[at(kRememberedDrives - 1)];
+  for (int back = kRememberedDrives - 1; back >= 0; --back) {
+    LagStep(lagging, servo.RecentLogHz[at(back)]);
+    lagging.recent_log_hz[at(back)] = lagging.log_hz;
+  }
+  GainTrend& trend = servo.Trend;
+  const int noted = std::min(trend.count, static_cast<int>(kRememberedDrives - 2 - answered));
+  for (int ago = 0; ago < noted; ++ago) {
+    trend.log_hz[(trend.newest + kTrendSamples - ago) % kTrendSamples] =
+        Remembered(servo, lagging.recent_log_hz, answered + ago);
+  }
+}
+
 /// Along a sweep, the gain of a sharp resonance changes faster than the loop can follow by its
 /// error alone: across the half-power band of a mode of Q 50 swept at two octaves a minute it
 /// changes by some 10 dB a second, and the level would run over the demand on the way up the peak
 /// and under it on the way down by a third. So the structure's gain is learnt against the frequency
 /// from the latest measurements, each taken against the drive that it answers, and the drive
 /// follows the change that it foretells from one tick's frequency to the next at once; the error is
-/// left to work off only what that did not foresee. Wherever the frequency stands, or the governing
-/// channel changes, the gain is learnt afresh. Returns the change, in nepers, or none.
+/// left to work off only what that did not foresee. A mode swept through its band answers late, as
+/// it would standing at a frequency that lags the drive's by its group delay; so once the
+/// measurements show a mode's peak, the gain is learnt and foretold at that lagging frequency, and
+/// a drive that follows it keeps the mode from ringing on over the demand past its peak. Wherever
+/// the frequency stands, or the governing channel changes, the gain and the mode are learnt afresh.
+/// Returns the change, in nepers, or none.
 std::optional<double> GainAhead(SineLoop& loop, const SinePlan& plan) {
   auto& [sweep, input, servo, resonance] = loop;
   const bool swept = plan.Mode() == SwpMode::kLog || plan.Mode() == SwpMode::kLinear;
   const bool tracking = sweep.Freq >= kLeastForeseenHz && sweep.Sweeping && swept &&
                         servo.FullLogged && !servo.GainHeld &&
                         sweep.DwellState == DwellPhase::kDwelling && !plan.demonstration;
+  const double log_hz = std::log(double{sweep.Freq});
+  LaggingAnswer& lagging = servo.Lagging;
   if (!tracking || servo.Trend.force != servo.SinForceGov) {
     servo.Trend = {.force = servo.SinForceGov};
+    lagging.mode = {};
+    lagging.log_hz = log_hz;
     return std::nullopt;
   }
   const double answered = TicksToAnswer(sweep.Freq);
-  NoteGain(servo.Trend, Remembered(servo, servo.RecentLogHz, answered),
+  NoteGain(servo.Trend, Remembered(servo, lagging.recent_log_hz, answered),
            std::log(std::max(input.CtlAccel, kLeastDemand)) -
                Remembered(servo, servo.RecentLogDrives, answered));
-  const std::optional<double> ahead =
-      GainChange(servo.Trend, servo.RecentLogHz[servo.NewestDrive], std::log(double{sweep.Freq}),
-                 LeastTrendSamples(sweep.Freq));
+  // A mode first shown moves what was learnt before to where it was answered. The drive is not
+  // stepped to make up for the steady gain that it followed meanwhile: a step at once goes under
+  // the demand, and the error works that off more gently.
+  const int least = LeastTrendSamples(sweep.Freq);
+  const std::optional<SweptMode> mode = ModeShown(servo.Trend, lagging.log_hz, least);
+  if (mode) {
+    const bool first = lagging.mode.ring == 0;
+    lagging.mode = *mode;
+    if (first) Relag(servo, answered);
+  }
+  const double from = lagging.log_hz;
+  LagStep(lagging, log_hz);
+  const std::optional<double> ahead = GainChange(servo.Trend, from, lagging.log_hz, least);
   if (!ahead) return std::nullopt;
   return std::clamp(*ahead, -kMostGainAhead, kMostGainAhead);
 }

@@ -26,6 +26,21 @@ struct GainTrend {
   bool force = false;  ///< Of the force, not the table's acceleration.
 };
 
+/// A resonance that a sweep has passed over.
+struct SweptMode {
+  double log_hz = 0;  ///< Of its peak, natural logarithm.
+  double ring = 0;    ///< Seconds that it takes to ring up on its peak: Q / (π f0). 0 for none.
+};
+
+/// A structure swept through a mode answers as it would standing at a frequency that follows the
+/// drive's with the mode's group delay: its ring-up on its peak, less off it. In natural
+/// logarithms, now and at each remembered servo tick.
+struct LaggingAnswer {
+  SweptMode mode;  ///< The latest passed over.
+  double log_hz = 0;
+  std::array<double, kRememberedDrives> recent_log_hz{};
+};
+
 /// How many guesses the loop weighs of the time that the structure under the control sensor takes
 /// to ring up to a new drive.
 inline constexpr int kRingUpGuesses = 6;
@@ -144,7 +159,8 @@ struct SineServo {
   /// The natural logarithms of each remembered drive, and of the frequency at which it was played.
   std::array<double, kRememberedDrives> RecentLogDrives{};
   std::array<double, kRememberedDrives> RecentLogHz{};
-  GainTrend Trend;  ///< Along a sweep; forgotten wherever the frequency stands.
+  GainTrend Trend;        ///< Along a sweep; forgotten wherever the frequency stands.
+  LaggingAnswer Lagging;  ///< Along a sweep, from what `Trend` foretells.
   /// Nepers by which the foretold changes of the gain have moved the drive, in all, and at each
   /// remembered tick: what the loop's own error has done is the rest.
   double Foreseen = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace quorvel {
 namespace {
@@ -25,6 +26,7 @@ constexpr int kLeastFitted = 32;
 /// newest sample's.
 struct Parabola {
   double newest = 0, span = 1;
+  double lowest = 0, highest = 0;  ///< The samples' frequencies, in natural logarithms.
   std::array<double, 3> coefficients{};
 
   double Power(double log_hz) const {
@@ -32,6 +34,15 @@ struct Parabola {
     return coefficients[0] + x * (coefficients[1] + x * coefficients[2]);
   }
 };
+
+/// The sharpest mode whose ring the sweep allows for: a noisy fit near its vertex could otherwise
+/// make one of a mode that is not there.
+constexpr double kSharpestQ = 50;
+
+/// A peak that the samples foretell beyond them is believed no farther ahead of them than this many
+/// times the way that the drive has gone since: by then the drive is in its band, and the mode's
+/// ring is to be allowed for. Farther out the curvature of a fit over a flank tells too little.
+constexpr double kFarthestForetold = 2;
 
 /// Solves the normal equations by elimination; false when they are singular.
 bool Solve(std::array<std::array<double, 4>, 3>& rows) {
@@ -64,7 +75,9 @@ std::optional<Parabola> Fit(const GainTrend& trend, int least) {
   }
   if (highest - lowest < kLeastSpan) return std::nullopt;
   Parabola parabola{.newest = std::exp(2 * trend.log_hz[trend.newest]),
-                    .span = std::exp(2 * highest) - std::exp(2 * lowest)};
+                    .span = std::exp(2 * highest) - std::exp(2 * lowest),
+                    .lowest = lowest,
+                    .highest = highest};
   std::array<std::array<double, 4>, 3> rows{};
   for (int j = 0; j < used; ++j) {
     const int i = (trend.newest + kTrendSamples - j) % kTrendSamples;
@@ -92,6 +105,31 @@ void NoteGain(GainTrend& trend, double log_hz, double log_gain) {
   trend.log_hz[trend.newest] = static_cast<float>(log_hz);
   trend.log_gain[trend.newest] = static_cast<float>(log_gain);
   trend.count = std::min(trend.count + 1, kTrendSamples);
+}
+
+std::optional<SweptMode> ModeShown(const GainTrend& trend, double log_hz, int least) {
+  // Fewer samples are those of the sweep's first moments, where the drive still settles.
+  if (trend.count < kLeastFitted) return std::nullopt;
+  const std::optional<Parabola> parabola = Fit(trend, least);
+  if (!parabola) return std::nullopt;
+  const auto [a, b, c] = parabola->coefficients;
+  if (!(c > 0)) return std::nullopt;
+  const double peak_square_hz = parabola->newest - parabola->span * b / (2 * c);
+  if (!(peak_square_hz > 0)) return std::nullopt;
+  const double log_peak_hz = std::log(peak_square_hz) / 2;
+  const double lowest =
+      parabola->lowest - kFarthestForetold * std::max(parabola->lowest - log_hz, 0.0);
+  const double highest =
+      parabola->highest + kFarthestForetold * std::max(log_hz - parabola->highest, 0.0);
+  if (log_peak_hz < lowest || log_peak_hz > highest) return std::nullopt;
+  // Near its peak the inverse power of a mode at f0 is k (1 + (2 π (f - f0) τ)²), with τ its
+  // ring-up Q / (π f0): a parabola in f² of curvature k (π τ / f0)². A fit whose least is at or
+  // under nothing shows a mode sharper than any taken to be there, and is taken for the sharpest.
+  const double curvature = c / (parabola->span * parabola->span);
+  const double least_power =
+      std::max(a - b * b / (4 * c), curvature * std::pow(peak_square_hz / kSharpestQ, 2));
+  return SweptMode{.log_hz = log_peak_hz,
+                   .ring = std::sqrt(peak_square_hz * curvature / least_power) / std::numbers::pi};
 }
 
 std::optional<double> GainChange(const GainTrend& trend, double from, double to, int least) {

@@ -15,4 +15,10 @@ void NoteGain(GainTrend& trend, double log_hz, double log_gain);
 /// close together in frequency to tell a trend from their noise.
 std::optional<double> GainChange(const GainTrend& trend, double from, double to, int least);
 
+/// The mode whose peak the latest samples show, among them or a little ahead of them towards
+/// `log_hz`, the natural logarithm of the frequency that the drive has reached; none otherwise, and
+/// none from a fit over fewer than a full span of samples. A peak foretold far ahead of them is too
+/// uncertain to tell how sharp it is.
+std::optional<SweptMode> ModeShown(const GainTrend& trend, double log_hz, int least);
+
 }  // namespace quorvel

@@ -34,8 +34,7 @@ constexpr double kLongestRecording = 85;  // s
 constexpr double kTolerance = 0.1;
 constexpr double kFlatTolerance = 0.016;
 /// Where the loop does not hold the tolerance, it is held to what it does, so as to get no worse.
-constexpr double kQ50At4 = 0.2, kQ25At87HzAt4 = 0.13, kFixtureQ25At87HzAt4 = 0.15, kQ10At8 = 0.15,
-                 kQ25At60HzAt4 = 0.18;
+constexpr double kQ10At8 = 0.15;
 
 constexpr rig::Channel Spring(double hz, double q) { return {.resonance_hz = hz, .q = q}; }
 constexpr rig::Channel Fixture(double hz, double q) {
@@ -50,15 +49,15 @@ std::vector<ResonantSweep> ResonantSweeps() {
       {"FixtureQ25At87HzAt2OctavesAMinute", Fixture(87, 25), 2, 2, 1, kTolerance, true},
       {"Q50At300HzAt1OctaveAMinute", Spring(300, 50), 5, 1, 1, kTolerance},
       {"Q50At300HzAt2OctavesAMinuteTwice", Spring(300, 50), 5, 2, 2, kTolerance},
-      {"Q50At300HzAt4OctavesAMinute", Spring(300, 50), 5, 4, 2, kQ50At4},
+      {"Q50At300HzAt4OctavesAMinute", Spring(300, 50), 5, 4, 2, kTolerance},
       {"FixtureQ50At300HzAt2OctavesAMinute", Fixture(300, 50), 5, 2, 2, kTolerance},
       {"Q25At300HzAt4OctavesAMinute", Spring(300, 25), 5, 4, 2, kTolerance},
       {"Q25At87HzAt1OctaveAMinute", Spring(87, 25), 10, 1, 1, kTolerance},
-      {"Q25At87HzAt4OctavesAMinute", Spring(87, 25), 10, 4, 2, kQ25At87HzAt4},
-      {"FixtureQ25At87HzAt4OctavesAMinute", Fixture(87, 25), 2, 4, 2, kFixtureQ25At87HzAt4},
+      {"Q25At87HzAt4OctavesAMinute", Spring(87, 25), 10, 4, 2, kTolerance},
+      {"FixtureQ25At87HzAt4OctavesAMinute", Fixture(87, 25), 2, 4, 2, kTolerance},
       {"Q10At87HzAt4OctavesAMinute", Spring(87, 10), 10, 4, 2, kTolerance},
       {"Q25At50HzAt2OctavesAMinute", Spring(50, 25), 5, 2, 1, kTolerance},
-      {"Q25At60HzAt4OctavesAMinute", Spring(60, 25), 10, 4, 2, kQ25At60HzAt4},
+      {"Q25At60HzAt4OctavesAMinute", Spring(60, 25), 10, 4, 2, kTolerance},
       {"Q50At120HzAt1OctaveAMinute", Spring(120, 50), 5, 1, 1, kTolerance},
       {"FixtureQ10At300HzAt8OctavesAMinute", Fixture(300, 10), 2, 8, 2, kQ10At8},
       {"FlatAt4OctavesAMinute", {}, 5, 4, 2, kFlatTolerance},

@@ -15,10 +15,10 @@ using namespace sine_programs;
 
 TEST(SineLoop, HoldsTheLevelThroughASharpResonanceSweptUpAndDown) {
   // Without foresight of the gain these ran a third over and under at Q 50 and 2 oct/min, and a
-  // quarter at Q 25 and 50 Hz. Where the loop cannot hold the tolerance it is held to what it
-  // reaches: even a drive that followed the true gain at once would leave a mode of Q 25 swept at
-  // 4 oct/min at 60 Hz over the level by a tenth, as it rings up late.
-  constexpr double kTolerance = 0.1, kFlat = 0.016, kQ25At60HzAt4 = 0.15;
+  // quarter at Q 25 and 50 Hz; without allowing for the ring of a mode passed over, a tenth and
+  // more over and under at 4 oct/min, Q 25 at 60 and 87 Hz and Q 50 at 300 Hz, where a drive that
+  // followed the steady gain at once would still go over by a tenth as the mode rings up late.
+  constexpr double kTolerance = 0.1, kFlat = 0.016;
   constexpr double kQuarterOctave = 1.189207;
   const struct {
     const char* name;
@@ -32,12 +32,19 @@ TEST(SineLoop, HoldsTheLevelThroughASharpResonanceSweptUpAndDown) {
        5,
        2,
        kTolerance},
+      {"Q 50 at 300 Hz at 4 oct/min", {.resonance_hz = 300, .q = 50}, 5, 4, kTolerance},
       {"Q 50 at 1000 Hz", {.resonance_hz = 1000, .q = 50}, 5, 2, kTolerance},
       {"Q 25 at 300 Hz", {.resonance_hz = 300, .q = 25}, 5, 4, kTolerance},
       {"Q 25 at 87 Hz", {.resonance_hz = 87, .q = 25}, 10, 2, kTolerance},
       {"Q 25 at 50 Hz", {.resonance_hz = 50, .q = 25}, 5, 2, kTolerance},
       {"Q 50 at 120 Hz at 1 oct/min", {.resonance_hz = 120, .q = 50}, 5, 1, kTolerance},
-      {"Q 25 at 60 Hz at 4 oct/min", {.resonance_hz = 60, .q = 25}, 10, 4, kQ25At60HzAt4},
+      {"Q 25 at 87 Hz at 4 oct/min", {.resonance_hz = 87, .q = 25}, 10, 4, kTolerance},
+      {"fixture Q 25 at 87 Hz at 4 oct/min",
+       {.resonance_hz = 87, .q = 25, .local_mode = true},
+       2,
+       4,
+       kTolerance},
+      {"Q 25 at 60 Hz at 4 oct/min", {.resonance_hz = 60, .q = 25}, 10, 4, kTolerance},
       {"flat", {}, 5, 4, kFlat},
   };
   for (const auto& [name, sensor, g, rate, most_error] : cases) {
