@@ -78,12 +78,12 @@ void SrunForm::ContinueBringUp() {
 
 void SrunForm::CommTimer_Timer() {
   if (engine_.Gone()) return DriverShutDown();
-  if (engine_.Pending() && host::Now() - link_.asked_at > kAnswerPatience) {
-    return SrunStopBut_Click();
-  }
   switch (CommStep) {
     case BringUp::kUnit: return BringUpUnit();
     case BringUp::kSettling:
+      if (engine_.Pending() && host::Now() - link_.asked_at > kAnswerPatience) {
+        return SrunStopBut_Click();
+      }
       if (!MixerSettled()) return;
       // An interlock may have cut the drive while the mixer settled: a frame of the unit tells.
       CommStep = BringUp::kConfirming;
