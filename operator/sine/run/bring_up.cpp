@@ -10,8 +10,11 @@ using namespace brantle;
 using namespace std::chrono_literals;
 
 constexpr float kFullVolume = 65535;
-/// A little under the second that a control is given to settle, which the ticks make up.
-constexpr auto kMixerPause = 900ms;
+/// After the engine has applied the mixer. The master volume is a gain on the samples that leave,
+/// and acts at once; a card ramps its own capture and tone controls over some milliseconds, so as
+/// not to click. The servo's first drive is the least that the card plays, and its first response
+/// takes longer than this to come back.
+constexpr auto kMixerSettle = 200ms;
 constexpr auto kPollInRun = 500ms;
 
 /// What takes the unit a step further towards a connected amplifier; nothing once it is there.
@@ -49,35 +52,61 @@ void SrunForm::BringUpUnit() {
   if (const std::optional<std::string_view> command = NextCommand(unit_.reply))
     return Poll(*command);
   CardClock.SetEnabled(true);
-  EnterMixerStep(BringUp::kVolume);
+  CommStep = BringUp::kSettling;
+  SetUpMixer();
+}
+
+// A step that the unit has answered leads to the next at once, so that the bring-up goes at the
+// pace of its frames. One that waits for the unit, an emergency stop released or a cut lifted,
+// asks again at the timer's pace.
+void SrunForm::ContinueBringUp() {
+  if (ScrnRunState != RunState::kHandshake || !CommTimer.Enabled() || unit_.PollPending) return;
+  switch (CommStep) {
+    case BringUp::kUnit:
+      if (NextCommand(unit_.reply) != unit_command::kStatus) BringUpUnit();
+      return;
+    case BringUp::kSettling: return;
+    case BringUp::kConfirming:
+      // Whatever cut the drive meanwhile has ended the run before this.
+      if (NextCommand(unit_.reply)) {
+        CommStep = BringUp::kUnit;
+        return BringUpUnit();
+      }
+      return Ready();
+  }
 }
 
 void SrunForm::CommTimer_Timer() {
   if (engine_.Gone()) return DriverShutDown();
-  if (CommStep == BringUp::kUnit) return BringUpUnit();
-
-  const host::Duration waited = host::Now() - link_.asked_at;
-  if (engine_.Pending()) {
-    if (waited > kAnswerPatience) SrunStopBut_Click();
-  } else if (CommStep == BringUp::kLineInput) {
-    Ready();
-  } else if (waited > kMixerPause) {
-    EnterMixerStep(static_cast<BringUp>(static_cast<int>(CommStep) + 1));
+  switch (CommStep) {
+    case BringUp::kUnit: return BringUpUnit();
+    case BringUp::kSettling:
+      if (engine_.Pending() && host::Now() - link_.asked_at > kAnswerPatience) {
+        return SrunStopBut_Click();
+      }
+      if (!MixerSettled()) return;
+      // An interlock may have cut the drive while the mixer settled: a frame of the unit tells.
+      CommStep = BringUp::kConfirming;
+      if (!unit_.PollPending) Poll(unit_command::kStatus);
+      return;
+    case BringUp::kConfirming: return;
   }
 }
 
-void SrunForm::EnterMixerStep(BringUp step) {
-  CommStep = step;
-  switch (step) {
-    case BringUp::kUnit: break;
-    case BringUp::kVolume: SetMixer(MASTER_VOL, MasterVol, kFullVolume); break;
-    case BringUp::kBass: SetMixer(BASS, BassLevel, BassDefault); break;
-    case BringUp::kTreble: SetMixer(TREBLE, TrebleLevel, TrebleDefault); break;
-    case BringUp::kLineInput:
-      StatsView[DcSmooth] = kQuickDcRemoval;
-      SetMixer(LINE_IN_2, LineIn2, LineInLevel(CalComp));
-      break;
-  }
+// In one request: the output's volume and tone, and the input's level.
+void SrunForm::SetUpMixer() {
+  StatsView[MasterVol] = kFullVolume;
+  StatsView[BassLevel] = BassDefault;
+  StatsView[TrebleLevel] = TrebleDefault;
+  StatsView[DcSmooth] = kQuickDcRemoval;
+  StatsView[LineIn2] = LineInLevel(CalComp);
+  StatsView[MixerFlags] = static_cast<float>(MASTER_VOL | BASS | TREBLE | LINE_IN_2);
+  engine_.Ask(EngineRequest::SetMixer);
+  link_.asked_at = host::Now();
+}
+
+bool SrunForm::MixerSettled() const {
+  return !engine_.Pending() && host::Now() - link_.asked_at >= kMixerSettle;
 }
 
 void SrunForm::Ready() {

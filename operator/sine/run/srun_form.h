@@ -325,13 +325,18 @@ class SrunForm : public forms::Form {
   forms::Label SrunUnitLbl, ExtRunStat, EStopStat, ExtAlarmStat;
 
   // bring_up.cpp
-  enum class BringUp { kUnit, kVolume, kBass, kTreble, kLineInput };
+  /// The unit is still to connect the amplifier; then the mixer is still to settle; then a frame of
+  /// the unit is still to tell that nothing cut the drive meanwhile.
+  enum class BringUp { kUnit, kSettling, kConfirming };
 
   void ConnectBringUp();
   void BringUpUnit();
+  /// After each frame of the unit.
+  void ContinueBringUp();
   void BeginBringUp();
   void CommTimer_Timer();
-  void EnterMixerStep(BringUp step);
+  void SetUpMixer();
+  bool MixerSettled() const;
   void Ready();
 
   forms::Timer CommTimer{*this, Milliseconds(250)};

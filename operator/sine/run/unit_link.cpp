@@ -75,6 +75,7 @@ void SrunForm::MSComm1_OnComm() {
   // Only the emergency-stop circuit cuts a drive that is still enabled.
   if (connected && status->OutCut && status->OutEnable) return ShutDown(ShutCause::kEmergencyStop);
   if (PgmParm.external_start) FollowRunInput(status->ExternalRunAsked());
+  ContinueBringUp();
 }
 
 void SrunForm::ShowUnitStatus(const UnitStatus& status) {

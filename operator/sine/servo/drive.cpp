@@ -300,9 +300,14 @@ std::optional<double> GainAhead(SineLoop& loop, const SinePlan& plan) {
   return std::clamp(*ahead, -kMostGainAhead, kMostGainAhead);
 }
 
+/// Nepers by which the drive stands above what the input shows of it so far, or below it.
+double InFlight(const SineServo& servo, float drive) {
+  return std::log(double{std::max(drive, kLeastDrive)} / servo.DriveShown);
+}
+
 /// Nepers by which the drive stands above what the input shows of it so far.
 double RiseInFlight(const SineServo& servo, float drive) {
-  return std::max(std::log(double{std::max(drive, kLeastDrive)} / servo.DriveShown), 0.0);
+  return std::max(InFlight(servo, drive), 0.0);
 }
 
 /// Nepers by which the drive that the error alone has made stands above what the input shows of it
@@ -324,6 +329,7 @@ double ErrorStep(const SineLoop& loop, const SinePlan& plan, float drive, bool f
   const bool approaching = !servo.FullLogged || sweep.DwellState != DwellPhase::kDwelling;
   // A demonstration's input follows the drive within a few ticks, with no resonance to ring up.
   const bool standing = !sweep.Sweeping && !plan.demonstration;
+  const bool settling = standing && servo.FullLogged;
   double ticks = TimeConstant(sweep.Freq, approaching) / std::sqrt(speed);
   if (sweep.Freq < kQuickCutBelowHz && input.CtlAccel > servo.RefLvl) ticks *= kQuickCut;
   if (plan.demonstration) ticks *= kDemonstrationPace;
@@ -334,11 +340,14 @@ double ErrorStep(const SineLoop& loop, const SinePlan& plan, float drive, bool f
   // arrived. Without that, a resonance below some 40 Hz, whose delay and ring-up outlast the time
   // constant, makes the level hunt for seconds after it has been reached. A shortfall left on the
   // way is no echo of the last steps, and is made up four times as fast; at the level it is not, so
-  // that noise cannot lift the level. A level that follows the break points through a sweep is left
-  // to the law as it is, which follows a changing response more closely.
+  // that noise cannot lift the level. Once at the level where the frequency stands, a fall on its
+  // way counts as well: after the climb the drive comes back below what a resonance is still
+  // ringing up to, and the level would sink for seconds before the input told of it. A level that
+  // follows the break points through a sweep is left to the law as it is, which follows a changing
+  // response more closely.
   if (approaching || servo.GainHeld || standing) {
     constexpr double kShortfallSpeedUp = 4;
-    error -= RiseInFlight(servo, drive);
+    error -= settling ? InFlight(servo, drive) : RiseInFlight(servo, drive);
     if (approaching && error > 0) ticks /= kShortfallSpeedUp;
   }
   // Where the drive follows a foretold gain below some 70 Hz, the error of a measurement that spans

@@ -52,12 +52,9 @@ class SineInterlocks : public SineRig {
 
 TEST_F(SineInterlocks, StopAtAnyMomentOfTheBringUpLeavesTheScreenIdle) {
   ASSERT_TRUE(PressTest());
-  const auto mixer_asked = [](brantle::MixerFlag control) {
-    return [control] { return brantle::FetchStats()[brantle::MixerFlags] == float(control); };
-  };
-  const std::function<bool()> kMoments[] = {
-      [] { return true; }, [this] { return TimesSent("PH") > 0; }, mixer_asked(brantle::MASTER_VOL),
-      mixer_asked(brantle::TREBLE)};
+  const auto mixer_asked = [] { return brantle::FetchStats()[brantle::MasterVol] > 0; };
+  const std::function<bool()> kMoments[] = {[] { return true; },
+                                            [this] { return TimesSent("PH") > 0; }, mixer_asked};
   for (const auto& moment : kMoments) {
     driver_.Click("SrunServoOnBut");
     ASSERT_TRUE(WaitFor(moment));

@@ -304,8 +304,6 @@ struct Arrival {
   rig::Channel sensor;
   double most_over;  ///< Share of the level by which the table may go over it.
   bool in_ci = false;
-  /// Seconds from Start to within 1.5 % of the level.
-  double settled_within = 10;
 };
 
 void PrintTo(const Arrival& arrival, std::ostream* out) { *out << arrival.name; }
@@ -322,11 +320,8 @@ std::vector<Arrival> Arrivals() {
       {"StartOntoAResonanceAt87HzAt1g", kStart, 87, 1, kQ25(87), kResonantOver},
       {"StartOntoAResonanceAt20Hz", kStart, 20, 20, kQ25(20), kResonantOver},
       {"StartOntoAResonanceAt700Hz", kStart, 700, 20, kQ25(700), kResonantOver},
-      // A mode of Q 25 below 8 Hz rings up for longer than the unit and the mixer leave of the
-      // ten seconds: at 5 Hz its ring-up alone takes 6.7 s to come within 1.5 %. At 6 Hz it settles
-      // in 10.7 to 11.7 s, and up to 12.2 s with the whole suite running beside it.
-      {"StartOntoAResonanceAt6Hz", kStart, 6, 1, kQ25(6), kResonantOver, true, 13},
-      {"StartOntoAResonanceAt5Hz", kStart, 5, 1, kQ25(5), kResonantOver, false, 14},
+      {"StartOntoAResonanceAt6Hz", kStart, 6, 1, kQ25(6), kResonantOver, true},
+      {"StartOntoAResonanceAt5Hz", kStart, 5, 1, kQ25(5), kResonantOver},
       {"StartOnAFlatShakerAt6Hz", kStart, 6, 1, {}, kFlatOver},
       {"StartOnAFlatShakerAt1000Hz", kStart, 1000, 1, {}, kFlatOver},
       {"GainHeldOnAFlatShaker", kGainArrowHeld, 100, 1, {}, kFlatOver, true},
@@ -353,8 +348,7 @@ class SineArriving : public SineShaking, public testing::WithParamInterface<Arri
 
   void ExpectArrival(const Tones& tones, double level) {
     ExpectNoFurtherOver(tones, level);
-    EXPECT_LT(Report("within 1.5 % after, s", SettledAfter(tones, level)),
-              GetParam().settled_within);
+    EXPECT_LT(Report("within 1.5 % after, s", SettledAfter(tones, level)), kSettledWithin);
   }
 
   void ExpectNoFurtherOver(const Tones& tones, double level) {
@@ -389,12 +383,12 @@ class SineArriving : public SineShaking, public testing::WithParamInterface<Arri
     Mark();
     driver_.Click("SrunServoOnBut");
     if (Result reached = WaitForLog("At Full Test"); !reached) return reached;
-    return WaitFor([this] { return Elapsed() > GetParam().settled_within + 2; }, 30s);
+    return WaitFor([this] { return Elapsed() > kSettledWithin + 2; }, 30s);
   }
 };
 
 TEST_P(SineArriving, GoesNoFurtherOverTheLevelThanItsShakerAllows) {
-  const auto& [name, move, hz, g, sensor, most_over, in_ci, settled_within] = GetParam();
+  const auto& [name, move, hz, g, sensor, most_over, in_ci] = GetParam();
   SetChannel(1, sensor);
   switch (move) {
     case Move::kStart: {

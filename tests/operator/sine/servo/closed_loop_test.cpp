@@ -46,20 +46,18 @@ double SettledAfter(const SineModel& model, double level, double tolerance) {
 TEST(SineLoop, ReachesTheLevelWithLittleOvershootAcrossTheBand) {
   // A resonance rings up after the loop's own delay, and the drive must not rise in the meantime.
   constexpr double kFlat = 1.05, kResonant = 1.1;
-  // Of the ten seconds from Start to within 1.5 % of the level, the unit and the mixer take more
-  // than four before the servo starts. A flat shaker at 5 Hz takes longer, as its approach must.
+  // Of the ten seconds from Start to within 1.5 % of the level, the unit and the mixer take about
+  // one before the servo starts, and a busy machine may take some three more. A flat shaker at 5 Hz
+  // takes longer, as its approach must.
   constexpr double kTolerance = 0.015, kServoSeconds = 5.7, kNoBound = 60;
-  // Below some 8 Hz a mode of Q 25 takes longer than a second to ring up, and the measurement
-  // spreads over five periods: allowing for less than both, the table went a quarter over.
-  constexpr double kLowResonanceSeconds = 9;
   const struct {
     float hz, g;
     rig::Channel sensor;
     double most, settled_within;
   } cases[] = {{5, 1, {}, kFlat, kNoBound},
                {6, 1, {}, kFlat, 6.5},
-               {5, 1, {.resonance_hz = 5, .q = 25}, kResonant, kLowResonanceSeconds},
-               {6, 1, {.resonance_hz = 6, .q = 25}, kResonant, kLowResonanceSeconds},
+               {5, 1, {.resonance_hz = 5, .q = 25}, kResonant, kServoSeconds},
+               {6, 1, {.resonance_hz = 6, .q = 25}, kResonant, kServoSeconds},
                {20, 1, {}, kFlat, kServoSeconds},
                {100, 1, {}, kFlat, kServoSeconds},
                {1000, 1, {}, kFlat, kServoSeconds},
