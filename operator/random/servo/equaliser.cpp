@@ -25,7 +25,8 @@ struct Correction {
 
 /// How far above its demand a rising line may be expected to come out, as a ratio of power.
 const double kMostRiseOverDemand = PowerRatio(0.5);
-/// A block that the input shows this far under its demand is brought up to the second in a step.
+/// A block that the input shows this far under its demand is brought up to the second in a step,
+/// and in the coarser ranges in a pass at the full level as well.
 const double kFarBelowDemand = PowerRatio(-6);
 const double kFirstRiseToDemand = PowerRatio(-3);
 
@@ -60,9 +61,9 @@ double ResponseAround(const ServoState& servo, ConstLines heard, const Block& bl
 /// The most that a block's drive may rise to: its control level grows with the square of the drive.
 /// The latest measurement is of the table heard; the average may still hold quieter ones. A block
 /// under `far_below` times its demand rises only to somewhat under it: in a step up to the full
-/// level one measurement of a block far below the rest scatters by some dB, the step may be tens of
-/// dB, and the average, which would steady it, is still of far quieter tables. The passes that
-/// follow bring it the rest of the way.
+/// level, or in the passes that the input has not yet answered, one measurement of a block far
+/// below the rest scatters by some dB, the rise may be many dB, and the average, which would
+/// steady it, is still of far quieter tables. The passes that follow bring it the rest of the way.
 double RiseCeiling(const ServoState& servo, ConstLines heard, const Block& block, double demand,
                    const TestPlan& plan, double far_below) {
   const double drive = heard[block.first];
@@ -95,8 +96,10 @@ bool IsOutside(int line, double demand, const ServoState& servo, const TestPlan&
 }
 
 /// Walks the band block by block. `level` scales the reference, as a PSD ratio, and `correct` turns
-/// a block's first line and its error into a `Correction`.
-void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level, auto correct) {
+/// a block's first line and its error into a `Correction`. A block that the input shows under
+/// `far_below` times its demand rises only to somewhat under it (see `RiseCeiling`).
+void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level, auto correct,
+              double far_below = 0) {
   const LineSpectrum& reference = plan.reference.lines;
   const Tolerance tolerance = ToleranceOf(plan);
   const ConstLines heard = HeardOr(servo, drive);
@@ -110,7 +113,7 @@ void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level
     const double demand = block.Mean(reference) * level;
     const Correction correction = correct(line, std::log(demand / block.Mean(servo.CtlPsd)));
     const float magnitude = HeldBack(LimitDriveLine(drive[line] * correction.factor), drive[line],
-                                     RiseCeiling(servo, heard, block, demand, plan, 0));
+                                     RiseCeiling(servo, heard, block, demand, plan, far_below));
     const bool outside = IsOutside(block.Last(), demand, servo, plan, tolerance);
     for (; line <= block.Last(); ++line) {
       drive[line] = InBand(reference[line]) ? magnitude : kSilentLine;
@@ -249,12 +252,21 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   // for minutes. Its first passes at the full level take out at least a share of every error.
   const double least_rate = servo.QuickPasses > 0 ? kLeastSettlingRate : kLeastRate;
   if (servo.QuickPasses > 0) --servo.QuickPasses;
-  Equalise(servo, drive, plan, level, [&](int, double error) {
-    auto [rate, factor] = CorrectionAt(
-        pace * std::clamp(kRatePerNeper * std::abs(error), least_rate, kMostRate), error);
-    if (plan.Fine()) factor = std::clamp(factor, 1 / most_fine_step, most_fine_step);
-    return Correction{rate, too_loud && factor > 1 ? 1 : factor * level_factor};
-  });
+  // A pass shows in the input only cycles later, while the response that holds a rise back is one
+  // measurement of a few lines, which at the low edge of the band scatters by some dB in the
+  // coarser ranges. There the passes lifted a block far under its demand several times over on one
+  // such measurement, and a low third octave of three to five lines stood 4 dB over at the arrival.
+  // So a block far under its demand comes up somewhat short of it, as in a step, and the passes
+  // that have heard it do the rest. The fine range takes the response over some thirty lines.
+  Equalise(
+      servo, drive, plan, level,
+      [&](int, double error) {
+        auto [rate, factor] = CorrectionAt(
+            pace * std::clamp(kRatePerNeper * std::abs(error), least_rate, kMostRate), error);
+        if (plan.Fine()) factor = std::clamp(factor, 1 / most_fine_step, most_fine_step);
+        return Correction{rate, too_loud && factor > 1 ? 1 : factor * level_factor};
+      },
+      plan.Fine() ? 0 : kFarBelowDemand);
 }
 
 }  // namespace quorvel

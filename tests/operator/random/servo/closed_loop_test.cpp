@@ -364,6 +364,26 @@ TEST(ModelLoop, TakesTheWayUpsLeftoversOutOfEveryBandInItsFirstSeconds) {
   }
 }
 
+// At −3 dB the pretest is within reach of the full level, which the passes then take up at once.
+// Under two close modes the pretest leaves the lowest lines some 10 dB under their demand, and the
+// input shows a pass only cycles later: the passes went on lifting those lines up to what one
+// measurement of a few lines allowed, and under this draw of the drive that read them low, so the
+// 25 Hz band stood 4 dB over in the first seconds of the full test.
+TEST(ModelLoop, LiftsTheLowestLinesToTheFullLevelWithoutOvershoot) {
+  constexpr int kDrawThatReadThemLow = 5;
+  // From the ramp's start, through the arrival, some 8 s later, and the first seconds after it.
+  constexpr double kSeconds = 20;
+  const spectra::RampCase c{Resolution::k6Hz, -3, "two modes"};
+  ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}},
+                 kDrawThatReadThemLow);
+  loop.program.parameters.pretest_level = c.pretest_db;
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.full_ramp_at.has_value(); }, 40));
+  const rig::Recording recording = loop.Record(kSeconds);
+  ASSERT_TRUE(loop.full_test_at);
+  const spectra::Overtest overtest = spectra::OvertestOf(recording.g[0], spectra::ProfileOf(c));
+  EXPECT_LT(overtest.band_db, 3) << overtest;
+}
+
 class RampUp : public testing::TestWithParam<spectra::RampCase> {};
 
 TEST_P(RampUp, NeverGoesOverTheTestAndArrivesInTime) {

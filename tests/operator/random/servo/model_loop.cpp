@@ -39,11 +39,12 @@ TestPlan PlanOf(const TestProgram& program) {
           grid.spacing, program.parameters.alarms_on};
 }
 
-ModelLoop::ModelLoop(TestProgram test, const rig::Shaker& plant)
+ModelLoop::ModelLoop(TestProgram test, const rig::Shaker& plant, int seed)
     : program(Settled(std::move(test))),
       shaker(plant),
       plan_(PlanOf(program)),
       fft_size_(plan_.Fine() ? 16384 : 4096),
+      synthesizer_(fft_size_, seed),
       captured_(fft_size_),
       captured_drives_(fft_size_) {
   for (const int channel : {0, 1}) {

@@ -23,10 +23,11 @@ TestProgram ProgramOf(const spectra::Profile& profile, Resolution range = Resolu
 TestPlan PlanOf(const TestProgram& program);
 
 /// The laws in a loop with the engine's synthesis and analysis, its output delay and the rig's
-/// plant. It has no clock, so minutes take a moment and every run is the same.
+/// plant. It has no clock, so minutes take a moment and every run with the same `seed` is the same.
 class ModelLoop {
  public:
-  ModelLoop(TestProgram program, const rig::Shaker& shaker);
+  /// `seed` draws the drive's noise, as the engine's start does from its clock.
+  ModelLoop(TestProgram program, const rig::Shaker& shaker, int seed = 1);
 
   /// A new run on the same servo. The first begins at once.
   void Start();
@@ -66,7 +67,7 @@ class ModelLoop {
 
   const TestPlan plan_;
   const size_t fft_size_;
-  dravek::RandomSynthesizer synthesizer_{fft_size_, 1};
+  dravek::RandomSynthesizer synthesizer_;
   dravek::RandomAnalyzer analyzer_{fft_size_};
   dravek::RandomDriveSettings output_;
   std::deque<sound::Frame> queued_;
