@@ -34,6 +34,7 @@ void RrunForm::Runtimer_Timer() {
     ShowServiceLine();
   } else {
     const size_t layout_draws = layout_draws_;
+    if (!Running()) PauseControlReading();
     MonitorNextChannel();
     DrawNextTraces(layout_draws);
   }

@@ -15,9 +15,9 @@ void RrunForm::SaveDataRam(int slot, bool logged) {
   // The levels of its log line, which the meter shows, and not the long averages behind the
   // graphs, which still hold the way up long after the table has arrived.
   set = {.stored = true,
-         .control_level = static_cast<float>(readings_.control.level.Grms()),
-         .channel1_level = static_cast<float>(readings_.ch1.level.Grms()),
-         .channel2_level = static_cast<float>(readings_.ch2.level.Grms()),
+         .control_level = static_cast<float>(Shown(readings_.control)),
+         .channel1_level = static_cast<float>(Shown(readings_.ch1)),
+         .channel2_level = static_cast<float>(Shown(readings_.ch2)),
          .time = DatSetTime,
          .date = text::ShortDate(now),
          .control = servo_.CtlPsd,

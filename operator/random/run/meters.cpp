@@ -25,10 +25,38 @@ void RrunForm::ConnectMeters() {
   RrunSysMtrBut.OnClick = [this] { RrunSysMtrBut_Click(); };
 }
 
-void RrunForm::Read(Reading& reading, double grms) {
+host::Duration RrunForm::Read(Reading& reading, double grms) {
   const host::Instant now = host::Now();
-  reading.level.Add(grms, reading.at ? now - *reading.at : host::Duration{});
+  const host::Duration since = reading.at ? now - *reading.at : host::Duration{};
+  reading.level.Add(grms, since);
   reading.at = now;
+  return since;
+}
+
+void RrunForm::ReadControl(double grms) {
+  Read(readings_.control, grms);
+  readings_.control_live = true;
+  for (Reading* channel : {&readings_.ch1, &readings_.ch2}) channel->share.Pair(grms);
+}
+
+void RrunForm::PauseControlReading() {
+  readings_.control_live = false;
+  for (Reading* channel : {&readings_.ch1, &readings_.ch2}) channel->share.Drop();
+}
+
+void RrunForm::ReadChannel(Reading& reading, int number, double grms, bool heard_table) {
+  const host::Duration since = Read(reading, grms);
+  // The share of a force that the servo limits changes as fast as the limit acts.
+  const bool force = number == 2 && RanForceCtl;
+  const bool alone = &reading == ControllingChannel();
+  if (readings_.control_live && heard_table && !alone && !force) {
+    reading.share.Hold(grms, servo_.RawGrms, since);
+  }
+}
+
+double RrunForm::Shown(const Reading& reading) const {
+  if (!readings_.control_live) return reading.level.Grms();
+  return reading.share.At(readings_.control.level.Grms()).value_or(reading.level.Grms());
 }
 
 RrunForm::Reading* RrunForm::ControllingChannel() {
@@ -44,12 +72,13 @@ void RrunForm::SetReadings(double control, double channel1, double channel2) {
                                       {&readings_.ch1, channel1},
                                       {&readings_.ch2, channel2}}) {
     reading->level.Set(grms);
+    reading->share.Restart();
     reading->at.reset();
   }
 }
 
 double RrunForm::MeterLevel(bool force) const {
-  return force ? readings_.ch2.level.Grms() : readings_.control.level.Grms();
+  return Shown(force ? readings_.ch2 : readings_.control);
 }
 
 void RrunForm::ShowMeters(const Motion& motion) {

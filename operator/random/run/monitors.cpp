@@ -59,7 +59,7 @@ void RrunForm::ChannelMonitor(int number) {
   if (signal_expected && SignalLost(number, CtlChan, levels.latest, previous, servo_.NoiseGrms)) {
     return LoseSignal(channel);
   }
-  Read(channel.reading, levels.latest);
+  ReadChannel(channel.reading, number, levels.latest, heard_table);
   if (number == 2) WriteCh2Dump();
   ActOnLimits(channel, JudgeLimits(channel.monitor.Psd, number, channel.armed, plan));
 }

@@ -406,15 +406,29 @@ class RrunForm : public forms::Form {
   /// A level as shown and logged, and when its latest measurement came.
   struct Reading {
     LevelReading level;
+    /// Learnt only for a channel read through the control's level.
+    ShareOfControl share;
     std::optional<host::Instant> at;
   };
 
   void ConnectMeters();
   /// Takes a measurement of the table's level, on its own, into what the meter and the log show.
-  static void Read(Reading& reading, double grms);
+  /// Returns the time since the one before.
+  static host::Duration Read(Reading& reading, double grms);
+  /// The control's measurement, into its reading and into the channels' shares of it.
+  void ReadControl(double grms);
+  /// The servo takes no measurement for now, as while the output ramps.
+  void PauseControlReading();
+  /// A channel's measurement, into its reading and, unless it controls alone or senses the force
+  /// that may be limited, into its share of the control's level. One that heard no drive table
+  /// tells nothing of the share.
+  void ReadChannel(Reading& reading, int number, double grms, bool heard_table);
   /// The channel that controls alone. The control's measurement is that channel's own, so its
   /// reading takes both: twice the measurements, and never apart from the meter.
   Reading* ControllingChannel();
+  /// The level that the meter shows and the log and the data sets keep: while the servo measures
+  /// the control, a channel's is read through its share of the control's.
+  double Shown(const Reading& reading) const;
   /// All three start again from these levels.
   void SetReadings(double control, double channel1, double channel2);
   /// What the main meter shows: the control's level, or the force while it limits.
@@ -435,6 +449,7 @@ class RrunForm : public forms::Form {
   bool SysMtrOn = false;  ///< Only the display: the abort works without it.
   struct {
     Reading control, ch1, ch2;
+    bool control_live = false;  ///< The servo's last tick measured the control.
   } readings_;
 
   forms::Frame RrunCntrlPanel;

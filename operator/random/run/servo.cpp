@@ -35,14 +35,16 @@ void RrunForm::ResumeServo() {
 }
 
 void RrunForm::Servo() {
-  if (RampOutput.Enabled() || InResumeDelay() || !servo_.SystemReady()) return;
+  if (RampOutput.Enabled() || InResumeDelay() || !servo_.SystemReady()) {
+    return PauseControlReading();
+  }
 
   const TestPlan plan = Plan();
   const Motion motion = AverageControl(servo_, MeasuredSpectrum(plan), plan);
   const SystemLoad load = LoadOnSystem(Vsys, servo_.CtlGrms, motion);
   if (!monitors_.ChnlMonOff) {
     DatCtlGrms = static_cast<float>(servo_.CtlGrms);
-    Read(readings_.control, servo_.RawGrms);
+    ReadControl(servo_.RawGrms);
     if (Reading* alone = ControllingChannel()) Read(*alone, servo_.RawGrms);
   }
   ShowMeters(motion);

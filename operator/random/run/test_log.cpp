@@ -59,11 +59,10 @@ void RrunForm::LogDataAt(host::WallTime time, std::string_view comment, RanLogKi
   // The levels that the meter shows, which follow the table, and not the long averages behind the
   // graphs, which still hold the way up long after the table has arrived.
   const auto add_control = [&](const std::string& control) {
-    add_levels(
-        {control, Measured(readings_.ch1.level.Grms()), Measured(readings_.ch2.level.Grms())});
+    add_levels({control, Measured(Shown(readings_.ch1)), Measured(Shown(readings_.ch2))});
   };
   switch (kind) {
-    case RanLogKind::kLevels: add_control(Measured(readings_.control.level.Grms())); break;
+    case RanLogKind::kLevels: add_control(Measured(Shown(readings_.control))); break;
     case RanLogKind::kZeroLevels: add_levels({Measured(0), Measured(0), Measured(0)}); break;
     case RanLogKind::kReferenceLevel: add_control(Commanded(RefGrms)); break;
     case RanLogKind::kDemandLevel:

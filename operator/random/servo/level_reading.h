@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 namespace quorvel {
 
@@ -23,6 +24,42 @@ class LevelReading {
 
  private:
   double mean_square_ = 0;
+  bool empty_ = true;
+};
+
+/// The level of a channel that is measured only now and then, read through the control's.
+///
+/// A channel is measured on every fourth tick only, each time from one block of input, so over a
+/// couple of seconds its reading rests on one or two blocks. The table's own level wanders from
+/// block to block by some tenths of a dB, and such a reading wanders with it, apart from the
+/// control's. A channel keeps a steady share of the control's level, which is measured twice as
+/// often: the share is learnt over longer, and the control's reading gives the level.
+class ShareOfControl {
+ public:
+  /// `grms` is the channel's measurement, taken `since` the one before, and `control_grms` the
+  /// control's measurement before it. The share takes it once the control's next is in.
+  void Hold(double grms, double control_grms, std::chrono::duration<double> since);
+  /// The control's measurement after the channel's. While the level climbs, the channel's lies
+  /// between the control's two in time as in level, so their mean power is set against it.
+  /// Measurements are weighed by their power, so those in the near silence before the drive comes
+  /// up tell little.
+  void Pair(double control_grms);
+  /// The control was not measured after the channel: its measurement is not taken.
+  void Drop() { held_.reset(); }
+  /// Learns the share afresh.
+  void Restart() { *this = {}; }
+  /// The channel's level where the control reads `control_grms`; none before a measurement.
+  std::optional<double> At(double control_grms) const;
+
+ private:
+  struct Held {
+    double square;
+    double control_square;
+    std::chrono::duration<double> since;
+  };
+  std::optional<Held> held_;
+  double channel_square_ = 0;
+  double control_square_ = 0;
   bool empty_ = true;
 };
 

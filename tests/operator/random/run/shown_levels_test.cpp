@@ -10,12 +10,8 @@
 
 // The level that the meter shows and the log writes, against the table's, from the arrival at the
 // full test on. The servo's and the channels' own averages hold the way up for a minute; what the
-// operator reads must not.
-//
-// The row written at the arrival shows a channel that does not control from the few measurements it
-// had of the last seconds; on a loaded machine that column read up to 0.64 dB under the table, so
-// the table waits outside CI. The row written after a resume is played in CI. The whole table runs
-// with
+// operator reads must not. A channel that does not control is measured seldom, and its column is
+// judged at the arrival as well. CI plays two rows; the whole table runs with
 //   QUORVEL_LOOP_MATRIX=1 build/tests/random_levels_test
 
 namespace quorvel {
@@ -38,8 +34,8 @@ struct LevelCase {
 std::ostream& operator<<(std::ostream& out, const LevelCase& c) { return out << c.name; }
 
 const LevelCase kLevelCases[] = {
-    {"Fine", Resolution::kFine, &spectra::kLowBand, false},
-    {"TwoHz", Resolution::k2Hz, &spectra::kStandard, false},
+    {"Fine", Resolution::kFine, &spectra::kLowBand, true},
+    {"TwoHz", Resolution::k2Hz, &spectra::kStandard, true},
     {"SixHz", Resolution::k6Hz, &spectra::kStandard, false},
     {"TenHz", Resolution::k10Hz, &spectra::kStandard, false},
 };
@@ -128,8 +124,6 @@ TEST_F(LevelsOnTheRig, FollowTheTableFromTheArrivalAfterAResume) {
   ASSERT_TRUE(Stop());
 }
 
-// Outside the whole matrix, no row is played.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ShownLevels);
 INSTANTIATE_TEST_SUITE_P(RandomRun, ShownLevels,
                          testing::ValuesIn(support::LoopCases(kLevelCases, &LevelCase::in_ci)),
                          [](const auto& test) { return std::string(test.param.name); });

@@ -11,6 +11,7 @@
 #include "operator/random/servo/force_limit.h"
 #include "operator/random/servo/input.h"
 #include "operator/random/servo/kurtosis.h"
+#include "operator/random/servo/level_reading.h"
 #include "operator/random/servo/monitor.h"
 #include "tests/operator/random/servo/model_loop.h"
 
@@ -233,6 +234,30 @@ TEST(SignalLost, OnlyOnAChannelThatControls) {
   EXPECT_TRUE(SignalLost(2, ControlMode::kExtremal, 0.5, 6, 0.01));
   EXPECT_FALSE(SignalLost(2, ControlMode::kAverage, 0.7, 6, 0.01));
   EXPECT_FALSE(SignalLost(2, ControlMode::kChannel1, 0, 6, 0.01));
+}
+
+// A channel at half the control's level, measured between the control's measurements as the run
+// loop takes them, every 1.2 s, while the level climbs and then steps.
+TEST(ShareOfControl, KeepsTheChannelsShareThroughAClimbAndTheDrivesSteps) {
+  using namespace std::chrono_literals;
+  constexpr double kShare = 0.5;
+  constexpr double kWithin = kShare * 1e-3;  // 0.01 dB
+  ShareOfControl share;
+  double control = 1;
+  const auto measure_at = [&](double step_db, double channel_level) {
+    share.Hold(kShare * channel_level, control, 1.2s);
+    control *= std::pow(10, step_db / 20);
+    share.Pair(control);
+  };
+  EXPECT_FALSE(share.At(control));
+  // Climbing 0.4 dB from one control measurement to the next: the channel's lies halfway.
+  for (int climb = 0; climb < 20; ++climb) measure_at(0.4, control * std::pow(10, 0.2 / 20));
+  EXPECT_NEAR(*share.At(control) / control, kShare, kWithin);
+  // Steps of 6 dB, the channel measured after each: no telling where the level was.
+  for (int step = 0; step < 5; ++step) measure_at(6, control * 2);
+  EXPECT_NEAR(*share.At(control) / control, kShare, kWithin);
+  share.Restart();
+  EXPECT_FALSE(share.At(control));
 }
 
 TEST_F(Laws, ALimitTripsWhenEnoughOfTheBandIsBeyondIt) {
