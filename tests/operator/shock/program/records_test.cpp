@@ -56,6 +56,10 @@ void Choose(forms::Driver& driver, std::string_view button,
 
 class ShockRecords : public ShockScreenTest {
  protected:
+  // A run and a frame's restart wait on the engine, which answers on its own time: on a simulated
+  // clock those waits would pass before it could, and a noise check judge a target spectrum that
+  // the engine had not yet written.
+  ShockRecords() : ShockScreenTest(forms::Driver::Clock::kReal) {}
   void OpenTestScreen() {
     Open();
     user_.Click("ShokTestBut");
