@@ -157,7 +157,10 @@ TEST_F(Shaking, GivesWayToTheForceLimit) {
   const rig::Recording recording = Settled(30s);
   EXPECT_EQ(driver_.Text("RrunAccMtrLbl"), "Force Limited");
   EXPECT_EQ(driver_.Text("RrunDmdAcc"), "40.00");
-  EXPECT_NEAR(Reading("RrunAccelMeter"), 40, 2);
+  // The meter shows the force of its last seconds; the loop holds the limit over the half minute.
+  const double force = Rms(bench_.Last(4s).g[1]) * kLoad;
+  Report("force meter against the true force, dB", Decibels(Reading("RrunAccelMeter") / force));
+  EXPECT_NEAR(Decibels(Reading("RrunAccelMeter") / force), 0, 0.5);
   ExpectLevel(Rms(recording.g[1]), 40 / kLoad);
 
   ASSERT_TRUE(Stop());
