@@ -50,7 +50,7 @@ void RrunForm::ReadChannel(Reading& reading, int number, double grms, bool heard
   const bool force = number == 2 && RanForceCtl;
   const bool alone = &reading == ControllingChannel();
   if (readings_.control_live && heard_table && !alone && !force) {
-    reading.share.Hold(grms, servo_.RawGrms, since);
+    reading.share.Note(grms, servo_.RawGrms, since);
   }
 }
 

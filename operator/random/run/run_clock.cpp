@@ -74,7 +74,8 @@ void RrunForm::CountFullTest(Seconds step) {
   }
   if (PassedMark(before, timers_.full_test, kAutosavePeriod)) {
     SaveLastSetup();
-    StoreLastStop(false);
+    // Kept as it would be recalled after a crash, while the test and its averages run on.
+    SaveDataRam(kLastStopSlot, false);
   }
   if (!IsWin10() && PassedMark(before, timers_.full_test, kResyncPeriod)) EngResync();
 }

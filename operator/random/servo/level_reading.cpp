@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 namespace quorvel {
@@ -9,14 +10,22 @@ namespace {
 
 // As long as a 4 s rms is late on a level that moves, and steady to a tenth of a dB at full level.
 constexpr double kTimeConstantSeconds = 2;
-// Long enough to hold some twenty of a channel's measurements, as the share changes only as the
+
+// Long enough to hold some ten of a channel's measurements, as the share changes only as the
 // shape of the spectrum does.
-constexpr double kShareTimeConstantSeconds = 16;
-
+constexpr double kShareTimeConstantSeconds = 12;
 // The table's level wanders from one measurement to the next by a few tenths of a dB at most.
-constexpr double kMostStepBels = 0.1;
+constexpr double kMostStepDb = 1;
+// A share that departs by this much on one measurement, or on the latest few together, has changed.
+constexpr double kOneOffDb = 3;
+constexpr double kDriftDb = 0.75;
+constexpr double kMostScatter = kOneOffDb * kOneOffDb;
+// The longest that a measurement stands for.
+constexpr std::chrono::duration<double> kLongestGap = std::chrono::seconds(3);
 
-double FreshShare(std::chrono::duration<double> since, double time_constant) {
+double PowerDecibels(double ratio) { return 10 * std::log10(ratio); }
+
+double WeightOfLatest(std::chrono::duration<double> since, double time_constant) {
   return 1 - std::exp(-std::max(since.count(), 0.0) / time_constant);
 }
 
@@ -24,8 +33,9 @@ double FreshShare(std::chrono::duration<double> since, double time_constant) {
 
 void LevelReading::Add(double grms, std::chrono::duration<double> since) {
   const double square = grms * grms;
-  mean_square_ =
-      empty_ ? square : std::lerp(mean_square_, square, FreshShare(since, kTimeConstantSeconds));
+  mean_square_ = empty_
+                     ? square
+                     : std::lerp(mean_square_, square, WeightOfLatest(since, kTimeConstantSeconds));
   empty_ = false;
 }
 
@@ -36,27 +46,71 @@ void LevelReading::Set(double grms) {
 
 double LevelReading::Grms() const { return std::sqrt(mean_square_); }
 
-void ShareOfControl::Hold(double grms, double control_grms, std::chrono::duration<double> since) {
-  held_ = Held{grms * grms, control_grms * control_grms, since};
+void ShareOfControl::Note(double grms, double control_grms, std::chrono::duration<double> since) {
+  noted_ = Noted{{grms * grms, control_grms * control_grms}, since};
 }
 
 void ShareOfControl::Pair(double control_grms) {
-  if (!held_) return;
-  const Held held = *std::exchange(held_, std::nullopt);
+  if (!noted_) return;
+  const Noted noted = *std::exchange(noted_, std::nullopt);
   const double after = control_grms * control_grms;
   // A step of the drive between the control's two puts the channel's on either side of it.
-  if (held.control_square <= 0 || after <= 0) return;
-  if (std::abs(std::log10(after / held.control_square)) > kMostStepBels) return;
-  const double control = (held.control_square + after) / 2;
-  const double fresh = empty_ ? 1 : FreshShare(held.since, kShareTimeConstantSeconds);
-  channel_square_ = std::lerp(channel_square_, held.square, fresh);
-  control_square_ = std::lerp(control_square_, control, fresh);
-  empty_ = false;
+  if (noted.powers.control <= 0 || after <= 0) return;
+  if (std::abs(PowerDecibels(after / noted.powers.control)) > kMostStepDb) return;
+  const Powers powers{noted.powers.channel, (noted.powers.control + after) / 2};
+
+  std::shift_right(recent_.begin(), recent_.end(), 1);
+  recent_[0] = powers;
+  recent_count_ = std::min(recent_count_ + 1, kRecent);
+  if (taken_ == 0) return Learn(powers, noted.since);
+
+  // One measurement far off, or the latest few together further off than their scatter explains.
+  const double spread = std::sqrt(scatter_);
+  const double departure = Departure(powers);
+  if (std::abs(departure) > std::max(kOneOffDb, 4 * spread)) return Relearn(1);
+  Powers recent;
+  for (const Powers& latest : std::span(recent_).first(recent_count_)) {
+    recent.channel += latest.channel;
+    recent.control += latest.control;
+  }
+  const double drift_bound = std::max(kDriftDb, 3 * spread / std::sqrt(kRecent));
+  if (recent_count_ == kRecent && std::abs(Departure(recent)) > drift_bound) {
+    return Relearn(kRecent);
+  }
+  // From one measurement to the next, so that a share moving away does not count as scatter.
+  const double weight =
+      WeightOfLatest(std::min(noted.since, kLongestGap), kShareTimeConstantSeconds);
+  const double change = departure - std::exchange(last_departure_, departure);
+  scatter_ = std::lerp(scatter_, std::min(change * change / 2, kMostScatter), weight);
+  Learn(powers, noted.since);
 }
 
 std::optional<double> ShareOfControl::At(double control_grms) const {
-  if (empty_) return std::nullopt;
-  return control_grms * std::sqrt(channel_square_ / control_square_);
+  if (taken_ == 0) return std::nullopt;
+  return control_grms * std::sqrt(learnt_.Share());
+}
+
+double ShareOfControl::Departure(const Powers& powers) const {
+  return PowerDecibels(powers.Share() / learnt_.Share());
+}
+
+// Until it holds as many as its time takes in, the share is the plain mean of what it has.
+void ShareOfControl::Learn(const Powers& powers, std::chrono::duration<double> since) {
+  // A measurement after a gap, as when the engine was held up, counts as one.
+  const double fresh = WeightOfLatest(std::min(since, kLongestGap), kShareTimeConstantSeconds);
+  const double weight = std::max(1.0 / (taken_ + 1), fresh);
+  learnt_.channel = std::lerp(learnt_.channel, powers.channel, weight);
+  learnt_.control = std::lerp(learnt_.control, powers.control, weight);
+  ++taken_;
+}
+
+void ShareOfControl::Relearn(int count) {
+  const std::array recent = recent_;
+  learnt_ = {};
+  taken_ = 0;
+  last_departure_ = 0;
+  for (int n = count - 1; n >= 0; --n) Learn(recent[n], {});
+  recent_count_ = count;
 }
 
 }  // namespace quorvel

@@ -95,12 +95,6 @@ class SensorLost : public RigRun, public testing::WithParamInterface<LostSensor>
     }
   }
 
-  void ChangeShaker(const std::function<void(rig::Shaker&)>& change) {
-    rig::Shaker shaker = bench_.GetShaker();
-    change(shaker);
-    bench_.SetShaker(shaker);
-  }
-
   /// The true level at each sensor's location over the last `length`.
   std::vector<double> TrueLevels(rig::Seconds length) const {
     const rig::Recording recording = bench_.Last(length);

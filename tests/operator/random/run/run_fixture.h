@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,12 @@ class RigRun : public OnRig<RunFixture> {
 
   /// The true level at channel 1's sensor over the next `length`.
   double TrueGrms(Seconds length) { return rig::Rms(Record(length).g[0]); }
+
+  void ChangeShaker(const std::function<void(rig::Shaker&)>& change) {
+    rig::Shaker shaker = bench_.GetShaker();
+    change(shaker);
+    bench_.SetShaker(shaker);
+  }
 };
 
 }  // namespace quorvel

@@ -19,12 +19,6 @@ constexpr rig::Channel kResonance{.resonance_hz = 400, .q = 10, .local_mode = tr
 
 class Shaking : public RigRun {
  protected:
-  void ChangeShaker(const std::function<void(rig::Shaker&)>& change) {
-    rig::Shaker shaker = bench_.GetShaker();
-    change(shaker);
-    bench_.SetShaker(shaker);
-  }
-
   void PutOnResonance(int channel) {
     ChangeShaker([&](rig::Shaker& shaker) { shaker.channels[channel - 1] = kResonance; });
   }

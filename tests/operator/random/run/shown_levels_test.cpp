@@ -62,13 +62,14 @@ class LevelsOnTheRig : public RigRun {
     return levels;
   }
 
-  /// Each of the table's channels over the last `span`, against what the log wrote of it.
-  void ExpectLogged(std::string_view comment, bool control_measured,
-                    rig::Seconds span = kTrueSpan) {
+  /// Each of the table's channels over the last `span`, as its sensor reads it (`sensed` times the
+  /// true level), against what the log wrote of it.
+  void ExpectLogged(std::string_view comment, bool control_measured, rig::Seconds span = kTrueSpan,
+                    std::array<double, 2> sensed = {1, 1}) {
     const rig::Recording recording = bench_.Last(span);
     const std::array<double, 3> logged = Logged(comment);
-    const double channel1 = rig::Rms(recording.g[0]);
-    const double channel2 = rig::Rms(recording.g[1]);
+    const double channel1 = sensed[0] * rig::Rms(recording.g[0]);
+    const double channel2 = sensed[1] * rig::Rms(recording.g[1]);
     std::cout << "[ measured ] " << comment << ": logged " << logged[0] << ' ' << logged[1] << ' '
               << logged[2] << ", true " << channel1 << ' ' << channel2 << std::endl;
     if (control_measured) {
@@ -121,6 +122,39 @@ TEST_F(LevelsOnTheRig, FollowTheTableFromTheArrivalAfterAResume) {
   ASSERT_TRUE(WaitForLog("Man. Resume"));
   ASSERT_TRUE(WaitForLog("At Full Test", 2, 60s));
   ExpectLogged("At Full Test", false, 2s);
+  ASSERT_TRUE(Stop());
+}
+
+// A channel that does not control is shown through its share of the control's level. Here its
+// sensor reads twice what the program takes it for, and is then lost, and the column follows each.
+TEST_F(LevelsOnTheRig, FollowAWatchingChannelThroughItsOwnShareAndItsLoss) {
+  Load(kLevelCases[1]);
+  ChangeShaker([](rig::Shaker& shaker) { shaker.channels[1].mv_per_g = 200; });
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest(150s));
+  ExpectLogged("At Full Test", false, kTrueSpan, {1, 2});
+
+  ChangeShaker([](rig::Shaker& shaker) { shaker.channels[1].connected = false; });
+  forms::Wait(5s);
+  driver_.Click("LogMarkBut");
+  const double lost = Logged("Mark Log")[2];
+  std::cout << "[ measured ] channel 2 lost 5 s before: logged " << lost << std::endl;
+  EXPECT_LT(lost, 0.1 * 2 * rig::Rms(bench_.Last(kTrueSpan).g[1]));
+  EXPECT_EQ(Status(), "At Full Test") << Log();
+  ASSERT_TRUE(Stop());
+}
+
+// Under average control, one sensor that changes moves both channels' shares of the control.
+TEST_F(LevelsOnTheRig, FollowBothChannelsOfAnAverageWhenOneSensorChanges) {
+  Load(kLevelCases[1]);
+  CtlChan = ControlMode::kAverage;
+  ASSERT_TRUE(PressTest());
+  ASSERT_TRUE(StartToFullTest(150s));
+  forms::Wait(5s);
+  ChangeShaker([](rig::Shaker& shaker) { shaker.channels[1].mv_per_g = 50; });
+  forms::Wait(10s);
+  driver_.Click("LogMarkBut");
+  ExpectLogged("Mark Log", false, kTrueSpan, {1, 0.5});
   ASSERT_TRUE(Stop());
 }
 

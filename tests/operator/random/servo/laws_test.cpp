@@ -19,6 +19,7 @@ namespace quorvel {
 namespace {
 
 using std::numbers::pi;
+using namespace std::chrono_literals;
 
 LineSpectrum Flat(float level) {
   LineSpectrum lines{};
@@ -236,28 +237,52 @@ TEST(SignalLost, OnlyOnAChannelThatControls) {
   EXPECT_FALSE(SignalLost(2, ControlMode::kChannel1, 0, 6, 0.01));
 }
 
-// A channel at half the control's level, measured between the control's measurements as the run
-// loop takes them, every 1.2 s, while the level climbs and then steps.
-TEST(ShareOfControl, KeepsTheChannelsShareThroughAClimbAndTheDrivesSteps) {
-  using namespace std::chrono_literals;
-  constexpr double kShare = 0.5;
-  constexpr double kWithin = kShare * 1e-3;  // 0.01 dB
-  ShareOfControl share;
-  double control = 1;
-  const auto measure_at = [&](double step_db, double channel_level) {
-    share.Hold(kShare * channel_level, control, 1.2s);
+// A channel measured between the control's measurements, as the run loop takes them, every 1.2 s.
+class ShareOfControlTest : public testing::Test {
+ protected:
+  /// The channel at `share` of the control's level, halfway through a change of `step_db`.
+  void Measure(double share, double step_db = 0, std::chrono::duration<double> since = 1.2s) {
+    const double halfway = control * std::pow(10, step_db / 40);
+    reading.Note(share * halfway, control, since);
     control *= std::pow(10, step_db / 20);
-    share.Pair(control);
+    reading.Pair(control);
+  }
+  double Shown() const { return *reading.At(control) / control; }
+
+  ShareOfControl reading;
+  double control = 1;
+};
+
+TEST_F(ShareOfControlTest, KeepsTheShareThroughAClimbAndTheDrivesSteps) {
+  EXPECT_FALSE(reading.At(control));
+  // Climbing 0.4 dB from one control measurement to the next.
+  for (int climb = 0; climb < 20; ++climb) Measure(0.5, 0.4);
+  EXPECT_NEAR(Shown(), 0.5, 5e-4);
+  // Steps of 6 dB, with no telling where the level was when the channel was measured.
+  for (int step = 0; step < 5; ++step) Measure(0.5 * std::pow(10, 3.0 / 20), 6);
+  EXPECT_NEAR(Shown(), 0.5, 5e-4);
+  reading.Restart();
+  EXPECT_FALSE(reading.At(control));
+}
+
+TEST_F(ShareOfControlTest, FollowsAChangedShareWithinAFewMeasurements) {
+  // The share scatters by some tenths of a dB from one measurement to the next.
+  const auto steady = [&](double share, int count) {
+    for (int n = 0; n < count; ++n) Measure(share * std::pow(10, (n % 3 - 1) * 0.2 / 20));
   };
-  EXPECT_FALSE(share.At(control));
-  // Climbing 0.4 dB from one control measurement to the next: the channel's lies halfway.
-  for (int climb = 0; climb < 20; ++climb) measure_at(0.4, control * std::pow(10, 0.2 / 20));
-  EXPECT_NEAR(*share.At(control) / control, kShare, kWithin);
-  // Steps of 6 dB, the channel measured after each: no telling where the level was.
-  for (int step = 0; step < 5; ++step) measure_at(6, control * 2);
-  EXPECT_NEAR(*share.At(control) / control, kShare, kWithin);
-  share.Restart();
-  EXPECT_FALSE(share.At(control));
+  steady(1, 30);
+  EXPECT_NEAR(Shown(), 1, 0.01);
+  // A sensor lost: at once.
+  Measure(0.001);
+  EXPECT_LT(Shown(), 0.01);
+  steady(1, 30);
+  // Worked loose by 1 dB: within three measurements.
+  steady(std::pow(10, -1.0 / 20), 3);
+  EXPECT_NEAR(Shown(), std::pow(10, -1.0 / 20), 0.01);
+  // A measurement after the engine was held up for 30 s counts as one.
+  steady(1, 30);
+  Measure(std::pow(10, 0.5 / 20), 0, 30s);
+  EXPECT_LT(Shown(), std::pow(10, 0.2 / 20));
 }
 
 TEST_F(Laws, ALimitTripsWhenEnoughOfTheBandIsBeyondIt) {
