@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "operator/sine/servo/input.h"
 
@@ -24,15 +25,18 @@ constexpr float kLeastJudgedShare = 0.01F;
 // A structure's force per g cannot fall by a large factor within a few ticks at a fixed frequency:
 // a sensor on a loose mount, a failing connector or a cut cable does. Swept, it falls no faster
 // than past a resonance of Q 50, the sharpest that a test article is taken to have, whose response
-// falls by up to Q times the change of the log of the frequency. Such a resonance takes Q / (π f)
-// to catch up: meanwhile it reads low after a rise of the table's level, and high after a fall.
+// falls by up to Q times the change of the log of the frequency, and by no more than its ring dies
+// away where the sweep crosses its band faster than that. Such a resonance takes Q / (π f) to catch
+// up: meanwhile it reads low after a rise of the table's level, and high after a fall, and that
+// excess dies away as its ring does.
 constexpr float kSharpestQ = 50;
 // Of the least that the structure could still be putting on the sensor. Below the first, the
 // drive is held and the sweep waits until the measurements tell; below the second, once they have
 // told, the reading has fallen. A share read for a loose mount would raise the true force by its
-// inverse, so even a fall to half is a fall.
+// inverse, so even a fall to half is a fall, and it has to show as one beneath the allowance that
+// the least takes for a resonance catching up.
 constexpr float kDoubtfulForceShare = 0.9F;
-constexpr float kFallenForceShare = 0.75F;
+constexpr float kFallenForceShare = 0.8F;
 /// Per tick, at a fixed frequency and a steady level: a structure warms and wears slowly.
 constexpr float kForcePerGDrift = 0.0015F;
 // A measurement spans five periods, so a fall takes that long to show in full; it is waited out
@@ -100,12 +104,22 @@ void AgeForceWatch(ForceWatch& watch, float hz, float table) {
   const float change = std::log(table / watch.Table);
   const float ticks_remembered =
       kSharpestQ / (std::numbers::pi_v<float> * hz) * static_cast<float>(kSineTicksPerSecond);
-  const float memory = std::exp(-1 / ticks_remembered);
+  const auto ticks = static_cast<float>(1 + std::exchange(watch.Unwatched, 0));
+  const float memory = std::exp(-ticks / ticks_remembered);
+  // What a resonance still ringing on from a fall of the table's level dies away by this tick.
+  const float caught_up = watch.Fall * (1 - memory);
   watch.Rise = watch.Rise * memory + std::max(change, 0.0F);
   watch.Fall = watch.Fall * memory + std::max(-change, 0.0F);
-  watch.PerG *= std::exp(-kSharpestQ * travel) * (1 - kForcePerGDrift);
   watch.Hz = hz;
   watch.Table = table;
+  // While a fall is judged the frequency and the drive stand, and the reading is held against
+  // what the structure could give when the fall began.
+  if (watch.FallenTicks > 0) return;
+  // Swept faster than it rings up, a mode cannot follow its own flank: it dies away no faster
+  // than its ring, and that is as fast as its force per g can fall.
+  const float ring_fall = ticks / ticks_remembered;
+  const float fall = std::min(kSharpestQ * travel, ring_fall) + caught_up;
+  watch.PerG *= std::exp(-fall) * (1 - kForcePerGDrift);
 }
 
 /// A reading in doubt, `lagging` lbf for each g, one tick on: still falling while the measurements,
@@ -203,6 +217,7 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
       input.Ch1Accel >= kLeastJudgedShare * servo.AccelDemand && input.Ch1Accel > kLeastAmplitude;
   if (!telling) {
     watch.FallenTicks = 0;
+    ++watch.Unwatched;
     return ForceSignal::kSteady;
   }
 
@@ -234,8 +249,9 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
     }
   }
   watch.FallenTicks = 0;
-  // What it reads now is no more than the structure could fall back from.
-  watch.PerG = std::max(watch.PerG, per_g * std::exp(-watch.Fall));
+  // What it reads now the structure can fall back from only as fast as `AgeForceWatch` allows, a
+  // resonance that rings on from a fall of the table's level included.
+  watch.PerG = std::max(watch.PerG, per_g);
   return ForceSignal::kSteady;
 }
 
