@@ -50,6 +50,15 @@ constexpr float kLeastFallenTicks = 3;
 // reading still. A second is the longest waited, at low frequencies, where a ring lasts longer.
 constexpr float kRingMoves = 0.05F;
 constexpr float kLongestRingWait = 1;  // s
+// A reading that fell under a third of that least has all but gone silent, and what noise is left
+// in it moves it too; a ring that could take it so far down would bring it back by far more.
+constexpr float kSilentShare = 1.0F / 3;
+constexpr float kSilentRingMoves = 0.15F;
+
+/// Of the force limit. Below it a force reading lies too near its noise to learn from or judge by.
+/// A sensor that goes dead above it is told even far from where force governs: the limit could not
+/// be kept once the level comes up to it.
+constexpr float kLeastJudgedForceShare = 0.02F;
 
 bool Within(float level, float demand) {
   return level >= (1 - kLevelTolerance) * demand && level <= (1 + kLevelTolerance) * demand;
@@ -139,7 +148,9 @@ ForceSignal JudgeFall(ForceWatch& watch, float hz, float lagging, bool fallen) {
   }
   const float ring = std::min(kSharpestQ / (std::numbers::pi_v<float> * hz), kLongestRingWait);
   if (ticks <= measured + ring * ticks_per_second) return ForceSignal::kFalling;
-  const bool moved = watch.HighestRead - watch.LowestRead >= kRingMoves * watch.PerG;
+  const bool silent = watch.HighestRead < kSilentShare * watch.PerG;
+  const float moves = silent ? kSilentRingMoves : kRingMoves;
+  const bool moved = watch.HighestRead - watch.LowestRead >= moves * watch.PerG;
   return moved ? ForceSignal::kSteady : ForceSignal::kLost;
 }
 
@@ -222,8 +233,10 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
   }
 
   // Far below its limit the force is mostly noise, and tells nothing of the sensor; a reading
-  // learnt above it tells when the sensor falls below it.
-  const float least_force = kLeastTellingShare * plan.program.sine_force.limit;
+  // learnt above it tells when the sensor falls below it. Nearer, but still under a tenth of the
+  // limit, the noise moves it too much to tell a fall in part: only one to all but silence counts.
+  const float limit = plan.program.sine_force.limit;
+  const float least_force = kLeastJudgedForceShare * limit;
   const float per_g = input.Ch2Accel / input.Ch1Accel;
   if (watch.PerG <= 0) {
     if (input.Ch2Accel >= least_force) {
@@ -238,9 +251,11 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
   }
   // Against the least that the structure can be giving, allowing for a resonance that lags.
   const float lagging = per_g * std::exp(watch.Rise);
-  if (lagging < kDoubtfulForceShare * watch.PerG) {
-    const bool fallen = lagging < kFallenForceShare * watch.PerG;
-    switch (JudgeFall(watch, sweep.Freq, lagging, fallen)) {
+  const bool faint = watch.PerG * input.Ch1Accel < kLeastTellingShare * limit;
+  const float doubtful = faint ? kSilentShare : kDoubtfulForceShare;
+  const float fallen = faint ? kSilentShare : kFallenForceShare;
+  if (lagging < doubtful * watch.PerG) {
+    switch (JudgeFall(watch, sweep.Freq, lagging, lagging < fallen * watch.PerG)) {
       case ForceSignal::kFalling: return ForceSignal::kFalling;
       case ForceSignal::kLost: return ForceSignal::kLost;
       // Less of a fall, or one that a ring moved, lasting where the frequency and the drive

@@ -239,6 +239,29 @@ TEST(SineLoop, AForceSensorThatFallsInPartEndsTheRunBeforeTheForceRises) {
   }
 }
 
+TEST(SineLoop, AForceSensorThatGoesDeadFarBelowItsLimitEndsTheRunBeforeTheLevelNeedsIt) {
+  // A load of Q 25 at 300 Hz that puts 0.025 lbf on the sensor for each g away from it: at 180 Hz
+  // and 2 g it reads 8 % of the limit of 1 lbf, and at its peak it would need the limit.
+  constexpr double kLbfPerG = 0.025;
+  for (const double share : {0.0, 0.1}) {
+    const rig::Channel load{.mv_per_g = 10 * kLbfPerG, .resonance_hz = 300, .q = 25};
+    SineModel model(ForceLimited(Swept({{150, 2}, {330, 2}}, SwpMode::kLog, 3, 0.5), 1, 10),
+                    {.channels = {{{}, load}}});
+    ASSERT_TRUE(model.RunUntil([&] { return model.Now().hz > 180; }, 60));
+    const size_t died = model.history.size() - 1;
+    model.shaker.channels[1].connected = share > 0;
+    model.shaker.channels[1].mv_per_g *= share;
+    model.Run(30);
+    EXPECT_TRUE(model.force_lost) << share;
+    EXPECT_LT(model.Now().seconds - model.history[died].seconds, 2) << share;
+    double highest = 0;
+    for (const Moment& moment : std::span(model.history).subspan(died)) {
+      highest = std::max(highest, kLbfPerG * moment.g[1]);
+    }
+    EXPECT_LT(highest, 0.1) << share;
+  }
+}
+
 TEST(SineLoop, ForceSensorsFallingAnywhereInTheBandAreToldAndHealthyOnesKeepTheRun) {
   if (!support::WholeLoopMatrix()) GTEST_SKIP() << "QUORVEL_LOOP_MATRIX=1 runs it";
   // From 10 Hz up, at the rates that an operator sweeps at.
