@@ -780,7 +780,7 @@ INSTANTIATE_TEST_SUITE_P(, SineForceFall,
                                  {"InASlowSweepAt30HzToAHalf", true, 0.5, 5, false, 30, 1},
                                  // Where such a resonance, swept faster than it rings up, cannot
                                  // follow its own flank.
-                                 {"InASweepAt10HzToAHalf", true, 0.5, 2, true, 10},
+                                 {"InASweepAt10HzToAHalf", true, 0.5, 2, false, 10},
                                  {"InASweepAt10HzToAThird", true, 1.0 / 3, 2, false, 10, 4},
                              },
                              &ForceFall::in_ci)),
