@@ -264,6 +264,12 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
     }
   }
   watch.FallenTicks = 0;
+  // While force governs, the drive chases no fall of the reading beneath the least that the
+  // structure could be giving: a failing sensor would take the true force up by as much before the
+  // fall is told.
+  if (servo.SinForceGov) {
+    input.CtlAccel = std::max(input.CtlAccel, watch.PerG * input.Ch1Accel * std::exp(-watch.Rise));
+  }
   // What it reads now the structure can fall back from only as fast as `AgeForceWatch` allows, a
   // resonance that rings on from a fall of the table's level included.
   watch.PerG = std::max(watch.PerG, per_g);
