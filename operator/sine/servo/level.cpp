@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "operator/sine/servo/input.h"
 
@@ -24,15 +25,18 @@ constexpr float kLeastJudgedShare = 0.01F;
 // A structure's force per g cannot fall by a large factor within a few ticks at a fixed frequency:
 // a sensor on a loose mount, a failing connector or a cut cable does. Swept, it falls no faster
 // than past a resonance of Q 50, the sharpest that a test article is taken to have, whose response
-// falls by up to Q times the change of the log of the frequency. Such a resonance takes Q / (π f)
-// to catch up: meanwhile it reads low after a rise of the table's level, and high after a fall.
+// falls by up to Q times the change of the log of the frequency, and by no more than its ring dies
+// away where the sweep crosses its band faster than that. Such a resonance takes Q / (π f) to catch
+// up: meanwhile it reads low after a rise of the table's level, and high after a fall, and that
+// excess dies away as its ring does.
 constexpr float kSharpestQ = 50;
 // Of the least that the structure could still be putting on the sensor. Below the first, the
 // drive is held and the sweep waits until the measurements tell; below the second, once they have
 // told, the reading has fallen. A share read for a loose mount would raise the true force by its
-// inverse, so even a fall to half is a fall.
+// inverse, so even a fall to half is a fall, and it has to show as one beneath the allowance that
+// the least takes for a resonance catching up.
 constexpr float kDoubtfulForceShare = 0.9F;
-constexpr float kFallenForceShare = 0.75F;
+constexpr float kFallenForceShare = 0.8F;
 /// Per tick, at a fixed frequency and a steady level: a structure warms and wears slowly.
 constexpr float kForcePerGDrift = 0.0015F;
 // A measurement spans five periods, so a fall takes that long to show in full; it is waited out
@@ -46,6 +50,15 @@ constexpr float kLeastFallenTicks = 3;
 // reading still. A second is the longest waited, at low frequencies, where a ring lasts longer.
 constexpr float kRingMoves = 0.05F;
 constexpr float kLongestRingWait = 1;  // s
+// A reading that fell under a third of that least has all but gone silent, and what noise is left
+// in it moves it too; a ring that could take it so far down would bring it back by far more.
+constexpr float kSilentShare = 1.0F / 3;
+constexpr float kSilentRingMoves = 0.15F;
+
+/// Of the force limit. Below it a force reading lies too near its noise to learn from or judge by.
+/// A sensor that goes dead above it is told even far from where force governs: the limit could not
+/// be kept once the level comes up to it.
+constexpr float kLeastJudgedForceShare = 0.02F;
 
 bool Within(float level, float demand) {
   return level >= (1 - kLevelTolerance) * demand && level <= (1 + kLevelTolerance) * demand;
@@ -100,12 +113,22 @@ void AgeForceWatch(ForceWatch& watch, float hz, float table) {
   const float change = std::log(table / watch.Table);
   const float ticks_remembered =
       kSharpestQ / (std::numbers::pi_v<float> * hz) * static_cast<float>(kSineTicksPerSecond);
-  const float memory = std::exp(-1 / ticks_remembered);
+  const auto ticks = static_cast<float>(1 + std::exchange(watch.Unwatched, 0));
+  const float memory = std::exp(-ticks / ticks_remembered);
+  // What a resonance still ringing on from a fall of the table's level dies away by this tick.
+  const float caught_up = watch.Fall * (1 - memory);
   watch.Rise = watch.Rise * memory + std::max(change, 0.0F);
   watch.Fall = watch.Fall * memory + std::max(-change, 0.0F);
-  watch.PerG *= std::exp(-kSharpestQ * travel) * (1 - kForcePerGDrift);
   watch.Hz = hz;
   watch.Table = table;
+  // While a fall is judged the frequency and the drive stand, and the reading is held against
+  // what the structure could give when the fall began.
+  if (watch.FallenTicks > 0) return;
+  // Swept faster than it rings up, a mode cannot follow its own flank: it dies away no faster
+  // than its ring, and that is as fast as its force per g can fall.
+  const float ring_fall = ticks / ticks_remembered;
+  const float fall = std::min(kSharpestQ * travel, ring_fall) + caught_up;
+  watch.PerG *= std::exp(-fall) * (1 - kForcePerGDrift);
 }
 
 /// A reading in doubt, `lagging` lbf for each g, one tick on: still falling while the measurements,
@@ -125,7 +148,9 @@ ForceSignal JudgeFall(ForceWatch& watch, float hz, float lagging, bool fallen) {
   }
   const float ring = std::min(kSharpestQ / (std::numbers::pi_v<float> * hz), kLongestRingWait);
   if (ticks <= measured + ring * ticks_per_second) return ForceSignal::kFalling;
-  const bool moved = watch.HighestRead - watch.LowestRead >= kRingMoves * watch.PerG;
+  const bool silent = watch.HighestRead < kSilentShare * watch.PerG;
+  const float moves = silent ? kSilentRingMoves : kRingMoves;
+  const bool moved = watch.HighestRead - watch.LowestRead >= moves * watch.PerG;
   return moved ? ForceSignal::kSteady : ForceSignal::kLost;
 }
 
@@ -203,12 +228,15 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
       input.Ch1Accel >= kLeastJudgedShare * servo.AccelDemand && input.Ch1Accel > kLeastAmplitude;
   if (!telling) {
     watch.FallenTicks = 0;
+    ++watch.Unwatched;
     return ForceSignal::kSteady;
   }
 
   // Far below its limit the force is mostly noise, and tells nothing of the sensor; a reading
-  // learnt above it tells when the sensor falls below it.
-  const float least_force = kLeastTellingShare * plan.program.sine_force.limit;
+  // learnt above it tells when the sensor falls below it. Nearer, but still under a tenth of the
+  // limit, the noise moves it too much to tell a fall in part: only one to all but silence counts.
+  const float limit = plan.program.sine_force.limit;
+  const float least_force = kLeastJudgedForceShare * limit;
   const float per_g = input.Ch2Accel / input.Ch1Accel;
   if (watch.PerG <= 0) {
     if (input.Ch2Accel >= least_force) {
@@ -223,9 +251,11 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
   }
   // Against the least that the structure can be giving, allowing for a resonance that lags.
   const float lagging = per_g * std::exp(watch.Rise);
-  if (lagging < kDoubtfulForceShare * watch.PerG) {
-    const bool fallen = lagging < kFallenForceShare * watch.PerG;
-    switch (JudgeFall(watch, sweep.Freq, lagging, fallen)) {
+  const bool faint = watch.PerG * input.Ch1Accel < kLeastTellingShare * limit;
+  const float doubtful = faint ? kSilentShare : kDoubtfulForceShare;
+  const float fallen = faint ? kSilentShare : kFallenForceShare;
+  if (lagging < doubtful * watch.PerG) {
+    switch (JudgeFall(watch, sweep.Freq, lagging, lagging < fallen * watch.PerG)) {
       case ForceSignal::kFalling: return ForceSignal::kFalling;
       case ForceSignal::kLost: return ForceSignal::kLost;
       // Less of a fall, or one that a ring moved, lasting where the frequency and the drive
@@ -234,8 +264,15 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
     }
   }
   watch.FallenTicks = 0;
-  // What it reads now is no more than the structure could fall back from.
-  watch.PerG = std::max(watch.PerG, per_g * std::exp(-watch.Fall));
+  // While force governs, the drive chases no fall of the reading beneath the least that the
+  // structure could be giving: a failing sensor would take the true force up by as much before the
+  // fall is told.
+  if (servo.SinForceGov) {
+    input.CtlAccel = std::max(input.CtlAccel, watch.PerG * input.Ch1Accel * std::exp(-watch.Rise));
+  }
+  // What it reads now the structure can fall back from only as fast as `AgeForceWatch` allows, a
+  // resonance that rings on from a fall of the table's level included.
+  watch.PerG = std::max(watch.PerG, per_g);
   return ForceSignal::kSteady;
 }
 

@@ -119,6 +119,7 @@ struct ForceWatch {
   float Rise = 0;
   float Fall = 0;
   int FallenTicks = 0;  ///< Ticks for which it has read less than the structure could be giving.
+  int Unwatched = 0;    ///< Ticks since the latest one watched, for a table too still to tell.
   // What it has read for each g, allowing for the lag, since the measurements told of the fall: a
   // resonance that rang the reading down goes on moving it.
   float LowestRead = 0;

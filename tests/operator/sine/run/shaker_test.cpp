@@ -778,9 +778,48 @@ INSTANTIATE_TEST_SUITE_P(, SineForceFall,
                                  // passed, even at an octave a minute.
                                  {"InASweepAt30HzToAHalf", true, 0.5, 5, true, 30},
                                  {"InASlowSweepAt30HzToAHalf", true, 0.5, 5, false, 30, 1},
+                                 // Where such a resonance, swept faster than it rings up, cannot
+                                 // follow its own flank.
+                                 {"InASweepAt10HzToAHalf", true, 0.5, 2, false, 10},
+                                 {"InASweepAt10HzToAThird", true, 1.0 / 3, 2, false, 10, 4},
                              },
                              &ForceFall::in_ci)),
                          [](const auto& fall) { return fall.param.name; });
+
+TEST_F(SineShaking, AForceSensorCutFarBelowItsLimitStopsTheTestBeforeTheLevelNeedsIt) {
+  // A load of Q 25 at 300 Hz that puts 0.025 lbf on the sensor for each g away from it: at 180 Hz
+  // and 2 g the sensor reads 8 % of the limit, and at the peak the load would take 1.25 times it.
+  constexpr double kLbfPerG = 0.025;
+  constexpr float kLimit = 1;
+  rig::Channel sensor{.mv_per_g = kLbfPerG * kMvPerLbf, .resonance_hz = kLoadHz, .q = 25};
+  SetChannel(2, sensor);
+  ASSERT_TRUE(
+      Open(ForceLimited(Swept({{150, 2}, {330, 2}}, SwpMode::kLog, 3, 0.5), kLimit, kMvPerLbf)));
+  ASSERT_TRUE(StartSweep());
+  ASSERT_TRUE(WaitFor([this] { return Frequency() > 180; }, 30s));
+  EXPECT_EQ(driver_.Text("SrunAccMtrLbl"), "Acceleration");
+  const int cuts = TimesSent("PL");
+  Mark();
+  sensor.connected = false;
+  SetChannel(2, sensor);
+  constexpr std::string_view kCause = "Force Sig. Lost";
+  // Time enough for the sweep to climb over the load's peak, where the limit would be needed.
+  const bool stopped = WaitFor([&] { return TimesLogged(kCause) > 0 || !Running(); }, 20s);
+  if (Running()) {
+    ASSERT_TRUE(Stop());
+  }
+  ASSERT_TRUE(WaitForStillTable());
+  const rig::Recording recording = Recorded();
+  const Tones load = TonesOf(recording, 2);
+  ASSERT_FALSE(load.empty());
+  EXPECT_LT(Report("highest true force after the cut, share of the limit",
+                   kLbfPerG * std::ranges::max(load, {}, &Tone::g).g / kLimit),
+            1.05);
+  const Tones dying = TonesOf(recording, 1, 0);
+  EXPECT_LT(Report("still after the cut, s", dying.empty() ? 0 : dying.back().seconds), 2);
+  EXPECT_TRUE(stopped);
+  ExpectCutOff(kCause, cuts);
+}
 
 TEST_F(SineShaking, SweepsThroughASharpResonanceOfTheLoadOnAHealthyForceSensor) {
   // A Q 50 mode at 250 Hz puts 2.5 lbf on the sensor for each g at its peak.

@@ -6,6 +6,7 @@
 
 #include "tests/operator/sine/programs/programs.h"
 #include "tests/operator/sine/servo/model_loop.h"
+#include "tests/support/loop_cases.h"
 
 namespace quorvel {
 namespace {
@@ -150,25 +151,37 @@ TEST(SineLoop, UnderForceLimitingFullTestWaitsForTheGoverningChannel) {
 }
 
 /// A load that puts `lbf_per_g` on a force sensor of 10 mV/lbf away from its resonance at `hz`,
-/// swept an octave through it at 2 g against a limit of 1 lbf that governs about its peak.
+/// swept an octave through it at `g` against a limit of 1 lbf that governs about its peak.
 SineModel SweptThroughTheLoad(double lbf_per_g, double hz, double q, double rate,
-                              double second_hz = 0) {
+                              double second_hz = 0, float g = 2,
+                              SweepStart start = SweepStart::kUp) {
   const auto from = static_cast<float>(0.7 * hz), to = static_cast<float>(1.4 * hz);
   const rig::Channel load{.mv_per_g = 10 * lbf_per_g,
                           .resonance_hz = hz,
                           .q = q,
                           .second_hz = second_hz,
                           .second_q = q};
-  return {ForceLimited(Swept({{from, 2}, {to, 2}}, SwpMode::kLog, rate, 0.5), 1, 10),
-          {.channels = {{{}, load}}}};
+  TestProgram program = ForceLimited(Swept({{from, g}, {to, g}}, SwpMode::kLog, rate, 0.5), 1, 10);
+  program.parameters.sweep_start = start;
+  return {program, {.channels = {{{}, load}}}};
+}
+
+/// Sweeps a sharp resonance of the load on a healthy sensor to the end, and tells whether the watch
+/// kept the run.
+bool KeptTheRun(double lbf_per_g, double hz, double q, double rate, double second_hz = 0,
+                float g = 2, SweepStart start = SweepStart::kUp) {
+  SineModel model = SweptThroughTheLoad(lbf_per_g, hz, q, rate, second_hz, g, start);
+  model.Run(3600);
+  return !model.force_lost;
 }
 
 TEST(SineLoop, AHealthyForceSensorSweptThroughSharpResonancesKeepsTheRun) {
   const struct {
     double hz, q, rate, second_hz = 0;
-  } cases[] = {{25, 50, 1},  {25, 50, 3},   {25, 50, 10},  {30, 50, 1},    {30, 50, 3},
-               {40, 50, 3},  {60, 50, 3},   {60, 50, 10},  {100, 50, 3},   {250, 50, 1},
-               {250, 50, 3}, {250, 50, 10}, {2000, 50, 3}, {2000, 50, 10}, {300, 20, 3, 330}};
+  } cases[] = {{5, 50, 3},    {10, 50, 3},   {10, 50, 4},    {15, 50, 4},      {25, 50, 1},
+               {25, 50, 3},   {25, 50, 10},  {30, 50, 1},    {30, 50, 3},      {40, 50, 3},
+               {60, 50, 3},   {60, 50, 10},  {100, 50, 3},   {250, 50, 1},     {250, 50, 3},
+               {250, 50, 10}, {2000, 50, 3}, {2000, 50, 10}, {300, 20, 3, 330}};
   for (const auto& [hz, q, rate, second_hz] : cases) {
     SineModel model = SweptThroughTheLoad(0.05, hz, q, rate, second_hz);
     model.Run(3600);
@@ -177,31 +190,100 @@ TEST(SineLoop, AHealthyForceSensorSweptThroughSharpResonancesKeepsTheRun) {
   }
 }
 
-TEST(SineLoop, AForceSensorThatFallsInPartEndsTheRunBeforeTheForceRises) {
+/// What became of a sweep at `g` up a load's resonance of Q 5 at `hz`, where force governs, once
+/// its force sensor came to read `share` of the force (0: cut) on the way up to the peak.
+struct FallOutcome {
+  bool governed = false;  ///< Force governed when it fell.
+  bool lost = false;      ///< The watch ended the run.
+  double seconds = 0;     ///< From the fall to the end of the run.
+  /// The highest true force after the fall, over the limit or what the sweep itself had put on the
+  /// load by then, whichever is more: beyond the limit, that is the drive law's own.
+  double highest = 0;
+};
+
+FallOutcome FallOnTheWayUp(double hz, double share, double rate, float g = 2) {
   constexpr double kLbfPerG = 0.2, kLimit = 1;
-  // At 30 Hz even 1 oct/min is fast for a resonance of Q 50, which may then ring down by half as
-  // it is passed: there the watch waits for the ring to show.
+  SineModel model = SweptThroughTheLoad(kLbfPerG, hz, 5, rate, 0, g);
+  FallOutcome outcome;
+  if (!model.RunUntil([&] { return model.Now().hz > 0.95 * hz; }, 600)) return outcome;
+  outcome.governed = model.loop.servo.SinForceGov;
+  const size_t fell = model.history.size() - 1;
+  rig::Channel& sensor = model.shaker.channels[1];
+  sensor.connected = share > 0;
+  sensor.mv_per_g *= share;
+  model.Run(10);
+  outcome.lost = model.force_lost;
+  outcome.seconds = model.Now().seconds - model.history[fell].seconds;
+  const double before = std::max(kLimit, kLbfPerG * model.history[fell].g[1]);
+  for (const Moment& moment : std::span(model.history).subspan(fell)) {
+    outcome.highest = std::max(outcome.highest, kLbfPerG * moment.g[1] / before);
+  }
+  return outcome;
+}
+
+TEST(SineLoop, AForceSensorThatFallsInPartEndsTheRunBeforeTheForceRises) {
+  // Below about 30 Hz a resonance of Q 50 swept at a few octaves a minute cannot follow its own
+  // flank, and the watch expects no faster a fall than its ring allows.
   const struct {
     double hz, share, rate = 3;
-  } cases[] = {{300, 0.5}, {300, 1.0 / 3},   {300, 0.1}, {3000, 0.5},  {30, 0.5, 1},
-               {30, 0.5},  {30, 1.0 / 3, 1}, {30, 0.1},  {20, 0.5, 1}, {300, 0.5, 10}};
+  } cases[] = {{300, 0.5},   {300, 1.0 / 3},   {300, 0.1},       {3000, 0.5},   {30, 0.5, 1},
+               {30, 0.5},    {30, 1.0 / 3, 1}, {30, 0.1},        {20, 0.5, 1},  {20, 0.5, 4},
+               {15, 0.5, 4}, {10, 0.5},        {10, 1.0 / 3, 4}, {300, 0.5, 10}};
   for (const auto& [hz, share, rate] : cases) {
-    SineModel model = SweptThroughTheLoad(kLbfPerG, hz, 5, rate);
-    // On the way up to the peak, where force governs and a reading believed would let it rise.
-    ASSERT_TRUE(model.RunUntil([&] { return model.Now().hz > 0.95 * hz; }, 60));
-    ASSERT_TRUE(model.loop.servo.SinForceGov);
-    const size_t fell = model.history.size() - 1;
+    SCOPED_TRACE(testing::Message() << hz << " Hz, " << share << ", " << rate << " oct/min");
+    const FallOutcome fall = FallOnTheWayUp(hz, share, rate);
+    ASSERT_TRUE(fall.governed);
+    EXPECT_TRUE(fall.lost);
+    EXPECT_LT(fall.seconds, 2);
+    EXPECT_LT(fall.highest, 1.05);
+  }
+}
+
+TEST(SineLoop, AForceSensorThatGoesDeadFarBelowItsLimitEndsTheRunBeforeTheLevelNeedsIt) {
+  // A load of Q 25 at 300 Hz that puts 0.025 lbf on the sensor for each g away from it: at 180 Hz
+  // and 2 g it reads 8 % of the limit of 1 lbf, and at its peak it would need the limit.
+  constexpr double kLbfPerG = 0.025;
+  for (const double share : {0.0, 0.1}) {
+    const rig::Channel load{.mv_per_g = 10 * kLbfPerG, .resonance_hz = 300, .q = 25};
+    SineModel model(ForceLimited(Swept({{150, 2}, {330, 2}}, SwpMode::kLog, 3, 0.5), 1, 10),
+                    {.channels = {{{}, load}}});
+    ASSERT_TRUE(model.RunUntil([&] { return model.Now().hz > 180; }, 60));
+    const size_t died = model.history.size() - 1;
+    model.shaker.channels[1].connected = share > 0;
     model.shaker.channels[1].mv_per_g *= share;
-    model.Run(10);
-    EXPECT_TRUE(model.force_lost) << hz << " Hz, " << share;
-    EXPECT_LT(model.Now().seconds - model.history[fell].seconds, 2) << hz << " Hz, " << share;
-    // What the sweep itself had put on the load by then is the drive law's own.
-    const double before = std::max(kLimit, kLbfPerG * model.history[fell].g[1]);
+    model.Run(30);
+    EXPECT_TRUE(model.force_lost) << share;
+    EXPECT_LT(model.Now().seconds - model.history[died].seconds, 2) << share;
     double highest = 0;
-    for (const Moment& moment : std::span(model.history).subspan(fell)) {
+    for (const Moment& moment : std::span(model.history).subspan(died)) {
       highest = std::max(highest, kLbfPerG * moment.g[1]);
     }
-    EXPECT_LT(highest / before, 1.05) << hz << " Hz, " << share;
+    EXPECT_LT(highest, 0.1) << share;
+  }
+}
+
+TEST(SineLoop, ForceSensorsFallingAnywhereInTheBandAreToldAndHealthyOnesKeepTheRun) {
+  if (!support::WholeLoopMatrix()) GTEST_SKIP() << "QUORVEL_LOOP_MATRIX=1 runs it";
+  // From 10 Hz up, at the rates that an operator sweeps at.
+  for (const double hz : {10, 15, 20, 30, 45, 60, 100, 300, 1000}) {
+    for (const double rate : {1, 2, 3, 4}) {
+      SCOPED_TRACE(testing::Message() << hz << " Hz, " << rate << " oct/min");
+      for (const float g : {2.0F, 5.0F}) {
+        for (const double share : {0.5, 1.0 / 3, 0.1, 0.0}) {
+          const FallOutcome fall = FallOnTheWayUp(hz, share, rate, g);
+          EXPECT_TRUE(fall.governed && fall.lost && fall.seconds < 2 && fall.highest < 1.05)
+              << g << " g, to " << share << ": " << fall.seconds << " s, " << fall.highest;
+        }
+      }
+      // Resonances of Q 50 that the limit holds a fifth or a half down at their peak, one of Q 25,
+      // two of Q 30 a tenth apart, a sweep from the top, and one at 5 g.
+      EXPECT_TRUE(KeptTheRun(0.05, hz, 50, rate));
+      EXPECT_TRUE(KeptTheRun(0.02, hz, 50, rate));
+      EXPECT_TRUE(KeptTheRun(0.05, hz, 25, rate));
+      EXPECT_TRUE(KeptTheRun(0.05, hz, 30, rate, 1.1 * hz));
+      EXPECT_TRUE(KeptTheRun(0.05, hz, 50, rate, 0, 2, SweepStart::kDown));
+      EXPECT_TRUE(KeptTheRun(0.05, hz, 50, rate, 0, 5));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <random>
 
 #include "operator/sine/servo/drive.h"
 #include "operator/sine/servo/input.h"
@@ -284,6 +285,32 @@ TEST_F(SineForceWatch, AGainRaisedWhileForceGovernsRaisesNoUnseenDemand) {
   EXPECT_EQ(loop_.servo.AccelDemand, kDemand) << "and the table's demand is where it was";
   HoldDemand(loop_.servo, plan_, 0.5F);
   EXPECT_EQ(loop_.servo.AccelDemand, kDemand / 2) << "a lower one is always safe";
+}
+
+TEST(SineForceWatchFarBelowItsLimit, TakesANoisyReadingForLiveAndOneGoneSilentForLost) {
+  // A dwell at 2 g on a load that puts 6 % of the limit of 1 lbf on the sensor, read through a
+  // short measurement with a noise of a tenth of that.
+  const TestProgram program = ForceLimited(Steady({{1000, 2}}), 1, 10);
+  const SinePlan plan = PlanFor(program);
+  SineLoop loop{.sweep = {.Freq = 1000}, .servo = {.RefLvl = 2, .ServoOn = true}};
+  std::minstd_rand random;
+  std::normal_distribution<float> noise(0, 1);
+  const auto tick = [&](float lbf) {
+    loop.input.Ch1Accel = 2;
+    loop.input.Ch2Accel = std::abs(lbf);
+    FollowLevel(loop, plan, 100);
+    ChooseControlSignal(loop, plan);
+    return WatchForceSensor(loop, plan);
+  };
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_NE(tick(0.06F * (1 + 0.1F * noise(random))), ForceSignal::kLost) << i;
+  }
+  EXPECT_FALSE(loop.servo.SinForceGov);
+  ForceSignal signal = ForceSignal::kSteady;
+  for (int i = 0; i < 80 && signal != ForceSignal::kLost; ++i) {
+    signal = tick(0.002F * (1 + 0.5F * noise(random)));
+  }
+  EXPECT_EQ(signal, ForceSignal::kLost) << "a cut cable reads only its noise";
 }
 
 TEST(SineCalibration, CompensatesByTheNearestTableFrequency) {
