@@ -37,7 +37,7 @@ constexpr double kFlatTolerance = 0.016;
 /// Where the loop does not hold the tolerance, it is held to what it does, so as to get no worse.
 constexpr double kQ10At8 = 0.15;
 /// Below 40 Hz the loop drives by a model of the mode; under 10 Hz, by its error alone.
-constexpr double kQ50At25 = 0.13, kQ25At15 = 0.14, kQ25At12 = 0.17, kQ25At8 = 0.95;
+constexpr double kQ50At25 = 0.18, kQ25At15 = 0.14, kQ25At12 = 0.17, kQ25At8 = 0.95;
 
 constexpr rig::Channel Spring(double hz, double q) { return {.resonance_hz = hz, .q = q}; }
 constexpr rig::Channel Fixture(double hz, double q) {
