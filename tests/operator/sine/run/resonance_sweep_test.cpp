@@ -36,8 +36,9 @@ constexpr double kTolerance = 0.1;
 constexpr double kFlatTolerance = 0.016;
 /// Where the loop does not hold the tolerance, it is held to what it does, so as to get no worse.
 constexpr double kQ10At8 = 0.15;
-/// Below 40 Hz the loop drives by a model of the mode; under 10 Hz, by its error alone.
-constexpr double kQ50At25 = 0.18, kQ25At15 = 0.14, kQ25At12 = 0.17, kQ25At8 = 0.95;
+/// Below 40 Hz the loop drives by a model of the mode; under 10 Hz, by its error alone. A sweep
+/// that starts a quarter octave under a mode of Q 50 finds it still ringing from the way up.
+constexpr double kQ50At30 = 0.16, kQ50At25 = 0.18, kQ25At15 = 0.14, kQ25At12 = 0.17, kQ25At8 = 0.95;
 
 constexpr rig::Channel Spring(double hz, double q) { return {.resonance_hz = hz, .q = q}; }
 constexpr rig::Channel Fixture(double hz, double q) {
@@ -68,6 +69,8 @@ std::vector<ResonantSweep> ResonantSweeps() {
       {"Q25At30HzAt4OctavesAMinute", Spring(30, 25), 5, 4, 2, kTolerance},
       {"Q10At20HzAt4OctavesAMinute", Spring(20, 10), 5, 4, 2, kTolerance},
       {"FixtureQ25At20HzAt4OctavesAMinute", Fixture(20, 25), 2, 4, 2, kTolerance},
+      {"Q50At30HzAt2OctavesAMinute", Spring(30, 50), 5, 2, 1, kQ50At30},
+      {"Q50At20HzAt2OctavesAMinute", Spring(20, 50), 5, 2, 1, kTolerance},
       {"Q50At25HzAt2OctavesAMinute", Spring(25, 50), 5, 2, 1, kQ50At25},
       {"Q25At15HzAt4OctavesAMinute", Spring(15, 25), 2, 4, 2, kQ25At15},
       {"Q25At12HzAt4OctavesAMinute", Spring(12, 25), 2, 4, 2, kQ25At12},

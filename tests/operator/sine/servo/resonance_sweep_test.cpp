@@ -22,7 +22,8 @@ TEST(SineLoop, HoldsTheLevelThroughASharpResonanceSweptUpAndDown) {
   // Below 40 Hz a measurement hears many ticks of drive, and a mode rings up for longer than the
   // sweep takes through its band. Where the loop does not hold the tolerance, it is held to what it
   // does, so as to get no worse: before its model of the mode these ran +39 −87 % at 20 Hz, and
-  // +58 −95 % at 12 Hz.
+  // +58 −95 % at 12 Hz. A sweep that starts a quarter octave under a mode of Q 50 at 25 Hz finds
+  // it still ringing from the way up, and beats with it for its first second.
   constexpr double kQ50At25 = 0.18, kQ25At15 = 0.13, kQ25At12 = 0.2;
   constexpr double kQuarterOctave = 1.189207;
   const struct {
@@ -61,6 +62,8 @@ TEST(SineLoop, HoldsTheLevelThroughASharpResonanceSweptUpAndDown) {
        2,
        4,
        kTolerance},
+      {"Q 50 at 30 Hz", {.resonance_hz = 30, .q = 50}, 5, 2, kTolerance},
+      {"Q 50 at 20 Hz", {.resonance_hz = 20, .q = 50}, 5, 2, kTolerance},
       {"Q 50 at 25 Hz", {.resonance_hz = 25, .q = 50}, 5, 2, kQ50At25},
       {"Q 25 at 15 Hz at 4 oct/min", {.resonance_hz = 15, .q = 25}, 2, 4, kQ25At15},
       {"Q 25 at 12 Hz at 4 oct/min", {.resonance_hz = 12, .q = 25}, 2, 4, kQ25At12},
