@@ -33,8 +33,10 @@ constexpr std::array<double, 3> kModeQ = {10, 25, 50};
 constexpr double kModeStep = 0.005;  // nepers
 constexpr int kModeSteps = 30;       // either side
 
-/// A mode takes over from the one in use only once it tells the gain this much more steadily.
+/// A mode takes over from the one in use only once it tells the gain this much more steadily, and
+/// by this much, in natural-log units squared: on a flat shaker noise alone would choose one.
 constexpr double kBetterMode = 0.8;
+constexpr double kLeastMisfitGap = 0.0002;
 
 /// Ticks over which the model's level is brought to the demand: its own ring it allows for, so
 /// only what it has not foreseen of the gain is left to this.
@@ -176,7 +178,8 @@ std::optional<double> ModelDrive(ModelHistory& history, double hz, double level,
     }
   }
   const bool keep = (kept.ring > 0 || history.mode_ring == 0) &&
-                    !(best_judged.misfit < kBetterMode * kept_judged.misfit);
+                    !(best_judged.misfit < kBetterMode * kept_judged.misfit &&
+                      best_judged.misfit < kept_judged.misfit - kLeastMisfitGap);
   const Mode& mode = keep ? kept : best;
   const Judged& judged = keep ? kept_judged : best_judged;
   history.mode_hz = mode.hz;
