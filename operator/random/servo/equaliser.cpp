@@ -126,6 +126,21 @@ void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level
   servo.OutRms = DriveRms(drive);
 }
 
+/// The share of the latest measurement in a block's `Response`, once the average has that many.
+double LeastResponseShare(const Block& block) {
+  constexpr double kLeastShareOfALine = 0.05;
+  return kLeastShareOfALine * std::sqrt(block.width);
+}
+
+/// The standard deviation, in nepers, of a block's mean `Response` over the truth: one measurement
+/// of a line has two degrees of freedom, so a block of n lines over k measurements scatters by
+/// 1 / sqrt(nk). An average that keeps a share s of each new one holds (2 - s) / s of them.
+double ResponseScatter(const ServoState& servo, const Block& block) {
+  const double share = LeastResponseShare(block);
+  const double measurements = std::min<double>(servo.ResponseCnt, (2 - share) / share);
+  return 1 / std::sqrt(measurements * block.width);
+}
+
 /// Each line's control level, in g²/Hz, that `drive` will give by `Response`.
 LineSpectrum PredictedLevels(const ServoState& servo, ConstLines drive) {
   constexpr double kLeastLevel = 1e-8;
@@ -200,12 +215,11 @@ double NeededDriveRms(const ServoState& servo, ConstLines drive, const TestPlan&
 }
 
 void AverageResponse(ServoState& servo, ConstLines drive, const TestPlan& plan) {
-  constexpr double kLeastShareOfALine = 0.05;
   const ConstLines heard = HeardOr(servo, drive);
   const int count = ++servo.ResponseCnt;
   for (int line = servo.FirstLine; line <= kLastLine;) {
     const Block block = BlockAt(line, plan.Range());
-    const double share = std::max(1.0 / count, kLeastShareOfALine * std::sqrt(block.width));
+    const double share = std::max(1.0 / count, LeastResponseShare(block));
     for (; line <= block.Last(); ++line) {
       const double magnitude = heard[line];
       if (magnitude <= 0) continue;
@@ -304,7 +318,14 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   // some thirty lines, and its passes go by the control level's average as they did.
   const double fall_per_neper =
       plan.Fine() || servo.ResponseCnt == 0 ? kRatePerNeper : kFallRatePerNeper;
-  const auto correct = [&](int, double error) {
+  // What a block's error owes to the scatter of its average is no error of the drive: a pass acts
+  // only on the part beyond that, as a Kalman filter's gain falls with its measurement's variance.
+  const bool judged_by_response = !plan.Fine() && servo.ResponseCnt > 0;
+  const auto correct = [&](int line, double error) {
+    if (judged_by_response) {
+      const double scatter = ResponseScatter(servo, BlockAt(line, plan.Range()));
+      error = std::copysign(std::max(std::abs(error) - scatter, 0.0), error);
+    }
     const double per_neper = error < 0 ? fall_per_neper : kRatePerNeper;
     auto [rate, factor] =
         CorrectionAt(pace * std::clamp(per_neper * std::abs(error), least_rate, kMostRate), error);
