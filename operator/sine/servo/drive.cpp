@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "operator/sine/servo/mode_model.h"
 #include "operator/sine/servo/trend.h"
 
 namespace quorvel {
@@ -79,11 +78,6 @@ constexpr double kMostGainAhead = 0.15;
 /// through its half-power band at two octaves a minute: the gain learnt would follow the loop's own
 /// corrections, and the drive would ring.
 constexpr double kLeastForeseenHz = 40;
-
-/// Below this a measurement spans some twenty ticks, and a mode of Q 25 rings up for forty: the
-/// model of it then follows the few measurements of its band too loosely, and on the rig it made
-/// the level swing wider than the error alone.
-constexpr double kLeastModelledHz = 10;
 
 /// Below this a measurement spans more than three ticks, and a mode of Q 50 takes longer than the
 /// drive's way to the input to ring up. There the error is sized on what the input has yet to show
@@ -196,7 +190,6 @@ void RecallDrive(SineServo& servo, float& drive, double hz) {
   servo.Foreseen = 0;
   servo.RecentForeseen.fill(0);
   servo.CorrectionShown = drive;
-  servo.Heard = {};
 }
 
 /// Ticks from the newest drive back to the one that the measurement of this tick answers: two ticks
@@ -305,23 +298,6 @@ std::optional<double> GainAhead(SineLoop& loop, const SinePlan& plan) {
   const std::optional<double> ahead = GainChange(servo.Trend, from, lagging.log_hz, least);
   if (!ahead) return std::nullopt;
   return std::clamp(*ahead, -kMostGainAhead, kMostGainAhead);
-}
-
-/// Along a sweep below some 40 Hz a measurement hears many ticks of drive, and a sharp mode rings
-/// up for longer than the sweep takes through its band: a gain learnt from each measurement over
-/// one drive would follow the loop's own corrections. So there the drive is chosen by a model of
-/// the structure, a mode run on every drive that it was given, whose gain is what the
-/// measurements show over what it foretold of them. A force, limited or controlled, is left to the
-/// error: a model quick to learn a lower gain would follow a failing force sensor up.
-std::optional<double> ModelledDrive(SineLoop& loop, const SinePlan& plan) {
-  auto& [sweep, input, servo, resonance] = loop;
-  const bool swept = plan.Mode() == SwpMode::kLog || plan.Mode() == SwpMode::kLinear;
-  const bool modelled = sweep.Freq < kLeastForeseenHz && sweep.Freq >= kLeastModelledHz &&
-                        sweep.Sweeping && swept && servo.FullLogged && !servo.GainHeld &&
-                        sweep.DwellState == DwellPhase::kDwelling && !plan.demonstration &&
-                        !plan.program.sine_force.on;
-  if (!modelled) return std::nullopt;
-  return ModelDrive(servo.Heard, sweep.Freq, input.CtlAccel, servo.RefLvl);
 }
 
 /// Nepers by which the drive stands above what the input shows of it so far, or below it.
@@ -462,11 +438,8 @@ std::optional<LoopFault> CorrectDrive(SineLoop& loop, const SinePlan& plan, floa
               !sweep.Sweeping && !plan.demonstration && sweep.DwellState == DwellPhase::kDwelling);
   const std::optional<double> foreseen = GainAhead(loop, plan);
   const double ahead = foreseen.value_or(0);
-  const std::optional<double> modelled = ModelledDrive(loop, plan);
-  const double corrected =
-      modelled ? *modelled
-               : FeedForward(servo) * std::max(drive, kLeastDrive) *
-                     std::exp(ErrorStep(loop, plan, drive, foreseen.has_value()) - ahead);
+  const double corrected = FeedForward(servo) * std::max(drive, kLeastDrive) *
+                           std::exp(ErrorStep(loop, plan, drive, foreseen.has_value()) - ahead);
   servo.Foreseen -= ahead;
   auto next = static_cast<float>(std::min(corrected, double{kFullSineDrive}));
   servo.RefLvl = std::max(servo.RefLvl, kLeastDemand);
@@ -485,7 +458,6 @@ std::optional<LoopFault> CorrectDrive(SineLoop& loop, const SinePlan& plan, floa
   servo.PrevCtl = input.CtlAccel;
   servo.PrevDrive = drive = next;
   RememberDrive(servo, next, sweep.Freq);
-  NoteTick(servo.Heard, next, sweep.Freq, input.CtlAccel);
   return std::nullopt;
 }
 

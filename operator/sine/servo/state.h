@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "operator/sine/servo/mode_model.h"
-
 // What the sine loop remembers from one tick to the next. The run screen holds it, and the run
 // controls reach into it. Levels are g peak, or lbf peak where they stand for a force.
 
@@ -170,7 +168,6 @@ struct SineServo {
   std::array<double, kRememberedDrives> RecentForeseen{};
   /// What the input is expected to show by now of the drive that the error alone has made.
   float CorrectionShown = 0;
-  ModelHistory Heard;  ///< What a sweep at low frequencies runs its model of the structure on.
 };
 
 /// In the order in which a resonance is met.

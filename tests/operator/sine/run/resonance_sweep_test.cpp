@@ -26,7 +26,6 @@ struct ResonantSweep {
   double cycles;      ///< Up and down; the rig keeps some 90 s of the table's motion.
   double most_error;  ///< Share of the level by which any tone of the sweep may stand off it.
   bool in_ci = false;
-  float flat_hz = 300;  ///< Where the sweep goes, on a structure without a resonance.
 };
 
 void PrintTo(const ResonantSweep& sweep, std::ostream* out) { *out << sweep.name; }
@@ -36,17 +35,14 @@ constexpr double kTolerance = 0.1;
 constexpr double kFlatTolerance = 0.016;
 /// Where the loop does not hold the tolerance, it is held to what it does, so as to get no worse.
 constexpr double kQ10At8 = 0.15;
-/// Below 40 Hz the loop drives by a model of the mode; under 10 Hz, by its error alone. A sweep
-/// that starts a quarter octave under a mode of Q 50 finds it still ringing from the way up.
-constexpr double kQ50At30 = 0.16, kQ50At25 = 0.18, kQ25At15 = 0.14, kQ25At12 = 0.17, kQ25At8 = 0.95;
 
 constexpr rig::Channel Spring(double hz, double q) { return {.resonance_hz = hz, .q = q}; }
 constexpr rig::Channel Fixture(double hz, double q) {
   return {.resonance_hz = hz, .q = q, .local_mode = true};
 }
 
-/// CI sweeps up and down through a mode of each kind, and through one below 40 Hz; the whole table
-/// runs with QUORVEL_LOOP_MATRIX=1, in some six minutes three at a time.
+/// CI sweeps up and down once through a mode of each kind; the whole table runs with
+/// QUORVEL_LOOP_MATRIX=1, in some four minutes three at a time.
 std::vector<ResonantSweep> ResonantSweeps() {
   const ResonantSweep all[] = {
       {"Q50At300HzAt2OctavesAMinute", Spring(300, 50), 5, 2, 1, kTolerance, true},
@@ -65,17 +61,6 @@ std::vector<ResonantSweep> ResonantSweeps() {
       {"Q50At120HzAt1OctaveAMinute", Spring(120, 50), 5, 1, 1, kTolerance},
       {"FixtureQ10At300HzAt8OctavesAMinute", Fixture(300, 10), 2, 8, 2, kQ10At8},
       {"FlatAt4OctavesAMinute", {}, 5, 4, 2, kFlatTolerance},
-      {"Q25At20HzAt4OctavesAMinute", Spring(20, 25), 5, 4, 2, kTolerance, true},
-      {"Q25At30HzAt4OctavesAMinute", Spring(30, 25), 5, 4, 2, kTolerance},
-      {"Q10At20HzAt4OctavesAMinute", Spring(20, 10), 5, 4, 2, kTolerance},
-      {"FixtureQ25At20HzAt4OctavesAMinute", Fixture(20, 25), 2, 4, 2, kTolerance},
-      {"Q50At30HzAt2OctavesAMinute", Spring(30, 50), 5, 2, 1, kQ50At30},
-      {"Q50At20HzAt2OctavesAMinute", Spring(20, 50), 5, 2, 1, kTolerance},
-      {"Q50At25HzAt2OctavesAMinute", Spring(25, 50), 5, 2, 1, kQ50At25},
-      {"Q25At15HzAt4OctavesAMinute", Spring(15, 25), 2, 4, 2, kQ25At15},
-      {"Q25At12HzAt4OctavesAMinute", Spring(12, 25), 2, 4, 2, kQ25At12},
-      {"Q25At8HzAt4OctavesAMinute", Spring(8, 25), 1, 4, 2, kQ25At8},
-      {"FlatAt20HzAt4OctavesAMinute", {}, 5, 4, 2, kFlatTolerance, false, 20},
   };
   return support::LoopCases(all, &ResonantSweep::in_ci);
 }
@@ -86,7 +71,7 @@ TEST_P(SineResonantSweep, HoldsTheLevelThroughTheResonance) {
   const ResonantSweep& sweep = GetParam();
   constexpr double kQuarterOctave = 1.189207;  // 2^(1/4)
   const float hz =
-      sweep.sensor.resonance_hz > 0 ? static_cast<float>(sweep.sensor.resonance_hz) : sweep.flat_hz;
+      sweep.sensor.resonance_hz > 0 ? static_cast<float>(sweep.sensor.resonance_hz) : 300;
   rig::Shaker shaker = bench_.GetShaker();
   shaker.channels[0] = sweep.sensor;
   bench_.SetShaker(shaker);
