@@ -11,6 +11,7 @@ namespace {
 
 // A rate is the share of a line's error, in dB, that one pass takes out.
 constexpr double kRatePerNeper = 0.1;
+constexpr double kFallRatePerNeper = 0.3;
 constexpr double kLeastRate = 0.002;
 constexpr double kMostRate = 0.6;
 /// Over the first passes at the full level: a tenth of a line's error at each, on an average of
@@ -96,10 +97,11 @@ bool IsOutside(int line, double demand, const ServoState& servo, const TestPlan&
 }
 
 /// Walks the band block by block. `level` scales the reference, as a PSD ratio, and `correct` turns
-/// a block's first line and its error into a `Correction`. A block that the input shows under
-/// `far_below` times its demand rises only to somewhat under it (see `RiseCeiling`).
+/// a block's first line and its error into a `Correction`; the error is judged on `judged`, in
+/// g²/Hz. A block that the input shows under `far_below` times its demand rises only to somewhat
+/// under it (see `RiseCeiling`).
 void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level, auto correct,
-              double far_below = 0) {
+              double far_below, ConstLines judged) {
   const LineSpectrum& reference = plan.reference.lines;
   const Tolerance tolerance = ToleranceOf(plan);
   const ConstLines heard = HeardOr(servo, drive);
@@ -111,7 +113,7 @@ void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level
     }
     const Block block = BlockAt(line, plan.Range());
     const double demand = block.Mean(reference) * level;
-    const Correction correction = correct(line, std::log(demand / block.Mean(servo.CtlPsd)));
+    const Correction correction = correct(line, std::log(demand / block.Mean(judged)));
     const float magnitude = HeldBack(LimitDriveLine(drive[line] * correction.factor), drive[line],
                                      RiseCeiling(servo, heard, block, demand, plan, far_below));
     const bool outside = IsOutside(block.Last(), demand, servo, plan, tolerance);
@@ -124,14 +126,40 @@ void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level
   servo.OutRms = DriveRms(drive);
 }
 
-/// The factor on the drive's power that steers the overall level.
-double LevelCorrection(ServoState& servo, double grms, double demand_grms) {
+/// The share of the latest measurement in a block's `Response`, once the average has that many.
+double LeastResponseShare(const Block& block) {
+  constexpr double kLeastShareOfALine = 0.05;
+  return kLeastShareOfALine * std::sqrt(block.width);
+}
+
+/// The standard deviation, in nepers, of a block's mean `Response` over the truth: one measurement
+/// of a line has two degrees of freedom, so a block of n lines over k measurements scatters by
+/// 1 / sqrt(nk). An average that keeps a share s of each new one holds (2 - s) / s of them.
+double ResponseScatter(const ServoState& servo, const Block& block) {
+  const double share = LeastResponseShare(block);
+  const double measurements = std::min<double>(servo.ResponseCnt, (2 - share) / share);
+  return 1 / std::sqrt(measurements * block.width);
+}
+
+/// Each line's control level, in g²/Hz, that `drive` will give by `Response`.
+LineSpectrum PredictedLevels(const ServoState& servo, ConstLines drive) {
+  constexpr double kLeastLevel = 1e-8;
+  LineSpectrum levels{};
+  for (int line = servo.FirstLine; line <= kLastLine; ++line) {
+    const double magnitude = drive[line];
+    levels[line] =
+        static_cast<float>(std::max(servo.Response[line] * magnitude * magnitude, kLeastLevel));
+  }
+  return levels;
+}
+
+/// The factor on the drive's power that steers the overall level, taking `gain` of its shortfall.
+double LevelCorrection(ServoState& servo, double grms, double demand_grms, double gain) {
   constexpr double kNewShare = 0.2;
-  constexpr double kGain = 0.2;
   constexpr double kMostStep = 0.05;
   servo.RawGrmsAvg = std::lerp(servo.RawGrmsAvg, grms, kNewShare);
   const double shortfall = (demand_grms - servo.RawGrmsAvg) / demand_grms;
-  return 1 + std::clamp(kGain * shortfall, -kMostStep, kMostStep);
+  return 1 + std::clamp(gain * shortfall, -kMostStep, kMostStep);
 }
 
 }  // namespace
@@ -186,6 +214,21 @@ double NeededDriveRms(const ServoState& servo, ConstLines drive, const TestPlan&
   return DriveRms(needed);
 }
 
+void AverageResponse(ServoState& servo, ConstLines drive, const TestPlan& plan) {
+  const ConstLines heard = HeardOr(servo, drive);
+  const int count = ++servo.ResponseCnt;
+  for (int line = servo.FirstLine; line <= kLastLine;) {
+    const Block block = BlockAt(line, plan.Range());
+    const double share = std::max(1.0 / count, LeastResponseShare(block));
+    for (; line <= block.Last(); ++line) {
+      const double magnitude = heard[line];
+      if (magnitude <= 0) continue;
+      const double response = servo.CtlRawLine[line] / (magnitude * magnitude);
+      servo.Response[line] = static_cast<float>(std::lerp(servo.Response[line], response, share));
+    }
+  }
+}
+
 Tolerance ToleranceOf(const TestPlan& plan) {
   const ProgramSettings& limits = plan.program.settings;
   const auto& channels = plan.program.channels;
@@ -214,7 +257,7 @@ void EqualisePretest(ServoState& servo, Lines drive, const TestPlan& plan, doubl
   const bool too_long =
       raw_displacement > kStrokeMargin * plan.reference.displacement * servo.LevelFactor;
   const LineGrid grid = plan.Grid();
-  Equalise(servo, drive, plan, servo.LevelFactor * servo.LevelFactor, [&](int line, double error) {
+  const auto correct = [&](int line, double error) {
     const double frequency = grid.Frequency(line);
     auto [rate, factor] =
         CorrectionAt(LimitRate(kRatePerNeper * std::pow(std::abs(error), kRateExponent)), error);
@@ -223,7 +266,8 @@ void EqualisePretest(ServoState& servo, Lines drive, const TestPlan& plan, doubl
     }
     if (too_loud || (too_long && frequency < kStrokeBelowHz)) factor = std::min(factor, 1.0);
     return Correction{rate, factor};
-  });
+  };
+  Equalise(servo, drive, plan, servo.LevelFactor * servo.LevelFactor, correct, 0, servo.CtlPsd);
 }
 
 void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
@@ -242,7 +286,15 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   if (const ConstLines last = servo.HandedOver.Back(1); !last.empty()) {
     servo.RawGrmsAvg *= predicted / PredictedGrms(servo, last, plan);
   }
-  const double level_factor = std::sqrt(LevelCorrection(servo, predicted, demand));
+  // In the coarser ranges the passes judge each block by what the present drive will give, and no
+  // longer lift the whole on stale measurements as well after the step that arrives, which lands
+  // short: over the first passes the level takes up more of that shortfall itself, or the table
+  // would climb its last dB for some ten seconds. Later the force limit moves the demand, and a
+  // quicker level would follow its swings.
+  constexpr double kLevelGain = 0.2;
+  constexpr double kArrivingLevelGain = 0.5;
+  const double level_gain = !plan.Fine() && servo.QuickPasses > 0 ? kArrivingLevelGain : kLevelGain;
+  const double level_factor = std::sqrt(LevelCorrection(servo, predicted, demand, level_gain));
   const bool near = servo.CtlGrms > demand / kNearRatio && servo.CtlGrms < demand * kNearRatio;
   const double most_fine_step = near ? kMostFineStepNear : kMostFineStepFar;
   const bool too_loud = servo.CtlGrms > kTooLoudRatio * demand;
@@ -252,21 +304,39 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   // for minutes. Its first passes at the full level take out at least a share of every error.
   const double least_rate = servo.QuickPasses > 0 ? kLeastSettlingRate : kLeastRate;
   if (servo.QuickPasses > 0) --servo.QuickPasses;
+  // In the coarser ranges a block is judged by what the present drive will give, by the long
+  // average of its response (`AverageResponse`). Judged on the short average of the control level,
+  // a block of a few lines followed its scatter: seconds in which it read 2 or 3 dB low lifted its
+  // drive 3 or 4 dB, the passes that the input had not yet answered added to it, and a low third
+  // octave stood 3 dB over its profile. Judged by the prediction, a pass need not wait for the
+  // input to answer the last, so a block over its demand comes down faster: a lower drive cannot
+  // overtest, and a block that a step landed high would otherwise stand over for seconds.
   // A pass shows in the input only cycles later, while the response that holds a rise back is one
   // measurement of a few lines, which at the low edge of the band scatters by some dB in the
-  // coarser ranges. There the passes lifted a block far under its demand several times over on one
-  // such measurement, and a low third octave of three to five lines stood 4 dB over at the arrival.
-  // So a block far under its demand comes up somewhat short of it, as in a step, and the passes
-  // that have heard it do the rest. The fine range takes the response over some thirty lines.
-  Equalise(
-      servo, drive, plan, level,
-      [&](int, double error) {
-        auto [rate, factor] = CorrectionAt(
-            pace * std::clamp(kRatePerNeper * std::abs(error), least_rate, kMostRate), error);
-        if (plan.Fine()) factor = std::clamp(factor, 1 / most_fine_step, most_fine_step);
-        return Correction{rate, too_loud && factor > 1 ? 1 : factor * level_factor};
-      },
-      plan.Fine() ? 0 : kFarBelowDemand);
+  // coarser ranges. So there a block far under its demand comes up somewhat short of it, as in a
+  // step, and the passes that have heard it do the rest. The fine range takes the response over
+  // some thirty lines, and its passes go by the control level's average as they did.
+  const double fall_per_neper =
+      plan.Fine() || servo.ResponseCnt == 0 ? kRatePerNeper : kFallRatePerNeper;
+  // What a block's error owes to the scatter of its average is no error of the drive: a pass acts
+  // only on the part beyond that, as a Kalman filter's gain falls with its measurement's variance.
+  const bool judged_by_response = !plan.Fine() && servo.ResponseCnt > 0;
+  const auto correct = [&](int line, double error) {
+    if (judged_by_response) {
+      const double scatter = ResponseScatter(servo, BlockAt(line, plan.Range()));
+      error = std::copysign(std::max(std::abs(error) - scatter, 0.0), error);
+    }
+    const double per_neper = error < 0 ? fall_per_neper : kRatePerNeper;
+    auto [rate, factor] =
+        CorrectionAt(pace * std::clamp(per_neper * std::abs(error), least_rate, kMostRate), error);
+    if (plan.Fine()) factor = std::clamp(factor, 1 / most_fine_step, most_fine_step);
+    return Correction{rate, too_loud && factor > 1 ? 1 : factor * level_factor};
+  };
+  if (plan.Fine()) return Equalise(servo, drive, plan, level, correct, 0, servo.CtlPsd);
+  // With no response gathered yet, as in the delay of a resume, the average of the control level
+  // is all there is to go by.
+  if (servo.ResponseCnt == 0) return Equalise(servo, drive, plan, level, correct, 0, servo.CtlPsd);
+  Equalise(servo, drive, plan, level, correct, kFarBelowDemand, PredictedLevels(servo, drive));
 }
 
 }  // namespace quorvel

@@ -80,6 +80,7 @@ class Cycle {
       : phase_(phase), servo_(servo), drive_(drive), plan_(plan), input_(input) {}
 
   PhaseStep Run() {
+    if (HearsTheResponse()) AverageResponse(servo_, drive_, plan_);
     switch (phase_) {
       case RandomPhase::kStopped: break;
       case RandomPhase::kNoiseTest: NoiseTest(); break;
@@ -447,6 +448,17 @@ class Cycle {
     return !input_.simulated && input_.next_drive > 0 && servo_.HeardDrive == 0;
   }
 
+  /// In the coarser ranges the full level's passes judge each block by the average response of
+  /// the shaker, which is gathered from the pretest's equalisation on: at the arrival it already
+  /// holds many measurements. A measurement that may have heard the last step of the level only in
+  /// part would take the response for lower than it is, and the volume's ramp of a resume for far
+  /// lower.
+  bool HearsTheResponse() const {
+    if (plan_.Fine() || !Heard() || HeardNoTable() || servo_.ResumeCnt > 0) return false;
+    return phase_ > RandomPhase::kPretest ||
+           (phase_ == RandomPhase::kPretest && servo_.ServoCnt >= kPretestEqualises);
+  }
+
   /// A cycle spent waiting for the last step to be heard: it counts towards no limit but its own.
   void Wait() {
     if (++servo_.UnheardCnt > kMostUnheardCycles) return Fail(ServoFault::kNeverHeard);
@@ -539,6 +551,7 @@ void PrepareForStart(ServoState& servo) {
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
   servo.UnheardCnt = servo.AtLevelCnt = servo.AtLevelMeasured = servo.QuickPasses = 0;
+  servo.ResponseCnt = 0;
   servo.ServoHold = servo.HoldArmed = servo.DynRngSeen = servo.LimitsOff = false;
   // Left on by the last test, force limiting would drive this one's pretest up to the limit.
   servo.ForceLimOn = servo.ForceAlt = false;
@@ -548,7 +561,7 @@ RandomPhase PrepareForResume(ServoState& servo, RandomPhase stopped_in) {
   servo.ResumeCnt = kResumeBegins;
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
-  servo.UnheardCnt = servo.AtLevelCnt = servo.AtLevelMeasured = 0;
+  servo.UnheardCnt = servo.AtLevelCnt = servo.AtLevelMeasured = servo.ResponseCnt = 0;
   if (stopped_in < RandomPhase::kRampToFullTest) return stopped_in;
   servo.ServoCnt = kFullLevelEqualises;
   servo.FullEntered = true;

@@ -70,6 +70,11 @@ struct ServoState {
   double RawGrms = 0;         ///< Of the latest measurement alone.
   double RawGrmsAvg = 0;
   double NoiseGrms = 0;  ///< What the input noise test found.
+  /// At the full level, in the coarser ranges: each line's g²/Hz per squared count of the table
+  /// heard, averaged over the measurements since the arrival. The shaker's response does not move
+  /// with the drive, so this average need not go stale while the passes change the drive.
+  LineSpectrum Response{};
+  int ResponseCnt = 0;  ///< Measurements in `Response`.
 
   // The demand.
   double LevelFactor = 1;  ///< The pretest level, as an amplitude ratio to the reference.

@@ -388,7 +388,8 @@ class RampUp : public testing::TestWithParam<spectra::RampCase> {};
 
 TEST_P(RampUp, NeverGoesOverTheTestAndArrivesInTime) {
   const spectra::RampCase& c = GetParam();
-  ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}});
+  ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}},
+                 c.draw);
   loop.program.parameters.pretest_level = c.pretest_db;
   const rig::Recording recording = loop.Record(spectra::PatienceOf(c) + 40);
   ASSERT_TRUE(loop.full_test_at) << loop.seconds_run;
