@@ -141,6 +141,33 @@ double ResponseScatter(const ServoState& servo, const Block& block) {
   return 1 / std::sqrt(measurements * block.width);
 }
 
+/// A shaker whose gain changes, as when its amplifier is turned or its field warms, changes every
+/// line of its response alike, and a long average would follow that over some forty measurements
+/// while the table stood over or under its level. The whole band heard in one measurement is a
+/// sum over hundreds of lines, which scatters far less than any block: one that departs from what
+/// the average says by more than that sum's scatter is a change of the shaker, and the whole
+/// average takes it at once. A change of shape alone, as a resonance that moves, still comes in
+/// with each block's own share.
+void FollowAChangeOfGain(ServoState& servo, ConstLines heard) {
+  constexpr double kDepartureSigmas = 4;
+  double measured = 0, expected = 0, squares = 0;
+  for (int line = servo.FirstLine; line <= kLastLine; ++line) {
+    const double magnitude = heard[line];
+    if (magnitude <= 0 || servo.Response[line] <= 0) continue;
+    const double level = servo.Response[line] * magnitude * magnitude;
+    measured += servo.CtlRawLine[line];
+    expected += level;
+    squares += level * level;
+  }
+  if (measured <= 0 || expected <= 0) return;
+  // One measurement of a line scatters by its own level, so the sum by the root of their squares.
+  const double scatter = std::sqrt(squares) / expected;
+  const double departure = std::log(measured / expected);
+  if (std::abs(departure) <= kDepartureSigmas * scatter) return;
+  const auto factor = static_cast<float>(measured / expected);
+  for (float& response : Used(servo.Response)) response *= factor;
+}
+
 /// Each line's control level, in g²/Hz, that `drive` will give by `Response`.
 LineSpectrum PredictedLevels(const ServoState& servo, ConstLines drive) {
   constexpr double kLeastLevel = 1e-8;
@@ -151,6 +178,18 @@ LineSpectrum PredictedLevels(const ServoState& servo, ConstLines drive) {
         static_cast<float>(std::max(servo.Response[line] * magnitude * magnitude, kLeastLevel));
   }
   return levels;
+}
+
+/// The natural log of the band's demand over what `levels` give, in power.
+double WholeError(const ServoState& servo, ConstLines levels, const TestPlan& plan, double level) {
+  const LineSpectrum& reference = plan.reference.lines;
+  double demand = 0, given = 0;
+  for (int line = servo.FirstLine; line <= kLastLine; ++line) {
+    if (!InBand(reference[line])) continue;
+    demand += reference[line] * level;
+    given += levels[line];
+  }
+  return demand > 0 && given > 0 ? std::log(demand / given) : 0;
 }
 
 /// The factor on the drive's power that steers the overall level, taking `gain` of its shortfall.
@@ -200,15 +239,20 @@ double PredictedGrms(const ServoState& servo, ConstLines drive, const TestPlan& 
 
 double NeededDriveRms(const ServoState& servo, ConstLines drive, const TestPlan& plan) {
   const LineSpectrum& reference = plan.reference.lines;
-  const ConstLines heard = HeardOr(servo, drive);
+  // In the coarser ranges by what the present drive will give, once the response is averaged: the
+  // passes that judge by it leave the control level's average to go stale.
+  const bool by_response = !plan.Fine() && servo.ResponseCnt > 0;
+  const LineSpectrum predicted = by_response ? PredictedLevels(servo, drive) : LineSpectrum{};
+  const ConstLines levels = by_response ? ConstLines(predicted) : ConstLines(servo.CtlPsd);
+  const ConstLines from = by_response ? drive : HeardOr(servo, drive);
   LineSpectrum needed{};
   for (int line = servo.FirstLine; line <= kLastLine;) {
     const Block block = BlockAt(line, plan.Range());
-    const double level = block.Mean(servo.CtlPsd);
+    const double level = block.Mean(levels);
     const double gain =
         level > 0 ? std::sqrt(block.Mean(reference) * FullLevelOf(servo) / level) : 1;
     for (; line <= block.Last(); ++line) {
-      needed[line] = InBand(reference[line]) ? static_cast<float>(heard[line] * gain) : 0;
+      needed[line] = InBand(reference[line]) ? static_cast<float>(from[line] * gain) : 0;
     }
   }
   return DriveRms(needed);
@@ -216,6 +260,7 @@ double NeededDriveRms(const ServoState& servo, ConstLines drive, const TestPlan&
 
 void AverageResponse(ServoState& servo, ConstLines drive, const TestPlan& plan) {
   const ConstLines heard = HeardOr(servo, drive);
+  if (servo.ResponseCnt > 0) FollowAChangeOfGain(servo, heard);
   const int count = ++servo.ResponseCnt;
   for (int line = servo.FirstLine; line <= kLastLine;) {
     const Block block = BlockAt(line, plan.Range());
@@ -320,11 +365,20 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
       plan.Fine() || servo.ResponseCnt == 0 ? kRatePerNeper : kFallRatePerNeper;
   // What a block's error owes to the scatter of its average is no error of the drive: a pass acts
   // only on the part beyond that, as a Kalman filter's gain falls with its measurement's variance.
+  // What the whole band is short of or over its demand is no scatter, though: judged over hundreds
+  // of lines, it is known far better than any block, and each block takes it whole. Else a table
+  // that arrives short would climb its last dB on the level alone, and claim its full test still
+  // on the way up.
   const bool judged_by_response = !plan.Fine() && servo.ResponseCnt > 0;
+  const LineSpectrum predicted_levels =
+      judged_by_response ? PredictedLevels(servo, drive) : LineSpectrum{};
+  const double whole_error =
+      judged_by_response ? WholeError(servo, predicted_levels, plan, level) : 0;
   const auto correct = [&](int line, double error) {
     if (judged_by_response) {
       const double scatter = ResponseScatter(servo, BlockAt(line, plan.Range()));
-      error = std::copysign(std::max(std::abs(error) - scatter, 0.0), error);
+      const double own = error - whole_error;
+      error = whole_error + std::copysign(std::max(std::abs(own) - scatter, 0.0), own);
     }
     const double per_neper = error < 0 ? fall_per_neper : kRatePerNeper;
     auto [rate, factor] =
@@ -336,7 +390,7 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   // With no response gathered yet, as in the delay of a resume, the average of the control level
   // is all there is to go by.
   if (servo.ResponseCnt == 0) return Equalise(servo, drive, plan, level, correct, 0, servo.CtlPsd);
-  Equalise(servo, drive, plan, level, correct, kFarBelowDemand, PredictedLevels(servo, drive));
+  Equalise(servo, drive, plan, level, correct, kFarBelowDemand, predicted_levels);
 }
 
 }  // namespace quorvel

@@ -339,7 +339,9 @@ class Cycle {
     if (plan_.program.random_force.on) ChooseForceOrAcceleration(servo_, input_.force, plan_);
     CountAtLevel();
     EqualiseFullLevel(servo_, drive_, plan_);
-    if (servo_.OutRms > kMostDriveRms) return Fail(ServoFault::kLowAmplifierGain);
+    if (servo_.OutRms > kMostDriveRms || NeedsTooMuchDrive()) {
+      return Fail(ServoFault::kLowAmplifierGain);
+    }
     step_.full_level_pass = true;
     // Within its tolerance the spectrum may still be on its way up: a drive that the amplifier
     // cannot give is found by the passes to come, and the full test is not claimed before. Nor is
@@ -375,6 +377,18 @@ class Cycle {
     const double power = std::pow(servo_.RawGrms / demand, 2);
     const int averaged = std::min(++servo_.AtLevelMeasured, SteadyCycles());
     servo_.AtLevelPower = std::lerp(servo_.AtLevelPower, power, 1.0 / averaged);
+  }
+
+  /// In the coarser ranges the passes leave alone what the scatter of the shaker's averaged
+  /// response explains, and may hold a drive just under the top while the blocks that cost the most
+  /// stand a little under their demand: climbing over the top no longer tells that the amplifier
+  /// cannot give the test. The response tells it as surely, once the drive that it says the test
+  /// needs has stood over the top for as long as the level takes to be judged steady.
+  bool NeedsTooMuchDrive() {
+    if (plan_.Fine() || servo_.ResponseCnt == 0) return false;
+    const bool over = NeededDriveRms(servo_, drive_, plan_) > kMostDriveRms;
+    servo_.OverTopCnt = over ? servo_.OverTopCnt + 1 : 0;
+    return servo_.OverTopCnt > SteadyCycles();
   }
 
   bool KeptTheLevel() const {
@@ -551,7 +565,7 @@ void PrepareForStart(ServoState& servo) {
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
   servo.UnheardCnt = servo.AtLevelCnt = servo.AtLevelMeasured = servo.QuickPasses = 0;
-  servo.ResponseCnt = 0;
+  servo.ResponseCnt = servo.OverTopCnt = 0;
   servo.ServoHold = servo.HoldArmed = servo.DynRngSeen = servo.LimitsOff = false;
   // Left on by the last test, force limiting would drive this one's pretest up to the limit.
   servo.ForceLimOn = servo.ForceAlt = false;
@@ -562,6 +576,7 @@ RandomPhase PrepareForResume(ServoState& servo, RandomPhase stopped_in) {
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
   servo.UnheardCnt = servo.AtLevelCnt = servo.AtLevelMeasured = servo.ResponseCnt = 0;
+  servo.OverTopCnt = 0;
   if (stopped_in < RandomPhase::kRampToFullTest) return stopped_in;
   servo.ServoCnt = kFullLevelEqualises;
   servo.FullEntered = true;

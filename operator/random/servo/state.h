@@ -75,6 +75,8 @@ struct ServoState {
   /// with the drive, so this average need not go stale while the passes change the drive.
   LineSpectrum Response{};
   int ResponseCnt = 0;  ///< Measurements in `Response`.
+  /// Passes in a row at the full level whose drive, by `Response`, would need more than there is.
+  int OverTopCnt = 0;
 
   // The demand.
   double LevelFactor = 1;  ///< The pretest level, as an amplitude ratio to the reference.

@@ -384,6 +384,43 @@ TEST(ModelLoop, LiftsTheLowestLinesToTheFullLevelWithoutOvershoot) {
   EXPECT_LT(overtest.band_db, 3) << overtest;
 }
 
+// In the coarser ranges a low third octave is three to five lines, and one measurement of them
+// scatters by some dB. Under these draws of the drive the passes followed that scatter: seconds in
+// which the band read low lifted its drive, and the seconds after stood 3.8 and 4.1 dB over.
+TEST(ModelLoop, KeepsANarrowLowBandOffItsOwnScatter) {
+  const struct {
+    spectra::RampCase ramp;
+    int draw;
+  } cases[] = {{{Resolution::k2Hz, -6, "two modes"}, 128},
+               {{Resolution::k10Hz, -9, "two modes"}, 572}};
+  for (const auto& [c, draw] : cases) {
+    SCOPED_TRACE(testing::PrintToString(c));
+    ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}},
+                   draw);
+    loop.program.parameters.pretest_level = c.pretest_db;
+    const rig::Recording recording = loop.Record(spectra::PatienceOf(c) + 40);
+    ASSERT_TRUE(loop.full_test_at);
+    const spectra::Overtest overtest =
+        spectra::RampOvertestOf(recording.g[0], c, loop.full_ramp_at.value_or(0));
+    EXPECT_LT(overtest.band_db, 3) << overtest;
+  }
+}
+
+// The passes judge each block by a long average of the shaker's response. A change of the shaker's
+// own gain is no scatter, and the table comes back to its level as soon as it did when the passes
+// judged by the latest measurements.
+TEST(ModelLoop, FollowsAStepInTheShakersGainAtTheFullLevel) {
+  constexpr double kStepDb = 3, kWithinDb = 0.5;
+  constexpr double kSeconds = 8, kSpanSeconds = 2;
+  ModelLoop loop(ProgramOf(kStandard, Resolution::k2Hz), {});
+  ASSERT_TRUE(loop.RunToFullTest(75));
+  loop.Record(kSettlingSeconds);
+  loop.shaker.drive_counts_per_g /= AmplitudeRatio(kStepDb);
+  loop.Record(kSeconds);
+  EXPECT_NEAR(Decibels(Rms(loop.Record(kSpanSeconds).g[0]) / kStandardGrms), 0, kWithinDb);
+  EXPECT_EQ(loop.fault, std::nullopt);
+}
+
 class RampUp : public testing::TestWithParam<spectra::RampCase> {};
 
 TEST_P(RampUp, NeverGoesOverTheTestAndArrivesInTime) {
