@@ -22,6 +22,8 @@ constexpr double kLeastSettlingRate = 0.1;
 struct Correction {
   double rate = 0;
   double factor = 1;  ///< On the drive.
+  /// The least rate that the block's average of the control level is kept short for.
+  double stale = 0;
 };
 
 /// How far above its demand a rising line may be expected to come out, as a ratio of power.
@@ -119,7 +121,7 @@ void Equalise(ServoState& servo, Lines drive, const TestPlan& plan, double level
     const bool outside = IsOutside(block.Last(), demand, servo, plan, tolerance);
     for (; line <= block.Last(); ++line) {
       drive[line] = InBand(reference[line]) ? magnitude : kSilentLine;
-      servo.LineWt[line] = AverageWeight(correction.rate);
+      servo.LineWt[line] = AverageWeight(std::max(correction.rate, correction.stale));
       if (outside) servo.OutTolPct += plan.ShareOfBand(line, tolerance.logarithmic);
     }
   }
@@ -178,6 +180,21 @@ LineSpectrum PredictedLevels(const ServoState& servo, ConstLines drive) {
         static_cast<float>(std::max(servo.Response[line] * magnitude * magnitude, kLeastLevel));
   }
   return levels;
+}
+
+/// The passes that judge a block by its averaged response no longer keep its average of the control
+/// level short while the drive moves, and that average, which the tolerance, the needed drive and
+/// the graphs read, would hold a level long left behind: after a resume that comes back under the
+/// level, lines it still read 6 dB low kept the full test from being claimed. Where it stands from
+/// what the present drive gives by more than the response's scatter, it is kept as short as a pass
+/// on that error would keep it.
+double StaleRate(const ServoState& servo, ConstLines predicted, int line, const TestPlan& plan) {
+  const Block block = BlockAt(line, plan.Range());
+  const double averaged = block.Mean(servo.CtlPsd);
+  if (averaged <= 0) return 0;
+  const double beyond =
+      std::abs(std::log(block.Mean(predicted) / averaged)) - ResponseScatter(servo, block);
+  return beyond > 0 ? LimitRate(kRatePerNeper * beyond) : 0;
 }
 
 /// The natural log of the band's demand over what `levels` give, in power.
@@ -304,7 +321,7 @@ void EqualisePretest(ServoState& servo, Lines drive, const TestPlan& plan, doubl
   const LineGrid grid = plan.Grid();
   const auto correct = [&](int line, double error) {
     const double frequency = grid.Frequency(line);
-    auto [rate, factor] =
+    auto [rate, factor, stale] =
         CorrectionAt(LimitRate(kRatePerNeper * std::pow(std::abs(error), kRateExponent)), error);
     if (plan.Fine() && frequency < kGentleBelowHz) {
       factor = std::clamp(factor, kLeastGentleStep, kMostGentleStep);
@@ -381,10 +398,11 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
       error = whole_error + std::copysign(std::max(std::abs(own) - scatter, 0.0), own);
     }
     const double per_neper = error < 0 ? fall_per_neper : kRatePerNeper;
-    auto [rate, factor] =
+    auto [rate, factor, stale] =
         CorrectionAt(pace * std::clamp(per_neper * std::abs(error), least_rate, kMostRate), error);
     if (plan.Fine()) factor = std::clamp(factor, 1 / most_fine_step, most_fine_step);
-    return Correction{rate, too_loud && factor > 1 ? 1 : factor * level_factor};
+    return Correction{rate, too_loud && factor > 1 ? 1 : factor * level_factor,
+                      judged_by_response ? StaleRate(servo, predicted_levels, line, plan) : 0};
   };
   if (plan.Fine()) return Equalise(servo, drive, plan, level, correct, 0, servo.CtlPsd);
   // With no response gathered yet, as in the delay of a resume, the average of the control level
