@@ -11,7 +11,6 @@ namespace {
 
 // A rate is the share of a line's error, in dB, that one pass takes out.
 constexpr double kRatePerNeper = 0.1;
-constexpr double kFallRatePerNeper = 0.3;
 constexpr double kLeastRate = 0.002;
 constexpr double kMostRate = 0.6;
 /// Over the first passes at the full level: a tenth of a line's error at each, on an average of
@@ -371,17 +370,17 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   // a block of a few lines followed its scatter: seconds in which it read 2 or 3 dB low lifted its
   // drive 3 or 4 dB, the passes that the input had not yet answered added to it, and a low third
   // octave stood 3 dB over its profile. Judged by the prediction, a pass need not wait for the
-  // input to answer the last, so a block over its demand comes down faster: a lower drive cannot
-  // overtest, and a block that a step landed high would otherwise stand over for seconds.
+  // input to answer the last.
   // A pass shows in the input only cycles later, while the response that holds a rise back is one
   // measurement of a few lines, which at the low edge of the band scatters by some dB in the
   // coarser ranges. So there a block far under its demand comes up somewhat short of it, as in a
   // step, and the passes that have heard it do the rest. The fine range takes the response over
   // some thirty lines, and its passes go by the control level's average as they did.
-  const double fall_per_neper =
-      plan.Fine() || servo.ResponseCnt == 0 ? kRatePerNeper : kFallRatePerNeper;
   // What a block's error owes to the scatter of its average is no error of the drive: a pass acts
   // only on the part beyond that, as a Kalman filter's gain falls with its measurement's variance.
+  // Blocks over and under their demand move at the same rate: were those over to come down faster,
+  // the blocks that read over by scatter alone would outpace those that read under, and hold the
+  // table some tenths of a dB under its level, as after a resume that comes back under it.
   // What the whole band is short of or over its demand is no scatter, though: judged over hundreds
   // of lines, it is known far better than any block, and each block takes it whole. Else a table
   // that arrives short would climb its last dB on the level alone, and claim its full test still
@@ -397,9 +396,8 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
       const double own = error - whole_error;
       error = whole_error + std::copysign(std::max(std::abs(own) - scatter, 0.0), own);
     }
-    const double per_neper = error < 0 ? fall_per_neper : kRatePerNeper;
-    auto [rate, factor, stale] =
-        CorrectionAt(pace * std::clamp(per_neper * std::abs(error), least_rate, kMostRate), error);
+    auto [rate, factor, stale] = CorrectionAt(
+        pace * std::clamp(kRatePerNeper * std::abs(error), least_rate, kMostRate), error);
     if (plan.Fine()) factor = std::clamp(factor, 1 / most_fine_step, most_fine_step);
     return Correction{rate, too_loud && factor > 1 ? 1 : factor * level_factor,
                       judged_by_response ? StaleRate(servo, predicted_levels, line, plan) : 0};

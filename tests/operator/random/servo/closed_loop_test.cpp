@@ -411,7 +411,7 @@ TEST(ModelLoop, KeepsANarrowLowBandOffItsOwnScatter) {
 // judged by the latest measurements.
 TEST(ModelLoop, FollowsAStepInTheShakersGainAtTheFullLevel) {
   constexpr double kStepDb = 3, kWithinDb = 0.5;
-  constexpr double kSeconds = 8, kSpanSeconds = 2;
+  constexpr double kSeconds = 10, kSpanSeconds = 2;
   ModelLoop loop(ProgramOf(kStandard, Resolution::k2Hz), {});
   ASSERT_TRUE(loop.RunToFullTest(75));
   loop.Record(kSettlingSeconds);
