@@ -385,7 +385,9 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   // of lines, it is known far better than any block, and each block takes it whole. Else a table
   // that arrives short would climb its last dB on the level alone, and claim its full test still
   // on the way up.
-  const bool judged_by_response = !plan.Fine() && servo.ResponseCnt > 0;
+  // A resume comes back at the level it left, often under the full level, with the response to
+  // gather afresh: until the full test is claimed again its passes go by the control level.
+  const bool judged_by_response = !plan.Fine() && servo.ResponseCnt > 0 && !servo.ResumedAtLevel;
   const LineSpectrum predicted_levels =
       judged_by_response ? PredictedLevels(servo, drive) : LineSpectrum{};
   const double whole_error =
@@ -405,7 +407,7 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   if (plan.Fine()) return Equalise(servo, drive, plan, level, correct, 0, servo.CtlPsd);
   // With no response gathered yet, as in the delay of a resume, the average of the control level
   // is all there is to go by.
-  if (servo.ResponseCnt == 0) return Equalise(servo, drive, plan, level, correct, 0, servo.CtlPsd);
+  if (!judged_by_response) return Equalise(servo, drive, plan, level, correct, 0, servo.CtlPsd);
   Equalise(servo, drive, plan, level, correct, kFarBelowDemand, predicted_levels);
 }
 

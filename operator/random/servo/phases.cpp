@@ -349,6 +349,7 @@ class Cycle {
     if (phase_ != RandomPhase::kFullTest && servo_.OutTolPct < ToleranceOf(plan_).percent &&
         NeededDriveRms(servo_, drive_, plan_) <= kMostDriveRms && KeptTheLevel()) {
       phase_ = RandomPhase::kFullTest;
+      servo_.ResumedAtLevel = false;
       Announce(Stage::kFullTest);
     }
   }
@@ -566,6 +567,7 @@ void PrepareForStart(ServoState& servo) {
   servo.StepDrive = servo.HeardDrive = 0;
   servo.UnheardCnt = servo.AtLevelCnt = servo.AtLevelMeasured = servo.QuickPasses = 0;
   servo.ResponseCnt = servo.OverTopCnt = 0;
+  servo.ResumedAtLevel = false;
   servo.ServoHold = servo.HoldArmed = servo.DynRngSeen = servo.LimitsOff = false;
   // Left on by the last test, force limiting would drive this one's pretest up to the limit.
   servo.ForceLimOn = servo.ForceAlt = false;
@@ -581,6 +583,7 @@ RandomPhase PrepareForResume(ServoState& servo, RandomPhase stopped_in) {
   servo.ServoCnt = kFullLevelEqualises;
   servo.FullEntered = true;
   servo.LineWtReset = true;
+  servo.ResumedAtLevel = true;
   return RandomPhase::kRampToFullTest;
 }
 

@@ -77,6 +77,8 @@ struct ServoState {
   int ResponseCnt = 0;  ///< Measurements in `Response`.
   /// Passes in a row at the full level whose drive, by `Response`, would need more than there is.
   int OverTopCnt = 0;
+  /// Resumed at the full level, and not yet claimed the full test again.
+  bool ResumedAtLevel = false;
 
   // The demand.
   double LevelFactor = 1;  ///< The pretest level, as an amplitude ratio to the reference.
