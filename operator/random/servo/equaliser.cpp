@@ -138,35 +138,148 @@ double LeastResponseShare(const Block& block) {
 /// 1 / sqrt(nk). An average that keeps a share s of each new one holds (2 - s) / s of them.
 double ResponseScatter(const ServoState& servo, const Block& block) {
   const double share = LeastResponseShare(block);
-  const double measurements = std::min<double>(servo.ResponseCnt, (2 - share) / share);
+  const double measurements =
+      std::clamp<double>(servo.ResponseBlockCnt[block.first], 1, (2 - share) / share);
   return 1 / std::sqrt(measurements * block.width);
 }
+
+/// Where one measurement of `lines` lines, as a ratio to their mean, stands `sigmas` standard
+/// deviations from it: the mean of n lines of two degrees of freedom each, by Wilson and
+/// Hilferty's cube root of chi-square, which a single line's skew leaves close enough.
+double MeasurementQuantile(int lines, double sigmas) {
+  const double ninth = 1 / (9.0 * lines);
+  return std::pow(std::max(1 - ninth + sigmas * std::sqrt(ninth), 0.0), 3);
+}
+
+/// +1 or −1 where a measured response of `lines` lines, `ratio` times its average, stands over or
+/// under where a measurement stands `sigmas` standard deviations out, the average's own `scatter`
+/// allowed for; else 0.
+int StandsOff(double ratio, int lines, double scatter, double sigmas) {
+  const double widening = std::exp(sigmas * scatter);
+  if (ratio > MeasurementQuantile(lines, sigmas) * widening) return 1;
+  if (ratio < MeasurementQuantile(lines, -sigmas) / widening) return -1;
+  return 0;
+}
+
+/// The quarters of the band's lines, by count, each judged apart from the others below.
+constexpr int kBandParts = 4;
 
 /// A shaker whose gain changes, as when its amplifier is turned or its field warms, changes every
 /// line of its response alike, and a long average would follow that over some forty measurements
 /// while the table stood over or under its level. The whole band heard in one measurement is a
-/// sum over hundreds of lines, which scatters far less than any block: one that departs from what
-/// the average says by more than that sum's scatter is a change of the shaker, and the whole
-/// average takes it at once. A change of shape alone, as a resonance that moves, still comes in
-/// with each block's own share.
-void FollowAChangeOfGain(ServoState& servo, ConstLines heard) {
+/// sum over hundreds of lines, which scatters far less than any block: where every quarter of the
+/// band departs from what the average says by more than that sum's scatter, and all by as much,
+/// that is a change of the shaker, and the whole average takes it at once. A change in part of the
+/// band, as a resonance that moves, a mode of the fixture, or a sensor come loose onto a spring
+/// that reads many dB over at its resonance and under above it, is no change of gain: scaling all
+/// to it would have cut the drive where the table was right and hidden the part that went wrong.
+/// Each block follows that on its own (`TakeIntoResponse`).
+void FollowAChangeOfGain(ServoState& servo, ConstLines heard, const TestPlan& plan) {
   constexpr double kDepartureSigmas = 4;
-  double measured = 0, expected = 0, squares = 0;
+  struct Sum {
+    double measured = 0, expected = 0, squares = 0;
+    double Departure() const { return std::log(measured / expected); }
+    // One measurement of a line scatters by its own level, so a sum by the root of their squares.
+    double Scatter() const { return std::sqrt(squares) / expected; }
+  };
+  const LineSpectrum& reference = plan.reference.lines;
+  int used = 0;
   for (int line = servo.FirstLine; line <= kLastLine; ++line) {
-    const double magnitude = heard[line];
-    if (magnitude <= 0 || servo.Response[line] <= 0) continue;
-    const double level = servo.Response[line] * magnitude * magnitude;
-    measured += servo.CtlRawLine[line];
-    expected += level;
-    squares += level * level;
+    if (InBand(reference[line]) && heard[line] > 0 && servo.Response[line] > 0) ++used;
   }
-  if (measured <= 0 || expected <= 0) return;
-  // One measurement of a line scatters by its own level, so the sum by the root of their squares.
-  const double scatter = std::sqrt(squares) / expected;
-  const double departure = std::log(measured / expected);
-  if (std::abs(departure) <= kDepartureSigmas * scatter) return;
-  const auto factor = static_cast<float>(measured / expected);
+  if (used < kBandParts) return;
+  std::array<Sum, kBandParts> parts{};
+  Sum whole;
+  for (int line = servo.FirstLine, counted = 0; line <= kLastLine; ++line) {
+    const double magnitude = heard[line];
+    if (!InBand(reference[line]) || magnitude <= 0 || servo.Response[line] <= 0) continue;
+    const double level = servo.Response[line] * magnitude * magnitude;
+    for (Sum* sum : {&parts[counted++ * kBandParts / used], &whole}) {
+      sum->measured += servo.CtlRawLine[line];
+      sum->expected += level;
+      sum->squares += level * level;
+    }
+  }
+  if (whole.measured <= 0 || whole.expected <= 0) return;
+  const double departure = whole.Departure();
+  if (std::abs(departure) <= kDepartureSigmas * whole.Scatter()) return;
+  for (const Sum& part : parts) {
+    if (part.measured <= 0 || part.expected <= 0) return;
+    const double scatter = part.Scatter();
+    const bool departs = std::abs(part.Departure()) > kDepartureSigmas * scatter;
+    const bool alike = std::abs(part.Departure() - departure) <= kDepartureSigmas * scatter;
+    if (!departs || !alike) return;
+  }
+  const auto factor = static_cast<float>(whole.measured / whole.expected);
   for (float& response : Used(servo.Response)) response *= factor;
+  servo.StandOffCnt.fill(0);
+  servo.FarStandOffCnt.fill(0);
+}
+
+/// The response heard in the latest measurement, and its average, summed over the lines around a
+/// block, as `ResponseAround` takes it: a change in part of the band, as a mode that appears,
+/// moves the lines of its flanks by a few dB alike, which one block of a line or three cannot tell
+/// from its scatter in as few measurements.
+struct Around {
+  double measured = 0;
+  double averaged = 0;
+  int lines = 0;
+};
+
+/// Takes the latest measurement into one block's `Response`. Where the lines around it stand off
+/// their average to the same side on several measurements in a row, more than the scatter of both
+/// explains, the block's response has changed, as under a mode of the fixture that appears or a
+/// sensor that comes loose: the block's average begins afresh from those measurements, or it would
+/// follow over some forty of them while the table stood many dB off its demand there.
+void TakeIntoResponse(ServoState& servo, ConstLines heard, const Block& block,
+                      const Around& around) {
+  // Three in a row beyond where one measurement in forty stands to that side, or six beyond one in
+  // six: lines of unchanged response stand off so once in some sixty thousand measurements, and
+  // lines whose response has changed by 3 dB within a few.
+  constexpr double kFarSigmas = 1.96, kNearSigmas = 1;
+  constexpr int kFarInARow = 3, kNearInARow = 6;
+  // Until then a block that began afresh is judged by its control level, as before the response
+  // was averaged. Under a sensor come loose onto a spring the lines above its resonance are heard
+  // through the leakage of those many dB over them, and a response averaged over drives that have
+  // moved far since left the drive to creep towards what the test needs for half a minute, where
+  // the control level brings it there in seconds, and the amplifier that cannot give it is named.
+  constexpr int kSettledMeasurements = 40;
+  const double measured = around.measured, averaged = around.averaged;
+  const int lines = around.lines;
+  if (lines == 0) return;
+  int& count = servo.ResponseBlockCnt[block.first];
+  int& near = servo.StandOffCnt[block.first];
+  int& far = servo.FarStandOffCnt[block.first];
+  const bool judged = count > 0 && averaged > 0;
+  const double scatter = ResponseScatter(servo, block);
+  const auto extend = [&](int& run, double sigmas) {
+    const int side = judged ? StandsOff(measured / averaged, lines, scatter, sigmas) : 0;
+    if (side == 0 || (run > 0) != (side > 0)) run = 0;
+    run += side;
+  };
+  extend(near, kNearSigmas);
+  extend(far, kFarSigmas);
+  // A far stand-off is a near one to the same side, so the near run holds the far one.
+  const int in_run = std::abs(near);
+  const bool afresh = in_run >= kNearInARow || std::abs(far) >= kFarInARow;
+  count = afresh ? in_run : count + 1;
+  if (afresh) near = far = 0;
+  bool& changed = servo.ResponseChanged[block.first];
+  changed = afresh || (changed && count < kSettledMeasurements);
+  const double share = std::max(1.0 / count, LeastResponseShare(block));
+  for (int line = block.first; line <= block.Last(); ++line) {
+    const double magnitude = heard[line];
+    if (magnitude <= 0) continue;
+    const double response = servo.CtlRawLine[line] / (magnitude * magnitude);
+    float& sum = servo.StandOffSum[line];
+    sum = static_cast<float>(in_run == 0 ? 0 : in_run == 1 ? response : sum + response);
+    if (afresh) {
+      servo.Response[line] = sum / static_cast<float>(in_run);
+      sum = 0;
+    } else {
+      servo.Response[line] = static_cast<float>(std::lerp(servo.Response[line], response, share));
+    }
+  }
 }
 
 /// Each line's control level, in g²/Hz, that `drive` will give by `Response`.
@@ -253,7 +366,7 @@ double PredictedGrms(const ServoState& servo, ConstLines drive, const TestPlan& 
   return std::sqrt(power * plan.Grid().spacing);
 }
 
-double NeededDriveRms(const ServoState& servo, ConstLines drive, const TestPlan& plan) {
+NeededDrive NeededDriveOf(const ServoState& servo, ConstLines drive, const TestPlan& plan) {
   const LineSpectrum& reference = plan.reference.lines;
   // In the coarser ranges by what the present drive will give, once the response is averaged: the
   // passes that judge by it leave the control level's average to go stale.
@@ -262,31 +375,68 @@ double NeededDriveRms(const ServoState& servo, ConstLines drive, const TestPlan&
   const ConstLines levels = by_response ? ConstLines(predicted) : ConstLines(servo.CtlPsd);
   const ConstLines from = by_response ? drive : HeardOr(servo, drive);
   LineSpectrum needed{};
+  double variance = 0;
   for (int line = servo.FirstLine; line <= kLastLine;) {
     const Block block = BlockAt(line, plan.Range());
     const double level = block.Mean(levels);
-    const double gain =
-        level > 0 ? std::sqrt(block.Mean(reference) * FullLevelOf(servo) / level) : 1;
+    // The power that a block needs goes as one over its predicted level, which by its scatter
+    // reads high more than low: a shaker that needed 96 % of the drive read as needing all of it.
+    const double scatter = by_response ? ResponseScatter(servo, block) : 0;
+    const double power =
+        level > 0 ? block.Mean(reference) * FullLevelOf(servo) / level / (1 + scatter * scatter)
+                  : 1;
+    const double gain = std::sqrt(power);
+    double block_power = 0;
     for (; line <= block.Last(); ++line) {
       needed[line] = InBand(reference[line]) ? static_cast<float>(from[line] * gain) : 0;
+      block_power += double{needed[line]} * needed[line];
     }
+    variance += std::pow(block_power * scatter, 2);
   }
-  return DriveRms(needed);
+  const double rms = DriveRms(needed);
+  double power = 0;
+  for (const float magnitude : needed) power += double{magnitude} * magnitude;
+  // The rms goes as the root of the power, so it scatters by half as much.
+  return {rms, power > 0 ? std::sqrt(variance) / power / 2 : 0};
+}
+
+double NeededDriveRms(const ServoState& servo, ConstLines drive, const TestPlan& plan) {
+  return NeededDriveOf(servo, drive, plan).rms;
 }
 
 void AverageResponse(ServoState& servo, ConstLines drive, const TestPlan& plan) {
+  constexpr double kReachHz = 8;
   const ConstLines heard = HeardOr(servo, drive);
-  if (servo.ResponseCnt > 0) FollowAChangeOfGain(servo, heard);
-  const int count = ++servo.ResponseCnt;
+  if (servo.ResponseCnt == 0) {
+    servo.ResponseBlockCnt.fill(0);
+    servo.StandOffCnt.fill(0);
+    servo.FarStandOffCnt.fill(0);
+    servo.ResponseChanged.fill(false);
+  } else {
+    FollowAChangeOfGain(servo, heard, plan);
+  }
+  ++servo.ResponseCnt;
+  // Running sums, `upto[line + 1]` of the lines before and at `line`, so that the lines around
+  // each block are a difference.
+  std::array<Around, kLastLine + 3> upto{};
+  for (int line = servo.FirstLine; line <= kLastLine; ++line) {
+    Around sum = upto[line];
+    if (const double magnitude = heard[line]; magnitude > 0) {
+      sum.measured += servo.CtlRawLine[line] / (magnitude * magnitude);
+      sum.averaged += servo.Response[line];
+      ++sum.lines;
+    }
+    upto[line + 1] = sum;
+  }
+  const int reach = std::max(1, static_cast<int>(std::lround(kReachHz / plan.line_spacing)));
   for (int line = servo.FirstLine; line <= kLastLine;) {
     const Block block = BlockAt(line, plan.Range());
-    const double share = std::max(1.0 / count, LeastResponseShare(block));
-    for (; line <= block.Last(); ++line) {
-      const double magnitude = heard[line];
-      if (magnitude <= 0) continue;
-      const double response = servo.CtlRawLine[line] / (magnitude * magnitude);
-      servo.Response[line] = static_cast<float>(std::lerp(servo.Response[line], response, share));
-    }
+    const Around& last = upto[std::min(kLastLine, block.Last() + reach) + 1];
+    const Around& before = upto[std::max(servo.FirstLine, block.first - reach)];
+    TakeIntoResponse(servo, heard, block,
+                     {last.measured - before.measured, last.averaged - before.averaged,
+                      last.lines - before.lines});
+    line = block.Last() + 1;
   }
 }
 
@@ -392,14 +542,26 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
       judged_by_response ? PredictedLevels(servo, drive) : LineSpectrum{};
   const double whole_error =
       judged_by_response ? WholeError(servo, predicted_levels, plan, level) : 0;
+  // A table over its demand as a whole is the harm itself, and the prediction, which does not lag
+  // as the measurements do, takes that excess out at once, as when the operator sets the level
+  // back 6 dB: at the pace that it takes a shortfall, judged on the control level's average whose
+  // lag keeps the error large for some passes, the table came down a dB a second where it had come
+  // down two. A table under its demand comes up at the pace of the rest.
+  constexpr double kOverRate = 0.3;
   const auto correct = [&](int line, double error) {
-    if (judged_by_response) {
+    double whole_rate = 0;
+    if (judged_by_response && !servo.ResponseChanged[line]) {
       const double scatter = ResponseScatter(servo, BlockAt(line, plan.Range()));
       const double own = error - whole_error;
       error = whole_error + std::copysign(std::max(std::abs(own) - scatter, 0.0), own);
+      if (whole_error < 0) whole_rate = kOverRate;
     }
     auto [rate, factor, stale] = CorrectionAt(
         pace * std::clamp(kRatePerNeper * std::abs(error), least_rate, kMostRate), error);
+    if (whole_rate > rate) {
+      factor = std::exp(((error - whole_error) * rate + whole_error * whole_rate) / 2);
+      rate = whole_rate;
+    }
     if (plan.Fine()) factor = std::clamp(factor, 1 / most_fine_step, most_fine_step);
     return Correction{rate, too_loud && factor > 1 ? 1 : factor * level_factor,
                       judged_by_response ? StaleRate(servo, predicted_levels, line, plan) : 0};
@@ -408,7 +570,15 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   // With no response gathered yet, as in the delay of a resume, the average of the control level
   // is all there is to go by.
   if (!judged_by_response) return Equalise(servo, drive, plan, level, correct, 0, servo.CtlPsd);
-  Equalise(servo, drive, plan, level, correct, kFarBelowDemand, predicted_levels);
+  // A block whose response has just changed, as under a sensor come loose, has too few
+  // measurements of it to go by, and goes by its control level's average, as it did before.
+  LineSpectrum judged = predicted_levels;
+  for (int line = servo.FirstLine; line <= kLastLine;) {
+    const Block block = BlockAt(line, plan.Range());
+    if (servo.ResponseChanged[line]) std::ranges::copy(block.Of(servo.CtlPsd), &judged[line]);
+    line = block.Last() + 1;
+  }
+  Equalise(servo, drive, plan, level, correct, kFarBelowDemand, judged);
 }
 
 }  // namespace quorvel

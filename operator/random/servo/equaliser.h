@@ -43,6 +43,14 @@ double PredictedGrms(const ServoState& servo, ConstLines drive, const TestPlan& 
 /// by the latest measurement of the table heard: where the passes are heading.
 double NeededDriveRms(const ServoState& servo, ConstLines drive, const TestPlan& plan);
 
+/// `NeededDriveRms` and its standard deviation, as a ratio to it, by the scatter of the averaged
+/// response that it was judged from.
+struct NeededDrive {
+  double rms = 0;
+  double scatter = 0;
+};
+NeededDrive NeededDriveOf(const ServoState& servo, ConstLines drive, const TestPlan& plan);
+
 /// Takes the latest measurement, of the table heard, into `Response`. One measurement of a line
 /// scatters by some 5 dB, and a block of n lines averaged over k of them by what 2nk degrees of
 /// freedom leave, so a block of few lines needs many. The response holds still while the drive

@@ -384,10 +384,14 @@ class Cycle {
   /// response explains, and may hold a drive just under the top while the blocks that cost the most
   /// stand a little under their demand: climbing over the top no longer tells that the amplifier
   /// cannot give the test. The response tells it as surely, once the drive that it says the test
-  /// needs has stood over the top for as long as the level takes to be judged steady.
+  /// needs has stood over the top, by more than that estimate's own scatter, for as long as the
+  /// level takes to be judged steady. Judged without that scatter, a healthy shaker that needed
+  /// 96 % of the drive was stopped as one without the gain, some after claiming their full test.
   bool NeedsTooMuchDrive() {
+    constexpr double kBeyondScatter = 3;
     if (plan_.Fine() || servo_.ResponseCnt == 0) return false;
-    const bool over = NeededDriveRms(servo_, drive_, plan_) > kMostDriveRms;
+    const NeededDrive needed = NeededDriveOf(servo_, drive_, plan_);
+    const bool over = needed.rms * std::exp(-kBeyondScatter * needed.scatter) > kMostDriveRms;
     servo_.OverTopCnt = over ? servo_.OverTopCnt + 1 : 0;
     return servo_.OverTopCnt > SteadyCycles();
   }

@@ -74,7 +74,16 @@ struct ServoState {
   /// heard, averaged over the measurements since the arrival. The shaker's response does not move
   /// with the drive, so this average need not go stale while the passes change the drive.
   LineSpectrum Response{};
-  int ResponseCnt = 0;  ///< Measurements in `Response`.
+  int ResponseCnt = 0;  ///< Measurements taken into `Response`, since the start or the resume.
+  /// At each block's first line: the measurements in that block's `Response` since it last began
+  /// afresh, and the latest ones in a row, signed, that stood off it to one side.
+  std::array<int, kLastLine + 2> ResponseBlockCnt{};
+  std::array<int, kLastLine + 2> StandOffCnt{};
+  std::array<int, kLastLine + 2> FarStandOffCnt{};  ///< The same, of those that stood far off.
+  LineSpectrum StandOffSum{};  ///< Each line's response summed over those that stood off.
+  /// At each block's first line: its response changed, and is not yet averaged over enough
+  /// measurements to judge the block by.
+  std::array<bool, kLastLine + 2> ResponseChanged{};
   /// Passes in a row at the full level whose drive, by `Response`, would need more than there is.
   int OverTopCnt = 0;
   /// Resumed at the full level, and not yet claimed the full test again.

@@ -421,6 +421,103 @@ TEST(ModelLoop, FollowsAStepInTheShakersGainAtTheFullLevel) {
   EXPECT_EQ(loop.fault, std::nullopt);
 }
 
+// At the full level the control sensor comes loose and rides a spring of 400 Hz: it reads many dB
+// over at the spring's resonance and ever less above it, the drive climbs after what it misses,
+// and the table goes over by more than 10 dB until the amplifier runs out. When the whole average
+// response was scaled to the spring's jump at 400 Hz as to a change of the shaker's gain, the drive
+// crept up for 50 to 110 s instead of some 15, with the table as far over.
+TEST(ModelLoop, StopsSoonAfterTheControlSensorComesLooseOntoASpring) {
+  constexpr double kStepSeconds = 0.25, kMostSeconds = 20, kMostSecondsFarOver = 10;
+  constexpr double kFarOverDb = 10;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k6Hz, Resolution::k10Hz}) {
+    SCOPED_TRACE(static_cast<int>(range));
+    ModelLoop loop(ProgramOf(kStandard, range), {});
+    ASSERT_TRUE(loop.RunToFullTest(75));
+    loop.Record(20);
+    loop.shaker.channels[0] = {.resonance_hz = 400};
+    loop.Retune();
+    double seconds = 0, far_over = 0;
+    while (!loop.fault && seconds < 2 * kMostSeconds) {
+      // Channel 2 stays on the table.
+      const rig::Recording recording = loop.Record(kStepSeconds);
+      if (Decibels(Rms(recording.g[1]) / kStandardGrms) > kFarOverDb) far_over += kStepSeconds;
+      seconds += kStepSeconds;
+    }
+    std::cout << "[ measured ] told after " << seconds << " s, the table over +" << kFarOverDb
+              << " dB for " << far_over << " s" << std::endl;
+    EXPECT_EQ(loop.fault, ServoFault::kLowAmplifierGain);
+    EXPECT_LT(seconds, kMostSeconds);
+    EXPECT_LT(far_over, kMostSecondsFarOver);
+  }
+}
+
+// A shaker that needs 96 % of the drive there is gives its test. Judged by the drive that the
+// averaged response says the test needs, which by that average's scatter read a few per cent high,
+// four of twelve such runs were stopped as "Low Amplifier Gain", some after their full test.
+TEST(ModelLoop, StopsNoShakerThatCanGiveItsTest) {
+  constexpr double kCountsPerG = 1660;
+  constexpr double kMostSecondsToFullTest = 40;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k6Hz, Resolution::k10Hz}) {
+    for (const int draw : {1, 2, 3, 4}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(range) << " draw " << draw);
+      ModelLoop loop(ProgramOf(kStandard, range), {.drive_counts_per_g = kCountsPerG}, draw);
+      loop.Record(kMostSecondsToFullTest + 20);
+      EXPECT_EQ(loop.fault, std::nullopt);
+      ASSERT_TRUE(loop.full_test_at);
+      EXPECT_LT(*loop.full_test_at, kMostSecondsToFullTest);
+    }
+  }
+}
+
+// At the full level the response changes in part of the band: a mode of the fixture appears at
+// 600 Hz, or a resonance moves from 400 to 340 Hz. The blocks there come back to their demand as
+// they did when judged by the control level alone; followed at the long average's own pace, their
+// third octave stood 4 to 5 dB over from the 10th to the 20th second.
+TEST(ModelLoop, FollowsAChangeInPartOfTheBand) {
+  constexpr double kMostBandDb = 3;
+  const struct {
+    const char* name;
+    rig::Channel before, after;
+  } changes[] = {
+      {"a mode appears", {}, {.resonance_hz = 600, .q = 4, .local_mode = true}},
+      {"a resonance moves", kResonance, {.resonance_hz = 340, .local_mode = true}},
+  };
+  for (const auto& [name, before, after] : changes) {
+    for (const Resolution range : {Resolution::k2Hz, Resolution::k10Hz}) {
+      SCOPED_TRACE(testing::Message() << name << " " << static_cast<int>(range));
+      ModelLoop loop(ProgramOf(kStandard, range), {.channels = {before}});
+      ASSERT_TRUE(loop.RunToFullTest(75));
+      loop.Record(30);
+      loop.shaker.channels[0] = after;
+      loop.Retune();
+      loop.Record(10);
+      const spectra::Overtest overtest = spectra::OvertestOf(loop.Record(10).g[0], kStandard);
+      std::cout << "[ measured ] " << name << ", 10 to 20 s after: " << overtest << std::endl;
+      EXPECT_LT(overtest.band_db, kMostBandDb) << overtest;
+      EXPECT_EQ(loop.fault, std::nullopt);
+    }
+  }
+}
+
+// The operator sets the level back 6 dB at the full level: the table is then over its demand as a
+// whole, which is the harm itself, and comes down within seconds. Taken at the pace of a shortfall,
+// by a prediction that does not lag as the measurements do, it stood 2.3 dB over after 4 s.
+TEST(ModelLoop, ComesDownAtOnceWhenTheLevelIsSetBack) {
+  constexpr double kStepDb = -6, kSeconds = 3, kMostOverDb = 1;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k10Hz}) {
+    SCOPED_TRACE(static_cast<int>(range));
+    ModelLoop loop(ProgramOf(kStandard, range), {.channels = {kResonance}});
+    ASSERT_TRUE(loop.RunToFullTest(75));
+    loop.Record(20);
+    loop.servo.ManLvl = PowerRatio(kStepDb);
+    loop.Record(kSeconds);
+    const double over = Decibels(Rms(loop.Record(1).g[0]) / kStandardGrms) - kStepDb;
+    std::cout << "[ measured ] over the new level " << kSeconds << " s after: " << over << " dB"
+              << std::endl;
+    EXPECT_LT(over, kMostOverDb);
+  }
+}
+
 class RampUp : public testing::TestWithParam<spectra::RampCase> {};
 
 TEST_P(RampUp, NeverGoesOverTheTestAndArrivesInTime) {
