@@ -223,6 +223,7 @@ void FollowAChangeOfGain(ServoState& servo, ConstLines heard, const TestPlan& pl
 struct Around {
   double measured = 0;
   double averaged = 0;
+  double recent = 0;
   int lines = 0;
 };
 
@@ -244,6 +245,11 @@ void TakeIntoResponse(ServoState& servo, ConstLines heard, const Block& block,
   // moved far since left the drive to creep towards what the test needs for half a minute, where
   // the control level brings it there in seconds, and the amplifier that cannot give it is named.
   constexpr int kSettledMeasurements = 40;
+  // A resonance that moves slowly, some 60 Hz in a minute, never stands off a few measurements in
+  // a row, and the long average lagged it so that its flank stood 4 dB over for half a minute: a
+  // short average of the last measurements that stands off the long one by more than four times
+  // its own scatter is as much a change.
+  constexpr double kRecentShare = 0.25, kRecentSigmas = 3;
   const double measured = around.measured, averaged = around.averaged;
   const int lines = around.lines;
   if (lines == 0) return;
@@ -259,25 +265,35 @@ void TakeIntoResponse(ServoState& servo, ConstLines heard, const Block& block,
   };
   extend(near, kNearSigmas);
   extend(far, kFarSigmas);
+  const double recent_measurements = std::min<double>(count, (2 - kRecentShare) / kRecentShare);
+  const bool drifted = judged && around.recent > 0 &&
+                       std::abs(std::log(around.recent / averaged)) >
+                           kRecentSigmas / std::sqrt(recent_measurements * lines) + scatter;
   // A far stand-off is a near one to the same side, so the near run holds the far one.
   const int in_run = std::abs(near);
   const bool afresh = in_run >= kNearInARow || std::abs(far) >= kFarInARow;
-  count = afresh ? in_run : count + 1;
-  if (afresh) near = far = 0;
+  const bool restarted = afresh || drifted;
+  count = afresh ? in_run : drifted ? static_cast<int>(recent_measurements) : count + 1;
+  if (restarted) near = far = 0;
   bool& changed = servo.ResponseChanged[block.first];
-  changed = afresh || (changed && count < kSettledMeasurements);
+  changed = restarted || (changed && count < kSettledMeasurements);
   const double share = std::max(1.0 / count, LeastResponseShare(block));
+  const double recent_share = std::max(1.0 / count, kRecentShare);
   for (int line = block.first; line <= block.Last(); ++line) {
     const double magnitude = heard[line];
     if (magnitude <= 0) continue;
     const double response = servo.CtlRawLine[line] / (magnitude * magnitude);
     float& sum = servo.StandOffSum[line];
+    float& recent = servo.RecentResponse[line];
     sum = static_cast<float>(in_run == 0 ? 0 : in_run == 1 ? response : sum + response);
     if (afresh) {
-      servo.Response[line] = sum / static_cast<float>(in_run);
+      servo.Response[line] = recent = sum / static_cast<float>(in_run);
       sum = 0;
+    } else if (drifted) {
+      servo.Response[line] = recent;
     } else {
       servo.Response[line] = static_cast<float>(std::lerp(servo.Response[line], response, share));
+      recent = static_cast<float>(std::lerp(recent, response, recent_share));
     }
   }
 }
@@ -424,6 +440,7 @@ void AverageResponse(ServoState& servo, ConstLines drive, const TestPlan& plan) 
     if (const double magnitude = heard[line]; magnitude > 0) {
       sum.measured += servo.CtlRawLine[line] / (magnitude * magnitude);
       sum.averaged += servo.Response[line];
+      sum.recent += servo.RecentResponse[line];
       ++sum.lines;
     }
     upto[line + 1] = sum;
@@ -435,7 +452,7 @@ void AverageResponse(ServoState& servo, ConstLines drive, const TestPlan& plan) 
     const Around& before = upto[std::max(servo.FirstLine, block.first - reach)];
     TakeIntoResponse(servo, heard, block,
                      {last.measured - before.measured, last.averaged - before.averaged,
-                      last.lines - before.lines});
+                      last.recent - before.recent, last.lines - before.lines});
     line = block.Last() + 1;
   }
 }
@@ -546,15 +563,18 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   // as the measurements do, takes that excess out at once, as when the operator sets the level
   // back 6 dB: at the pace that it takes a shortfall, judged on the control level's average whose
   // lag keeps the error large for some passes, the table came down a dB a second where it had come
-  // down two. A table under its demand comes up at the pace of the rest.
+  // down two. A table under its demand comes up at the pace of the rest, and so does one a little
+  // over: the whole band's error swings about nought as the level and the force limit move the
+  // demand, and taking its side over faster than its side under held the table 0.2 dB low.
   constexpr double kOverRate = 0.3;
+  const double kFarOver = -std::log(PowerRatio(0.3));
   const auto correct = [&](int line, double error) {
     double whole_rate = 0;
     if (judged_by_response && !servo.ResponseChanged[line]) {
       const double scatter = ResponseScatter(servo, BlockAt(line, plan.Range()));
       const double own = error - whole_error;
       error = whole_error + std::copysign(std::max(std::abs(own) - scatter, 0.0), own);
-      if (whole_error < 0) whole_rate = kOverRate;
+      if (whole_error < kFarOver) whole_rate = kOverRate;
     }
     auto [rate, factor, stale] = CorrectionAt(
         pace * std::clamp(kRatePerNeper * std::abs(error), least_rate, kMostRate), error);

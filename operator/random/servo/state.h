@@ -81,6 +81,9 @@ struct ServoState {
   std::array<int, kLastLine + 2> StandOffCnt{};
   std::array<int, kLastLine + 2> FarStandOffCnt{};  ///< The same, of those that stood far off.
   LineSpectrum StandOffSum{};  ///< Each line's response summed over those that stood off.
+  /// Each line's response over the last few measurements alone, which a slow change does not
+  /// leave behind as the long average does.
+  LineSpectrum RecentResponse{};
   /// At each block's first line: its response changed, and is not yet averaged over enough
   /// measurements to judge the block by.
   std::array<bool, kLastLine + 2> ResponseChanged{};

@@ -470,11 +470,12 @@ TEST(ModelLoop, StopsNoShakerThatCanGiveItsTest) {
 }
 
 // At the full level the response changes in part of the band: a mode of the fixture appears at
-// 600 Hz, or a resonance moves from 400 to 340 Hz. The blocks there come back to their demand as
-// they did when judged by the control level alone; followed at the long average's own pace, their
-// third octave stood 4 to 5 dB over from the 10th to the 20th second.
+// 600 Hz, or a resonance moves from 400 to 340 Hz. From the 10th to the 20th second the worst
+// third octave reads within half a dB of what a table held exactly at its profile reads; followed
+// at the long average's own pace, it stood 3.3 to 5.6 dB over, and with the blocks begun afresh
+// only on measurements that stood off one by one, 2.6 dB where the mode appeared.
 TEST(ModelLoop, FollowsAChangeInPartOfTheBand) {
-  constexpr double kMostBandDb = 3;
+  constexpr double kMostBandDb = 2.5;
   const struct {
     const char* name;
     rig::Channel before, after;
