@@ -212,6 +212,7 @@ void FollowAChangeOfGain(ServoState& servo, ConstLines heard, const TestPlan& pl
   }
   const auto factor = static_cast<float>(whole.measured / whole.expected);
   for (float& response : Used(servo.Response)) response *= factor;
+  for (float& response : Used(servo.RecentResponse)) response *= factor;
   servo.StandOffCnt.fill(0);
   servo.FarStandOffCnt.fill(0);
 }
