@@ -555,7 +555,12 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   // on the way up.
   // A resume comes back at the level it left, often under the full level, with the response to
   // gather afresh: until the full test is claimed again its passes go by the control level.
-  const bool judged_by_response = !plan.Fine() && servo.ResponseCnt > 0 && !servo.ResumedAtLevel;
+  // So do the passes under the force limit, which moves the demand every other pass: judged by the
+  // response, each block took the whole band's shortfall after the limit had cut the drive, the
+  // table came back faster than the limit took it down, and a force that grew in part of the band
+  // stood 0.3 to 0.4 dB longer over its limit.
+  const bool judged_by_response =
+      !plan.Fine() && servo.ResponseCnt > 0 && !servo.ResumedAtLevel && !servo.ForceLimOn;
   const LineSpectrum predicted_levels =
       judged_by_response ? PredictedLevels(servo, drive) : LineSpectrum{};
   const double whole_error =
@@ -590,7 +595,10 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   if (plan.Fine()) return Equalise(servo, drive, plan, level, correct, 0, servo.CtlPsd);
   // With no response gathered yet, as in the delay of a resume, the average of the control level
   // is all there is to go by.
-  if (!judged_by_response) return Equalise(servo, drive, plan, level, correct, 0, servo.CtlPsd);
+  if (!judged_by_response) {
+    const double far_below = servo.ForceLimOn ? kFarBelowDemand : 0;
+    return Equalise(servo, drive, plan, level, correct, far_below, servo.CtlPsd);
+  }
   // A block whose response has just changed, as under a sensor come loose, has too few
   // measurements of it to go by, and goes by its control level's average, as it did before.
   LineSpectrum judged = predicted_levels;

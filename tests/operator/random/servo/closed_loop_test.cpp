@@ -519,6 +519,36 @@ TEST(ModelLoop, ComesDownAtOnceWhenTheLevelIsSetBack) {
   }
 }
 
+// Under the force limit the force sensor's reading grows in part of the band, as a mode of the
+// payload at 300 Hz: the force stands over its limit until the limit and the passes take it out.
+// Judged by the averaged response, each block took the whole band's shortfall after the limit had
+// cut the drive, and 15 to 20 s after the force stood 0.9 to 1.1 dB over; going by the latest
+// measurements, as under the force limit they do, 0.6 to 0.9 dB, and 10 to 15 s after up to 2.1.
+TEST(ModelLoop, TakesAForceThatGrowsInPartOfTheBandBackUnderItsLimit) {
+  constexpr double kLimitGrms = 4;
+  const double most_over_db[] = {2.15, 0.9};
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k6Hz, Resolution::k10Hz})
+    for (const int draw : {1, 2, 3, 4}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(range) << " draw " << draw);
+      TestProgram program = ProgramOf(kStandard, range);
+      program.channels[2].sensitivity = 10;
+      program.random_force = {.on = true, .limit = 40};
+      ModelLoop loop(program, {}, draw);
+      ASSERT_TRUE(loop.RunToFullTest(75));
+      loop.Record(80);
+      loop.shaker.channels[1] = {.resonance_hz = 300, .q = 4, .local_mode = true};
+      loop.Retune();
+      loop.Record(10);
+      for (const double most : most_over_db) {
+        const double over = Decibels(Rms(loop.Record(5).g[1]) / kLimitGrms);
+        std::cout << "[ measured ] " << static_cast<int>(range) << " " << draw
+                  << " force over its limit: " << over << " dB" << std::endl;
+        EXPECT_LT(over, most);
+      }
+      EXPECT_EQ(loop.fault, std::nullopt);
+    }
+}
+
 class RampUp : public testing::TestWithParam<spectra::RampCase> {};
 
 TEST_P(RampUp, NeverGoesOverTheTestAndArrivesInTime) {
