@@ -47,13 +47,16 @@ constexpr float kLeastFallenTicks = 3;
 // and can beat against the drive, taking the reading down further still. Such a ring dies away
 // within Q / (π f), and while the frequency and the drive stay it goes on moving the reading, by
 // more than this share of the least the structure could be giving; a sensor's fall leaves the
-// reading still. It is watched for 0.6 s at the most, at low frequencies, where a ring lasts
-// longer: a ring deep enough to take the reading down there moves it by that share well within that
-// time, and a measurement already takes a second at 5 Hz.
+// reading still. A second is the longest waited, at low frequencies, where a ring lasts longer.
 constexpr float kRingMoves = 0.05F;
-constexpr float kLongestRingWait = 0.6F;  // s
-/// A ring watched for fewer ticks can be seen to move, but not to stay still.
-constexpr float kLeastWatchedRingTicks = 10;
+constexpr float kLongestRingWait = 1;  // s
+// Below 10 Hz a measurement alone takes most of the 2 s there is to tell a fall, a second at 5 Hz.
+// There the ring is watched for 0.6 s at the most: one deep enough to take the reading so far down
+// moves it by that share well within that time. And a reading that fell under the share stays
+// fallen until it comes back by more than a ring would move it, so a fall that reads about the
+// share is not let go on one tick that lies just over it.
+constexpr float kSlowMeasurementHz = 10;
+constexpr float kLongestRingWaitThere = 0.6F;  // s
 // A reading that fell under a third of that least has all but gone silent, and what noise is left
 // in it moves it too; a ring that could take it so far down would bring it back by far more.
 constexpr float kSilentShare = 1.0F / 3;
@@ -141,25 +144,23 @@ void AgeForceWatch(ForceWatch& watch, float hz, float table) {
 ForceSignal JudgeFall(ForceWatch& watch, float hz, float lagging, float fallen_share) {
   const float ticks_per_second = static_cast<float>(kSineTicksPerSecond);
   const float measured = kLeastFallenTicks + kPeriodsPerMeasurement / hz * ticks_per_second;
+  const bool slow = hz < kSlowMeasurementHz;
+  const float longest = slow ? kLongestRingWaitThere : kLongestRingWait;
   const float ring_ticks =
-      std::min(kSharpestQ / (std::numbers::pi_v<float> * hz), kLongestRingWait) * ticks_per_second;
+      std::min(kSharpestQ / (std::numbers::pi_v<float> * hz), longest) * ticks_per_second;
   const auto ticks = static_cast<float>(++watch.FallenTicks);
   watch.Deepest = ticks <= 1 ? lagging : std::min(watch.Deepest, lagging);
   if (ticks <= measured) return ForceSignal::kFalling;
+  const float share = fallen_share * watch.PerG;
+  const bool fallen = lagging < share ||
+                      (slow && watch.Deepest < share && lagging < share + kRingMoves * watch.PerG);
+  if (!fallen) return ForceSignal::kSteady;
   if (ticks <= measured + 1) {
     watch.LowestRead = watch.HighestRead = lagging;
   } else {
     watch.LowestRead = std::min(watch.LowestRead, lagging);
     watch.HighestRead = std::max(watch.HighestRead, lagging);
   }
-  // Where the ring is watched for long enough to see it move, a reading that fell under the share
-  // and lies about it is still fallen until it comes back by more than a ring would move it: a
-  // tick that happens to lie just over the share lets no fall go.
-  const float share = fallen_share * watch.PerG;
-  const bool watched = ring_ticks >= kLeastWatchedRingTicks;
-  const bool fallen = lagging < share || (watched && watch.Deepest < share &&
-                                          lagging < share + kRingMoves * watch.PerG);
-  if (!fallen) return ForceSignal::kSteady;
   if (ticks <= measured + ring_ticks) return ForceSignal::kFalling;
   const bool silent = watch.HighestRead < kSilentShare * watch.PerG;
   const float moves = silent ? kSilentRingMoves : kRingMoves;
