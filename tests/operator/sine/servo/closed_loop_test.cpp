@@ -191,6 +191,18 @@ TEST(SineLoop, AHealthyForceSensorSweptThroughSharpResonancesKeepsTheRun) {
   }
 }
 
+TEST(SineLoop, AHealthyForceSensorSweptSlowlyThroughALowResonanceKeepsTheRun) {
+  // The table rises while the drive waits on the watch, and the reading with it: from 10 Hz up a
+  // measurement is short enough that a ring is watched for its whole second there.
+  const struct {
+    double lbf_per_g, hz, rate;
+  } cases[] = {{0.1, 17, 0.5}, {0.07, 14, 0.5}, {0.1, 16.5, 0.6}, {0.07, 17.5, 0.5}};
+  for (const auto& [lbf_per_g, hz, rate] : cases) {
+    EXPECT_TRUE(KeptTheRun(lbf_per_g, hz, 50, rate))
+        << hz << " Hz, " << rate << " oct/min, " << lbf_per_g << " lbf/g";
+  }
+}
+
 /// What became of a sweep at `g` up a load's resonance of Q 5 at `hz`, where force governs, once
 /// its force sensor came to read `share` of the force (0: cut) on the way up to the peak.
 struct FallOutcome {
