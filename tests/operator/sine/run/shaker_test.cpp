@@ -783,7 +783,7 @@ INSTANTIATE_TEST_SUITE_P(, SineForceFall,
                                  {"InASweepAt10HzToAHalf", true, 0.5, 2, false, 10},
                                  {"InASweepAt10HzToAThird", true, 1.0 / 3, 2, false, 10, 4},
                                  // Where a measurement takes most of the time there is.
-                                 {"InASweepAt9HzToAThird", true, 1.0 / 3, 2, false, 9, 4},
+                                 {"InASweepAt9HzToAThird", true, 1.0 / 3, 2, true, 9, 4},
                                  {"InASweepAt7HzToAHalf", true, 0.5, 2, false, 7},
                                  {"InASweepAt7HzByACut", true, 0, 5, false, 7, 1},
                              },

@@ -214,9 +214,9 @@ struct FallOutcome {
   double highest = 0;
 };
 
-/// Swept down from the top, it falls on the way down to the peak instead.
-FallOutcome FallOnTheWayUp(double hz, double share, double rate, float g = 2,
-                           SweepStart start = SweepStart::kUp) {
+/// Swept up, it falls on the way up to the peak; swept down from the top, on the way down.
+FallOutcome FallNearThePeak(double hz, double share, double rate, float g = 2,
+                            SweepStart start = SweepStart::kUp) {
   constexpr double kLbfPerG = 0.2, kLimit = 1;
   SineModel model = SweptThroughTheLoad(kLbfPerG, hz, 5, rate, 0, g, start);
   FallOutcome outcome;
@@ -252,7 +252,7 @@ TEST(SineLoop, AForceSensorThatFallsInPartEndsTheRunBeforeTheForceRises) {
                {7, 0.5},     {7, 0, 1}};
   for (const auto& [hz, share, rate] : cases) {
     SCOPED_TRACE(testing::Message() << hz << " Hz, " << share << ", " << rate << " oct/min");
-    const FallOutcome fall = FallOnTheWayUp(hz, share, rate);
+    const FallOutcome fall = FallNearThePeak(hz, share, rate);
     ASSERT_TRUE(fall.governed);
     EXPECT_TRUE(fall.lost);
     EXPECT_LT(fall.seconds, 2);
@@ -263,7 +263,7 @@ TEST(SineLoop, AForceSensorThatFallsInPartEndsTheRunBeforeTheForceRises) {
 TEST(SineLoop, AForceReadingThatFallsWhileALoadStillRingsUpAfterTheStartIsTold) {
   // At 5 Hz the load's ring-up from the start of the run is allowed for long after, and a fall to
   // half read about the share that the watch takes for fallen, now over it, now under it.
-  const FallOutcome fall = FallOnTheWayUp(5, 0.5, 4, 5);
+  const FallOutcome fall = FallNearThePeak(5, 0.5, 4, 5);
   ASSERT_TRUE(fall.governed);
   EXPECT_TRUE(fall.lost);
 }
@@ -299,7 +299,7 @@ TEST(SineLoop, ForceSensorsFallingAnywhereInTheBandAreToldAndHealthyOnesKeepTheR
       SCOPED_TRACE(testing::Message() << hz << " Hz, " << rate << " oct/min");
       for (const float g : {2.0F, 5.0F}) {
         for (const double share : {0.5, 1.0 / 3, 0.1, 0.0}) {
-          const FallOutcome fall = FallOnTheWayUp(hz, share, rate, g);
+          const FallOutcome fall = FallNearThePeak(hz, share, rate, g);
           EXPECT_TRUE(fall.governed && fall.lost && fall.seconds < 2 && fall.highest < 1.05)
               << g << " g, to " << share << ": " << fall.seconds << " s, " << fall.highest;
         }
@@ -327,7 +327,7 @@ TEST(SineLoop, ForceSensorsFallingBelowTenHertzAreToldAndHealthyOnesKeepTheRun) 
                                         << (start == SweepStart::kUp ? "up" : "down"));
         for (const float g : {2.0F, 5.0F}) {
           for (const double share : {0.5, 1.0 / 3, 0.1, 0.0}) {
-            const FallOutcome fall = FallOnTheWayUp(hz, share, rate, g, start);
+            const FallOutcome fall = FallNearThePeak(hz, share, rate, g, start);
             std::printf("%g Hz %g oct/min %s %g g to %.3f: lost %d in %.2f s, true force %.3f\n",
                         hz, rate, start == SweepStart::kUp ? "up" : "down", g, share, fall.lost,
                         fall.seconds, fall.highest);
