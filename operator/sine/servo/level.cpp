@@ -50,6 +50,13 @@ constexpr float kLeastFallenTicks = 3;
 // reading still. A second is the longest waited, at low frequencies, where a ring lasts longer.
 constexpr float kRingMoves = 0.05F;
 constexpr float kLongestRingWait = 1;  // s
+// Below 10 Hz a measurement alone takes most of the 2 s there is to tell a fall, a second at 5 Hz.
+// There the ring is watched for 0.6 s at the most: one deep enough to take the reading so far down
+// moves it by that share well within that time. And a reading that fell under the share stays
+// fallen until it comes back by more than a ring would move it, so a fall that reads about the
+// share is not let go on one tick that lies just over it.
+constexpr float kSlowMeasurementHz = 10;
+constexpr float kLongestRingWaitThere = 0.6F;  // s
 // A reading that fell under a third of that least has all but gone silent, and what noise is left
 // in it moves it too; a ring that could take it so far down would bring it back by far more.
 constexpr float kSilentShare = 1.0F / 3;
@@ -132,13 +139,21 @@ void AgeForceWatch(ForceWatch& watch, float hz, float table) {
 }
 
 /// A reading in doubt, `lagging` lbf for each g, one tick on: still falling while the measurements,
-/// and a ring that may have taken it down, have yet to tell; lost if it fell (`fallen`) and then
-/// stayed still; otherwise the structure's.
-ForceSignal JudgeFall(ForceWatch& watch, float hz, float lagging, bool fallen) {
+/// and a ring that may have taken it down, have yet to tell; lost if it fell under `fallen_share`
+/// of the least the structure could give and then stayed still; otherwise the structure's.
+ForceSignal JudgeFall(ForceWatch& watch, float hz, float lagging, float fallen_share) {
   const float ticks_per_second = static_cast<float>(kSineTicksPerSecond);
   const float measured = kLeastFallenTicks + kPeriodsPerMeasurement / hz * ticks_per_second;
+  const bool slow = hz < kSlowMeasurementHz;
+  const float longest = slow ? kLongestRingWaitThere : kLongestRingWait;
+  const float ring_ticks =
+      std::min(kSharpestQ / (std::numbers::pi_v<float> * hz), longest) * ticks_per_second;
   const auto ticks = static_cast<float>(++watch.FallenTicks);
+  watch.Deepest = ticks <= 1 ? lagging : std::min(watch.Deepest, lagging);
   if (ticks <= measured) return ForceSignal::kFalling;
+  const float share = fallen_share * watch.PerG;
+  const bool fallen = lagging < share ||
+                      (slow && watch.Deepest < share && lagging < share + kRingMoves * watch.PerG);
   if (!fallen) return ForceSignal::kSteady;
   if (ticks <= measured + 1) {
     watch.LowestRead = watch.HighestRead = lagging;
@@ -146,8 +161,7 @@ ForceSignal JudgeFall(ForceWatch& watch, float hz, float lagging, bool fallen) {
     watch.LowestRead = std::min(watch.LowestRead, lagging);
     watch.HighestRead = std::max(watch.HighestRead, lagging);
   }
-  const float ring = std::min(kSharpestQ / (std::numbers::pi_v<float> * hz), kLongestRingWait);
-  if (ticks <= measured + ring * ticks_per_second) return ForceSignal::kFalling;
+  if (ticks <= measured + ring_ticks) return ForceSignal::kFalling;
   const bool silent = watch.HighestRead < kSilentShare * watch.PerG;
   const float moves = silent ? kSilentRingMoves : kRingMoves;
   const bool moved = watch.HighestRead - watch.LowestRead >= moves * watch.PerG;
@@ -255,7 +269,7 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
   const float doubtful = faint ? kSilentShare : kDoubtfulForceShare;
   const float fallen = faint ? kSilentShare : kFallenForceShare;
   if (lagging < doubtful * watch.PerG) {
-    switch (JudgeFall(watch, sweep.Freq, lagging, lagging < fallen * watch.PerG)) {
+    switch (JudgeFall(watch, sweep.Freq, lagging, fallen)) {
       case ForceSignal::kFalling: return ForceSignal::kFalling;
       case ForceSignal::kLost: return ForceSignal::kLost;
       // Less of a fall, or one that a ring moved, lasting where the frequency and the drive

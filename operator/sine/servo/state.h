@@ -124,6 +124,7 @@ struct ForceWatch {
   // resonance that rang the reading down goes on moving it.
   float LowestRead = 0;
   float HighestRead = 0;
+  float Deepest = 0;  ///< The least it has read for each g since it came into doubt.
 };
 
 struct SineServo {

@@ -782,6 +782,10 @@ INSTANTIATE_TEST_SUITE_P(, SineForceFall,
                                  // follow its own flank.
                                  {"InASweepAt10HzToAHalf", true, 0.5, 2, false, 10},
                                  {"InASweepAt10HzToAThird", true, 1.0 / 3, 2, false, 10, 4},
+                                 // Where a measurement takes most of the time there is.
+                                 {"InASweepAt9HzToAThird", true, 1.0 / 3, 2, true, 9, 4},
+                                 {"InASweepAt7HzToAHalf", true, 0.5, 2, false, 7},
+                                 {"InASweepAt7HzByACut", true, 0, 5, false, 7, 1},
                              },
                              &ForceFall::in_ci)),
                          [](const auto& fall) { return fall.param.name; });
@@ -821,12 +825,27 @@ TEST_F(SineShaking, AForceSensorCutFarBelowItsLimitStopsTheTestBeforeTheLevelNee
   ExpectCutOff(kCause, cuts);
 }
 
-TEST_F(SineShaking, SweepsThroughASharpResonanceOfTheLoadOnAHealthyForceSensor) {
-  // A Q 50 mode at 250 Hz puts 2.5 lbf on the sensor for each g at its peak.
+/// A load of Q 50 swept through on a healthy force sensor.
+struct HealthySweep {
+  const char* name;
+  double hz;   ///< The load's resonance.
+  float rate;  ///< oct/min
+  bool in_ci;
+};
+
+void PrintTo(const HealthySweep& sweep, std::ostream* out) { *out << sweep.name; }
+
+class SineHealthyForceSweep : public SineShaking,
+                              public testing::WithParamInterface<HealthySweep> {};
+
+TEST_P(SineHealthyForceSweep, SweepsThroughASharpResonanceOfTheLoad) {
+  // The mode puts 2.5 lbf on the sensor for each g at its peak.
   constexpr double kLbfPerG = 0.05, kLimit = 1;
-  SetChannel(2, {.mv_per_g = kLbfPerG * kMvPerLbf, .resonance_hz = 250, .q = 50});
-  const rig::Recording recording =
-      SweepOf(ForceLimited(Swept({{197, 2}, {303, 2}}, SwpMode::kLog, 3, 0.5), kLimit, kMvPerLbf));
+  const HealthySweep& sweep = GetParam();
+  SetChannel(2, {.mv_per_g = kLbfPerG * kMvPerLbf, .resonance_hz = sweep.hz, .q = 50});
+  const auto from = static_cast<float>(0.788 * sweep.hz), to = static_cast<float>(1.212 * sweep.hz);
+  const rig::Recording recording = SweepOf(
+      ForceLimited(Swept({{from, 2}, {to, 2}}, SwpMode::kLog, sweep.rate, 0.5), kLimit, kMvPerLbf));
   EXPECT_EQ(TimesLogged("Force Sig. Lost"), 0) << Log();
   EXPECT_EQ(TimesLogged("Loop"), 0) << Log();
   const Tones load = TonesOf(recording, 2);
@@ -834,6 +853,19 @@ TEST_F(SineShaking, SweepsThroughASharpResonanceOfTheLoadOnAHealthyForceSensor) 
   Report("highest true force, share of the limit",
          kLbfPerG * std::ranges::max(load, {}, &Tone::g).g / kLimit);
 }
+
+INSTANTIATE_TEST_SUITE_P(, SineHealthyForceSweep,
+                         testing::ValuesIn(support::LoopCases<HealthySweep>(
+                             {
+                                 {"At250Hz", 250, 3, true},
+                                 // Where a measurement takes most of the time that a fall has.
+                                 {"At7Hz", 7, 3, false},
+                                 {"At7HzAt1OctavePerMinute", 7, 1, false},
+                                 {"At10HzAt4OctavesPerMinute", 10, 4, false},
+                                 {"At20Hz", 20, 2, false},
+                             },
+                             &HealthySweep::in_ci)),
+                         [](const auto& sweep) { return sweep.param.name; });
 
 TEST_F(SineShaking, FindsAResonanceDwellsOnItAndSweepsOn) {
   SetChannel(2, {.resonance_hz = 200, .q = 10});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ranges>
 
 #include "tests/operator/sine/programs/programs.h"
@@ -190,6 +191,18 @@ TEST(SineLoop, AHealthyForceSensorSweptThroughSharpResonancesKeepsTheRun) {
   }
 }
 
+TEST(SineLoop, AHealthyForceSensorSweptSlowlyThroughALowResonanceKeepsTheRun) {
+  // The table rises while the drive waits on the watch, and the reading with it: from 10 Hz up a
+  // measurement is short enough that a ring is watched for its whole second there.
+  const struct {
+    double lbf_per_g, hz, rate;
+  } cases[] = {{0.1, 17, 0.5}, {0.07, 14, 0.5}, {0.1, 16.5, 0.6}, {0.07, 17.5, 0.5}};
+  for (const auto& [lbf_per_g, hz, rate] : cases) {
+    EXPECT_TRUE(KeptTheRun(lbf_per_g, hz, 50, rate))
+        << hz << " Hz, " << rate << " oct/min, " << lbf_per_g << " lbf/g";
+  }
+}
+
 /// What became of a sweep at `g` up a load's resonance of Q 5 at `hz`, where force governs, once
 /// its force sensor came to read `share` of the force (0: cut) on the way up to the peak.
 struct FallOutcome {
@@ -201,11 +214,17 @@ struct FallOutcome {
   double highest = 0;
 };
 
-FallOutcome FallOnTheWayUp(double hz, double share, double rate, float g = 2) {
+/// Swept up, it falls on the way up to the peak; swept down from the top, on the way down.
+FallOutcome FallNearThePeak(double hz, double share, double rate, float g = 2,
+                            SweepStart start = SweepStart::kUp) {
   constexpr double kLbfPerG = 0.2, kLimit = 1;
-  SineModel model = SweptThroughTheLoad(kLbfPerG, hz, 5, rate, 0, g);
+  SineModel model = SweptThroughTheLoad(kLbfPerG, hz, 5, rate, 0, g, start);
   FallOutcome outcome;
-  if (!model.RunUntil([&] { return model.Now().hz > 0.95 * hz; }, 600)) return outcome;
+  const auto near = [&] {
+    const Moment& now = model.Now();
+    return start == SweepStart::kUp ? now.hz > 0.95 * hz : now.seconds > 1 && now.hz < 1.05 * hz;
+  };
+  if (!model.RunUntil(near, 600)) return outcome;
   outcome.governed = model.loop.servo.SinForceGov;
   const size_t fell = model.history.size() - 1;
   rig::Channel& sensor = model.shaker.channels[1];
@@ -223,20 +242,30 @@ FallOutcome FallOnTheWayUp(double hz, double share, double rate, float g = 2) {
 
 TEST(SineLoop, AForceSensorThatFallsInPartEndsTheRunBeforeTheForceRises) {
   // Below about 30 Hz a resonance of Q 50 swept at a few octaves a minute cannot follow its own
-  // flank, and the watch expects no faster a fall than its ring allows.
+  // flank, and the watch expects no faster a fall than its ring allows. Below 10 Hz a measurement
+  // takes most of the time there is.
   const struct {
     double hz, share, rate = 3;
-  } cases[] = {{300, 0.5},   {300, 1.0 / 3},   {300, 0.1},       {3000, 0.5},   {30, 0.5, 1},
-               {30, 0.5},    {30, 1.0 / 3, 1}, {30, 0.1},        {20, 0.5, 1},  {20, 0.5, 4},
-               {15, 0.5, 4}, {10, 0.5},        {10, 1.0 / 3, 4}, {300, 0.5, 10}};
+  } cases[] = {{300, 0.5},   {300, 1.0 / 3},   {300, 0.1},       {3000, 0.5},    {30, 0.5, 1},
+               {30, 0.5},    {30, 1.0 / 3, 1}, {30, 0.1},        {20, 0.5, 1},   {20, 0.5, 4},
+               {15, 0.5, 4}, {10, 0.5},        {10, 1.0 / 3, 4}, {300, 0.5, 10}, {9, 1.0 / 3, 4},
+               {7, 0.5},     {7, 0, 1}};
   for (const auto& [hz, share, rate] : cases) {
     SCOPED_TRACE(testing::Message() << hz << " Hz, " << share << ", " << rate << " oct/min");
-    const FallOutcome fall = FallOnTheWayUp(hz, share, rate);
+    const FallOutcome fall = FallNearThePeak(hz, share, rate);
     ASSERT_TRUE(fall.governed);
     EXPECT_TRUE(fall.lost);
     EXPECT_LT(fall.seconds, 2);
     EXPECT_LT(fall.highest, 1.05);
   }
+}
+
+TEST(SineLoop, AForceReadingThatFallsWhileALoadStillRingsUpAfterTheStartIsTold) {
+  // At 5 Hz the load's ring-up from the start of the run is allowed for long after, and a fall to
+  // half read about the share that the watch takes for fallen, now over it, now under it.
+  const FallOutcome fall = FallNearThePeak(5, 0.5, 4, 5);
+  ASSERT_TRUE(fall.governed);
+  EXPECT_TRUE(fall.lost);
 }
 
 TEST(SineLoop, AForceSensorThatGoesDeadFarBelowItsLimitEndsTheRunBeforeTheLevelNeedsIt) {
@@ -270,7 +299,7 @@ TEST(SineLoop, ForceSensorsFallingAnywhereInTheBandAreToldAndHealthyOnesKeepTheR
       SCOPED_TRACE(testing::Message() << hz << " Hz, " << rate << " oct/min");
       for (const float g : {2.0F, 5.0F}) {
         for (const double share : {0.5, 1.0 / 3, 0.1, 0.0}) {
-          const FallOutcome fall = FallOnTheWayUp(hz, share, rate, g);
+          const FallOutcome fall = FallNearThePeak(hz, share, rate, g);
           EXPECT_TRUE(fall.governed && fall.lost && fall.seconds < 2 && fall.highest < 1.05)
               << g << " g, to " << share << ": " << fall.seconds << " s, " << fall.highest;
         }
@@ -283,6 +312,37 @@ TEST(SineLoop, ForceSensorsFallingAnywhereInTheBandAreToldAndHealthyOnesKeepTheR
       EXPECT_TRUE(KeptTheRun(0.05, hz, 30, rate, 1.1 * hz));
       EXPECT_TRUE(KeptTheRun(0.05, hz, 50, rate, 0, 2, SweepStart::kDown));
       EXPECT_TRUE(KeptTheRun(0.05, hz, 50, rate, 0, 5));
+    }
+  }
+}
+
+TEST(SineLoop, ForceSensorsFallingBelowTenHertzAreToldAndHealthyOnesKeepTheRun) {
+  if (!support::WholeLoopMatrix()) GTEST_SKIP() << "QUORVEL_LOOP_MATRIX=1 runs it";
+  // A measurement takes up to a second here, and a ring of Q 50 lasts longer still. At 5 Hz the
+  // watch takes more than 2 s to tell, and the true force may pass its limit meanwhile: printed.
+  for (const double hz : {5, 7, 9}) {
+    for (const double rate : {1, 2, 3, 4}) {
+      for (const SweepStart start : {SweepStart::kUp, SweepStart::kDown}) {
+        SCOPED_TRACE(testing::Message() << hz << " Hz, " << rate << " oct/min, "
+                                        << (start == SweepStart::kUp ? "up" : "down"));
+        for (const float g : {2.0F, 5.0F}) {
+          for (const double share : {0.5, 1.0 / 3, 0.1, 0.0}) {
+            const FallOutcome fall = FallNearThePeak(hz, share, rate, g, start);
+            std::printf("%g Hz %g oct/min %s %g g to %.3f: lost %d in %.2f s, true force %.3f\n",
+                        hz, rate, start == SweepStart::kUp ? "up" : "down", g, share, fall.lost,
+                        fall.seconds, fall.highest);
+            EXPECT_TRUE(fall.governed && fall.lost) << g << " g, to " << share;
+            if (hz > 5) {
+              EXPECT_LT(fall.seconds, 2) << g << " g, to " << share;
+            }
+          }
+        }
+        // A load of Q 50 or Q 25 that the limit holds a fifth or a half down, and one at 5 g.
+        EXPECT_TRUE(KeptTheRun(0.05, hz, 50, rate, 0, 2, start));
+        EXPECT_TRUE(KeptTheRun(0.02, hz, 50, rate, 0, 2, start));
+        EXPECT_TRUE(KeptTheRun(0.05, hz, 25, rate, 0, 2, start));
+        EXPECT_TRUE(KeptTheRun(0.05, hz, 50, rate, 0, 5, start));
+      }
     }
   }
 }
