@@ -249,8 +249,9 @@ void TakeIntoResponse(ServoState& servo, ConstLines heard, const Block& block,
   // A resonance that moves slowly, some 60 Hz in a minute, never stands off a few measurements in
   // a row, and the long average lagged it so that its flank stood 4 dB over for half a minute: a
   // short average of the last measurements that stands off the long one by more than four times
-  // its own scatter is as much a change.
-  constexpr double kRecentShare = 0.25, kRecentSigmas = 3;
+  // its own scatter is as much a change. That short average, of some six measurements, is also
+  // what the passes go by where it stands over the long one (`EqualiseFullLevel`).
+  constexpr double kRecentShare = 0.3, kRecentSigmas = 3;
   const double measured = around.measured, averaged = around.averaged;
   const int lines = around.lines;
   if (lines == 0) return;
@@ -424,6 +425,14 @@ double NeededDriveRms(const ServoState& servo, ConstLines drive, const TestPlan&
 void AverageResponse(ServoState& servo, ConstLines drive, const TestPlan& plan) {
   constexpr double kReachHz = 8;
   const ConstLines heard = HeardOr(servo, drive);
+  // While the drive follows a step of the operator's level, by a dB or more a pass, a measurement
+  // is of tables that the input heard in part only, and reads the response some dB off, to every
+  // side alike: taken for a change of the shaker's gain, it held a table set up 6 dB another dB
+  // short 4 s after.
+  if (servo.ResponseCnt > 0 && (servo.UnheardLevelStep > 0 || servo.RisingToLevel)) {
+    if (servo.UnheardLevelStep > 0) --servo.UnheardLevelStep;
+    return;
+  }
   if (servo.ResponseCnt == 0) {
     servo.ResponseBlockCnt.fill(0);
     servo.StandOffCnt.fill(0);
@@ -573,6 +582,20 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   // over: the whole band's error swings about nought as the level and the force limit move the
   // demand, and taking its side over faster than its side under held the table 0.2 dB low.
   constexpr double kOverRate = 0.3;
+  // A table that the operator has set up, as by 6 dB, is far under its demand as a whole, and the
+  // prediction, which does not lag, knows by how much: until the input shows it within a dB of its
+  // level, each block takes half of that shortfall at each pass. At the pace of a small error,
+  // which the measurements' lag no longer kept large, it stood 2.4 dB short 4 s after, where it had
+  // stood 1 dB short.
+  constexpr double kRisingRate = 0.5;
+  const double kNearLevel = AmplitudeRatio(-1);
+  constexpr int kUnheardMeasurements = 3;
+  if (servo.LastManLvl > 0 && servo.ManLvl != servo.LastManLvl) {
+    servo.UnheardLevelStep = kUnheardMeasurements;
+    if (servo.ManLvl > servo.LastManLvl) servo.RisingToLevel = true;
+  }
+  servo.LastManLvl = servo.ManLvl;
+  if (!judged_by_response || servo.CtlGrms >= demand * kNearLevel) servo.RisingToLevel = false;
   const double kFarOver = -std::log(PowerRatio(0.3));
   const auto correct = [&](int line, double error) {
     double whole_rate = 0;
@@ -581,6 +604,7 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
       const double own = error - whole_error;
       error = whole_error + std::copysign(std::max(std::abs(own) - scatter, 0.0), own);
       if (whole_error < kFarOver) whole_rate = kOverRate;
+      if (servo.RisingToLevel && whole_error > 0) whole_rate = kRisingRate;
     }
     auto [rate, factor, stale] = CorrectionAt(
         pace * std::clamp(kRatePerNeper * std::abs(error), least_rate, kMostRate), error);
@@ -601,10 +625,24 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   }
   // A block whose response has just changed, as under a sensor come loose, has too few
   // measurements of it to go by, and goes by its control level's average, as it did before.
+  // A block whose last few measurements stand over its long average goes by them: a response that
+  // grows slowly, as on the flank of a resonance that moves, never stands off in a row, and the
+  // long average that lagged it left the worst third octave 3.2 to 4.0 dB over its profile. Only
+  // the side over is taken so, as that is the harm; the band's error as a whole stays that of the
+  // long average, or the scatter of the short one would hold the table under its level.
   LineSpectrum judged = predicted_levels;
   for (int line = servo.FirstLine; line <= kLastLine;) {
     const Block block = BlockAt(line, plan.Range());
-    if (servo.ResponseChanged[line]) std::ranges::copy(block.Of(servo.CtlPsd), &judged[line]);
+    if (servo.ResponseChanged[line]) {
+      std::ranges::copy(block.Of(servo.CtlPsd), &judged[line]);
+    } else if (const double averaged = block.Mean(servo.Response); averaged > 0) {
+      const double recent = block.Mean(servo.RecentResponse);
+      if (recent > averaged) {
+        for (int j = block.first; j <= block.Last(); ++j) {
+          judged[j] = static_cast<float>(judged[j] * recent / averaged);
+        }
+      }
+    }
     line = block.Last() + 1;
   }
   Equalise(servo, drive, plan, level, correct, kFarBelowDemand, judged);

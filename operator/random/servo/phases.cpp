@@ -347,7 +347,7 @@ class Cycle {
     // cannot give is found by the passes to come, and the full test is not claimed before. Nor is
     // it while the table's level is still coming up to the demand.
     if (phase_ != RandomPhase::kFullTest && servo_.OutTolPct < ToleranceOf(plan_).percent &&
-        NeededDriveRms(servo_, drive_, plan_) <= kMostDriveRms && KeptTheLevel()) {
+        NeedsNoMoreThanThereIs() && KeptTheLevel()) {
       phase_ = RandomPhase::kFullTest;
       servo_.ResumedAtLevel = false;
       Announce(Stage::kFullTest);
@@ -394,6 +394,15 @@ class Cycle {
     const bool over = needed.rms * std::exp(-kBeyondScatter * needed.scatter) > kMostDriveRms;
     servo_.OverTopCnt = over ? servo_.OverTopCnt + 1 : 0;
     return servo_.OverTopCnt > SteadyCycles();
+  }
+
+  /// In the coarser ranges the drive that the averaged response says the test needs scatters by a
+  /// per cent or so: a shaker that needs all the drive there is read under the top on some passes,
+  /// and claimed its full test two seconds before it was told "Low Amplifier Gain". The claim waits
+  /// for that need to stand under the top by its scatter, and for no pass over it.
+  bool NeedsNoMoreThanThereIs() const {
+    const NeededDrive needed = NeededDriveOf(servo_, drive_, plan_);
+    return needed.rms * std::exp(needed.scatter) <= kMostDriveRms && servo_.OverTopCnt == 0;
   }
 
   bool KeptTheLevel() const {
@@ -571,7 +580,9 @@ void PrepareForStart(ServoState& servo) {
   servo.StepDrive = servo.HeardDrive = 0;
   servo.UnheardCnt = servo.AtLevelCnt = servo.AtLevelMeasured = servo.QuickPasses = 0;
   servo.ResponseCnt = servo.OverTopCnt = 0;
-  servo.ResumedAtLevel = false;
+  servo.ResumedAtLevel = servo.RisingToLevel = false;
+  servo.LastManLvl = 0;
+  servo.UnheardLevelStep = 0;
   servo.ServoHold = servo.HoldArmed = servo.DynRngSeen = servo.LimitsOff = false;
   // Left on by the last test, force limiting would drive this one's pretest up to the limit.
   servo.ForceLimOn = servo.ForceAlt = false;
@@ -583,6 +594,9 @@ RandomPhase PrepareForResume(ServoState& servo, RandomPhase stopped_in) {
   servo.StepDrive = servo.HeardDrive = 0;
   servo.UnheardCnt = servo.AtLevelCnt = servo.AtLevelMeasured = servo.ResponseCnt = 0;
   servo.OverTopCnt = 0;
+  servo.RisingToLevel = false;
+  servo.LastManLvl = 0;
+  servo.UnheardLevelStep = 0;
   if (stopped_in < RandomPhase::kRampToFullTest) return stopped_in;
   servo.ServoCnt = kFullLevelEqualises;
   servo.FullEntered = true;

@@ -469,6 +469,22 @@ TEST(ModelLoop, StopsNoShakerThatCanGiveItsTest) {
   }
 }
 
+// A shaker that needs a little more than all the drive there is is told "Low Amplifier Gain" and
+// never claims its full test first: while the drive that the response says the test needs stood
+// over the top, two of six such runs claimed it two seconds before they were stopped.
+TEST(ModelLoop, ClaimsNoFullTestOfAShakerThatCannotGiveIt) {
+  constexpr double kCountsPerG = 1730;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k10Hz}) {
+    for (const int draw : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(range) << " draw " << draw);
+      ModelLoop loop(ProgramOf(kStandard, range), {.drive_counts_per_g = kCountsPerG}, draw);
+      loop.Record(60);
+      EXPECT_EQ(loop.fault, ServoFault::kLowAmplifierGain);
+      EXPECT_FALSE(loop.full_test_at) << *loop.full_test_at;
+    }
+  }
+}
+
 // At the full level the response changes in part of the band: a mode of the fixture appears at
 // 600 Hz, or a resonance moves from 400 to 340 Hz. From the 10th to the 20th second the worst
 // third octave reads within half a dB of what a table held exactly at its profile reads; followed
@@ -500,23 +516,63 @@ TEST(ModelLoop, FollowsAChangeInPartOfTheBand) {
   }
 }
 
-// The operator sets the level back 6 dB at the full level: the table is then over its demand as a
-// whole, which is the harm itself, and comes down within seconds. Taken at the pace of a shortfall,
-// by a prediction that does not lag as the measurements do, it stood 2.3 dB over after 4 s.
-TEST(ModelLoop, ComesDownAtOnceWhenTheLevelIsSetBack) {
-  constexpr double kStepDb = -6, kSeconds = 3, kMostOverDb = 1;
-  for (const Resolution range : {Resolution::k2Hz, Resolution::k10Hz}) {
-    SCOPED_TRACE(static_cast<int>(range));
-    ModelLoop loop(ProgramOf(kStandard, range), {.channels = {kResonance}});
-    ASSERT_TRUE(loop.RunToFullTest(75));
-    loop.Record(20);
-    loop.servo.ManLvl = PowerRatio(kStepDb);
-    loop.Record(kSeconds);
-    const double over = Decibels(Rms(loop.Record(1).g[0]) / kStandardGrms) - kStepDb;
-    std::cout << "[ measured ] over the new level " << kSeconds << " s after: " << over << " dB"
-              << std::endl;
-    EXPECT_LT(over, kMostOverDb);
-  }
+// The operator steps the level at the full level by 6 dB. Set back, the table is over its demand
+// as a whole, which is the harm itself, and comes down within seconds: taken at the pace of a
+// shortfall, by a prediction that does not lag as the measurements do, it stood 2.3 dB over after
+// 4 s. Set up, it arrives as soon as it did when the passes went by the latest measurements, 1 dB
+// short in the 4th second, where it stood 2.4 dB short.
+TEST(ModelLoop, FollowsTheOperatorsStepOfTheLevel) {
+  constexpr double kSeconds = 3;
+  const struct {
+    double step_db, most_over_db, most_under_db;
+  } steps[] = {{-6, 1, -100}, {6, 100, -1.2}};
+  for (const auto& [step_db, most_over_db, most_under_db] : steps)
+    for (const Resolution range : {Resolution::k2Hz, Resolution::k10Hz}) {
+      SCOPED_TRACE(testing::Message() << step_db << " dB " << static_cast<int>(range));
+      ModelLoop loop(ProgramOf(kStandard, range), {.channels = {kResonance}});
+      ASSERT_TRUE(loop.RunToFullTest(75));
+      loop.Record(20);
+      loop.servo.ManLvl = PowerRatio(step_db);
+      loop.Record(kSeconds);
+      const double off = Decibels(Rms(loop.Record(1).g[0]) / kStandardGrms) - step_db;
+      std::cout << "[ measured ] off the new level " << kSeconds << " s after: " << off << " dB"
+                << std::endl;
+      EXPECT_LT(off, most_over_db);
+      EXPECT_GT(off, most_under_db);
+    }
+}
+
+// A resonance moves slowly at the full level, from 400 to 340 Hz over a minute. Its flank is a
+// change of the response that no few measurements in a row show, and an average that lagged it
+// held the worst third octave of some ten seconds 3.2 to 3.8 dB over its profile, where the passes
+// that went by the latest measurements held it at 3.0 to 3.4.
+TEST(ModelLoop, FollowsAResonanceThatMovesSlowly) {
+  constexpr double kFromHz = 400, kToHz = 340, kSeconds = 60, kStepSeconds = 0.5;
+  constexpr int kSpans = 8, kStepsInASpan = 20;
+  constexpr double kMostBandDb = 3;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k10Hz})
+    for (const int draw : {1, 2, 3, 4}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(range) << " draw " << draw);
+      ModelLoop loop(ProgramOf(kStandard, range), {.channels = {kResonance}}, draw);
+      ASSERT_TRUE(loop.RunToFullTest(75));
+      loop.Record(40);
+      double worst = -100;
+      for (int span = 0; span < kSpans; ++span) {
+        rig::Recording recording;
+        for (int step = 0; step < kStepsInASpan; ++step) {
+          double& hz = loop.shaker.channels[0].resonance_hz;
+          hz = std::max(kToHz, hz - (kFromHz - kToHz) * kStepSeconds / kSeconds);
+          loop.Retune();
+          const rig::Recording part = loop.Record(kStepSeconds);
+          recording.rate = part.rate;
+          recording.g[0].insert(recording.g[0].end(), part.g[0].begin(), part.g[0].end());
+        }
+        worst = std::max(worst, spectra::OvertestOf(recording.g[0], kStandard).band_db);
+      }
+      std::cout << "[ measured ] worst third octave over 10 s: " << worst << " dB" << std::endl;
+      EXPECT_LT(worst, kMostBandDb);
+      EXPECT_EQ(loop.fault, std::nullopt);
+    }
 }
 
 // Under the force limit the force sensor's reading grows in part of the band, as a mode of the
