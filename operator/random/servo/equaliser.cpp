@@ -583,12 +583,12 @@ void EqualiseFullLevel(ServoState& servo, Lines drive, const TestPlan& plan) {
   // demand, and taking its side over faster than its side under held the table 0.2 dB low.
   constexpr double kOverRate = 0.3;
   // A table that the operator has set up, as by 6 dB, is far under its demand as a whole, and the
-  // prediction, which does not lag, knows by how much: until the input shows it within a dB of its
-  // level, each block takes half of that shortfall at each pass. At the pace of a small error,
-  // which the measurements' lag no longer kept large, it stood 2.4 dB short 4 s after, where it had
-  // stood 1 dB short.
+  // prediction, which does not lag, knows by how much: until the input shows it within a quarter of
+  // a dB of its level, each block takes half of that shortfall at each pass. At the pace of a small
+  // error, which the measurements' lag no longer kept large, it stood 2.4 dB short 4 s after, where
+  // it had stood 1 dB short.
   constexpr double kRisingRate = 0.5;
-  const double kNearLevel = AmplitudeRatio(-1);
+  const double kNearLevel = AmplitudeRatio(-0.25);
   constexpr int kUnheardMeasurements = 3;
   if (servo.LastManLvl > 0 && servo.ManLvl != servo.LastManLvl) {
     servo.UnheardLevelStep = kUnheardMeasurements;

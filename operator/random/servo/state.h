@@ -92,8 +92,8 @@ struct ServoState {
   /// Resumed at the full level, and not yet claimed the full test again.
   bool ResumedAtLevel = false;
   /// The operator's level at the last pass at the full level; whether it has since been stepped up
-  /// and the table is still over a dB under it; and the measurements still to leave out of
-  /// `Response` after a step of it.
+  /// and the table is still under it by more than a quarter of a dB; and the measurements still to
+  /// leave out of `Response` after a step of it.
   double LastManLvl = 0;
   bool RisingToLevel = false;
   int UnheardLevelStep = 0;
