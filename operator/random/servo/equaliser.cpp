@@ -174,6 +174,12 @@ constexpr int kBandParts = 4;
 /// that reads many dB over at its resonance and under above it, is no change of gain: scaling all
 /// to it would have cut the drive where the table was right and hidden the part that went wrong.
 /// Each block follows that on its own (`TakeIntoResponse`).
+///
+/// Only a rise is taken at once, as it cuts the drive. A reading that falls alike in every quarter
+/// is just as well a connector that drops out for a moment as an amplifier turned down: taken at
+/// once, every block read the fall as its own shortfall and the drive climbed through the dropout,
+/// and the table stood up to 8 dB over when the reading came back. A fall is left to the passes,
+/// which follow it at the pace of any other shortfall.
 void FollowAChangeOfGain(ServoState& servo, ConstLines heard, const TestPlan& plan) {
   constexpr double kDepartureSigmas = 4;
   struct Sum {
@@ -211,6 +217,7 @@ void FollowAChangeOfGain(ServoState& servo, ConstLines heard, const TestPlan& pl
     if (!departs || !alike) return;
   }
   const auto factor = static_cast<float>(whole.measured / whole.expected);
+  if (factor < 1) return;
   for (float& response : Used(servo.Response)) response *= factor;
   for (float& response : Used(servo.RecentResponse)) response *= factor;
   servo.StandOffCnt.fill(0);

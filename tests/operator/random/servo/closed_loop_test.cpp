@@ -421,6 +421,44 @@ TEST(ModelLoop, FollowsAStepInTheShakersGainAtTheFullLevel) {
   EXPECT_EQ(loop.fault, std::nullopt);
 }
 
+// At the full level the control sensor's reading drops by 20 dB for 2 s, as through a connector
+// that opens for a moment, and is then whole again. Every quarter of the band falls alike, as it
+// would for an amplifier turned down; when the average response took that at once, the drive
+// climbed through the dropout and the table stood 6 to 8 dB over its level when the reading came
+// back, where the passes alone take it to about +1 dB.
+TEST(ModelLoop, TakesNoBriefDropoutOfTheControlReadingForAChangeOfGain) {
+  constexpr double kDropDb = 20, kDropSeconds = 2, kAfterSeconds = 10, kSpanSeconds = 1;
+  constexpr double kMostOverDb = 1.5, kMostBandDb = 3;
+  constexpr rig::Channel kTwoModes{
+      .resonance_hz = 300, .q = 20, .local_mode = true, .second_hz = 330, .second_q = 20};
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k10Hz})
+    for (const bool modes : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << static_cast<int>(range) << (modes ? " two modes" : " flat"));
+      const spectra::Profile& profile = modes ? spectra::kToFiveHundred : kStandard;
+      ModelLoop loop(ProgramOf(profile, range), {.channels = {modes ? kTwoModes : rig::Channel{}}});
+      ASSERT_TRUE(loop.RunToFullTest(75));
+      loop.Record(30);
+      const double grms = Rms(loop.Record(4).g[0]);
+      const double mv_per_g = loop.shaker.channels[0].mv_per_g;
+      loop.shaker.channels[0].mv_per_g = mv_per_g / AmplitudeRatio(kDropDb);
+      rig::Recording recording = loop.Record(kDropSeconds);
+      loop.shaker.channels[0].mv_per_g = mv_per_g;
+      double worst = -100;
+      for (double t = 0; t < kAfterSeconds; t += kSpanSeconds) {
+        const rig::Recording span = loop.Record(kSpanSeconds);
+        worst = std::max(worst, Decibels(Rms(span.g[0]) / grms));
+        recording.g[0].insert(recording.g[0].end(), span.g[0].begin(), span.g[0].end());
+      }
+      const spectra::Overtest overtest = spectra::OvertestOf(recording.g[0], profile);
+      std::cout << "[ measured ] worst second after the dropout " << worst << " dB, " << overtest
+                << std::endl;
+      EXPECT_LT(worst, kMostOverDb);
+      EXPECT_LT(overtest.band_db, kMostBandDb) << overtest;
+      EXPECT_EQ(loop.fault, std::nullopt);
+    }
+}
+
 // At the full level the control sensor comes loose and rides a spring of 400 Hz: it reads many dB
 // over at the spring's resonance and ever less above it, the drive climbs after what it misses,
 // and the table goes over by more than 10 dB until the amplifier runs out. When the whole average
