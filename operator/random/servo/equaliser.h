@@ -43,6 +43,23 @@ double PredictedGrms(const ServoState& servo, ConstLines drive, const TestPlan& 
 /// by the latest measurement of the table heard: where the passes are heading.
 double NeededDriveRms(const ServoState& servo, ConstLines drive, const TestPlan& plan);
 
+/// `NeededDriveRms` and its standard deviation, as a ratio to it, by the scatter of the averaged
+/// response that it was judged from.
+struct NeededDrive {
+  double rms = 0;
+  double scatter = 0;
+};
+NeededDrive NeededDriveOf(const ServoState& servo, ConstLines drive, const TestPlan& plan);
+
+/// Takes the latest measurement, of the table heard, into `Response`. One measurement of a line
+/// scatters by some 5 dB, and a block of n lines averaged over k of them by what 2nk degrees of
+/// freedom leave, so a block of few lines needs many. The response holds still while the drive
+/// moves, so the average is the plain mean of all so far at first, and later keeps a share for each
+/// new measurement that grows with the square root of the block's lines, as a Kalman filter weighs
+/// the measurements of a slowly drifting response: a single line keeps about forty of them, some
+/// 24 s, and a block of five about seventeen.
+void AverageResponse(ServoState& servo, ConstLines drive, const TestPlan& plan);
+
 /// Towards the reference at `LevelFactor`. No line rises while the latest measurement is well over
 /// `target_grms`, and no low line while its stroke, in inches peak to peak, is too long.
 void EqualisePretest(ServoState& servo, Lines drive, const TestPlan& plan, double target_grms,

@@ -80,6 +80,7 @@ class Cycle {
       : phase_(phase), servo_(servo), drive_(drive), plan_(plan), input_(input) {}
 
   PhaseStep Run() {
+    if (HearsTheResponse()) AverageResponse(servo_, drive_, plan_);
     switch (phase_) {
       case RandomPhase::kStopped: break;
       case RandomPhase::kNoiseTest: NoiseTest(); break;
@@ -338,14 +339,17 @@ class Cycle {
     if (plan_.program.random_force.on) ChooseForceOrAcceleration(servo_, input_.force, plan_);
     CountAtLevel();
     EqualiseFullLevel(servo_, drive_, plan_);
-    if (servo_.OutRms > kMostDriveRms) return Fail(ServoFault::kLowAmplifierGain);
+    if (servo_.OutRms > kMostDriveRms || NeedsTooMuchDrive()) {
+      return Fail(ServoFault::kLowAmplifierGain);
+    }
     step_.full_level_pass = true;
     // Within its tolerance the spectrum may still be on its way up: a drive that the amplifier
     // cannot give is found by the passes to come, and the full test is not claimed before. Nor is
     // it while the table's level is still coming up to the demand.
     if (phase_ != RandomPhase::kFullTest && servo_.OutTolPct < ToleranceOf(plan_).percent &&
-        NeededDriveRms(servo_, drive_, plan_) <= kMostDriveRms && KeptTheLevel()) {
+        NeedsNoMoreThanThereIs() && KeptTheLevel()) {
       phase_ = RandomPhase::kFullTest;
+      servo_.ResumedAtLevel = false;
       Announce(Stage::kFullTest);
     }
   }
@@ -374,6 +378,31 @@ class Cycle {
     const double power = std::pow(servo_.RawGrms / demand, 2);
     const int averaged = std::min(++servo_.AtLevelMeasured, SteadyCycles());
     servo_.AtLevelPower = std::lerp(servo_.AtLevelPower, power, 1.0 / averaged);
+  }
+
+  /// In the coarser ranges the passes leave alone what the scatter of the shaker's averaged
+  /// response explains, and may hold a drive just under the top while the blocks that cost the most
+  /// stand a little under their demand: climbing over the top no longer tells that the amplifier
+  /// cannot give the test. The response tells it as surely, once the drive that it says the test
+  /// needs has stood over the top, by more than that estimate's own scatter, for as long as the
+  /// level takes to be judged steady. Judged without that scatter, a healthy shaker that needed
+  /// 96 % of the drive was stopped as one without the gain, some after claiming their full test.
+  bool NeedsTooMuchDrive() {
+    constexpr double kBeyondScatter = 3;
+    if (plan_.Fine() || servo_.ResponseCnt == 0) return false;
+    const NeededDrive needed = NeededDriveOf(servo_, drive_, plan_);
+    const bool over = needed.rms * std::exp(-kBeyondScatter * needed.scatter) > kMostDriveRms;
+    servo_.OverTopCnt = over ? servo_.OverTopCnt + 1 : 0;
+    return servo_.OverTopCnt > SteadyCycles();
+  }
+
+  /// In the coarser ranges the drive that the averaged response says the test needs scatters by a
+  /// per cent or so: a shaker that needs all the drive there is read under the top on some passes,
+  /// and claimed its full test two seconds before it was told "Low Amplifier Gain". The claim waits
+  /// for that need to stand under the top by its scatter, and for no pass over it.
+  bool NeedsNoMoreThanThereIs() const {
+    const NeededDrive needed = NeededDriveOf(servo_, drive_, plan_);
+    return needed.rms * std::exp(needed.scatter) <= kMostDriveRms && servo_.OverTopCnt == 0;
   }
 
   bool KeptTheLevel() const {
@@ -445,6 +474,17 @@ class Cycle {
   /// pass that took it for one would raise the lines by whatever silence it held.
   bool HeardNoTable() const {
     return !input_.simulated && input_.next_drive > 0 && servo_.HeardDrive == 0;
+  }
+
+  /// In the coarser ranges the full level's passes judge each block by the average response of
+  /// the shaker, which is gathered from the pretest's equalisation on: at the arrival it already
+  /// holds many measurements. A measurement that may have heard the last step of the level only in
+  /// part would take the response for lower than it is, and the volume's ramp of a resume for far
+  /// lower.
+  bool HearsTheResponse() const {
+    if (plan_.Fine() || !Heard() || HeardNoTable() || servo_.ResumeCnt > 0) return false;
+    return phase_ > RandomPhase::kPretest ||
+           (phase_ == RandomPhase::kPretest && servo_.ServoCnt >= kPretestEqualises);
   }
 
   /// A cycle spent waiting for the last step to be heard: it counts towards no limit but its own.
@@ -539,6 +579,10 @@ void PrepareForStart(ServoState& servo) {
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
   servo.UnheardCnt = servo.AtLevelCnt = servo.AtLevelMeasured = servo.QuickPasses = 0;
+  servo.ResponseCnt = servo.OverTopCnt = 0;
+  servo.ResumedAtLevel = servo.RisingToLevel = false;
+  servo.LastManLvl = 0;
+  servo.UnheardLevelStep = 0;
   servo.ServoHold = servo.HoldArmed = servo.DynRngSeen = servo.LimitsOff = false;
   // Left on by the last test, force limiting would drive this one's pretest up to the limit.
   servo.ForceLimOn = servo.ForceAlt = false;
@@ -548,11 +592,16 @@ RandomPhase PrepareForResume(ServoState& servo, RandomPhase stopped_in) {
   servo.ResumeCnt = kResumeBegins;
   servo.HandedOver.Clear();
   servo.StepDrive = servo.HeardDrive = 0;
-  servo.UnheardCnt = servo.AtLevelCnt = servo.AtLevelMeasured = 0;
+  servo.UnheardCnt = servo.AtLevelCnt = servo.AtLevelMeasured = servo.ResponseCnt = 0;
+  servo.OverTopCnt = 0;
+  servo.RisingToLevel = false;
+  servo.LastManLvl = 0;
+  servo.UnheardLevelStep = 0;
   if (stopped_in < RandomPhase::kRampToFullTest) return stopped_in;
   servo.ServoCnt = kFullLevelEqualises;
   servo.FullEntered = true;
   servo.LineWtReset = true;
+  servo.ResumedAtLevel = true;
   return RandomPhase::kRampToFullTest;
 }
 

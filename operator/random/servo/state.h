@@ -70,6 +70,33 @@ struct ServoState {
   double RawGrms = 0;         ///< Of the latest measurement alone.
   double RawGrmsAvg = 0;
   double NoiseGrms = 0;  ///< What the input noise test found.
+  /// At the full level, in the coarser ranges: each line's g²/Hz per squared count of the table
+  /// heard, averaged over the measurements since the arrival. The shaker's response does not move
+  /// with the drive, so this average need not go stale while the passes change the drive.
+  LineSpectrum Response{};
+  int ResponseCnt = 0;  ///< Measurements taken into `Response`, since the start or the resume.
+  /// At each block's first line: the measurements in that block's `Response` since it last began
+  /// afresh, and the latest ones in a row, signed, that stood off it to one side.
+  std::array<int, kLastLine + 2> ResponseBlockCnt{};
+  std::array<int, kLastLine + 2> StandOffCnt{};
+  std::array<int, kLastLine + 2> FarStandOffCnt{};  ///< The same, of those that stood far off.
+  LineSpectrum StandOffSum{};  ///< Each line's response summed over those that stood off.
+  /// Each line's response over the last few measurements alone, which a slow change does not
+  /// leave behind as the long average does.
+  LineSpectrum RecentResponse{};
+  /// At each block's first line: its response changed, and is not yet averaged over enough
+  /// measurements to judge the block by.
+  std::array<bool, kLastLine + 2> ResponseChanged{};
+  /// Passes in a row at the full level whose drive, by `Response`, would need more than there is.
+  int OverTopCnt = 0;
+  /// Resumed at the full level, and not yet claimed the full test again.
+  bool ResumedAtLevel = false;
+  /// The operator's level at the last pass at the full level; whether it has since been stepped up
+  /// and the table is still under it by more than a quarter of a dB; and the measurements still to
+  /// leave out of `Response` after a step of it.
+  double LastManLvl = 0;
+  bool RisingToLevel = false;
+  int UnheardLevelStep = 0;
 
   // The demand.
   double LevelFactor = 1;  ///< The pretest level, as an amplitude ratio to the reference.

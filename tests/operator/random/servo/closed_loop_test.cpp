@@ -384,11 +384,271 @@ TEST(ModelLoop, LiftsTheLowestLinesToTheFullLevelWithoutOvershoot) {
   EXPECT_LT(overtest.band_db, 3) << overtest;
 }
 
+// In the coarser ranges a low third octave is three to five lines, and one measurement of them
+// scatters by some dB. Under these draws of the drive the passes followed that scatter: seconds in
+// which the band read low lifted its drive, and the seconds after stood 3.8 and 4.1 dB over.
+TEST(ModelLoop, KeepsANarrowLowBandOffItsOwnScatter) {
+  const struct {
+    spectra::RampCase ramp;
+    int draw;
+  } cases[] = {{{Resolution::k2Hz, -6, "two modes"}, 128},
+               {{Resolution::k10Hz, -9, "two modes"}, 572}};
+  for (const auto& [c, draw] : cases) {
+    SCOPED_TRACE(testing::PrintToString(c));
+    ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}},
+                   draw);
+    loop.program.parameters.pretest_level = c.pretest_db;
+    const rig::Recording recording = loop.Record(spectra::PatienceOf(c) + 40);
+    ASSERT_TRUE(loop.full_test_at);
+    const spectra::Overtest overtest =
+        spectra::RampOvertestOf(recording.g[0], c, loop.full_ramp_at.value_or(0));
+    EXPECT_LT(overtest.band_db, 3) << overtest;
+  }
+}
+
+// The passes judge each block by a long average of the shaker's response. A change of the shaker's
+// own gain is no scatter, and the table comes back to its level as soon as it did when the passes
+// judged by the latest measurements.
+TEST(ModelLoop, FollowsAStepInTheShakersGainAtTheFullLevel) {
+  constexpr double kStepDb = 3, kWithinDb = 0.5;
+  constexpr double kSeconds = 10, kSpanSeconds = 2;
+  ModelLoop loop(ProgramOf(kStandard, Resolution::k2Hz), {});
+  ASSERT_TRUE(loop.RunToFullTest(75));
+  loop.Record(kSettlingSeconds);
+  loop.shaker.drive_counts_per_g /= AmplitudeRatio(kStepDb);
+  loop.Record(kSeconds);
+  EXPECT_NEAR(Decibels(Rms(loop.Record(kSpanSeconds).g[0]) / kStandardGrms), 0, kWithinDb);
+  EXPECT_EQ(loop.fault, std::nullopt);
+}
+
+// At the full level the control sensor's reading drops by 20 dB for 2 s, as through a connector
+// that opens for a moment, and is then whole again. Every quarter of the band falls alike, as it
+// would for an amplifier turned down; when the average response took that at once, the drive
+// climbed through the dropout and the table stood 6 to 8 dB over its level when the reading came
+// back, where the passes alone take it to about +1 dB.
+TEST(ModelLoop, TakesNoBriefDropoutOfTheControlReadingForAChangeOfGain) {
+  constexpr double kDropDb = 20, kDropSeconds = 2, kAfterSeconds = 10, kSpanSeconds = 1;
+  constexpr double kMostOverDb = 1.5, kMostBandDb = 3;
+  constexpr rig::Channel kTwoModes{
+      .resonance_hz = 300, .q = 20, .local_mode = true, .second_hz = 330, .second_q = 20};
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k10Hz})
+    for (const bool modes : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << static_cast<int>(range) << (modes ? " two modes" : " flat"));
+      const spectra::Profile& profile = modes ? spectra::kToFiveHundred : kStandard;
+      ModelLoop loop(ProgramOf(profile, range), {.channels = {modes ? kTwoModes : rig::Channel{}}});
+      ASSERT_TRUE(loop.RunToFullTest(75));
+      loop.Record(30);
+      const double grms = Rms(loop.Record(4).g[0]);
+      const double mv_per_g = loop.shaker.channels[0].mv_per_g;
+      loop.shaker.channels[0].mv_per_g = mv_per_g / AmplitudeRatio(kDropDb);
+      rig::Recording recording = loop.Record(kDropSeconds);
+      loop.shaker.channels[0].mv_per_g = mv_per_g;
+      double worst = -100;
+      for (double t = 0; t < kAfterSeconds; t += kSpanSeconds) {
+        const rig::Recording span = loop.Record(kSpanSeconds);
+        worst = std::max(worst, Decibels(Rms(span.g[0]) / grms));
+        recording.g[0].insert(recording.g[0].end(), span.g[0].begin(), span.g[0].end());
+      }
+      const spectra::Overtest overtest = spectra::OvertestOf(recording.g[0], profile);
+      std::cout << "[ measured ] worst second after the dropout " << worst << " dB, " << overtest
+                << std::endl;
+      EXPECT_LT(worst, kMostOverDb);
+      EXPECT_LT(overtest.band_db, kMostBandDb) << overtest;
+      EXPECT_EQ(loop.fault, std::nullopt);
+    }
+}
+
+// At the full level the control sensor comes loose and rides a spring of 400 Hz: it reads many dB
+// over at the spring's resonance and ever less above it, the drive climbs after what it misses,
+// and the table goes over by more than 10 dB until the amplifier runs out. When the whole average
+// response was scaled to the spring's jump at 400 Hz as to a change of the shaker's gain, the drive
+// crept up for 50 to 110 s instead of some 15, with the table as far over.
+TEST(ModelLoop, StopsSoonAfterTheControlSensorComesLooseOntoASpring) {
+  constexpr double kStepSeconds = 0.25, kMostSeconds = 20, kMostSecondsFarOver = 10;
+  constexpr double kFarOverDb = 10;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k6Hz, Resolution::k10Hz}) {
+    SCOPED_TRACE(static_cast<int>(range));
+    ModelLoop loop(ProgramOf(kStandard, range), {});
+    ASSERT_TRUE(loop.RunToFullTest(75));
+    loop.Record(20);
+    loop.shaker.channels[0] = {.resonance_hz = 400};
+    loop.Retune();
+    double seconds = 0, far_over = 0;
+    while (!loop.fault && seconds < 2 * kMostSeconds) {
+      // Channel 2 stays on the table.
+      const rig::Recording recording = loop.Record(kStepSeconds);
+      if (Decibels(Rms(recording.g[1]) / kStandardGrms) > kFarOverDb) far_over += kStepSeconds;
+      seconds += kStepSeconds;
+    }
+    std::cout << "[ measured ] told after " << seconds << " s, the table over +" << kFarOverDb
+              << " dB for " << far_over << " s" << std::endl;
+    EXPECT_EQ(loop.fault, ServoFault::kLowAmplifierGain);
+    EXPECT_LT(seconds, kMostSeconds);
+    EXPECT_LT(far_over, kMostSecondsFarOver);
+  }
+}
+
+// A shaker that needs 96 % of the drive there is gives its test. Judged by the drive that the
+// averaged response says the test needs, which by that average's scatter read a few per cent high,
+// four of twelve such runs were stopped as "Low Amplifier Gain", some after their full test.
+TEST(ModelLoop, StopsNoShakerThatCanGiveItsTest) {
+  constexpr double kCountsPerG = 1660;
+  constexpr double kMostSecondsToFullTest = 40;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k6Hz, Resolution::k10Hz}) {
+    for (const int draw : {1, 2, 3, 4}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(range) << " draw " << draw);
+      ModelLoop loop(ProgramOf(kStandard, range), {.drive_counts_per_g = kCountsPerG}, draw);
+      loop.Record(kMostSecondsToFullTest + 20);
+      EXPECT_EQ(loop.fault, std::nullopt);
+      ASSERT_TRUE(loop.full_test_at);
+      EXPECT_LT(*loop.full_test_at, kMostSecondsToFullTest);
+    }
+  }
+}
+
+// A shaker that needs a little more than all the drive there is is told "Low Amplifier Gain" and
+// never claims its full test first: while the drive that the response says the test needs stood
+// over the top, two of six such runs claimed it two seconds before they were stopped.
+TEST(ModelLoop, ClaimsNoFullTestOfAShakerThatCannotGiveIt) {
+  constexpr double kCountsPerG = 1730;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k10Hz}) {
+    for (const int draw : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(range) << " draw " << draw);
+      ModelLoop loop(ProgramOf(kStandard, range), {.drive_counts_per_g = kCountsPerG}, draw);
+      loop.Record(60);
+      EXPECT_EQ(loop.fault, ServoFault::kLowAmplifierGain);
+      EXPECT_FALSE(loop.full_test_at) << *loop.full_test_at;
+    }
+  }
+}
+
+// At the full level the response changes in part of the band: a mode of the fixture appears at
+// 600 Hz, or a resonance moves from 400 to 340 Hz. From the 10th to the 20th second the worst
+// third octave reads within half a dB of what a table held exactly at its profile reads; followed
+// at the long average's own pace, it stood 3.3 to 5.6 dB over, and with the blocks begun afresh
+// only on measurements that stood off one by one, 2.6 dB where the mode appeared.
+TEST(ModelLoop, FollowsAChangeInPartOfTheBand) {
+  constexpr double kMostBandDb = 2.5;
+  const struct {
+    const char* name;
+    rig::Channel before, after;
+  } changes[] = {
+      {"a mode appears", {}, {.resonance_hz = 600, .q = 4, .local_mode = true}},
+      {"a resonance moves", kResonance, {.resonance_hz = 340, .local_mode = true}},
+  };
+  for (const auto& [name, before, after] : changes) {
+    for (const Resolution range : {Resolution::k2Hz, Resolution::k10Hz}) {
+      SCOPED_TRACE(testing::Message() << name << " " << static_cast<int>(range));
+      ModelLoop loop(ProgramOf(kStandard, range), {.channels = {before}});
+      ASSERT_TRUE(loop.RunToFullTest(75));
+      loop.Record(30);
+      loop.shaker.channels[0] = after;
+      loop.Retune();
+      loop.Record(10);
+      const spectra::Overtest overtest = spectra::OvertestOf(loop.Record(10).g[0], kStandard);
+      std::cout << "[ measured ] " << name << ", 10 to 20 s after: " << overtest << std::endl;
+      EXPECT_LT(overtest.band_db, kMostBandDb) << overtest;
+      EXPECT_EQ(loop.fault, std::nullopt);
+    }
+  }
+}
+
+// The operator steps the level at the full level by 6 dB. Set back, the table is over its demand
+// as a whole, which is the harm itself, and comes down within seconds: taken at the pace of a
+// shortfall, by a prediction that does not lag as the measurements do, it stood 2.3 dB over after
+// 4 s. Set up, it arrives as soon as it did when the passes went by the latest measurements, 1 dB
+// short in the 4th second, where it stood 2.4 dB short.
+TEST(ModelLoop, FollowsTheOperatorsStepOfTheLevel) {
+  constexpr double kSeconds = 3;
+  const struct {
+    double step_db, most_over_db, most_under_db;
+  } steps[] = {{-6, 1, -100}, {6, 100, -1.2}};
+  for (const auto& [step_db, most_over_db, most_under_db] : steps)
+    for (const Resolution range : {Resolution::k2Hz, Resolution::k10Hz}) {
+      SCOPED_TRACE(testing::Message() << step_db << " dB " << static_cast<int>(range));
+      ModelLoop loop(ProgramOf(kStandard, range), {.channels = {kResonance}});
+      ASSERT_TRUE(loop.RunToFullTest(75));
+      loop.Record(20);
+      loop.servo.ManLvl = PowerRatio(step_db);
+      loop.Record(kSeconds);
+      const double off = Decibels(Rms(loop.Record(1).g[0]) / kStandardGrms) - step_db;
+      std::cout << "[ measured ] off the new level " << kSeconds << " s after: " << off << " dB"
+                << std::endl;
+      EXPECT_LT(off, most_over_db);
+      EXPECT_GT(off, most_under_db);
+    }
+}
+
+// A resonance moves slowly at the full level, from 400 to 340 Hz over a minute. Its flank is a
+// change of the response that no few measurements in a row show, and an average that lagged it
+// held the worst third octave of some ten seconds 3.2 to 3.8 dB over its profile, where the passes
+// that went by the latest measurements held it at 3.0 to 3.4.
+TEST(ModelLoop, FollowsAResonanceThatMovesSlowly) {
+  constexpr double kFromHz = 400, kToHz = 340, kSeconds = 60, kStepSeconds = 0.5;
+  constexpr int kSpans = 8, kStepsInASpan = 20;
+  constexpr double kMostBandDb = 3;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k10Hz})
+    for (const int draw : {1, 2, 3, 4}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(range) << " draw " << draw);
+      ModelLoop loop(ProgramOf(kStandard, range), {.channels = {kResonance}}, draw);
+      ASSERT_TRUE(loop.RunToFullTest(75));
+      loop.Record(40);
+      double worst = -100;
+      for (int span = 0; span < kSpans; ++span) {
+        rig::Recording recording;
+        for (int step = 0; step < kStepsInASpan; ++step) {
+          double& hz = loop.shaker.channels[0].resonance_hz;
+          hz = std::max(kToHz, hz - (kFromHz - kToHz) * kStepSeconds / kSeconds);
+          loop.Retune();
+          const rig::Recording part = loop.Record(kStepSeconds);
+          recording.rate = part.rate;
+          recording.g[0].insert(recording.g[0].end(), part.g[0].begin(), part.g[0].end());
+        }
+        worst = std::max(worst, spectra::OvertestOf(recording.g[0], kStandard).band_db);
+      }
+      std::cout << "[ measured ] worst third octave over 10 s: " << worst << " dB" << std::endl;
+      EXPECT_LT(worst, kMostBandDb);
+      EXPECT_EQ(loop.fault, std::nullopt);
+    }
+}
+
+// Under the force limit the force sensor's reading grows in part of the band, as a mode of the
+// payload at 300 Hz: the force stands over its limit until the limit and the passes take it out.
+// Judged by the averaged response, each block took the whole band's shortfall after the limit had
+// cut the drive, and 15 to 20 s after the force stood 0.9 to 1.1 dB over; going by the latest
+// measurements, as under the force limit they do, 0.6 to 0.9 dB, and 10 to 15 s after up to 2.1.
+TEST(ModelLoop, TakesAForceThatGrowsInPartOfTheBandBackUnderItsLimit) {
+  constexpr double kLimitGrms = 4;
+  const double most_over_db[] = {2.15, 0.9};
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k6Hz, Resolution::k10Hz})
+    for (const int draw : {1, 2, 3, 4}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(range) << " draw " << draw);
+      TestProgram program = ProgramOf(kStandard, range);
+      program.channels[2].sensitivity = 10;
+      program.random_force = {.on = true, .limit = 40};
+      ModelLoop loop(program, {}, draw);
+      ASSERT_TRUE(loop.RunToFullTest(75));
+      loop.Record(80);
+      loop.shaker.channels[1] = {.resonance_hz = 300, .q = 4, .local_mode = true};
+      loop.Retune();
+      loop.Record(10);
+      for (const double most : most_over_db) {
+        const double over = Decibels(Rms(loop.Record(5).g[1]) / kLimitGrms);
+        std::cout << "[ measured ] " << static_cast<int>(range) << " " << draw
+                  << " force over its limit: " << over << " dB" << std::endl;
+        EXPECT_LT(over, most);
+      }
+      EXPECT_EQ(loop.fault, std::nullopt);
+    }
+}
+
 class RampUp : public testing::TestWithParam<spectra::RampCase> {};
 
 TEST_P(RampUp, NeverGoesOverTheTestAndArrivesInTime) {
   const spectra::RampCase& c = GetParam();
-  ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}});
+  ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}},
+                 c.draw);
   loop.program.parameters.pretest_level = c.pretest_db;
   const rig::Recording recording = loop.Record(spectra::PatienceOf(c) + 40);
   ASSERT_TRUE(loop.full_test_at) << loop.seconds_run;

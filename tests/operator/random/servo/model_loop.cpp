@@ -87,6 +87,11 @@ rig::Recording ModelLoop::Record(double seconds) {
   return recording_;
 }
 
+void ModelLoop::Retune() {
+  for (const int channel : {0, 1})
+    structures_[channel].Tune(shaker.channels[channel], spectra::kRate);
+}
+
 double ModelLoop::PlayingDriveRms() const {
   return DriveRms(servo.HandedOver.Heard(queued_drives_.empty() ? 0 : queued_drives_.front()));
 }

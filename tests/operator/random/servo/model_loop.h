@@ -42,6 +42,10 @@ class ModelLoop {
   /// The rms, in counts, of the drive table that the shaker is playing now.
   double PlayingDriveRms() const;
 
+  /// Takes up a change of `shaker`'s structures, as a resonance that moves or a sensor that comes
+  /// loose onto a spring; a change of its gain or its cables needs none.
+  void Retune();
+
   TestProgram program;
   rig::Shaker shaker;  ///< Its gain and its cables may change at any time.
   /// As an engine whose every block reports that it heard no table whole, from now on.

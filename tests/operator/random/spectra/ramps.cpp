@@ -63,6 +63,7 @@ std::vector<RampCase> AllRampCases() {
       for (const std::string_view shaker : {"flat", "mode", "spring", "two modes"}) {
         RampCase c{range, pretest, shaker};
         c.in_ci = in_ci(c);
+        c.draw = static_cast<int>(cases.size()) + 1;
         cases.push_back(c);
       }
     }

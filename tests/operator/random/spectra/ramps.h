@@ -18,6 +18,9 @@ struct RampCase {
   double pretest_db;
   std::string_view shaker;  ///< "flat", "mode", "spring" or "two modes"
   bool in_ci = false;       ///< One of the few rows that CI plays on the rig.
+  /// The servo's model draws its drive with this seed, each case its own, as each start on the rig
+  /// draws afresh: one draw for all would judge every case by the same few seconds of scatter.
+  int draw = 1;
 };
 
 void PrintTo(const RampCase& c, std::ostream* out);
