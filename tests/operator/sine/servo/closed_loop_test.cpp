@@ -203,6 +203,82 @@ TEST(SineLoop, AHealthyForceSensorSweptSlowlyThroughALowResonanceKeepsTheRun) {
   }
 }
 
+TEST(SineLoop, AHealthyForceSensorKeepsTheRunWhenTheGainIsRaisedNearALowResonance) {
+  // Raised four times on the way up to a resonance of Q 50 at 5 to 5.5 Hz, the table climbs on its
+  // far flank while force governs, and goes on climbing in the measurements after the drive is
+  // held: the load rings up after it for seconds and reads low meanwhile, at rest for a while.
+  const struct {
+    double lbf_per_g, hz, rate;
+  } cases[] = {{0.05, 5, 0.25}, {0.1, 5, 0.35}, {0.03, 5.5, 0.35}};
+  for (const auto& [lbf_per_g, hz, rate] : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << hz << " Hz, " << rate << " oct/min, " << lbf_per_g << " lbf/g");
+    SineModel model = SweptThroughTheLoad(lbf_per_g, hz, 50, rate);
+    int presses = 0;
+    double next_press = 0;
+    while (!model.force_lost && !model.finished && !model.fault && model.Now().seconds < 600) {
+      const Moment& now = model.Now();
+      if (presses < 4 && now.seconds >= next_press && std::abs(now.hz / hz - 1) < 0.07) {
+        HoldDemand(model.loop.servo, SinePlan{.program = model.program}, 1.122F);
+        ++presses;
+        next_press = now.seconds + 2;
+      }
+      model.Run(SineModel::kTick);
+    }
+    EXPECT_EQ(presses, 4);
+    EXPECT_FALSE(model.force_lost);
+    EXPECT_TRUE(model.finished);
+  }
+}
+
+TEST(SineLoop, AHealthyForceSensorKeepsTheRunWhenTheLevelIsLoweredJustPastALowResonance) {
+  // Past a resonance of Q 50 where the level was lowered, the table's acceleration takes over from
+  // the force, and the load's ring beats against the drive: the reading lies still in a trough,
+  // below what the load gives for each g, for longer than half a second, and comes back up within
+  // the measurement.
+  const struct {
+    float hz;
+    double lbf_per_g, rate;
+    SweepStart start;
+    double at, factor;
+    bool by_arrows;
+  } cases[] = {{9, 0.03, 0.25, SweepStart::kUp, 1.02, 0.3, false},
+               {6, 0.03, 0.2, SweepStart::kUp, 1.02, 0.3, false},
+               {7, 0.03, 0.5, SweepStart::kDown, 1, 0.5, true},
+               {5.5F, 0.05, 0.25, SweepStart::kUp, 1.01, 0.3, true}};
+  for (const auto& [hz, lbf_per_g, rate, start, at, factor, by_arrows] : cases) {
+    SCOPED_TRACE(testing::Message() << hz << " Hz, " << rate << " oct/min, to " << factor << " at "
+                                    << at << (by_arrows ? " by the arrows" : " by a break point"));
+    const float from = 0.85F * hz, to = 1.15F * hz, g = 2;
+    const auto step = static_cast<float>(at * hz), lowered = static_cast<float>(factor * g);
+    TestProgram program =
+        ForceLimited(by_arrows ? Swept({{from, g}, {to, g}}, SwpMode::kLog, rate, 0.5)
+                               : Swept({{from, g}, {step, g}, {step, lowered}, {to, lowered}},
+                                       SwpMode::kLog, rate, 0.5),
+                     1, 10);
+    program.parameters.sweep_start = start;
+    const rig::Channel load{.mv_per_g = 10 * lbf_per_g, .resonance_hz = hz, .q = 50};
+    SineModel model(program, {.channels = {{{}, load}}});
+    const double sign = start == SweepStart::kUp ? 1 : -1;
+    bool lowered_by_hand = false;
+    double was_hz = model.Now().hz;
+    while (!model.force_lost && !model.finished && !model.fault && model.Now().seconds < 3000) {
+      const double now_hz = model.Now().hz;
+      if (by_arrows && !lowered_by_hand && model.Now().seconds > 1 &&
+          sign * (was_hz - at * hz) < 0 && sign * (now_hz - at * hz) >= 0) {
+        HoldDemand(model.loop.servo, SinePlan{.program = model.program},
+                   static_cast<float>(factor));
+        lowered_by_hand = true;
+      }
+      was_hz = now_hz;
+      model.Run(SineModel::kTick);
+    }
+    EXPECT_EQ(lowered_by_hand, by_arrows);
+    EXPECT_FALSE(model.force_lost);
+    EXPECT_TRUE(model.finished);
+  }
+}
+
 /// What became of a sweep at `g` up a load's resonance of Q 5 at `hz`, where force governs, once
 /// its force sensor came to read `share` of the force (0: cut) on the way up to the peak.
 struct FallOutcome {
@@ -257,6 +333,34 @@ TEST(SineLoop, AForceSensorThatFallsInPartEndsTheRunBeforeTheForceRises) {
     EXPECT_TRUE(fall.lost);
     EXPECT_LT(fall.seconds, 2);
     EXPECT_LT(fall.highest, 1.05);
+  }
+}
+
+TEST(SineLoop, AForceReadingThatFadesInADwellBelowTenHertzIsToldBeforeTheTrueForceRises) {
+  // A reading that slides down over a second or two moves by less than a ring would from one tick
+  // to the next. Taken for one at rest part way down, it would be judged the structure's, and the
+  // drive would chase it until the true force stood 1.3 to 1.6 times over the limit.
+  constexpr double kLbfPerG = 0.2, kLimit = 1;
+  const struct {
+    double hz, share, fade;
+  } cases[] = {{5, 0.7, 1}, {5, 0.75, 0.5}, {5, 0.6, 2}, {7, 0.7, 1}, {9, 0.7, 1}};
+  for (const auto& [hz, share, fade] : cases) {
+    SCOPED_TRACE(testing::Message() << hz << " Hz, to " << share << " over " << fade << " s");
+    const rig::Channel load{.mv_per_g = 10 * kLbfPerG, .resonance_hz = hz, .q = 5};
+    SineModel model(ForceLimited(Steady({{static_cast<float>(hz), 2}}), kLimit, 10),
+                    {.channels = {{{}, load}}});
+    model.Run(20);
+    ASSERT_TRUE(model.loop.servo.SinForceGov);
+    const double began = model.Now().seconds;
+    double highest = 0;
+    while (!model.force_lost && !model.fault && model.Now().seconds < began + 10) {
+      const double done = std::min(1.0, (model.Now().seconds - began) / fade);
+      model.shaker.channels[1].mv_per_g = load.mv_per_g * (1 + (share - 1) * done);
+      model.Run(SineModel::kTick);
+      highest = std::max(highest, kLbfPerG * model.Now().g[1]);
+    }
+    EXPECT_TRUE(model.force_lost);
+    EXPECT_LT(highest, 1.05 * kLimit);
   }
 }
 
