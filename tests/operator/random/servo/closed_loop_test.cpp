@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <iostream>
+#include <string>
 
 #include "operator/random/servo/drive.h"
 #include "tests/operator/random/servo/model_loop.h"
@@ -463,30 +464,43 @@ TEST(ModelLoop, TakesNoBriefDropoutOfTheControlReadingForAChangeOfGain) {
 // over at the spring's resonance and ever less above it, the drive climbs after what it misses,
 // and the table goes over by more than 10 dB until the amplifier runs out. When the whole average
 // response was scaled to the spring's jump at 400 Hz as to a change of the shaker's gain, the drive
-// crept up for 50 to 110 s instead of some 15, with the table as far over.
+// crept up for 50 to 110 s instead of some 15, with the table as far over. Come loose in the ramp
+// to the full level or in the first seconds of it, where the lowest lines begin their averages
+// afresh, it must be told as soon: a hold on blocks that began afresh there told it 2 to 4 times
+// later.
 TEST(ModelLoop, StopsSoonAfterTheControlSensorComesLooseOntoASpring) {
   constexpr double kStepSeconds = 0.25, kMostSeconds = 20, kMostSecondsFarOver = 10;
   constexpr double kFarOverDb = 10;
-  for (const Resolution range : {Resolution::k2Hz, Resolution::k6Hz, Resolution::k10Hz}) {
-    SCOPED_TRACE(static_cast<int>(range));
-    ModelLoop loop(ProgramOf(kStandard, range), {});
-    ASSERT_TRUE(loop.RunToFullTest(75));
-    loop.Record(20);
-    loop.shaker.channels[0] = {.resonance_hz = 400};
-    loop.Retune();
-    double seconds = 0, far_over = 0;
-    while (!loop.fault && seconds < 2 * kMostSeconds) {
-      // Channel 2 stays on the table.
-      const rig::Recording recording = loop.Record(kStepSeconds);
-      if (Decibels(Rms(recording.g[1]) / kStandardGrms) > kFarOverDb) far_over += kStepSeconds;
-      seconds += kStepSeconds;
+  constexpr double kInTheRamp = -1;
+  for (const Resolution range : {Resolution::k2Hz, Resolution::k6Hz, Resolution::k10Hz})
+    for (const double after_full_test : {kInTheRamp, 0.0, 5.0, 20.0}) {
+      SCOPED_TRACE(testing::Message()
+                   << static_cast<int>(range) << ", loose "
+                   << (after_full_test == kInTheRamp
+                           ? std::string("in the ramp")
+                           : std::to_string(after_full_test) + " s after the full test"));
+      ModelLoop loop(ProgramOf(kStandard, range), {});
+      if (after_full_test == kInTheRamp) {
+        ASSERT_TRUE(loop.RunUntil([&] { return loop.full_ramp_at.has_value(); }, 75));
+      } else {
+        ASSERT_TRUE(loop.RunToFullTest(75));
+        loop.Record(after_full_test);
+      }
+      loop.shaker.channels[0] = {.resonance_hz = 400};
+      loop.Retune();
+      double seconds = 0, far_over = 0;
+      while (!loop.fault && seconds < 2 * kMostSeconds) {
+        // Channel 2 stays on the table.
+        const rig::Recording recording = loop.Record(kStepSeconds);
+        if (Decibels(Rms(recording.g[1]) / kStandardGrms) > kFarOverDb) far_over += kStepSeconds;
+        seconds += kStepSeconds;
+      }
+      std::cout << "[ measured ] told after " << seconds << " s, the table over +" << kFarOverDb
+                << " dB for " << far_over << " s" << std::endl;
+      EXPECT_EQ(loop.fault, ServoFault::kLowAmplifierGain);
+      EXPECT_LT(seconds, kMostSeconds);
+      EXPECT_LT(far_over, kMostSecondsFarOver);
     }
-    std::cout << "[ measured ] told after " << seconds << " s, the table over +" << kFarOverDb
-              << " dB for " << far_over << " s" << std::endl;
-    EXPECT_EQ(loop.fault, ServoFault::kLowAmplifierGain);
-    EXPECT_LT(seconds, kMostSeconds);
-    EXPECT_LT(far_over, kMostSecondsFarOver);
-  }
 }
 
 // A shaker that needs 96 % of the drive there is gives its test. Judged by the drive that the
