@@ -429,9 +429,11 @@ double NeededDriveRms(const ServoState& servo, ConstLines drive, const TestPlan&
   return NeededDriveOf(servo, drive, plan).rms;
 }
 
-void AverageResponse(ServoState& servo, ConstLines drive, const TestPlan& plan) {
+void AverageResponse(ServoState& servo, ConstLines drive, const TestPlan& plan, bool pretest) {
   constexpr double kReachHz = 8;
+  const double kMostChangeHeard = PowerRatio(1);
   const ConstLines heard = HeardOr(servo, drive);
+  const ConstLines after = pretest ? servo.HandedOver.After(servo.HeardDrive) : ConstLines();
   // While the drive follows a step of the operator's level, by a dB or more a pass, a measurement
   // is of tables that the input heard in part only, and reads the response some dB off, to every
   // side alike: taken for a change of the shaker's gain, it held a table set up 6 dB another dB
@@ -467,10 +469,23 @@ void AverageResponse(ServoState& servo, ConstLines drive, const TestPlan& plan) 
     const Block block = BlockAt(line, plan.Range());
     const Around& last = upto[std::min(kLastLine, block.Last() + reach) + 1];
     const Around& before = upto[std::max(servo.FirstLine, block.first - reach)];
+    line = block.Last() + 1;
+    // A block with no measurement yet takes even one that may have heard a louder table in part:
+    // the next measurements share its average equally.
+    if (!after.empty() && servo.ResponseBlockCnt[block.first] > 0) {
+      double heard_power = 0, after_power = 0;
+      for (int j = block.first; j <= block.Last(); ++j) {
+        heard_power += double{heard[j]} * heard[j];
+        after_power += double{after[j]} * after[j];
+      }
+      if (heard_power > 0 &&
+          std::max(after_power / heard_power, heard_power / after_power) > kMostChangeHeard) {
+        continue;
+      }
+    }
     TakeIntoResponse(servo, heard, block,
                      {last.measured - before.measured, last.averaged - before.averaged,
                       last.recent - before.recent, last.lines - before.lines});
-    line = block.Last() + 1;
   }
 }
 

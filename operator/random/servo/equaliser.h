@@ -58,7 +58,14 @@ NeededDrive NeededDriveOf(const ServoState& servo, ConstLines drive, const TestP
 /// new measurement that grows with the square root of the block's lines, as a Kalman filter weighs
 /// the measurements of a slowly drifting response: a single line keeps about forty of them, some
 /// 24 s, and a block of five about seventeen.
-void AverageResponse(ServoState& servo, ConstLines drive, const TestPlan& plan);
+/// In the `pretest` a block whose drive the table after the one heard moves by more than a dB
+/// leaves the measurement out: a measurement is of the table heard throughout it and, in its
+/// latest part, often of the next. The pretest's passes lift the lowest lines by 4 to 8 dB at a
+/// time, and one such measurement taken as of the table heard read their response 14 dB high: the
+/// average carried that to the full level 3 to 7 dB high, the lines landed short there, began
+/// afresh, and climbed 5 dB in 6 s on their control level's lag, so that the 25 Hz band stood 4 dB
+/// over its profile under two close modes from a pretest of -12 dB.
+void AverageResponse(ServoState& servo, ConstLines drive, const TestPlan& plan, bool pretest);
 
 /// Towards the reference at `LevelFactor`. No line rises while the latest measurement is well over
 /// `target_grms`, and no low line while its stroke, in inches peak to peak, is too long.

@@ -80,7 +80,9 @@ class Cycle {
       : phase_(phase), servo_(servo), drive_(drive), plan_(plan), input_(input) {}
 
   PhaseStep Run() {
-    if (HearsTheResponse()) AverageResponse(servo_, drive_, plan_);
+    if (HearsTheResponse()) {
+      AverageResponse(servo_, drive_, plan_, phase_ == RandomPhase::kPretest);
+    }
     switch (phase_) {
       case RandomPhase::kStopped: break;
       case RandomPhase::kNoiseTest: NoiseTest(); break;

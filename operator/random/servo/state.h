@@ -41,6 +41,19 @@ class DriveHistory {
     return oldest ? std::span<const float>(oldest->lines) : std::span<const float>();
   }
 
+  /// The oldest table newer than `number`, which a measurement that heard `number` throughout may
+  /// have heard in its latest part; empty while there is none.
+  std::span<const float> After(float number) const {
+    const std::size_t kept = std::min(next_, entries_.size());
+    std::span<const float> after;
+    for (std::size_t back = 1; back <= kept; ++back) {
+      const Entry& entry = entries_[(next_ - back) % entries_.size()];
+      if (entry.number <= number) break;
+      after = entry.lines;
+    }
+    return after;
+  }
+
   /// The table remembered `back` before the newest; empty when there is none.
   std::span<const float> Back(std::size_t back) const {
     if (back >= std::min(next_, entries_.size())) return {};

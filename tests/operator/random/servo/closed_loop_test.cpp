@@ -388,12 +388,16 @@ TEST(ModelLoop, LiftsTheLowestLinesToTheFullLevelWithoutOvershoot) {
 // In the coarser ranges a low third octave is three to five lines, and one measurement of them
 // scatters by some dB. Under these draws of the drive the passes followed that scatter: seconds in
 // which the band read low lifted its drive, and the seconds after stood 3.8 and 4.1 dB over.
+// Under the third the pretest's passes lifted the lowest lines by several dB while they were
+// measured, the response carried to the full level read them high, and the 25 Hz band stood 4.1
+// dB over after the arrival.
 TEST(ModelLoop, KeepsANarrowLowBandOffItsOwnScatter) {
   const struct {
     spectra::RampCase ramp;
     int draw;
   } cases[] = {{{Resolution::k2Hz, -6, "two modes"}, 128},
-               {{Resolution::k10Hz, -9, "two modes"}, 572}};
+               {{Resolution::k10Hz, -9, "two modes"}, 572},
+               {{Resolution::k2Hz, -12, "two modes"}, 505}};
   for (const auto& [c, draw] : cases) {
     SCOPED_TRACE(testing::PrintToString(c));
     ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}},
