@@ -61,6 +61,22 @@ constexpr float kLongestRingWaitThere = 0.6F;  // s
 // in it moves it too; a ring that could take it so far down would bring it back by far more.
 constexpr float kSilentShare = 1.0F / 3;
 constexpr float kSilentRingMoves = 0.15F;
+// A measurement slides over a fall from before the reading comes into doubt, and below 10 Hz the
+// fall has shown in full well before the five periods are over, counted from then: a reading that
+// has come to rest this long, within this share of the least the structure could give per tick, on
+// a table that stayed within this share of its level, has been measured. A ring still moves the
+// one or the other, and the measurements wait on as before.
+constexpr int kMeasuredStillTicks = 4;
+constexpr float kStillShare = 0.01F;
+// A sensor that fails does so within a tick, and a measurement smears that step over its own
+// length. So a measurement before the reading came to rest it read, as it came and without the
+// allowance for a resonance catching up, out of doubt, and over the measurement before that it fell
+// by less than half as much, in log, as over the last. A load whose ring beats against the drive
+// after a change of level takes the reading down into the trough of a beat over seconds, reading
+// low all the while and kept out of doubt by that allowance alone; it may then lie still there for
+// longer than the ring is watched, and only the whole measurement tells.
+constexpr float kStoodShare = 0.9F;
+constexpr float kStepShare = 0.5F;
 
 /// Of the force limit. Below it a force reading lies too near its noise to learn from or judge by.
 /// A sensor that goes dead above it is told even far from where force governs: the limit could not
@@ -138,10 +154,25 @@ void AgeForceWatch(ForceWatch& watch, float hz, float table) {
   watch.PerG *= std::exp(-fall) * (1 - kForcePerGDrift);
 }
 
-/// A reading in doubt, `lagging` lbf for each g, one tick on: still falling while the measurements,
-/// and a ring that may have taken it down, have yet to tell; lost if it fell under `fallen_share`
-/// of the least the structure could give and then stayed still; otherwise the structure's.
-ForceSignal JudgeFall(ForceWatch& watch, float hz, float lagging, float fallen_share) {
+void Remember(ForceWatch& watch, float per_g) {
+  const int size = static_cast<int>(watch.Reads.size());
+  watch.Newest = (watch.Newest + 1) % size;
+  watch.Reads[static_cast<size_t>(watch.Newest)] = per_g;
+  watch.Remembered = std::min(watch.Remembered + 1, size);
+}
+
+/// What `watch` read for each g `ticks` ticks before the latest, 0 where it has no such reading.
+float ReadBefore(const ForceWatch& watch, int ticks) {
+  const int size = static_cast<int>(watch.Reads.size());
+  if (ticks >= watch.Remembered) return 0;
+  return watch.Reads[static_cast<size_t>((watch.Newest - ticks + size) % size)];
+}
+
+/// A reading in doubt, `lagging` lbf for each g with the table at `table` g, one tick on: still
+/// falling while the measurements, and a ring that may have taken it down, have yet to tell; lost
+/// if it fell under `fallen_share` of the least the structure could give and then stayed still;
+/// otherwise the structure's.
+ForceSignal JudgeFall(ForceWatch& watch, float hz, float table, float lagging, float fallen_share) {
   const float ticks_per_second = static_cast<float>(kSineTicksPerSecond);
   const float measured = kLeastFallenTicks + kPeriodsPerMeasurement / hz * ticks_per_second;
   const bool slow = hz < kSlowMeasurementHz;
@@ -150,10 +181,58 @@ ForceSignal JudgeFall(ForceWatch& watch, float hz, float lagging, float fallen_s
       std::min(kSharpestQ / (std::numbers::pi_v<float> * hz), longest) * ticks_per_second;
   const auto ticks = static_cast<float>(++watch.FallenTicks);
   watch.Deepest = ticks <= 1 ? lagging : std::min(watch.Deepest, lagging);
-  if (ticks <= measured) return ForceSignal::kFalling;
+  if (ticks <= 1) {
+    watch.MeasuredAt = 0;
+    watch.DoubtTable = table;
+    watch.EarlyFrom = 0;
+  }
+  const bool still = ticks > 1 && std::abs(lagging - watch.Previous) < kStillShare * watch.PerG &&
+                     std::abs(table - watch.PreviousTable) < kStillShare * table;
+  watch.StillTicks = still ? watch.StillTicks + 1 : 0;
+  watch.Previous = lagging;
+  watch.PreviousTable = table;
+  if (slow && watch.MeasuredAt == 0 && watch.StillTicks >= kMeasuredStillTicks &&
+      ticks <= measured) {
+    watch.MeasuredAt = watch.FallenTicks - 1;
+    // A fall that came at once, from where the reading stood; anything slower is left to the whole
+    // measurement.
+    const int measurement = static_cast<int>(std::ceil(measured - kLeastFallenTicks));
+    const float rest = ReadBefore(watch, kMeasuredStillTicks);
+    const float before = ReadBefore(watch, kMeasuredStillTicks + measurement);
+    const float earlier = ReadBefore(watch, kMeasuredStillTicks + 2 * measurement);
+    const bool stepped = rest > 0 && before >= kStoodShare * watch.PerG && earlier > 0 &&
+                         std::log(earlier / before) <= kStepShare * std::log(before / rest);
+    if (!stepped) watch.MeasuredAt = -1;
+  }
   const float share = fallen_share * watch.PerG;
   const bool fallen = lagging < share ||
                       (slow && watch.Deepest < share && lagging < share + kRingMoves * watch.PerG);
+  // Once the reading has come to rest, the measurements may end early, but only ever on a loss: a
+  // fall that has stayed fallen, and still, for as long as a ring is watched. A reading that comes
+  // back over the share, or moves as a ring would, leaves the verdict to the whole measurement, as
+  // does a table that rose in the measurements after the drive was held: a load rings up after it
+  // for Q / (π f), and meanwhile reads low, and at a level so still that the watch sees no ring.
+  if (watch.MeasuredAt > 0 && ticks <= measured + ring_ticks) {
+    if (!fallen) {
+      watch.MeasuredAt = -1;
+    } else {
+      if (watch.EarlyFrom == 0) {
+        watch.EarlyFrom = watch.FallenTicks;
+        watch.EarlyLow = watch.EarlyHigh = lagging;
+      }
+      watch.EarlyLow = std::min(watch.EarlyLow, lagging);
+      watch.EarlyHigh = std::max(watch.EarlyHigh, lagging);
+      const bool silent = watch.EarlyHigh < kSilentShare * watch.PerG;
+      const float moves = silent ? kSilentRingMoves : kRingMoves;
+      if (watch.EarlyHigh - watch.EarlyLow >= moves * watch.PerG) {
+        watch.MeasuredAt = -1;
+      } else if (ticks > static_cast<float>(watch.EarlyFrom) + ring_ticks &&
+                 table < std::exp(kRingMoves) * watch.DoubtTable) {
+        return ForceSignal::kLost;
+      }
+    }
+  }
+  if (ticks <= measured) return ForceSignal::kFalling;
   if (!fallen) return ForceSignal::kSteady;
   if (ticks <= measured + 1) {
     watch.LowestRead = watch.HighestRead = lagging;
@@ -243,6 +322,7 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
   if (!telling) {
     watch.FallenTicks = 0;
     ++watch.Unwatched;
+    Remember(watch, 0);
     return ForceSignal::kSteady;
   }
 
@@ -259,6 +339,7 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
     return ForceSignal::kSteady;
   }
   AgeForceWatch(watch, sweep.Freq, input.Ch1Accel);
+  Remember(watch, per_g);
   if (input.Ch2Accel < least_force && watch.PerG * input.Ch1Accel < least_force) {
     watch.FallenTicks = 0;
     return ForceSignal::kSteady;
@@ -269,7 +350,7 @@ ForceSignal WatchForceSensor(SineLoop& loop, const SinePlan& plan) {
   const float doubtful = faint ? kSilentShare : kDoubtfulForceShare;
   const float fallen = faint ? kSilentShare : kFallenForceShare;
   if (lagging < doubtful * watch.PerG) {
-    switch (JudgeFall(watch, sweep.Freq, lagging, fallen)) {
+    switch (JudgeFall(watch, sweep.Freq, input.Ch1Accel, lagging, fallen)) {
       case ForceSignal::kFalling: return ForceSignal::kFalling;
       case ForceSignal::kLost: return ForceSignal::kLost;
       // Less of a fall, or one that a ring moved, lasting where the frequency and the drive

@@ -125,6 +125,23 @@ struct ForceWatch {
   float LowestRead = 0;
   float HighestRead = 0;
   float Deepest = 0;  ///< The least it has read for each g since it came into doubt.
+  // What it read for each g the tick before, in doubt, and the table's level then.
+  float Previous = 0;
+  float PreviousTable = 0;
+  int StillTicks = 0;  ///< Ticks in doubt for which both have barely moved.
+  /// The tick in doubt by which the measurements had told, 0 until they have, -1 once an early
+  /// end has been given up and the whole measurement must tell.
+  int MeasuredAt = 0;
+  float DoubtTable = 0;  ///< The table's level when the reading came into doubt, g.
+  int EarlyFrom = 0;     ///< The tick in doubt from which an early loss is watched, 0 if none.
+  float EarlyLow = 0;    ///< The least and the most it has read for each g since then.
+  float EarlyHigh = 0;
+  /// What it read for each g, as it came, over the latest ticks watched (0 for a tick that told
+  /// nothing): how the reading came down to where it rests. The latest at `Newest`, and
+  /// `Remembered` of them in all.
+  std::array<float, 256> Reads{};
+  int Newest = 0;
+  int Remembered = 0;
 };
 
 struct SineServo {

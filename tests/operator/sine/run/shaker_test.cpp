@@ -693,6 +693,10 @@ struct ForceFall {
   bool in_ci;
   double load_hz = kLoadHz;  ///< The load's resonance, at or below the top of the sweep.
   float rate = 3;            ///< oct/min
+  /// The true force is held to 1.05 times that before the fall. At 5 Hz the fall is only to be told
+  /// within 2 s: the drive chases the reading for as long as its fall is one that the load could
+  /// make, and a measurement alone takes a second there.
+  bool bounds_force = true;
 };
 
 void PrintTo(const ForceFall& fall, std::ostream* out) { *out << fall.name; }
@@ -753,8 +757,11 @@ TEST_P(SineForceFall, StopsTheTestBeforeTheTrueForceRises) {
   ASSERT_FALSE(load.empty());
   const double force = kLbfPerG * std::ranges::max(load, {}, &Tone::g).g;
   Report("highest true force after the fall, share of the limit", force / kLimit);
-  EXPECT_LT(Report("highest true force after the fall, share of that before", force / standing),
-            1.05);
+  const double rise =
+      Report("highest true force after the fall, share of that before", force / standing);
+  if (fall.bounds_force) {
+    EXPECT_LT(rise, 1.05);
+  }
   const Tones dying = TonesOf(recording, 1, 0);
   EXPECT_LT(Report("still after the fall, s", dying.empty() ? 0 : dying.back().seconds), 2);
   EXPECT_TRUE(stopped);
@@ -786,6 +793,9 @@ INSTANTIATE_TEST_SUITE_P(, SineForceFall,
                                  {"InASweepAt9HzToAThird", true, 1.0 / 3, 2, true, 9, 4},
                                  {"InASweepAt7HzToAHalf", true, 0.5, 2, false, 7},
                                  {"InASweepAt7HzByACut", true, 0, 5, false, 7, 1},
+                                 {"InASweepAt5HzToAHalf", true, 0.5, 2, true, 5, 3, false},
+                                 {"InASweepAt5HzToATenth", true, 0.1, 5, false, 5, 4, false},
+                                 {"InASweepAt5HzByACut", true, 0, 2, false, 5, 2, false},
                              },
                              &ForceFall::in_ci)),
                          [](const auto& fall) { return fall.param.name; });
@@ -859,6 +869,7 @@ INSTANTIATE_TEST_SUITE_P(, SineHealthyForceSweep,
                              {
                                  {"At250Hz", 250, 3, true},
                                  // Where a measurement takes most of the time that a fall has.
+                                 {"At5Hz", 5, 3, false},
                                  {"At7Hz", 7, 3, false},
                                  {"At7HzAt1OctavePerMinute", 7, 1, false},
                                  {"At10HzAt4OctavesPerMinute", 10, 4, false},

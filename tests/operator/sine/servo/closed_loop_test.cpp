@@ -319,13 +319,14 @@ FallOutcome FallNearThePeak(double hz, double share, double rate, float g = 2,
 TEST(SineLoop, AForceSensorThatFallsInPartEndsTheRunBeforeTheForceRises) {
   // Below about 30 Hz a resonance of Q 50 swept at a few octaves a minute cannot follow its own
   // flank, and the watch expects no faster a fall than its ring allows. Below 10 Hz a measurement
-  // takes most of the time there is.
+  // takes most of the time there is, at 5 Hz a second, and it is not waited out to its end once the
+  // reading has come to rest.
   const struct {
     double hz, share, rate = 3;
   } cases[] = {{300, 0.5},   {300, 1.0 / 3},   {300, 0.1},       {3000, 0.5},    {30, 0.5, 1},
                {30, 0.5},    {30, 1.0 / 3, 1}, {30, 0.1},        {20, 0.5, 1},   {20, 0.5, 4},
                {15, 0.5, 4}, {10, 0.5},        {10, 1.0 / 3, 4}, {300, 0.5, 10}, {9, 1.0 / 3, 4},
-               {7, 0.5},     {7, 0, 1}};
+               {7, 0.5},     {7, 0, 1},        {5, 0.5, 1},      {5, 0, 2}};
   for (const auto& [hz, share, rate] : cases) {
     SCOPED_TRACE(testing::Message() << hz << " Hz, " << share << ", " << rate << " oct/min");
     const FallOutcome fall = FallNearThePeak(hz, share, rate);
@@ -423,7 +424,8 @@ TEST(SineLoop, ForceSensorsFallingAnywhereInTheBandAreToldAndHealthyOnesKeepTheR
 TEST(SineLoop, ForceSensorsFallingBelowTenHertzAreToldAndHealthyOnesKeepTheRun) {
   if (!support::WholeLoopMatrix()) GTEST_SKIP() << "QUORVEL_LOOP_MATRIX=1 runs it";
   // A measurement takes up to a second here, and a ring of Q 50 lasts longer still. At 5 Hz the
-  // watch takes more than 2 s to tell, and the true force may pass its limit meanwhile: printed.
+  // true force may pass 1.05 times what the sweep had put on the load before the fall is told:
+  // printed.
   for (const double hz : {5, 7, 9}) {
     for (const double rate : {1, 2, 3, 4}) {
       for (const SweepStart start : {SweepStart::kUp, SweepStart::kDown}) {
@@ -436,9 +438,7 @@ TEST(SineLoop, ForceSensorsFallingBelowTenHertzAreToldAndHealthyOnesKeepTheRun) 
                         hz, rate, start == SweepStart::kUp ? "up" : "down", g, share, fall.lost,
                         fall.seconds, fall.highest);
             EXPECT_TRUE(fall.governed && fall.lost) << g << " g, to " << share;
-            if (hz > 5) {
-              EXPECT_LT(fall.seconds, 2) << g << " g, to " << share;
-            }
+            EXPECT_LT(fall.seconds, 2) << g << " g, to " << share;
           }
         }
         // A load of Q 50 or Q 25 that the limit holds a fifth or a half down, and one at 5 g.
