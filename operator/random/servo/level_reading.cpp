@@ -106,6 +106,16 @@ void ShareOfControl::Learn(const Powers& powers, std::chrono::duration<double> s
 
 void ShareOfControl::Relearn(int count) {
   const std::array recent = recent_;
+  // Of the latest, those that still lie nearer the share left than the newest does were measured
+  // before the change, and would hold the new share part way back for as long as it is a mean.
+  const double newest = Departure(recent[0]);
+  int after_change = 1;
+  while (after_change < count) {
+    const double departure = Departure(recent[after_change]);
+    if (std::abs(departure - newest) >= std::abs(departure)) break;
+    ++after_change;
+  }
+  count = after_change;
   learnt_ = {};
   taken_ = 0;
   last_departure_ = 0;

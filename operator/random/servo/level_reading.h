@@ -72,7 +72,7 @@ class ShareOfControl {
   /// In dB, how far `powers` lie from the share learnt.
   double Departure(const Powers& powers) const;
   void Learn(const Powers& powers, std::chrono::duration<double> since);
-  /// Starts again from the latest `count` measurements.
+  /// Starts again from those of the latest `count` measurements taken since the share changed.
   void Relearn(int count);
 
   std::optional<Noted> noted_;

@@ -285,6 +285,25 @@ TEST_F(ShareOfControlTest, FollowsAChangedShareWithinAFewMeasurements) {
   EXPECT_LT(Shown(), std::pow(10, 0.2 / 20));
 }
 
+// When one of an average's two sensors halves, the other's share of the control rises by 2 dB. The
+// new share is learnt from what was measured since the change alone, not held back by a mean that
+// still holds a measurement from before it.
+TEST_F(ShareOfControlTest, LearnsAChangedShareFromTheMeasurementsSinceAlone) {
+  for (const double change_db : {1.5, 2.0, 2.5, -2.0}) {
+    for (int phase = 0; phase < 3; ++phase) {
+      reading.Restart();
+      double share = 1;
+      for (int n = 0; n < 40 + phase; ++n) {
+        if (n == 30 + phase) share = std::pow(10, change_db / 20);
+        Measure(share * std::pow(10, (n % 3 - 1) * 0.2 / 20));
+        if (n >= 32 + phase) {
+          EXPECT_NEAR(20 * std::log10(Shown() / share), 0, 0.1) << change_db << " dB, " << n;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Laws, ALimitTripsWhenEnoughOfTheBandIsBeyondIt) {
   program.channels[1] = {100, true, true};
   program.settings = {.alarm_offset = 3,
