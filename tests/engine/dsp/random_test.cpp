@@ -126,6 +126,53 @@ TEST(RandomDrive, PutsItsPowerOnlyWhereTheTableSays) {
   EXPECT_LT(sum(0, 190) + sum(310, 1036), 1e-4 * sum(190, 310));
 }
 
+// A narrow band's level over a few seconds scatters by most of a dB whatever the table, and a test
+// is judged by its worst such window: that holds only while every block is fresh noise. Blocks that
+// came round again, or drew numbers tied to the last ones', would scatter less over a window, or
+// carry one window's excess into the next.
+TEST(RandomDrive, DrawsEveryBlockAfresh) {
+  constexpr int kFramesPerWindow = 8;  // 4.1 s
+  constexpr int kWindows = 400;
+  RandomSynthesizer synthesizer(kSize, 514);
+  synthesizer.SetDriveTable(Band(12, 14, 1000));  // 23.4 to 27.3 Hz
+  RandomAnalyzer analyzer(kSize);
+  std::vector<Frame> frame(kSize);
+  std::vector<double> frames, windows;
+  for (int window = 0; window < kWindows; ++window) {
+    double sum = 0;
+    for (int n = 0; n < kFramesPerWindow; ++n) {
+      synthesizer.SynthRandomFrame(frame, {});
+      const LineTable& power = analyzer.GetSpectrum(frame, {}).inputSpectrum;
+      frames.push_back(std::accumulate(&power[11], &power[16], 0.0));
+      sum += frames.back();
+    }
+    windows.push_back(sum / kFramesPerWindow);
+  }
+  const auto mean = [](std::span<const double> values) {
+    return std::accumulate(values.begin(), values.end(), 0.0) / values.size();
+  };
+  const auto covariance = [&](std::span<const double> a, std::span<const double> b) {
+    const double mean_a = mean(a), mean_b = mean(b);
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) sum += (a[i] - mean_a) * (b[i] - mean_b);
+    return sum / a.size();
+  };
+  // A window of independent frames scatters as one frame over the root of their count; the tail
+  // that each frame hands on to the next correlates neighbours a little.
+  const double spread =
+      covariance(windows, windows) / (covariance(frames, frames) / kFramesPerWindow);
+  EXPECT_GT(spread, 0.7);
+  EXPECT_LT(spread, 1.5);
+  const std::span<const double> all(windows);
+  for (std::size_t lag = 1; lag <= 20; ++lag) {
+    const std::span<const double> early = all.first(kWindows - lag),
+                                  late = all.last(kWindows - lag);
+    const double correlation =
+        covariance(early, late) / std::sqrt(covariance(early, early) * covariance(late, late));
+    EXPECT_LT(std::abs(correlation), 0.2) << lag << " windows on";
+  }
+}
+
 TEST(RandomDrive, KurtosisShapingRaisesThePeaksButNotTheLevel) {
   const LineTable table = Band(1, 1000, 20);
   const double level = Rms(Drive(table));
