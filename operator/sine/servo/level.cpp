@@ -77,6 +77,15 @@ constexpr float kStillShare = 0.01F;
 // longer than the ring is watched, and only the whole measurement tells.
 constexpr float kStoodShare = 0.9F;
 constexpr float kStepShare = 0.5F;
+// A table that rose in the measurements after the drive was held has a load that may be ringing up
+// after it, or a ring beating against the drive, that took the reading down: either brings it back
+// up from the least it read, a ring-up by a sixth of the shortfall within the 0.6 s watched and a
+// beat out of its trough. A sensor's fall leaves it there, or lower still as the table's own
+// measurement catches up with a drive that the limit let climb before the fall. So there the early
+// end waits for a reading that has not come back by this share of the least the structure could
+// give: in the model the readings of a sensor that fell came back by up to 0.015, and healthy ones
+// by 0.03 and more.
+constexpr float kComeBackShare = 0.02F;
 
 /// Of the force limit. Below it a force reading lies too near its noise to learn from or judge by.
 /// A sensor that goes dead above it is told even far from where force governs: the limit could not
@@ -209,9 +218,9 @@ ForceSignal JudgeFall(ForceWatch& watch, float hz, float table, float lagging, f
                       (slow && watch.Deepest < share && lagging < share + kRingMoves * watch.PerG);
   // Once the reading has come to rest, the measurements may end early, but only ever on a loss: a
   // fall that has stayed fallen, and still, for as long as a ring is watched. A reading that comes
-  // back over the share, or moves as a ring would, leaves the verdict to the whole measurement, as
-  // does a table that rose in the measurements after the drive was held: a load rings up after it
-  // for Q / (π f), and meanwhile reads low, and at a level so still that the watch sees no ring.
+  // back over the share, or moves as a ring would, leaves the verdict to the whole measurement. So
+  // does one that came back at all from its least, where the table rose in the measurements after
+  // the drive was held.
   if (watch.MeasuredAt > 0 && ticks <= measured + ring_ticks) {
     if (!fallen) {
       watch.MeasuredAt = -1;
@@ -219,15 +228,18 @@ ForceSignal JudgeFall(ForceWatch& watch, float hz, float table, float lagging, f
       if (watch.EarlyFrom == 0) {
         watch.EarlyFrom = watch.FallenTicks;
         watch.EarlyLow = watch.EarlyHigh = lagging;
+        watch.EarlyComeBack = 0;
       }
       watch.EarlyLow = std::min(watch.EarlyLow, lagging);
       watch.EarlyHigh = std::max(watch.EarlyHigh, lagging);
+      watch.EarlyComeBack = std::max(watch.EarlyComeBack, lagging - watch.Deepest);
       const bool silent = watch.EarlyHigh < kSilentShare * watch.PerG;
       const float moves = silent ? kSilentRingMoves : kRingMoves;
+      const bool table_rose = table >= std::exp(kRingMoves) * watch.DoubtTable;
       if (watch.EarlyHigh - watch.EarlyLow >= moves * watch.PerG) {
         watch.MeasuredAt = -1;
       } else if (ticks > static_cast<float>(watch.EarlyFrom) + ring_ticks &&
-                 table < std::exp(kRingMoves) * watch.DoubtTable) {
+                 (!table_rose || watch.EarlyComeBack < kComeBackShare * watch.PerG)) {
         return ForceSignal::kLost;
       }
     }

@@ -136,6 +136,7 @@ struct ForceWatch {
   int EarlyFrom = 0;     ///< The tick in doubt from which an early loss is watched, 0 if none.
   float EarlyLow = 0;    ///< The least and the most it has read for each g since then.
   float EarlyHigh = 0;
+  float EarlyComeBack = 0;  ///< The most by which it has read over `Deepest` since then.
   /// What it read for each g, as it came, over the latest ticks watched (0 for a tick that told
   /// nothing): how the reading came down to where it rests. The latest at `Newest`, and
   /// `Remembered` of them in all.

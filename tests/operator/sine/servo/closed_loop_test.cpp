@@ -279,6 +279,42 @@ TEST(SineLoop, AHealthyForceSensorKeepsTheRunWhenTheLevelIsLoweredJustPastALowRe
   }
 }
 
+TEST(SineLoop, AHealthyForceSensorKeepsTheRunWhereTheRingOfASharperLowResonanceComesBack) {
+  // Beside a mode of Q 100, the load's ring beats against the drive: the reading sinks into the
+  // trough at once, the drive climbs after it while force governs, and the table's measurement goes
+  // on rising once the drive is held, as it does after a sensor's fall. Out of the trough the
+  // reading comes back up by 0.03 to 0.05 of what the load gives for each g within the 0.6 s
+  // watched.
+  const struct {
+    double hz;
+    double at;  ///< A dwell at this share of the mode's frequency; 0 for a slow sweep past it.
+  } cases[] = {{6, 1.04}, {9, 0.97}, {7, 0}};
+  for (const auto& [hz, at] : cases) {
+    SCOPED_TRACE(testing::Message() << hz << " Hz, " << (at > 0 ? "dwelt at " : "swept") << at);
+    const rig::Channel load{.mv_per_g = 0.5, .resonance_hz = static_cast<float>(hz), .q = 100};
+    const auto from = static_cast<float>(0.85 * hz), to = static_cast<float>(1.15 * hz);
+    SineModel model(ForceLimited(at > 0 ? Steady({{static_cast<float>(at * hz), 2}})
+                                        : Swept({{from, 2}, {to, 2}}, SwpMode::kLog, 0.1, 0.5),
+                                 1, 10),
+                    {.channels = {{{}, load}}});
+    if (at > 0) {
+      model.Run(30);
+      EXPECT_FALSE(model.force_lost);
+      continue;
+    }
+    // At the mode the gain is clicked a fiftieth up and down every half second, eight times.
+    ASSERT_TRUE(model.RunUntil([&] { return model.Now().hz >= hz; }, 600));
+    for (int click = 0; click < 8 && !model.force_lost; ++click) {
+      HoldDemand(model.loop.servo, SinePlan{.program = model.program},
+                 click % 2 == 0 ? 1.02F : 0.98F);
+      model.Run(0.5);
+    }
+    model.Run(600);
+    EXPECT_FALSE(model.force_lost);
+    EXPECT_TRUE(model.finished);
+  }
+}
+
 /// What became of a sweep at `g` up a load's resonance of Q 5 at `hz`, where force governs, once
 /// its force sensor came to read `share` of the force (0: cut) on the way up to the peak.
 struct FallOutcome {
@@ -290,15 +326,16 @@ struct FallOutcome {
   double highest = 0;
 };
 
-/// Swept up, it falls on the way up to the peak; swept down from the top, on the way down.
+/// Swept up, it falls once the sweep passes `at` times the peak's frequency, on the way up to the
+/// peak unless `at` is over 1; swept down from the top, as far from the peak on the other side.
 FallOutcome FallNearThePeak(double hz, double share, double rate, float g = 2,
-                            SweepStart start = SweepStart::kUp) {
+                            SweepStart start = SweepStart::kUp, double at = 0.95) {
   constexpr double kLbfPerG = 0.2, kLimit = 1;
   SineModel model = SweptThroughTheLoad(kLbfPerG, hz, 5, rate, 0, g, start);
   FallOutcome outcome;
   const auto near = [&] {
     const Moment& now = model.Now();
-    return start == SweepStart::kUp ? now.hz > 0.95 * hz : now.seconds > 1 && now.hz < 1.05 * hz;
+    return start == SweepStart::kUp ? now.hz > at * hz : now.seconds > 1 && now.hz < (2 - at) * hz;
   };
   if (!model.RunUntil(near, 600)) return outcome;
   outcome.governed = model.loop.servo.SinForceGov;
@@ -320,16 +357,23 @@ TEST(SineLoop, AForceSensorThatFallsInPartEndsTheRunBeforeTheForceRises) {
   // Below about 30 Hz a resonance of Q 50 swept at a few octaves a minute cannot follow its own
   // flank, and the watch expects no faster a fall than its ring allows. Below 10 Hz a measurement
   // takes most of the time there is, at 5 Hz a second, and it is not waited out to its end once the
-  // reading has come to rest.
+  // reading has come to rest. Just past a 5 Hz peak the limit lets the drive climb before the fall,
+  // and the table's measurement goes on rising after it while the drive is held: 2.0 to 2.5 s, when
+  // an early end waited on a table that stayed.
   const struct {
-    double hz, share, rate = 3;
-  } cases[] = {{300, 0.5},   {300, 1.0 / 3},   {300, 0.1},       {3000, 0.5},    {30, 0.5, 1},
-               {30, 0.5},    {30, 1.0 / 3, 1}, {30, 0.1},        {20, 0.5, 1},   {20, 0.5, 4},
-               {15, 0.5, 4}, {10, 0.5},        {10, 1.0 / 3, 4}, {300, 0.5, 10}, {9, 1.0 / 3, 4},
-               {7, 0.5},     {7, 0, 1},        {5, 0.5, 1},      {5, 0, 2}};
-  for (const auto& [hz, share, rate] : cases) {
-    SCOPED_TRACE(testing::Message() << hz << " Hz, " << share << ", " << rate << " oct/min");
-    const FallOutcome fall = FallNearThePeak(hz, share, rate);
+    double hz, share, rate = 3, at = 0.95;
+  } cases[] = {{300, 0.5},       {300, 1.0 / 3},    {300, 0.1},
+               {3000, 0.5},      {30, 0.5, 1},      {30, 0.5},
+               {30, 1.0 / 3, 1}, {30, 0.1},         {20, 0.5, 1},
+               {20, 0.5, 4},     {15, 0.5, 4},      {10, 0.5},
+               {10, 1.0 / 3, 4}, {300, 0.5, 10},    {9, 1.0 / 3, 4},
+               {7, 0.5},         {7, 0, 1},         {5, 0.5, 1},
+               {5, 0, 2},        {5, 0.5, 2, 1.05}, {5, 1.0 / 3, 3, 1.05},
+               {5, 0, 3, 1.05},  {5, 0.5, 1, 1.1},  {5, 0.1, 3, 1.1}};
+  for (const auto& [hz, share, rate, at] : cases) {
+    SCOPED_TRACE(testing::Message() << hz << " Hz, " << share << ", " << rate << " oct/min, at "
+                                    << at << " times the peak");
+    const FallOutcome fall = FallNearThePeak(hz, share, rate, 2, SweepStart::kUp, at);
     ASSERT_TRUE(fall.governed);
     EXPECT_TRUE(fall.lost);
     EXPECT_LT(fall.seconds, 2);
