@@ -697,6 +697,9 @@ struct ForceFall {
   /// within 2 s: the drive chases the reading for as long as its fall is one that the load could
   /// make, and a measurement alone takes a second there.
   bool bounds_force = true;
+  /// Of the load's resonance: where a sweep's reading falls, and where the sweep ends.
+  double fall_at = 0.833;
+  double top = 1.01;
 };
 
 void PrintTo(const ForceFall& fall, std::ostream* out) { *out << fall.name; }
@@ -706,7 +709,7 @@ class SineForceFall : public SineShaking, public testing::WithParamInterface<For
   static constexpr double kLbfPerG = 0.2;
   static constexpr float kLimit = 1;
   // Of the load's resonance.
-  static constexpr double kBottom = 0.657, kTop = 1.01, kFallAbove = 0.833;
+  static constexpr double kBottom = 0.657;
 
   /// Runs until force governs, at the resonance or on the way up to it.
   Result RunUntilForceGoverns(const ForceFall& fall) {
@@ -720,12 +723,12 @@ class SineForceFall : public SineShaking, public testing::WithParamInterface<For
       return WaitFor(governs, 1s);
     }
     const auto bottom = static_cast<float>(kBottom * fall.load_hz);
-    const auto top = static_cast<float>(kTop * fall.load_hz);
+    const auto top = static_cast<float>(fall.top * fall.load_hz);
     const TestProgram sweep = ForceLimited(
         Swept({{bottom, fall.g}, {top, fall.g}}, SwpMode::kLog, fall.rate, 0.5), kLimit, kMvPerLbf);
     if (Result opened = Open(sweep); !opened) return opened;
     if (Result sweeping = StartSweep(); !sweeping) return sweeping;
-    return WaitFor([&] { return Frequency() > kFallAbove * fall.load_hz && governs(); }, 30s);
+    return WaitFor([&] { return Frequency() > fall.fall_at * fall.load_hz && governs(); }, 30s);
   }
 };
 
@@ -768,37 +771,41 @@ TEST_P(SineForceFall, StopsTheTestBeforeTheTrueForceRises) {
   ExpectCutOff(kCause, cuts);
 }
 
-INSTANTIATE_TEST_SUITE_P(, SineForceFall,
-                         testing::ValuesIn(support::LoopCases<ForceFall>(
-                             {
-                                 {"InADwellToAHalf", false, 0.5, 2, true},
-                                 {"InADwellToAThird", false, 1.0 / 3, 2, false},
-                                 {"InADwellToATenth", false, 0.1, 2, false},
-                                 {"InADwellToAThirdOfTenG", false, 1.0 / 3, 10, false},
-                                 {"InASweepToAHalf", true, 0.5, 2, false},
-                                 {"InASweepToAThird", true, 1.0 / 3, 2, true},
-                                 {"InASweepToATenth", true, 0.1, 2, false},
-                                 {"InASweepByACut", true, 0, 2, false},
-                                 {"InASweepAt30HzByACut", true, 0, 2, false, 30},
-                                 {"InASweepAt30HzToAThird", true, 1.0 / 3, 2, false, 30},
-                                 // Where a resonance of Q 50 could ring down by half as it is
-                                 // passed, even at an octave a minute.
-                                 {"InASweepAt30HzToAHalf", true, 0.5, 5, true, 30},
-                                 {"InASlowSweepAt30HzToAHalf", true, 0.5, 5, false, 30, 1},
-                                 // Where such a resonance, swept faster than it rings up, cannot
-                                 // follow its own flank.
-                                 {"InASweepAt10HzToAHalf", true, 0.5, 2, false, 10},
-                                 {"InASweepAt10HzToAThird", true, 1.0 / 3, 2, false, 10, 4},
-                                 // Where a measurement takes most of the time there is.
-                                 {"InASweepAt9HzToAThird", true, 1.0 / 3, 2, true, 9, 4},
-                                 {"InASweepAt7HzToAHalf", true, 0.5, 2, false, 7},
-                                 {"InASweepAt7HzByACut", true, 0, 5, false, 7, 1},
-                                 {"InASweepAt5HzToAHalf", true, 0.5, 2, true, 5, 3, false},
-                                 {"InASweepAt5HzToATenth", true, 0.1, 5, false, 5, 4, false},
-                                 {"InASweepAt5HzByACut", true, 0, 2, false, 5, 2, false},
-                             },
-                             &ForceFall::in_ci)),
-                         [](const auto& fall) { return fall.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    , SineForceFall,
+    testing::ValuesIn(support::LoopCases<ForceFall>(
+        {
+            {"InADwellToAHalf", false, 0.5, 2, true},
+            {"InADwellToAThird", false, 1.0 / 3, 2, false},
+            {"InADwellToATenth", false, 0.1, 2, false},
+            {"InADwellToAThirdOfTenG", false, 1.0 / 3, 10, false},
+            {"InASweepToAHalf", true, 0.5, 2, false},
+            {"InASweepToAThird", true, 1.0 / 3, 2, true},
+            {"InASweepToATenth", true, 0.1, 2, false},
+            {"InASweepByACut", true, 0, 2, false},
+            {"InASweepAt30HzByACut", true, 0, 2, false, 30},
+            {"InASweepAt30HzToAThird", true, 1.0 / 3, 2, false, 30},
+            // Where a resonance of Q 50 could ring down by half as it is passed, even at an octave
+            // a minute.
+            {"InASweepAt30HzToAHalf", true, 0.5, 5, true, 30},
+            {"InASlowSweepAt30HzToAHalf", true, 0.5, 5, false, 30, 1},
+            // Where such a resonance, swept faster than it rings up, cannot follow its own flank.
+            {"InASweepAt10HzToAHalf", true, 0.5, 2, false, 10},
+            {"InASweepAt10HzToAThird", true, 1.0 / 3, 2, false, 10, 4},
+            // Where a measurement takes most of the time there is.
+            {"InASweepAt9HzToAThird", true, 1.0 / 3, 2, true, 9, 4},
+            {"InASweepAt7HzToAHalf", true, 0.5, 2, false, 7},
+            {"InASweepAt7HzByACut", true, 0, 5, false, 7, 1},
+            {"InASweepAt5HzToAHalf", true, 0.5, 2, true, 5, 3, false},
+            {"InASweepAt5HzToATenth", true, 0.1, 5, false, 5, 4, false},
+            {"InASweepAt5HzByACut", true, 0, 2, false, 5, 2, false},
+            // Just past the peak, where the limit let the drive climb before the fall, and the
+            // table's measurement catches up with it after.
+            {"InASweepAt5HzToAHalfJustPastThePeak", true, 0.5, 2, false, 5, 2, false, 1.05, 1.2},
+            {"InASweepAt5HzToAHalfPastThePeak", true, 0.5, 2, true, 5, 2, false, 1.1, 1.25},
+        },
+        &ForceFall::in_ci)),
+    [](const auto& fall) { return fall.param.name; });
 
 TEST_F(SineShaking, AForceSensorCutFarBelowItsLimitStopsTheTestBeforeTheLevelNeedsIt) {
   // A load of Q 25 at 300 Hz that puts 0.025 lbf on the sensor for each g away from it: at 180 Hz
