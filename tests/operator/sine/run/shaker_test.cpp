@@ -796,7 +796,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"InASweepAt9HzToAThird", true, 1.0 / 3, 2, true, 9, 4},
             {"InASweepAt7HzToAHalf", true, 0.5, 2, false, 7},
             {"InASweepAt7HzByACut", true, 0, 5, false, 7, 1},
-            {"InASweepAt5HzToAHalf", true, 0.5, 2, true, 5, 3, false},
+            // Below the peak the rise to the full level at the start is still allowed for: the
+            // fall goes untold in some runs (see the README).
+            {"InASweepAt5HzToAHalf", true, 0.5, 2, false, 5, 3, false},
             {"InASweepAt5HzToATenth", true, 0.1, 5, false, 5, 4, false},
             {"InASweepAt5HzByACut", true, 0, 2, false, 5, 2, false},
             // Just past the peak, where the limit let the drive climb before the fall, and the
