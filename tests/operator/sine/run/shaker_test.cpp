@@ -850,6 +850,9 @@ struct HealthySweep {
   double hz;   ///< The load's resonance.
   float rate;  ///< oct/min
   bool in_ci;
+  double second = 0;  ///< Of `hz`: a second mode of Q 50 under the same sensor; none at 0.
+  double from = 0.788, to = 1.212;  ///< Of `hz`: where the sweep runs.
+  double lbf_per_g = 0.05;          ///< Away from the modes.
 };
 
 void PrintTo(const HealthySweep& sweep, std::ostream* out) { *out << sweep.name; }
@@ -858,11 +861,17 @@ class SineHealthyForceSweep : public SineShaking,
                               public testing::WithParamInterface<HealthySweep> {};
 
 TEST_P(SineHealthyForceSweep, SweepsThroughASharpResonanceOfTheLoad) {
-  // The mode puts 2.5 lbf on the sensor for each g at its peak.
-  constexpr double kLbfPerG = 0.05, kLimit = 1;
+  // A single mode puts 2.5 lbf on the sensor for each g at its peak.
+  constexpr double kLimit = 1;
   const HealthySweep& sweep = GetParam();
-  SetChannel(2, {.mv_per_g = kLbfPerG * kMvPerLbf, .resonance_hz = sweep.hz, .q = 50});
-  const auto from = static_cast<float>(0.788 * sweep.hz), to = static_cast<float>(1.212 * sweep.hz);
+  const double lbf_per_g = sweep.lbf_per_g;
+  SetChannel(2, {.mv_per_g = lbf_per_g * kMvPerLbf,
+                 .resonance_hz = sweep.hz,
+                 .q = 50,
+                 .second_hz = sweep.second * sweep.hz,
+                 .second_q = 50});
+  const auto from = static_cast<float>(sweep.from * sweep.hz);
+  const auto to = static_cast<float>(sweep.to * sweep.hz);
   const rig::Recording recording = SweepOf(
       ForceLimited(Swept({{from, 2}, {to, 2}}, SwpMode::kLog, sweep.rate, 0.5), kLimit, kMvPerLbf));
   EXPECT_EQ(TimesLogged("Force Sig. Lost"), 0) << Log();
@@ -870,7 +879,7 @@ TEST_P(SineHealthyForceSweep, SweepsThroughASharpResonanceOfTheLoad) {
   const Tones load = TonesOf(recording, 2);
   ASSERT_FALSE(load.empty());
   Report("highest true force, share of the limit",
-         kLbfPerG * std::ranges::max(load, {}, &Tone::g).g / kLimit);
+         lbf_per_g * std::ranges::max(load, {}, &Tone::g).g / kLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(, SineHealthyForceSweep,
@@ -883,6 +892,10 @@ INSTANTIATE_TEST_SUITE_P(, SineHealthyForceSweep,
                                  {"At7HzAt1OctavePerMinute", 7, 1, false},
                                  {"At10HzAt4OctavesPerMinute", 10, 4, false},
                                  {"At20Hz", 20, 2, false},
+                                 // Past two modes 20 % apart their rings beat against the drive,
+                                 // and the reading falls for a while as the sweep waits on it.
+                                 {"OfTwoModesAt5And6HzAt4OctavesPerMinute", 5, 4, false, 1.2, 0.8,
+                                  1.4, 0.005},
                              },
                              &HealthySweep::in_ci)),
                          [](const auto& sweep) { return sweep.param.name; });
