@@ -308,8 +308,17 @@ class Cycle {
     constexpr double kArrivedDb = -4;
     constexpr double kStepDb = 2;
 
+    // The fine range's passes are gentle: a table left 3 to 4 dB under the full level takes some
+    // eleven of them, 13 s, to climb to its full test. A pretest 3 dB down stands 3.7 to 4.5 dB
+    // under the full level there; the ramp stepped from under 4 dB and landed at once, but took a
+    // reading over that for its arrival, so one measurement's scatter put the full test 13 s later.
+    // Before its first step the ramp there arrives only where its least step would carry the table
+    // past its landing.
+    const bool stepped = servo_.ServoCnt > kFullRampBegins;
+    const double arrived_db =
+        plan_.Fine() && !stepped ? kFineFullLevelLandingDb - kStepDb : kArrivedDb;
     const double error = ErrorDb(plan_.reference.grms);
-    if (error >= kArrivedDb) return ArriveAtFullLevel();
+    if (error >= arrived_db) return ArriveAtFullLevel();
     if (!Heard() || Dropping()) return Wait();
     // In all, no higher than the law's steps could take it before it gives up.
     const double most_rms =

@@ -661,6 +661,33 @@ TEST(ModelLoop, TakesAForceThatGrowsInPartOfTheBandBackUnderItsLimit) {
     }
 }
 
+// In the fine range a pretest 3 dB down stands 3.7 to 4.5 dB under the full level. From under 4 dB
+// the ramp stepped and landed at once; under the first two draws of the drive it read 3.8 and 3.9
+// dB down, took that for its arrival, and left the gentle passes to climb the rest: "At Full Test"
+// came 58.8 and 55.2 s after the start, some 13 s after the others, and the rig runs some 6 s
+// behind the model. From a pretest 2 dB down the ramp now steps where it arrived before, and the
+// step must not take the table over its test.
+TEST(ModelLoop, StepsUpAPretestThatStandsFarUnderTheFullLevel) {
+  constexpr double kRigBehindSeconds = 6;
+  using enum Resolution;
+  for (const spectra::RampCase& c :
+       {spectra::RampCase{.range = kFine, .pretest_db = -3, .shaker = "mode", .draw = 9},
+        spectra::RampCase{.range = kFine, .pretest_db = -3, .shaker = "mode", .draw = 138},
+        spectra::RampCase{.range = kFine, .pretest_db = -2, .shaker = "flat", .draw = 3}}) {
+    SCOPED_TRACE(testing::PrintToString(c) + ", draw " + std::to_string(c.draw));
+    ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}},
+                   c.draw);
+    loop.program.parameters.pretest_level = c.pretest_db;
+    const rig::Recording recording = loop.Record(spectra::PatienceOf(c) + 20);
+    ASSERT_TRUE(loop.full_test_at);
+    EXPECT_LT(*loop.full_test_at, spectra::PatienceOf(c) - kRigBehindSeconds);
+    const spectra::Overtest overtest =
+        spectra::RampOvertestOf(recording.g[0], c, loop.full_ramp_at.value_or(0));
+    EXPECT_LT(overtest.overall_db, 1.0) << overtest;
+    EXPECT_LT(overtest.band_db, 3.0) << overtest;
+  }
+}
+
 class RampUp : public testing::TestWithParam<spectra::RampCase> {};
 
 TEST_P(RampUp, NeverGoesOverTheTestAndArrivesInTime) {
