@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -58,8 +59,13 @@ constexpr double kLandingMarginDb = 0.7;
 constexpr double kPretestLandingDb = -2 + kLandingMarginDb;
 constexpr double kFullLevelLandingDb = -1.5;
 /// The fine range hears a step several seconds late and its passes are gentle, so a step that lands
-/// short leaves the table climbing for tens of seconds there: it lands as close as the pretest's.
-constexpr double kFineFullLevelLandingDb = -kLandingMarginDb;
+/// short leaves the table climbing for tens of seconds there. Its measurements scatter by some
+/// 0.27 dB, and the table counts as at its level within 1 dB: landed 0.7 dB short on one of them,
+/// it stood more than 1 dB short in one draw in eight, and one measurement in eight of a table that
+/// landed where it aimed read so. Its first step goes by the average of two measurements, and lands
+/// closer by their smaller scatter.
+constexpr int kFineMeasurementsToStepOn = 2;
+constexpr double kFineFullLevelLandingDb = -kLandingMarginDb / std::numbers::sqrt2;
 
 /// A step shows in the measurement 4 to 5 cycles after it was made, in the fine range, whose frames
 /// are the longest. A run that has heard nothing for more than twice that is not getting its drive
@@ -287,6 +293,8 @@ class Cycle {
     if (!std::exchange(servo_.FullEntered, true)) {
       servo_.ServoCnt = kFullRampBegins;
       servo_.RampFromRms = servo_.OutRms;
+      servo_.RampFromPower = 0;
+      servo_.RampFromMeasured = 0;
     }
     if (servo_.ServoCnt < kFullRampFails && servo_.ResumeCnt == 0) return RampToFullLevel();
     if (servo_.ServoCnt == kFullRampFails) return Fail(ServoFault::kFullLevelOutOfReach);
@@ -320,11 +328,31 @@ class Cycle {
     const double error = ErrorDb(plan_.reference.grms);
     if (error >= arrived_db) return ArriveAtFullLevel();
     if (!Heard() || Dropping()) return Wait();
+    double landing_db = kFullLevelLandingDb;
+    if (plan_.Fine()) {
+      // The drive has been heard: this cycle waits for a measurement, not for the drive.
+      if (!stepped && !MeasuredForFirstStep()) {
+        step_.counted = false;
+        return;
+      }
+      // Sized on the latest measurement, the step lands as far over on it as that reads over the
+      // average.
+      landing_db = kFineFullLevelLandingDb;
+      if (!stepped) landing_db += Decibels(servo_.RawGrms / std::sqrt(servo_.RampFromPower));
+    }
     // In all, no higher than the law's steps could take it before it gives up.
     const double most_rms =
         servo_.RampFromRms * AmplitudeRatio((kFullRampFails - kFullRampBegins) * kStepDb);
-    const double landing_db = plan_.Fine() ? kFineFullLevelLandingDb : kFullLevelLandingDb;
     StepTowards(plan_.reference.grms, landing_db, kStepDb, most_rms);
+  }
+
+  /// Takes in a measurement that heard the drive the ramp began with whole, and tells whether there
+  /// are enough of them for the first step.
+  bool MeasuredForFirstStep() {
+    const double power = servo_.RawGrms * servo_.RawGrms;
+    const int measured = ++servo_.RampFromMeasured;
+    servo_.RampFromPower = std::lerp(servo_.RampFromPower, power, 1.0 / measured);
+    return measured >= kFineMeasurementsToStepOn;
   }
 
   void ArriveAtFullLevel() {

@@ -124,12 +124,14 @@ struct ServoState {
   float HeardDrive = 0;  ///< The number of the table that the latest measurement heard throughout.
   float StepDrive = 0;   ///< The number of the table that the last step of the level made.
   int UnheardCnt = 0;    ///< Cycles in a row that have waited for that table to be heard.
-  double RampFromRms = 0;   ///< `OutRms` when the ramp to the full level began.
-  double OutTolPct = 0;     ///< Per cent of the band outside the equalisation tolerance.
-  int AtLevelCnt = 0;       ///< Measurements in a row at the full level that found it there.
-  double AtLevelPower = 0;  ///< Their power over the demand's, averaged over the latest few,
-  int AtLevelMeasured = 0;  ///< of this many, none of them under the force limit.
-  int QuickPasses = 0;      ///< Passes at the full level still to take out small errors fast.
+  double RampFromRms = 0;    ///< `OutRms` when the ramp to the full level began.
+  double RampFromPower = 0;  ///< In g², averaged over the measurements of that drive whole,
+  int RampFromMeasured = 0;  ///< of this many.
+  double OutTolPct = 0;      ///< Per cent of the band outside the equalisation tolerance.
+  int AtLevelCnt = 0;        ///< Measurements in a row at the full level that found it there.
+  double AtLevelPower = 0;   ///< Their power over the demand's, averaged over the latest few,
+  int AtLevelMeasured = 0;   ///< of this many, none of them under the force limit.
+  int QuickPasses = 0;       ///< Passes at the full level still to take out small errors fast.
   KurtosisState kurtosis;
 
   // The phase machine.

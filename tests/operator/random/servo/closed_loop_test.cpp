@@ -661,28 +661,29 @@ TEST(ModelLoop, TakesAForceThatGrowsInPartOfTheBandBackUnderItsLimit) {
     }
 }
 
-// In the fine range a pretest 3 dB down stands 3.7 to 4.5 dB under the full level. From under 4 dB
-// the ramp stepped and landed at once; under the first two draws of the drive it read 3.8 and 3.9
-// dB down, took that for its arrival, and left the gentle passes to climb the rest: "At Full Test"
-// came 58.8 and 55.2 s after the start, some 13 s after the others, and the rig runs some 6 s
-// behind the model. From a pretest 2 dB down the ramp now steps where it arrived before, and the
-// step must not take the table over its test.
-TEST(ModelLoop, StepsUpAPretestThatStandsFarUnderTheFullLevel) {
-  constexpr double kRigBehindSeconds = 6;
-  using enum Resolution;
-  for (const spectra::RampCase& c :
-       {spectra::RampCase{.range = kFine, .pretest_db = -3, .shaker = "mode", .draw = 9},
-        spectra::RampCase{.range = kFine, .pretest_db = -3, .shaker = "mode", .draw = 138},
-        spectra::RampCase{.range = kFine, .pretest_db = -2, .shaker = "flat", .draw = 3}}) {
-    SCOPED_TRACE(testing::PrintToString(c) + ", draw " + std::to_string(c.draw));
+// In the fine range a measurement takes 1.2 s and shows a step of the drive 4 to 5 measurements
+// after it was made. From a pretest 3 dB down the ramp lands in one step: it hears the pretest's
+// last pass (5 measurements), takes a second measurement of that drive, hears its step (5), settles
+// (3), and finds the table at its level three times in a row (3). "At Full Test" is due 17
+// measurements after the ramp began, or the rig, which runs some 6 s behind the model, misses its
+// minute. Under these draws the ramp took 22 to 24 of them: stepped on one measurement, whose
+// scatter is some 0.27 dB, it landed more than 1 dB short, or read 3.8 dB down and took that for
+// its arrival, and the gentle passes climbed the rest.
+TEST(ModelLoop, ArrivesFromAPretestNearTheFullLevelAsSoonAsItsStepIsHeard) {
+  constexpr double kMeasurementsToArrive = 5 + 1 + 5 + 3 + 3;
+  for (const int draw : {9, 50, 97, 138, 150}) {
+    const spectra::RampCase c{
+        .range = Resolution::kFine, .pretest_db = -3, .shaker = "mode", .draw = draw};
+    SCOPED_TRACE("draw " + std::to_string(draw));
     ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}},
                    c.draw);
     loop.program.parameters.pretest_level = c.pretest_db;
     const rig::Recording recording = loop.Record(spectra::PatienceOf(c) + 20);
-    ASSERT_TRUE(loop.full_test_at);
-    EXPECT_LT(*loop.full_test_at, spectra::PatienceOf(c) - kRigBehindSeconds);
+    ASSERT_TRUE(loop.full_ramp_at && loop.full_test_at);
+    const double measurement = PlanOf(loop.program).ServoCycle().count();
+    EXPECT_LT(*loop.full_test_at - *loop.full_ramp_at, (kMeasurementsToArrive + 0.5) * measurement);
     const spectra::Overtest overtest =
-        spectra::RampOvertestOf(recording.g[0], c, loop.full_ramp_at.value_or(0));
+        spectra::RampOvertestOf(recording.g[0], c, *loop.full_ramp_at);
     EXPECT_LT(overtest.overall_db, 1.0) << overtest;
     EXPECT_LT(overtest.band_db, 3.0) << overtest;
   }
