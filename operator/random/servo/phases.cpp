@@ -326,19 +326,24 @@ class Cycle {
     const double arrived_db =
         plan_.Fine() && !stepped ? kFineFullLevelLandingDb - kStepDb : kArrivedDb;
     const double error = ErrorDb(plan_.reference.grms);
-    if (error >= arrived_db) return ArriveAtFullLevel();
+    // Before the fine range's first step a measurement of the drive whole is judged with the
+    // others.
+    const bool first_fine_step = plan_.Fine() && !stepped && Heard() && !Dropping();
+    if (!first_fine_step && error >= arrived_db) return ArriveAtFullLevel();
     if (!Heard() || Dropping()) return Wait();
-    double landing_db = kFullLevelLandingDb;
-    if (plan_.Fine()) {
+    double landing_db = plan_.Fine() ? kFineFullLevelLandingDb : kFullLevelLandingDb;
+    if (first_fine_step) {
+      const bool measured = MeasuredForFirstStep();
+      const double over_average_db = Decibels(servo_.RawGrms / std::sqrt(servo_.RampFromPower));
+      if (error - over_average_db >= arrived_db) return ArriveAtFullLevel();
       // The drive has been heard: this cycle waits for a measurement, not for the drive.
-      if (!stepped && !MeasuredForFirstStep()) {
+      if (!measured) {
         step_.counted = false;
         return;
       }
       // Sized on the latest measurement, the step lands as far over on it as that reads over the
       // average.
-      landing_db = kFineFullLevelLandingDb;
-      if (!stepped) landing_db += Decibels(servo_.RawGrms / std::sqrt(servo_.RampFromPower));
+      landing_db += over_average_db;
     }
     // In all, no higher than the law's steps could take it before it gives up.
     const double most_rms =
