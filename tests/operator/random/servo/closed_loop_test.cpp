@@ -662,19 +662,25 @@ TEST(ModelLoop, TakesAForceThatGrowsInPartOfTheBandBackUnderItsLimit) {
 }
 
 // In the fine range a measurement takes 1.2 s and shows a step of the drive 4 to 5 measurements
-// after it was made. From a pretest 3 dB down the ramp lands in one step: it hears the pretest's
-// last pass (5 measurements), takes a second measurement of that drive, hears its step (5), settles
-// (3), and finds the table at its level three times in a row (3). "At Full Test" is due 17
-// measurements after the ramp began, or the rig, which runs some 6 s behind the model, misses its
-// minute. Under these draws the ramp took 22 to 24 of them: stepped on one measurement, whose
-// scatter is some 0.27 dB, it landed more than 1 dB short, or read 3.8 dB down and took that for
-// its arrival, and the gentle passes climbed the rest.
+// after it was made. From a pretest 2 or 3 dB down the ramp lands in one step: it hears the
+// pretest's last pass (5 measurements), takes a second measurement of that drive, hears its step
+// (5), settles (3), and finds the table at its level three times in a row (3). "At Full Test" is
+// due 17 measurements after the ramp began, or the rig, which runs some 6 s behind the model,
+// misses its minute. Under these draws the ramp took 22 to 24 of them: stepped on one measurement,
+// whose scatter is some 0.27 dB, it landed more than 1 dB short, or took one that read 2.4 or 3.8
+// dB down for its arrival, and the gentle passes climbed the rest.
 TEST(ModelLoop, ArrivesFromAPretestNearTheFullLevelAsSoonAsItsStepIsHeard) {
   constexpr double kMeasurementsToArrive = 5 + 1 + 5 + 3 + 3;
-  for (const int draw : {9, 50, 97, 138, 150}) {
-    const spectra::RampCase c{
-        .range = Resolution::kFine, .pretest_db = -3, .shaker = "mode", .draw = draw};
-    SCOPED_TRACE("draw " + std::to_string(draw));
+  const struct {
+    double pretest_db;
+    int draw;
+  } rows[] = {{-3, 9}, {-3, 50}, {-3, 97}, {-3, 138}, {-3, 150}, {-2, 9}};
+  for (const auto& row : rows) {
+    const spectra::RampCase c{.range = Resolution::kFine,
+                              .pretest_db = row.pretest_db,
+                              .shaker = "mode",
+                              .draw = row.draw};
+    SCOPED_TRACE(testing::PrintToString(c) + ", draw " + std::to_string(c.draw));
     ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}},
                    c.draw);
     loop.program.parameters.pretest_level = c.pretest_db;
