@@ -65,6 +65,8 @@ constexpr double kFullLevelLandingDb = -1.5;
 /// landed where it aimed read so. Its first step goes by the average of two measurements, and lands
 /// closer by their smaller scatter.
 constexpr int kFineMeasurementsToStepOn = 2;
+/// That first step lands the table from a pretest 6 dB under the full level or closer.
+constexpr double kFineLandingPretestDb = -7;
 constexpr double kFineFullLevelLandingDb = -kLandingMarginDb / std::numbers::sqrt2;
 
 /// A step shows in the measurement 4 to 5 cycles after it was made, in the fine range, whose frames
@@ -327,8 +329,12 @@ class Cycle {
         plan_.Fine() && !stepped ? kFineFullLevelLandingDb - kStepDb : kArrivedDb;
     const double error = ErrorDb(plan_.reference.grms);
     // Before the fine range's first step a measurement of the drive whole is judged with the
-    // others.
-    const bool first_fine_step = plan_.Fine() && !stepped && Heard() && !Dropping();
+    // others, where that step is to land the table. From further down it is held back block by
+    // block and the table lands only with a later one: from a pretest 18 dB down on two modes it
+    // rose 17.2 of its 23.3 dB, and sized on a second measurement, of the pretest's next table,
+    // 11.5 of 24.4 dB, and the full test came up to 10.8 s later.
+    const bool first_fine_step = plan_.Fine() && !stepped && Heard() && !Dropping() &&
+                                 Decibels(servo_.LevelFactor) > kFineLandingPretestDb;
     if (!first_fine_step && error >= arrived_db) return ArriveAtFullLevel();
     if (!Heard() || Dropping()) return Wait();
     double landing_db = plan_.Fine() ? kFineFullLevelLandingDb : kFullLevelLandingDb;
@@ -348,6 +354,12 @@ class Cycle {
     // In all, no higher than the law's steps could take it before it gives up.
     const double most_rms =
         servo_.RampFromRms * AmplitudeRatio((kFullRampFails - kFullRampBegins) * kStepDb);
+    // A first step that goes by one measurement lands by the margin of its scatter: 0.5 dB under,
+    // from pretests 9 to 18 dB down, it took the table up to 0.96 dB over the full level where 0.7
+    // dB under took it to 0.88 dB.
+    if (plan_.Fine() && !stepped && servo_.RampFromMeasured < kFineMeasurementsToStepOn) {
+      landing_db = -kLandingMarginDb;
+    }
     StepTowards(plan_.reference.grms, landing_db, kStepDb, most_rms);
   }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "operator/random/servo/drive.h"
 #include "tests/operator/random/servo/model_loop.h"
@@ -668,17 +669,21 @@ TEST(ModelLoop, TakesAForceThatGrowsInPartOfTheBandBackUnderItsLimit) {
 // due 17 measurements after the ramp began, or the rig, which runs some 6 s behind the model,
 // misses its minute. Under these draws the ramp took 22 to 24 of them: stepped on one measurement,
 // whose scatter is some 0.27 dB, it landed more than 1 dB short, or took one that read 2.4 or 3.8
-// dB down for its arrival, and the gentle passes climbed the rest.
+// dB down for its arrival, and the gentle passes climbed the rest. From a pretest 18 dB down on two
+// modes the first step, held back block by block, does not wait for a second measurement: it took
+// 19 measurements when it did.
 TEST(ModelLoop, ArrivesFromAPretestNearTheFullLevelAsSoonAsItsStepIsHeard) {
   constexpr double kMeasurementsToArrive = 5 + 1 + 5 + 3 + 3;
   const struct {
     double pretest_db;
+    std::string_view shaker;
     int draw;
-  } rows[] = {{-3, 9}, {-3, 50}, {-3, 97}, {-3, 138}, {-3, 150}, {-2, 9}};
+  } rows[] = {{-3, "mode", 9},   {-3, "mode", 50}, {-3, "mode", 97},     {-3, "mode", 138},
+              {-3, "mode", 150}, {-2, "mode", 9},  {-18, "two modes", 7}};
   for (const auto& row : rows) {
     const spectra::RampCase c{.range = Resolution::kFine,
                               .pretest_db = row.pretest_db,
-                              .shaker = "mode",
+                              .shaker = row.shaker,
                               .draw = row.draw};
     SCOPED_TRACE(testing::PrintToString(c) + ", draw " + std::to_string(c.draw));
     ModelLoop loop(ProgramOf(spectra::ProfileOf(c), c.range), {.channels = {spectra::SensorOf(c)}},
