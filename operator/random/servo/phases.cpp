@@ -333,9 +333,22 @@ class Cycle {
     // block and the table lands only with a later one: from a pretest 18 dB down on two modes it
     // rose 17.2 of its 23.3 dB, and sized on a second measurement, of the pretest's next table,
     // 11.5 of 24.4 dB, and the full test came up to 10.8 s later.
-    const bool first_fine_step = plan_.Fine() && !stepped && Heard() && !Dropping() &&
-                                 Decibels(servo_.LevelFactor) > kFineLandingPretestDb;
+    const bool lands_at_first =
+        plan_.Fine() && !stepped && Decibels(servo_.LevelFactor) > kFineLandingPretestDb;
+    const bool first_fine_step = lands_at_first && Heard() && !Dropping();
     if (!first_fine_step && error >= arrived_db) return ArriveAtFullLevel();
+    // While the pretest's last step is still on its way the table reads low, and the ramp cannot
+    // yet tell whether its least step would carry the table past its landing. With more than two
+    // cycles' drives queued ahead of that step, the wait to hear it and take a second measurement
+    // costs as long as the gentle passes take to climb the rest from a reading over 4 dB under:
+    // from a pretest 1 dB down, four ahead and the table read 3.8 dB under, the ramp waited 7.2 s,
+    // found it 2.4 dB under, arrived with no step, and came to its full test 9.6 s later than the
+    // passes from the ramp's start.
+    constexpr float kMostDrivesToWaitFor = 2;
+    if (lands_at_first && !Heard() && error >= kArrivedDb &&
+        servo_.StepDrive - servo_.HeardDrive > kMostDrivesToWaitFor) {
+      return ArriveAtFullLevel();
+    }
     if (!Heard() || Dropping()) return Wait();
     double landing_db = plan_.Fine() ? kFineFullLevelLandingDb : kFullLevelLandingDb;
     if (first_fine_step) {

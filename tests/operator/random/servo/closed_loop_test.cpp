@@ -671,15 +671,18 @@ TEST(ModelLoop, TakesAForceThatGrowsInPartOfTheBandBackUnderItsLimit) {
 // whose scatter is some 0.27 dB, it landed more than 1 dB short, or took one that read 2.4 or 3.8
 // dB down for its arrival, and the gentle passes climbed the rest. From a pretest 18 dB down on two
 // modes the first step, held back block by block, does not wait for a second measurement: it took
-// 19 measurements when it did.
+// 19 measurements when it did. From a pretest 1 dB down with the pretest's last step still far from
+// being heard, the wait for it and for a second measurement took 20 and 21 of them, where the
+// passes from the ramp's start take the table up in 12.
 TEST(ModelLoop, ArrivesFromAPretestNearTheFullLevelAsSoonAsItsStepIsHeard) {
   constexpr double kMeasurementsToArrive = 5 + 1 + 5 + 3 + 3;
   const struct {
     double pretest_db;
     std::string_view shaker;
     int draw;
-  } rows[] = {{-3, "mode", 9},   {-3, "mode", 50}, {-3, "mode", 97},     {-3, "mode", 138},
-              {-3, "mode", 150}, {-2, "mode", 9},  {-18, "two modes", 7}};
+  } rows[] = {{-3, "mode", 9},       {-3, "mode", 50},  {-3, "mode", 97},
+              {-3, "mode", 138},     {-3, "mode", 150}, {-2, "mode", 9},
+              {-18, "two modes", 7}, {-1, "mode", 1},   {-1, "spring", 9}};
   for (const auto& row : rows) {
     const spectra::RampCase c{.range = Resolution::kFine,
                               .pretest_db = row.pretest_db,
