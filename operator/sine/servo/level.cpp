@@ -87,6 +87,21 @@ constexpr float kStepShare = 0.5F;
 // by 0.03 and more.
 constexpr float kComeBackShare = 0.02F;
 
+// Heading up or down a flank into a mode, the reading rises with the frequency, and unless a ring
+// beats against the drive it cannot fall at a held frequency: held there, the mode rings on up
+// towards what it gives at that frequency, and a sensor that fell reads a share of that as it
+// climbs. A ring beating against the drive dips the reading over the seconds before, and one that
+// took it down comes back, as it beats, towards where it fell from. In the model healthy readings
+// that fell so came back by 0.7 of their shortfall and more within the ring's watch, and those of
+// sensors that fell mostly by less than half.
+constexpr float kHeadingRise = 0.05F;   // over the measurement before the fall, natural log
+constexpr float kBeatDip = 0.2F;        // of its most, over the seconds before
+constexpr float kBeatWatched = 2;       // s
+constexpr float kBeatComesBack = 0.5F;  // of the shortfall
+// In the model the readings of sensors that fell so came into doubt within 0.35 of a measurement of
+// where they turned down, and healthy ones past a peak 0.5 and more.
+constexpr float kStepLead = 0.42F;  // of a measurement
+
 /// Of the force limit. Below it a force reading lies too near its noise to learn from or judge by.
 /// A sensor that goes dead above it is told even far from where force governs: the limit could not
 /// be kept once the level comes up to it.
@@ -177,6 +192,44 @@ float ReadBefore(const ForceWatch& watch, int ticks) {
   return watch.Reads[static_cast<size_t>((watch.Newest - ticks + size) % size)];
 }
 
+/// Whether the reading in doubt fell from where it was climbing as the sweep headed into a mode, at
+/// `hz`: over the measurement before it came down to its least it rose, from where it stood out of
+/// doubt, and over the seconds before the measurement in which it came into doubt it never dipped
+/// as a ring beating against the drive would have taken it.
+bool FellHeadingIntoAMode(const ForceWatch& watch, float hz) {
+  const float ticks_per_second = static_cast<float>(kSineTicksPerSecond);
+  const int measurement =
+      static_cast<int>(std::ceil(kPeriodsPerMeasurement / hz * ticks_per_second));
+  const int since_least = watch.FallenTicks - watch.DeepestAt;
+  const float before = ReadBefore(watch, since_least + measurement);
+  const float earlier = ReadBefore(watch, since_least + 2 * measurement);
+  if (before < kFallenForceShare * watch.PerG || earlier <= 0 ||
+      std::log(before / earlier) <= kHeadingRise) {
+    return false;
+  }
+  // A sensor's fall, shown over one measurement, takes the reading under the doubtful share well
+  // within it, from where the reading turned down. A structure turning over past its peak comes
+  // down gradually at first, and reaches it later.
+  int turned = since_least;
+  for (int ticks = since_least; ticks <= since_least + 3 * measurement / 2; ++ticks) {
+    if (ReadBefore(watch, ticks) > ReadBefore(watch, turned)) turned = ticks;
+  }
+  if (static_cast<float>(turned - watch.FallenTicks) >
+      kStepLead * static_cast<float>(measurement)) {
+    return false;
+  }
+  const int from = watch.FallenTicks + measurement;
+  const int watched = static_cast<int>(kBeatWatched * ticks_per_second);
+  float most = 0;
+  for (int ticks = from + watched; ticks >= from; --ticks) {
+    const float read = ReadBefore(watch, ticks);
+    if (read <= 0) continue;
+    most = std::max(most, read);
+    if (read < (1 - kBeatDip) * most) return false;
+  }
+  return most > 0;
+}
+
 /// A reading in doubt, `lagging` lbf for each g with the table at `table` g, one tick on: still
 /// falling while the measurements, and a ring that may have taken it down, have yet to tell; lost
 /// if it fell under `fallen_share` of the least the structure could give and then stayed still;
@@ -189,6 +242,7 @@ ForceSignal JudgeFall(ForceWatch& watch, float hz, float table, float lagging, f
   const float ring_ticks =
       std::min(kSharpestQ / (std::numbers::pi_v<float> * hz), longest) * ticks_per_second;
   const auto ticks = static_cast<float>(++watch.FallenTicks);
+  if (ticks <= 1 || lagging < watch.Deepest) watch.DeepestAt = watch.FallenTicks;
   watch.Deepest = ticks <= 1 ? lagging : std::min(watch.Deepest, lagging);
   if (ticks <= 1) {
     watch.MeasuredAt = 0;
@@ -256,7 +310,11 @@ ForceSignal JudgeFall(ForceWatch& watch, float hz, float table, float lagging, f
   const bool silent = watch.HighestRead < kSilentShare * watch.PerG;
   const float moves = silent ? kSilentRingMoves : kRingMoves;
   const bool moved = watch.HighestRead - watch.LowestRead >= moves * watch.PerG;
-  return moved ? ForceSignal::kSteady : ForceSignal::kLost;
+  if (!moved) return ForceSignal::kLost;
+  // Heading into a mode, only a ring that came back as it beat took the reading down.
+  const bool came_back =
+      watch.HighestRead - watch.Deepest >= kBeatComesBack * (watch.PerG - watch.Deepest);
+  return came_back || !FellHeadingIntoAMode(watch, hz) ? ForceSignal::kSteady : ForceSignal::kLost;
 }
 
 }  // namespace

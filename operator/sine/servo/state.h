@@ -125,6 +125,7 @@ struct ForceWatch {
   float LowestRead = 0;
   float HighestRead = 0;
   float Deepest = 0;  ///< The least it has read for each g since it came into doubt.
+  int DeepestAt = 0;  ///< The tick in doubt at which it first read that least.
   // What it read for each g the tick before, in doubt, and the table's level then.
   float Previous = 0;
   float PreviousTable = 0;

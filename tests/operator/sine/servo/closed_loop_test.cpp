@@ -417,6 +417,66 @@ TEST(SineLoop, AForceReadingThatFallsWhileALoadStillRingsUpAfterTheStartIsTold) 
   EXPECT_TRUE(fall.lost);
 }
 
+/// A sweep at 2 g, against a limit of 1 lbf, towards a sharp mode of the load at `hz` that
+/// puts `lbf_per_g` on the sensor away from it: up from 0.8 times its frequency, or down from 1.25
+/// times it. Once the sweep passes `at` times the mode's frequency, before force governs, the
+/// sensor comes to read `share` of the force.
+struct FallIntoAMode {
+  double hz, q, lbf_per_g, rate;
+  SweepStart start;
+  double at, share;
+  bool in_ci;
+};
+
+TEST(SineLoop, AForceReadingThatFallsAsALowSweepHeadsIntoASharpModeIsToldOrHeld) {
+  // Held where the reading fell, the mode that the sweep was heading into rings on up, and the
+  // fallen reading rises with it. Taken for the structure's, the reading would let the sweep go on
+  // into the mode with force governing on a third of the truth: the true force rose to 3.7 to 4.6
+  // times the limit, untold.
+  constexpr double kLimit = 1;
+  constexpr FallIntoAMode kCases[] = {
+      {9, 100, 0.05, 2, SweepStart::kDown, 1.06, 1.0 / 3, true},
+      {9, 100, 0.05, 4, SweepStart::kUp, 0.9, 1.0 / 3, true},
+      {6, 100, 0.05, 2, SweepStart::kUp, 0.9, 1.0 / 3, false},
+      {9.5, 100, 0.05, 4, SweepStart::kUp, 0.92, 1.0 / 3, false},
+      {9, 100, 0.05, 4, SweepStart::kDown, 1.1, 1.0 / 3, false},
+      {8, 100, 0.05, 2, SweepStart::kDown, 1.06, 1.0 / 3, false},
+  };
+
+  for (const auto& [hz, q, lbf_per_g, rate, start, at, share, in_ci] :
+       support::LoopCases(kCases, &FallIntoAMode::in_ci)) {
+    const bool up = start == SweepStart::kUp;
+    SCOPED_TRACE(testing::Message()
+                 << hz << " Hz, Q " << q << ", " << lbf_per_g << " lbf/g, " << rate << " oct/min "
+                 << (up ? "up" : "down") << ", to " << share << " at " << at << " times the mode");
+    const rig::Channel load{.mv_per_g = 10 * lbf_per_g, .resonance_hz = hz, .q = q};
+    TestProgram program = ForceLimited(
+        Swept({{static_cast<float>(0.8 * hz), 2}, {static_cast<float>((up ? 1.2 : 1.25) * hz), 2}},
+              SwpMode::kLog, static_cast<float>(rate), 0.5),
+        kLimit, 10);
+    program.parameters.sweep_start = start;
+    SineModel model(program, {.channels = {{{}, load}}});
+    ASSERT_TRUE(model.RunUntil(
+        [&] {
+          const Moment& now = model.Now();
+          return now.seconds > 1 && (up ? now.hz >= at * hz : now.hz <= at * hz);
+        },
+        600));
+    ASSERT_FALSE(model.loop.servo.SinForceGov);
+    const size_t fell = model.history.size() - 1;
+    model.shaker.channels[1].mv_per_g *= share;
+    model.Run(10);
+    double highest = 0;
+    for (const Moment& moment : std::span(model.history).subspan(fell)) {
+      highest = std::max(highest, lbf_per_g * moment.g[1] / kLimit);
+    }
+    const double seconds = model.Now().seconds - model.history[fell].seconds;
+    EXPECT_TRUE((model.force_lost && seconds < 2) || highest < 1.05)
+        << "lost " << model.force_lost << " after " << seconds << " s, true force " << highest
+        << " times the limit";
+  }
+}
+
 TEST(SineLoop, AForceSensorThatGoesDeadFarBelowItsLimitEndsTheRunBeforeTheLevelNeedsIt) {
   // A load of Q 25 at 300 Hz that puts 0.025 lbf on the sensor for each g away from it: at 180 Hz
   // and 2 g it reads 8 % of the limit of 1 lbf, and at its peak it would need the limit.
