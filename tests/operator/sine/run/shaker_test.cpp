@@ -809,6 +809,48 @@ INSTANTIATE_TEST_SUITE_P(
         &ForceFall::in_ci)),
     [](const auto& fall) { return fall.param.name; });
 
+TEST_F(SineShaking, AForceReadingThatFallsAsALowSweepHeadsIntoASharpModeStopsTheTest) {
+  // Not yet within the bounds on the rig (see the README): told after 4.8 s, the true force at 1.11
+  // to 1.15 times the limit; before, never told, and 4.5 times.
+  if (!support::WholeLoopMatrix()) GTEST_SKIP() << "QUORVEL_LOOP_MATRIX=1 runs it";
+  // A mode of Q 100 at 8 Hz that puts 0.05 lbf on the sensor for each g away from it, swept up at
+  // 2 oct/min and 2 g: the reading falls to a third at 0.94 times its frequency, where the sweep
+  // puts some 0.8 times the limit on the load and the table still governs. Held there, the mode
+  // rings on up; were the rising reading taken for the structure's, the sweep would go on into
+  // the mode with force governing on a third of the truth, some 4.5 times the limit.
+  constexpr float kHz = 8;
+  constexpr double kLbfPerG = 0.05;
+  constexpr float kLimit = 1;
+  rig::Channel sensor{.mv_per_g = kLbfPerG * kMvPerLbf, .resonance_hz = kHz, .q = 100};
+  SetChannel(2, sensor);
+  ASSERT_TRUE(Open(ForceLimited(Swept({{0.8F * kHz, 2}, {1.2F * kHz, 2}}, SwpMode::kLog, 2, 0.5),
+                                kLimit, kMvPerLbf)));
+  ASSERT_TRUE(StartSweep());
+  ASSERT_TRUE(WaitFor([&] { return Frequency() > 0.94 * kHz; }, 60s));
+  EXPECT_EQ(driver_.Text("SrunAccMtrLbl"), "Acceleration");
+  const int cuts = TimesSent("PL");
+  Mark();
+  sensor.mv_per_g /= 3;
+  SetChannel(2, sensor);
+  constexpr std::string_view kCause = "Force Sig. Lost";
+  // Time enough for the sweep to climb onto the mode's peak.
+  const bool stopped = WaitFor([&] { return TimesLogged(kCause) > 0 || !Running(); }, 12s);
+  const double told = Elapsed();
+  if (Running()) {
+    ASSERT_TRUE(Stop());
+  }
+  ASSERT_TRUE(WaitForStillTable());
+  const Tones load = TonesOf(Recorded(), 2);
+  ASSERT_FALSE(load.empty());
+  const double force = kLbfPerG * std::ranges::max(load, {}, &Tone::g).g;
+  // Within 2 s of the fall, or with the true force held to its limit.
+  EXPECT_TRUE(stopped);
+  if (Report("highest true force after the fall, share of the limit", force / kLimit) >= 1.05) {
+    EXPECT_LT(Report("told after, s", told), 2);
+  }
+  ExpectCutOff(kCause, cuts);
+}
+
 TEST_F(SineShaking, AForceSensorCutFarBelowItsLimitStopsTheTestBeforeTheLevelNeedsIt) {
   // A load of Q 25 at 300 Hz that puts 0.025 lbf on the sensor for each g away from it: at 180 Hz
   // and 2 g the sensor reads 8 % of the limit, and at the peak the load would take 1.25 times it.
