@@ -779,6 +779,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"InADwellToAThird", false, 1.0 / 3, 2, false},
             {"InADwellToATenth", false, 0.1, 2, false},
             {"InADwellToAThirdOfTenG", false, 1.0 / 3, 10, false},
+            // 2 s after "At Full Test", where the load's ring-up from the start of the run is
+            // still allowed for (see the README).
+            {"InADwellAt5HzToAHalf", false, 0.5, 2, false, 5},
             {"InASweepToAHalf", true, 0.5, 2, false},
             {"InASweepToAThird", true, 1.0 / 3, 2, true},
             {"InASweepToATenth", true, 0.1, 2, false},

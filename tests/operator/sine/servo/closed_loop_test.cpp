@@ -417,6 +417,80 @@ TEST(SineLoop, AForceReadingThatFallsWhileALoadStillRingsUpAfterTheStartIsTold) 
   EXPECT_TRUE(fall.lost);
 }
 
+/// A force reading that falls to `share` of the truth, against a limit of 1 lbf, at 5 to 7 Hz on a
+/// load whose resonance lies at `load_hz`: in a dwell there, `after` s after "At Full Test", or in
+/// a sweep up from 0.657 times its frequency at `rate` oct/min, once it passes `after` times it.
+struct FallAfterTheStart {
+  double load_hz, q, lbf_per_g;
+  float g;
+  double rate;  ///< 0 for a dwell.
+  double after, share;
+  bool in_ci;
+};
+
+TEST(SineLoop, AForceReadingThatFallsWhileTheStartsRiseIsStillAllowedForIsTold) {
+  // The load's ring-up from the start of the run is allowed for as the table's rises summed on the
+  // log: at 5 Hz a quarter 9 s on, where a resonance of Q 50 could read low by some 6 % at the
+  // most, and more seconds before. A fall to half there reads about the share taken for fallen, now
+  // over it, now under it, the drive chases it, and the true force rises to 1.9 to 2.7 times that
+  // before, untold. Those rows wait outside CI until they are told (see the README); CI plays a few
+  // that are told or held already, a load of Q 25, a dwell at 7 Hz, and a sweep at 2 g.
+  constexpr double kLimit = 1;
+  constexpr FallAfterTheStart kCases[] = {
+      {5, 5, 0.2, 2, 0, 2, 0.5, false},       {5, 5, 0.2, 2, 0, 0.5, 0.5, false},
+      {5, 5, 0.2, 2, 0, 1, 1.0 / 3, false},   {5, 5, 0.2, 2, 0, 3, 0.1, false},
+      {5, 25, 0.05, 2, 0, 0.5, 0.5, false},   {5, 25, 0.05, 2, 0, 2, 0.5, true},
+      {5, 25, 0.05, 2, 0, 3, 1.0 / 3, false}, {5, 25, 0.05, 2, 0, 1, 0.1, false},
+      {5, 50, 0.02, 2, 0, 0.5, 0.5, false},   {5, 50, 0.02, 2, 0, 2, 0.5, false},
+      {5, 50, 0.02, 2, 0, 1, 1.0 / 3, false}, {5, 50, 0.02, 2, 0, 3, 0.1, false},
+      {6, 5, 0.2, 2, 0, 2, 0.5, false},       {6, 50, 0.02, 2, 0, 1, 0.5, false},
+      {7, 5, 0.2, 2, 0, 2, 0.5, true},        {7, 25, 0.05, 2, 0, 1, 1.0 / 3, false},
+      {5, 5, 0.2, 2, 3, 0.8, 0.5, false},     {5, 5, 0.2, 2, 3, 0.833, 0.5, true},
+      {5, 5, 0.2, 2, 4, 0.8, 0.5, false},     {5, 5, 0.2, 2, 4, 0.84, 1.0 / 3, false},
+      {5, 5, 0.2, 5, 3, 0.8, 0.5, false},     {5, 5, 0.2, 5, 3, 0.84, 0.5, false},
+      {5, 5, 0.2, 5, 4, 0.82, 0.5, false},    {5, 5, 0.2, 5, 4, 0.8, 0.1, false},
+  };
+  for (const auto& [load_hz, q, lbf_per_g, g, rate, after, share, in_ci] :
+       support::LoopCases(kCases, &FallAfterTheStart::in_ci)) {
+    SCOPED_TRACE(testing::Message() << load_hz << " Hz, Q " << q << ", " << g << " g, "
+                                    << (rate > 0 ? "swept at " : "dwelt, ") << rate << ", to "
+                                    << share << " at " << after);
+    const rig::Channel load{
+        .mv_per_g = 10 * lbf_per_g, .resonance_hz = static_cast<float>(load_hz), .q = q};
+    const auto hz = static_cast<float>(load_hz);
+    TestProgram program = rate > 0 ? Swept({{0.657F * hz, g}, {1.01F * hz, g}}, SwpMode::kLog,
+                                           static_cast<float>(rate), 0.5)
+                                   : Steady({{hz, g}});
+    SineModel model(ForceLimited(program, kLimit, 10), {.channels = {{{}, load}}});
+    // Swept, where force governs; in a dwell, a load of Q 50 may still be ringing up to the limit.
+    const bool there =
+        rate > 0
+            ? model.RunUntil(
+                  [&] { return model.Now().hz > after * load_hz && model.loop.servo.SinForceGov; },
+                  60)
+            : model.RunUntil([&] { return model.loop.servo.FullLogged; }, 60);
+    EXPECT_TRUE(there);
+    if (!there) continue;
+    if (rate == 0) model.Run(after);
+    const size_t fell = model.history.size() - 1;
+    const double before = std::max(kLimit, lbf_per_g * model.history[fell].g[1]);
+    rig::Channel& sensor = model.shaker.channels[1];
+    sensor.mv_per_g *= share;
+    model.Run(10);
+    double highest = 0;
+    for (const Moment& moment : std::span(model.history).subspan(fell)) {
+      highest = std::max(highest, lbf_per_g * moment.g[1] / before);
+    }
+    const double seconds = model.Now().seconds - model.history[fell].seconds;
+    std::printf("%g Hz Q %g %g g %s %g, to %.3f at %g: lost %d in %.2f s, true force %.3f\n",
+                load_hz, q, g, rate > 0 ? "swept" : "dwelt", rate, share, after, model.force_lost,
+                seconds, highest);
+    EXPECT_TRUE((model.force_lost && seconds < 2) || highest < 1.05)
+        << "lost " << model.force_lost << " after " << seconds << " s, true force " << highest
+        << " times that before";
+  }
+}
+
 /// A sweep at 2 g, against a limit of 1 lbf, towards a sharp mode of the load at `hz` that
 /// puts `lbf_per_g` on the sensor away from it: up from 0.8 times its frequency, or down from 1.25
 /// times it. Once the sweep passes `at` times the mode's frequency, before force governs, the
