@@ -24,6 +24,8 @@ constexpr Twips kDotLength = 45;
 constexpr Twips kDashLength = 150;
 constexpr Twips kGapLength = 45;
 
+constexpr std::uint8_t kOpaque = 255;
+
 /// A font in the size of one device, with what is asked of it most. Finding a font and shaping a
 /// run of text cost more than drawing a line, and a graph writes the same labels each time it is
 /// drawn.
@@ -254,25 +256,43 @@ Twips LineHeight(const Font& font, Twips dot) {
 
 bool Path::Take(const LineMark& line) {
   // A wider pen is outlined first, which costs more than the lines where they turn back. An upright
-  // line is set sharp on the pixels.
+  // line is set sharp on the pixels, and so only joins one that goes on along the same row or
+  // column. Their ends overlap, so a colour that lets the ground through would show them.
   const bool upright = line.from.x == line.to.x || line.from.y == line.to.y;
-  if (line.pen.style != LineStyle::kSolid || line.pen.width != 1 || upright) return false;
+  if (line.pen.style != LineStyle::kSolid || line.pen.width != 1 || line.from == line.to ||
+      (upright && line.pen.color.alpha != kOpaque)) {
+    return false;
+  }
   if (points_.empty()) {
     points_ = {line.from, line.to};
     pen_ = line.pen;
+    upright_ = upright;
     return true;
   }
   const Pen& pen = line.pen;
-  if (line.from != points_.back() || pen.color != pen_.color || pen.width != pen_.width) {
+  if (line.from != points_.back() || pen.color != pen_.color || pen.width != pen_.width ||
+      upright != upright_ || (upright && !GoesOn(line))) {
     return false;
   }
   points_.push_back(line.to);
   return true;
 }
 
+bool Path::GoesOn(const LineMark& line) const {
+  const Point first = points_.front();
+  const Point last = points_.back();
+  const auto ahead = [&](double Point::*axis) {
+    return (last.*axis - first.*axis) * (line.to.*axis - line.from.*axis) > 0;
+  };
+  if (first.y == last.y && line.to.y == last.y) return ahead(&Point::x);
+  if (first.x == last.x && line.to.x == last.x) return ahead(&Point::y);
+  return false;
+}
+
 Mark Path::Release() {
   std::vector<Point> points = std::exchange(points_, {});
-  // One segment is an ordinary line, which stays sharp when it is upright.
+  // One segment is an ordinary line, which stays sharp when it is upright; so is a row of them.
+  if (upright_) return LineMark{points.front(), points.back(), pen_};
   if (points.size() == 2) return LineMark{points[0], points[1], pen_};
   return PathMark{std::move(points), pen_};
 }

@@ -19,7 +19,8 @@ Twips LineHeight(const Font& font, Twips dot);
 
 /// Slanting lines that go on from one another in the same thin solid pen, handed to the painter in
 /// one call: a trace of a thousand segments so costs a fraction of a call for each, and it looks
-/// the same.
+/// the same. Upright lines that go on along one row or column, as a trace does where it runs along
+/// the edge of its plot, become one line.
 class Path {
  public:
   /// Takes the line if it goes on from the last one taken, or if none is held.
@@ -30,8 +31,12 @@ class Path {
   Mark Release();
 
  private:
+  /// Whether the upright line carries on in the direction of those held.
+  bool GoesOn(const LineMark& line) const;
+
   std::vector<Point> points_;
   Pen pen_;
+  bool upright_ = false;
 };
 
 /// The boxes of the labels on one surface, in the painter's units.

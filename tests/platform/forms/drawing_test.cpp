@@ -161,7 +161,9 @@ TEST_F(DrawingTest, ALabelKeepsItsBoxOnTheScreenAndOnPaper) {
 
 TEST_F(DrawingTest, UprightLinesAreSharpAndStylesLeaveGaps) {
   sheet.DrawLine({0, 10.3}, {100, 10.3}, kRed);
-  sheet.DrawLine({0, 100}, {100, 100}, kYellow);
+  // Along the edge in pieces, as a trace that runs there, and back over part of it.
+  sheet.MoveTo({0, 100});
+  for (const double x : {30, 60, 100, 20}) sheet.LineTo({x, 100}, kYellow);
   sheet.SetDrawStyle(LineStyle::kDashed);
   sheet.DrawLine({0, 30}, {100, 30}, kBlue);
   sheet.SetDrawStyle(LineStyle::kDotted);
