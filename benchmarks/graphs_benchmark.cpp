@@ -20,12 +20,14 @@ class GraphForm : public forms::Form {
   GraphRegistration graph{kRandomBigGraph, {&Pane}};
 };
 
-/// A level with the scatter of a few averages.
-Trace Spectrum(float level) {
+/// A level with the scatter of an average of `degrees_of_freedom` / 2 spectra.
+Trace Spectrum(float level, float degrees_of_freedom) {
   std::mt19937 random;
-  std::chi_squared_distribution<float> scatter(20);
+  std::chi_squared_distribution<float> scatter(degrees_of_freedom);
   Trace spectrum{};
-  for (int line = 1; line <= 1035; ++line) spectrum[line] = level * scatter(random) / 20;
+  for (int line = 1; line <= 1035; ++line) {
+    spectrum[line] = level * scatter(random) / degrees_of_freedom;
+  }
   return spectrum;
 }
 
@@ -50,13 +52,15 @@ void SetUpBigGraph() {
   SelectDataGraph(kRandomBigGraph);
 }
 
-void RedrawTwoTraces(benchmark::State& state) {
+/// Traces of the profile's level times `share`. The cost of a trace grows with the height that it
+/// travels, so with its scatter; it dives to the lower edge wherever a line falls below the plot.
+void RedrawTwoTraces(benchmark::State& state, float share, float degrees_of_freedom) {
   forms::Application application("Benchmark");
   SetUpBigGraph();
   GphFrame();
 
-  const Trace first = Spectrum(0.04f);
-  const Trace second = Spectrum(0.01f);
+  const Trace first = Spectrum(0.04f * share, degrees_of_freedom);
+  const Trace second = Spectrum(0.01f * share, degrees_of_freedom);
   for (auto _ : state) {
     PlotDat1 = first;
     PlotDat2 = second;
@@ -64,14 +68,18 @@ void RedrawTwoTraces(benchmark::State& state) {
     forms::DoEvents();
   }
 }
-BENCHMARK(RedrawTwoTraces)->Unit(benchmark::kMillisecond);
+// A few averages, as at full test; single spectra far below the level, as the first of a pretest;
+// and spectra below the plot, as in the noise test, which run along its lower edge.
+BENCHMARK_CAPTURE(RedrawTwoTraces, averaged, 1.0f, 20.0f)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawTwoTraces, single_spectra, 0.05f, 2.0f)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawTwoTraces, below_the_plot, 1e-6f, 20.0f)->Unit(benchmark::kMillisecond);
 
 // As when the lower limits arm: the frame, the references and the traces, with the repaint.
 void RedrawWholeGraph(benchmark::State& state) {
   forms::Application application("Benchmark");
   SetUpBigGraph();
-  const Trace first = Spectrum(0.04f);
-  const Trace second = Spectrum(0.01f);
+  const Trace first = Spectrum(0.04f, 20);
+  const Trace second = Spectrum(0.01f, 20);
   for (auto _ : state) {
     PlotDat1 = first;
     PlotDat2 = second;
