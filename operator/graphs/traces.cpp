@@ -40,14 +40,17 @@ class TracePen {
   Color color_;
 };
 
-/// False when there is nothing to draw on.
-bool BeginTraces(int width_on_screen) {
+/// False when there is nothing to draw on. `crisp_on_screen` for the thin traces that are drawn
+/// anew with each measurement, as many times a second as the test runs.
+bool BeginTraces(int width_on_screen, bool crisp_on_screen) {
   if (PrtFlag) GphPic = DatPic = &forms::Printer::Get();
   if (!DatPic) return false;
   DatPic->SetPersistent(GphClip);
   if (!GphClip) DatPic->Clear();
   DatPic->SetDrawStyle(forms::LineStyle::kSolid);
   DatPic->SetDrawWidth(PrtFlag ? kTraceWidthOnPaper : width_on_screen);
+  // What is copied keeps its smooth lines, as on paper.
+  DatPic->SetCrisp(crisp_on_screen && !PrtFlag && !GphClip);
   // The traces run behind their level read-outs and the stamp of the data set.
   DatPic->SetLabelling(true);
   return true;
@@ -55,6 +58,7 @@ bool BeginTraces(int width_on_screen) {
 
 void EndTraces() {
   DatPic->SetLabelling(false);
+  DatPic->SetCrisp(false);
   if (!GphClip) return;
   const GraphSettings& graph = GphTbl[DatGphNum];
   DatPic->SetFillColor(forms::kTransparent);
@@ -194,7 +198,7 @@ void DrawSignal(DataSrc source, bool with_force, Color color, const LogScale& sc
 }  // namespace
 
 void RanLogGph() {
-  if (!BeginTraces(1)) return;
+  if (!BeginTraces(1, true)) return;
   if (const auto& build = PaneOf(DatGphNum).build_traces) build();
   const GraphSettings& graph = GphTbl[DatGphNum];
   WriteOverallLevel(graph.trace1, 0, kTrace1Color);
@@ -212,7 +216,7 @@ void RanLogGph() {
 }
 
 void SinLogGph() {
-  if (!BeginTraces(2)) return;
+  if (!BeginTraces(2, false)) return;
   if (ScrnRunState == RunState::kIdle) StampDataSet();
 
   if (const std::optional<LogScale> scale = UseScale(DatGphNum)) {

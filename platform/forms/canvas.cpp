@@ -63,6 +63,7 @@ void Canvas::Reset() {
   position_ = {};
   width_ = 1;
   style_ = LineStyle::kSolid;
+  crisp_ = false;
   fill_ = kTransparent;
   text_color_ = kBlack;
   text_font_ = {};
@@ -149,7 +150,9 @@ void Canvas::DrawLine(Point from, Point to, Color color) {
 void Canvas::PutFigure(FigureMark::Kind kind, std::vector<Point> corners, Color outline) {
   const Rect room = WithApron(Surface());
   for (Point& corner : corners) corner = Nearest(corner, room);
-  Put(FigureMark{kind, std::move(corners), PenOf(outline), fill_});
+  Pen pen = PenOf(outline);
+  pen.crisp = false;
+  Put(FigureMark{kind, std::move(corners), pen, fill_});
 }
 
 void Canvas::DrawBox(Point corner, Point opposite, Color outline) {

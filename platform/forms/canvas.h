@@ -50,6 +50,9 @@ class Canvas {
   int DrawWidth() const { return width_; }
   void SetDrawWidth(int dots);
   void SetDrawStyle(LineStyle style) { style_ = style; }
+  /// Lines without smoothing, on a picture, for a trace that is drawn anew many times a second:
+  /// sharp, and quicker to draw. Outlines, texts and paper are smooth whatever this is.
+  void SetCrisp(bool on) { crisp_ = on; }
   /// The inside of boxes, circles and polygons; at first `kTransparent`.
   void SetFillColor(Color color) { fill_ = color; }
   Color TextColor() const { return text_color_; }
@@ -100,7 +103,7 @@ class Canvas {
   static constexpr Twips kUsualTabWidth = 720;
 
   Point TwipsPerUnit() const;
-  Pen PenOf(Color color) const { return {color, width_, style_}; }
+  Pen PenOf(Color color) const { return {color, width_, style_, crisp_}; }
   void PutFigure(FigureMark::Kind kind, std::vector<Point> corners, Color outline);
   void PrintLine(std::string_view line);
   /// Twips from x = 0 after writing `line` from `start`; `write` is given each run between tabs.
@@ -114,6 +117,7 @@ class Canvas {
   Point position_;
   int width_ = 1;
   LineStyle style_ = LineStyle::kSolid;
+  bool crisp_ = false;
   Color fill_ = kTransparent;
   Color text_color_ = kBlack;
   Font text_font_;

@@ -17,6 +17,8 @@ struct Pen {
   Color color = kBlack;
   int width = 1;  ///< In dots: logical pixels on the screen, 1/600 inch on paper.
   LineStyle style = LineStyle::kSolid;
+  /// Set on the pixels without smoothing: sharp and quick to draw, for a line drawn anew often.
+  bool crisp = false;
   bool operator==(const Pen&) const = default;
 };
 

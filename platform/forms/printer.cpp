@@ -49,6 +49,15 @@ Printer::Printer() : Canvas(kPaperDot) { instance = this; }
 
 Printer::~Printer() { instance = nullptr; }
 
+void Printer::Put(const Mark& mark) {
+  // Paper is always smooth.
+  std::visit(
+      [](auto& kept) {
+        if constexpr (requires { kept.pen; }) kept.pen.crisp = false;
+      },
+      document_.back().emplace_back(mark));
+}
+
 Printer& Printer::Get() {
   assert(instance && "a forms::Application must exist");
   return *instance;

@@ -42,7 +42,7 @@ class Printer : public Canvas {
 
  protected:
   Rect Surface() const override;
-  void Put(const Mark& mark) override { document_.back().push_back(mark); }
+  void Put(const Mark& mark) override;
   void MakeRoomForLine(Twips bottom) override;
 
  private:

@@ -97,12 +97,10 @@ class Renderer {
         dot_(dot),
         density_(painter.device()->devicePixelRatio()),
         rasterised_(painter.paintEngine()->type() == QPaintEngine::Raster),
-        labels_(labels) {
-    painter_.setRenderHint(QPainter::Antialiasing);
-  }
+        labels_(labels) {}
 
   QRectF operator()(const LineMark& line) {
-    UsePen(line.pen);
+    pen_width_ = Thickness(line.pen);
     const bool upright = line.from.x == line.to.x || line.from.y == line.to.y;
     const QPointF from = upright ? OnGrid(line.from) : InDots(line.from);
     const QPointF to = upright ? OnGrid(line.to) : InDots(line.to);
@@ -110,39 +108,49 @@ class Renderer {
     // A solid upright line on the grid covers whole pixels, which a fill sets at a fraction of the
     // cost of the stroke. On paper it stays a line.
     if (from == to || (upright && line.pen.style == LineStyle::kSolid && rasterised_)) {
+      UsePen(line.pen);
       const double half = pen_width_ / 2;
       Fill(span.adjusted(-half, -half, half, half), ToQt(line.pen.color));
     } else {
-      GiveWay();
+      GiveWay(labels_ && labels_->Meet(Touched(span)));
+      UsePen(line.pen);
       painter_.drawLine(from, to);
     }
     return WithPen(span);
   }
 
   QRectF operator()(const PathMark& path) {
-    GiveWay();
-    UsePen(path.pen);
-    // Each segment as a line of its own, with its caps, just as if it had been drawn alone.
+    pen_width_ = Thickness(path.pen);
+    // Each segment as a line of its own, with its caps, just as if it had been drawn alone; those
+    // that come near a label in runs of their own, in the same order.
     QList<QLineF> segments;
     segments.reserve(path.points.size() - 1);
     QRectF span(InDots(path.points.front()), QSizeF());
+    bool near = false;
     for (size_t end = 1; end < path.points.size(); ++end) {
-      segments.append({InDots(path.points[end - 1]), InDots(path.points[end])});
-      span |= QRectF(segments.back().p1(), segments.back().p2()).normalized();
+      const QLineF segment(InDots(path.points[end - 1]), InDots(path.points[end]));
+      const QRectF covered = QRectF(segment.p1(), segment.p2()).normalized();
+      const bool now_near = labels_ && labels_->Meet(Touched(covered));
+      if (now_near != near && !segments.empty()) DrawLines(segments, path.pen, near);
+      near = now_near;
+      segments.append(segment);
+      span |= covered;
     }
-    painter_.drawLines(segments);
+    DrawLines(segments, path.pen, near);
     return WithPen(span);
   }
 
   QRectF operator()(const FigureMark& figure) {
-    // A filled figure is a surface to write on, and covers what lies beneath.
-    figure.fill.alpha == 0 ? GiveWay() : KeepAll();
-    UsePen(figure.pen);
-    painter_.setBrush(figure.fill.alpha == 0 ? QBrush() : QBrush(ToQt(figure.fill)));
+    pen_width_ = Thickness(figure.pen);
     QPolygonF corners;
     for (const Point corner : figure.corners) {
       corners << (figure.kind == FigureMark::Kind::kBox ? OnGrid(corner) : InDots(corner));
     }
+    // A filled figure is a surface to write on, and covers what lies beneath.
+    figure.fill.alpha == 0 ? GiveWay(labels_ && labels_->Meet(Touched(corners.boundingRect())))
+                           : KeepAll();
+    UsePen(figure.pen);
+    painter_.setBrush(figure.fill.alpha == 0 ? QBrush() : QBrush(ToQt(figure.fill)));
     switch (figure.kind) {
       case FigureMark::Kind::kBox: painter_.drawRect(corners.boundingRect()); break;
       case FigureMark::Kind::kOval: painter_.drawEllipse(corners.boundingRect()); break;
@@ -153,6 +161,7 @@ class Renderer {
 
   QRectF operator()(const TextMark& text) {
     KeepAll();
+    Smooth(true);
     if (labels_ && text.keeps_clear) labels_->Add(painter_, TextBox(text, dot_));
     const QFont font = FontInDots(text.font, dot_);
     const QFontMetricsF metrics(font);
@@ -167,10 +176,9 @@ class Renderer {
   }
 
  private:
-  /// What is drawn next leaves the labels blank.
-  void GiveWay() {
-    if (labels_ && !labels_->Empty()) labels_->ClipTo(painter_);
-  }
+  /// What is drawn next leaves the labels blank. Clipped, a line costs several times as much, so
+  /// only one that comes `near` a label is.
+  void GiveWay(bool near) { near ? labels_->ClipTo(painter_) : KeepAll(); }
   void KeepAll() {
     if (labels_) labels_->Unclip(painter_);
   }
@@ -184,9 +192,21 @@ class Renderer {
     }
   }
 
-  void UsePen(const Pen& pen) {
+  /// In dots, on whole device pixels.
+  double Thickness(const Pen& pen) const {
     const double dots = std::max<double>(pen.width, kThinnestLine / dot_);
-    pen_width_ = std::max(1.0, std::floor(dots * density_)) / density_;
+    return std::max(1.0, std::floor(dots * density_)) / density_;
+  }
+
+  void Smooth(bool on) {
+    if (painter_.testRenderHint(QPainter::Antialiasing) != on) {
+      painter_.setRenderHint(QPainter::Antialiasing, on);
+    }
+  }
+
+  /// After `pen_width_` is set from it, and after the clip.
+  void UsePen(const Pen& pen) {
+    Smooth(!pen.crisp);
     const bool solid = pen.style == LineStyle::kSolid;
     QPen made(ToQt(pen.color), pen_width_, Qt::SolidLine, solid ? Qt::SquareCap : Qt::FlatCap,
               Qt::MiterJoin);
@@ -208,6 +228,19 @@ class Renderer {
     };
     const QPointF at = InDots(twips);
     return {snap(at.x()), snap(at.y())};
+  }
+
+  /// Every pixel that the pen may shade about `area`, once the clip is set.
+  QRect Touched(const QRectF& area) const {
+    const double reach = pen_width_ / 2 + 1;
+    return area.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+  }
+
+  void DrawLines(QList<QLineF>& segments, const Pen& pen, bool near) {
+    GiveWay(near);
+    UsePen(pen);
+    painter_.drawLines(segments);
+    segments.clear();
   }
 
   QRectF WithPen(const QRectF& area) const {
@@ -271,7 +304,7 @@ bool Path::Take(const LineMark& line) {
   }
   const Pen& pen = line.pen;
   if (line.from != points_.back() || pen.color != pen_.color || pen.width != pen_.width ||
-      upright != upright_ || (upright && !GoesOn(line))) {
+      pen.crisp != pen_.crisp || upright != upright_ || (upright && !GoesOn(line))) {
     return false;
   }
   points_.push_back(line.to);
@@ -316,6 +349,8 @@ void Labels::Add(QPainter& painter, const QRectF& box) {
   elsewhere_.reset();
 }
 
+bool Labels::Meet(const QRect& area) const { return boxes_.intersects(area); }
+
 QRegion Labels::Outside(const QRect& area) const {
   return boxes_.intersects(area) ? QRegion(area).subtracted(boxes_) : QRegion(area);
 }
@@ -329,11 +364,22 @@ void Labels::ClipTo(QPainter& painter) {
     elsewhere_ = QRegion(-kFar, -kFar, 2 * kFar, 2 * kFar).subtracted(boxes_);
   }
   painter.setClipRegion(*elsewhere_);
+  TakeOnClip(painter);
 }
 
 void Labels::Unclip(QPainter& painter) {
   // Once clipping is merely switched off, a new clip region does not take on a raster.
-  if (std::exchange(clipping_, false)) painter.setClipRegion(QRegion(), Qt::NoClip);
+  if (!std::exchange(clipping_, false)) return;
+  painter.setClipRegion(QRegion(), Qt::NoClip);
+  TakeOnClip(painter);
+}
+
+// The raster engine's pen keeps the clip that it was set with, and when that clip is lifted, a line
+// in the same pen crashes it. Set anew, the pen takes on the clip as it stands.
+void Labels::TakeOnClip(QPainter& painter) {
+  const QPen pen = painter.pen();
+  painter.setPen(Qt::NoPen);
+  painter.setPen(pen);
 }
 
 QRectF Render(QPainter& painter, const Mark& mark, Twips dot, Labels* labels) {

@@ -40,8 +40,8 @@ class Path {
 };
 
 /// The boxes of the labels on one surface, in the painter's units.
-/// They clip the painter that draws the surface while lines are drawn, and lift that clip for
-/// anything else.
+/// They clip the painter that draws the surface while a line that comes near one is drawn, and
+/// lift that clip for anything else.
 class Labels {
  public:
   /// What a label's box is made when it is written: transparent on a layer, white on paper.
@@ -52,6 +52,8 @@ class Labels {
   bool Empty() const { return boxes_.isEmpty(); }
   /// Blanks the box on `painter` and keeps it.
   void Add(QPainter& painter, const QRectF& box);
+  /// Whether a box lies in `area`, or part of one.
+  bool Meet(const QRect& area) const;
   /// What is left of `area` beside the boxes.
   QRegion Outside(const QRect& area) const;
 
@@ -60,6 +62,8 @@ class Labels {
   void Unclip(QPainter& painter);
 
  private:
+  static void TakeOnClip(QPainter& painter);
+
   QColor ground_;
   QRegion boxes_;
   /// All but the boxes: where a line may be drawn. Made when it is needed.

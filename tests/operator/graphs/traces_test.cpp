@@ -51,6 +51,35 @@ TEST_F(Traces, KeepClearOfTheCursorsReadOuts) {
   EXPECT_TRUE(page.PenAt(kTrace2Color, {7500, 8588 - 730}) && Passes(kTrace2Color, 100, 0.00011));
 }
 
+// The spectra are drawn anew with each measurement, and quicker so without smoothing; a copy keeps
+// it, and so do the sweeps' wider traces.
+TEST_F(Traces, SpectraAreCrispOnTheScreenOnly) {
+  const auto crisp = [&](forms::Color color) {
+    const std::vector<forms::LineMark> lines = page.Lines(color);
+    EXPECT_FALSE(lines.empty());
+    return std::ranges::count_if(lines, [](const auto& line) { return line.pen.crisp; }) /
+           std::max<double>(1, lines.size());
+  };
+  Enter(kRandomBigGraph);
+  PlotDat1.fill(0.01f);
+  PlotDat2.fill(0.02f);
+  RanLogGph();
+  EXPECT_EQ(crisp(kTrace1Color), 1);
+  EXPECT_EQ(crisp(kTrace2Color), 1);
+  page.DrawLine({0, 0}, {100, 100}, forms::kBlack);
+  EXPECT_EQ(crisp(forms::kBlack), 0) << "after the traces";
+
+  page.Erase();
+  GphClip = true;
+  RanLogGph();
+  GphClip = false;
+  EXPECT_EQ(crisp(kTrace1Color), 0);
+
+  Enter(kSineBigGraph);
+  SinLogGph();
+  EXPECT_EQ(crisp(kTrace2Color), 0);
+}
+
 TEST_F(Traces, StoredDataAreStampedOnlyWhileNoTestRuns) {
   Enter(kRandomBigGraph);
   RanLogGph();

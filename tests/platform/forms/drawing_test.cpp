@@ -178,6 +178,36 @@ TEST_F(DrawingTest, UprightLinesAreSharpAndStylesLeaveGaps) {
   EXPECT_GT(shown.Count(kGreen), 100);
 }
 
+// A crisp line has no shades of its colour at its sides; a smooth one blends into the ground.
+// Into a label's box and away from it, in one pen, a line still leaves the box blank.
+TEST_F(DrawingTest, CrispLinesAreSetOnThePixelsAndStillKeepOutOfLabels) {
+  const auto shades = [](const Snapshot& shown) {
+    return 300 * 200 - shown.Count(kWhite) - shown.Count(kBlue);
+  };
+  sheet.DrawLine({0, 0}, {100, 70}, kBlue);
+  EXPECT_GT(shades(Shown()), 100) << "smooth";
+
+  sheet.Clear();
+  sheet.SetLabelling(true);
+  sheet.SetTextSize(14);
+  sheet.PrintAt({60, 10}, "LABEL");
+  const Rect label{60, 10, sheet.TextWidth("LABEL"), sheet.TextHeight()};
+  sheet.SetLabelling(false);
+  const int lettered = shades(Shown());
+  sheet.SetCrisp(true);
+  sheet.DrawLine({0, 0}, {100, 70}, kBlue);
+  EXPECT_EQ(shades(Shown()), lettered) << "crisp";
+  EXPECT_TRUE(Shown().Shows(kBlue, {50, 35}));
+
+  for (const double y : {13, 90, 13, 90}) sheet.DrawLine({40, y}, {100, y + 1}, kRed);
+  sheet.MoveTo({50, 95});
+  for (const Point to : {Point{70, 12}, {90, 95}, {95, 60}}) sheet.LineTo(to, kGreen);
+  const Snapshot shown = Shown();
+  EXPECT_TRUE(shown.Shows(kRed, {50, 90}) && shown.Shows(kRed, {50, 13}));
+  EXPECT_TRUE(shown.Shows(kGreen, {80, 53}));
+  EXPECT_TRUE(shown.HoldsOnly(kBlack, label));
+}
+
 TEST_F(DrawingTest, FiguresAreFilledOnlyWhenAsked) {
   sheet.DrawBox({10, 10}, {30, 30}, kBlack);
   sheet.DrawCircle({50, 60}, 10, kRed);
