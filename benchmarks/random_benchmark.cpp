@@ -76,8 +76,10 @@ void LoopTick(benchmark::State& state, GraphLayout layout) {
   std::ranges::sort(ms);
   state.counters["95th_ms"] = ms[ms.size() * 95 / 100];
   state.counters["full_test_worst_ms"] = ms.back();
-  state.counters["worst_ms"] = std::max(ms.back(), std::ranges::max(way_up));
-  state.counters["way_up_worst_ms"] = std::ranges::max(way_up);
+  std::ranges::sort(way_up);
+  state.counters["worst_ms"] = std::max(ms.back(), way_up.back());
+  state.counters["way_up_worst_ms"] = way_up.back();
+  state.counters["way_up_95th_ms"] = way_up[way_up.size() * 95 / 100];
   state.counters["way_up_s"] = static_cast<double>(way_up.size()) * (kTick / 1.0s);
   state.counters["budget_ms"] = kTickBudget / 1ms;
 }
