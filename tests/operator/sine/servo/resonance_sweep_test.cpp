@@ -7,6 +7,7 @@
 
 #include "tests/operator/sine/programs/programs.h"
 #include "tests/operator/sine/servo/model_loop.h"
+#include "tests/support/loop_cases.h"
 
 namespace quorvel {
 namespace {
@@ -64,6 +65,95 @@ TEST(SineLoop, HoldsTheLevelThroughASharpResonanceSweptUpAndDown) {
                             [](const SineModel::Moment& moment) { return moment.g[0]; });
     EXPECT_LT(high.g[0] / g - 1, most_error) << high.hz << " Hz";
     EXPECT_GT(low.g[0] / g - 1, -most_error) << low.hz << " Hz";
+  }
+}
+
+/// A log sweep of 1 g a quarter of an octave either side of a low mode, one way, from the start
+/// of the sweep to its end.
+SineModel SweepOnce(double hz, double q, double octaves_per_minute, SweepStart start) {
+  constexpr double kQuarterOctave = 1.189207;
+  TestProgram program = Swept(
+      {{static_cast<float>(hz / kQuarterOctave), 1}, {static_cast<float>(hz * kQuarterOctave), 1}},
+      SwpMode::kLog, octaves_per_minute, 1);
+  program.parameters.sweep_start = start;
+  return SineModel(program, {.channels = {{{.resonance_hz = hz, .q = q}}}, .input_droop = true});
+}
+
+struct SlowLowSweep {
+  double hz, q, octaves_per_minute;
+  SweepStart start;
+};
+
+TEST(SineLoop, HoldsTheLevelThroughASharpLowModeSweptSlowly) {
+  // Below 40 Hz the loop follows by its error alone, and a mode that rings for longer than the
+  // loop's time constant makes it hunt: the table swings from a twentieth of the demand to several
+  // times it, and some sweeps end "Svo. Loop Open". These rows fail, and wait outside CI until the
+  // loop holds them.
+  if (!support::WholeLoopMatrix()) GTEST_SKIP() << "QUORVEL_LOOP_MATRIX=1 runs it";
+  constexpr double kTolerance = 0.1;
+  using enum SweepStart;
+  const SlowLowSweep cases[] = {{7, 50, 0.25, kUp},   {7, 50, 0.25, kDown}, {10, 50, 0.1, kUp},
+                                {20, 50, 0.5, kUp},   {15, 50, 1, kUp},     {7, 25, 0.25, kUp},
+                                {10, 25, 0.1, kDown}, {5, 25, 0.5, kDown}};
+  for (const auto& [hz, q, rate, start] : cases) {
+    SCOPED_TRACE(testing::Message() << "Q " << q << " at " << hz << " Hz, " << rate << " oct/min, "
+                                    << (start == kUp ? "up" : "down"));
+    SineModel model = SweepOnce(hz, q, rate, start);
+    ASSERT_TRUE(model.RunUntil([&] { return model.loop.sweep.Sweeping; }, 30));
+    const size_t first = model.history.size();
+    model.Run(0.5 * 60 / rate);
+    EXPECT_FALSE(model.fault);
+    const auto [low, high] =
+        std::ranges::minmax(std::span(model.history).subspan(first), {},
+                            [](const SineModel::Moment& moment) { return moment.g[0]; });
+    EXPECT_LT(high.g[0] - 1, kTolerance) << high.hz << " Hz";
+    EXPECT_GT(low.g[0] - 1, -kTolerance) << low.hz << " Hz";
+  }
+}
+
+TEST(SineLoop, ASensorThatFailsWhileTheLevelHuntsAboutALowModeStopsTheRun) {
+  // Where the level swings about a sharp low mode, the check of the loop still tells a cut cable or
+  // a sensor that fades within a fraction of a second (e^(-5 t / 0.3 s)) before the drive climbs
+  // after it: whatever is done about the swing must not put that off. The failures come while the
+  // sweep crosses the mode, where the level swings widest.
+  constexpr double kMostDrive = 300;  // counts: what the loop may give unanswered
+  struct Failure {
+    double hz, q, octaves_per_minute;
+    bool fades;
+    double after_seconds;  ///< Into the sweep.
+    double stopped_within;
+    bool in_ci = false;
+  };
+  const Failure all[] = {{7, 50, 0.25, false, 60, 1, true}, {7, 50, 0.25, true, 72, 1},
+                         {20, 50, 0.5, false, 36, 0.5},     {20, 50, 0.5, true, 30, 0.5},
+                         {10, 25, 0.25, false, 72, 0.75},   {10, 25, 0.25, true, 66, 0.75}};
+  for (const Failure& failure : support::LoopCases(all, &Failure::in_ci)) {
+    SCOPED_TRACE(testing::Message()
+                 << "Q " << failure.q << " at " << failure.hz << " Hz, "
+                 << (failure.fades ? "fades" : "cut") << " " << failure.after_seconds << " s in");
+    SineModel model = SweepOnce(failure.hz, failure.q, failure.octaves_per_minute, SweepStart::kUp);
+    ASSERT_TRUE(model.RunUntil([&] { return model.loop.sweep.Sweeping; }, 30));
+    model.Run(failure.after_seconds);
+    ASSERT_FALSE(model.fault);
+    const double from = model.Now().seconds;
+    const size_t first = model.history.size();
+    if (!failure.fades) model.shaker.channels[0].connected = false;
+    constexpr double kFadeSeconds = 0.3;
+    model.RunUntil(
+        [&] {
+          if (failure.fades) {
+            model.shaker.channels[0].mv_per_g =
+                100 * std::exp(-5 * (model.Now().seconds - from) / kFadeSeconds);
+          }
+          return false;
+        },
+        10);
+    EXPECT_EQ(model.fault, LoopFault::kOpen);
+    EXPECT_LT(model.Now().seconds - from, failure.stopped_within);
+    EXPECT_LT(
+        std::ranges::max(std::span(model.history).subspan(first), {}, &SineModel::Moment::drive)
+            .drive,
+        kMostDrive);
   }
 }
 
