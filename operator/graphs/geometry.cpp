@@ -96,7 +96,7 @@ double PlottedDisplacement(double acceleration, double frequency, Units units) {
          (units == Units::kMetric ? kMetricDisplacement : 1);
 }
 
-std::vector<Point> ClipSegment(Point from, Point to, const LineWindow& window) {
+Corners ClipSegment(Point from, Point to, const LineWindow& window) {
   if (from == to || !std::isfinite(to.x - from.x) || !std::isfinite(to.y - from.y)) return {};
   if (!(window.top <= window.bottom && kLeftEdge <= window.right)) return {};
   if (from.x == to.x) to.x += 1;
@@ -110,7 +110,8 @@ std::vector<Point> ClipSegment(Point from, Point to, const LineWindow& window) {
   const double left = std::max(from.x, 0.0);
   const double right = std::min(to.x, window.right);
 
-  std::vector<Point> corners{at(left)};
+  Corners corners;
+  corners.push_back(at(left));
   const bool falls = from.y < to.y;
   for (const double edge :
        {falls ? window.top : window.bottom, falls ? window.bottom : window.top}) {

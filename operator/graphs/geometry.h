@@ -1,7 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
-#include <vector>
 
 #include "operator/common/graph_settings.h"
 #include "operator/graphs/axis_lists.h"
@@ -48,10 +49,28 @@ struct LineWindow {
   double bottom;
 };
 
+/// Up to four corners: the ends, and where a segment crosses the top and the bottom. Held in place,
+/// since a trace clips a segment for each of its points every time it is drawn.
+class Corners {
+ public:
+  void push_back(forms::Point corner) { corners_[size_++] = corner; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const forms::Point& operator[](size_t index) const { return corners_[index]; }
+  const forms::Point& front() const { return corners_.front(); }
+  const forms::Point& back() const { return corners_[size_ - 1]; }
+  const forms::Point* begin() const { return corners_.data(); }
+  const forms::Point* end() const { return corners_.data() + size_; }
+
+ private:
+  std::array<forms::Point, 4> corners_{};
+  size_t size_ = 0;
+};
+
 /// The corners, from left to right, of what is drawn of a segment. What lies left or right of the
 /// window is cut off, and what lies above or below it runs along that edge. Empty for a segment
 /// that is outside, not finite or of no length; an upright one leans by one unit.
-std::vector<forms::Point> ClipSegment(forms::Point from, forms::Point to, const LineWindow& window);
+Corners ClipSegment(forms::Point from, forms::Point to, const LineWindow& window);
 
 /// The time history shows a shock pulse as the table feels it: one of polarity B goes down. Its
 /// level range in `GphTbl` stays that of the pulse the way the program asks for it, as the program

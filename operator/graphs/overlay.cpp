@@ -43,12 +43,11 @@ void DrawCursor(forms::Canvas& canvas, const GraphSettings& graph, Point at) {
 
 void GphLine(forms::Color color, LineTarget target) {
   forms::Canvas* canvas = target == LineTarget::kGraph ? GphPic : DatPic;
-  const std::vector<Point> corners =
-      ClipSegment({BandX1, BandY1}, {BandX2, BandY2}, WindowOf(target));
+  const Corners corners = ClipSegment({BandX1, BandY1}, {BandX2, BandY2}, WindowOf(target));
   if (!canvas || corners.empty()) return;
 
   canvas->MoveTo(corners.front());
-  for (const Point corner : std::span(corners).subspan(1)) canvas->LineTo(corner, color);
+  for (size_t index = 1; index < corners.size(); ++index) canvas->LineTo(corners[index], color);
   if (BandX2 == BandX1) BandX2 += 1;
   BandY1 = corners.front().y;
   BandY2 = corners.back().y;

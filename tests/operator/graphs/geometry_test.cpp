@@ -54,7 +54,7 @@ TEST(ClipSegment, CutsAtTheSidesAndRunsAlongTopAndBottom) {
       {"a negative level", {10, NAN}, {20, 10}, {}},
   };
   for (const auto& [what, from, to, drawn] : cases) {
-    const std::vector<Point> corners = ClipSegment(from, to, {100, 0, 50});
+    const Corners corners = ClipSegment(from, to, {100, 0, 50});
     ASSERT_EQ(corners.size(), drawn.size()) << what;
     for (size_t index = 0; index < drawn.size(); ++index) {
       EXPECT_NEAR(corners[index].x, drawn[index].x, 1e-9) << what;
