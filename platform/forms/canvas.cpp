@@ -71,9 +71,10 @@ void Canvas::Reset() {
   labelling_ = false;
 }
 
-Rect Canvas::Scale() const {
+Rect Canvas::Scale() const { return ScaleOn(Surface()); }
+
+Rect Canvas::ScaleOn(const Rect& surface) const {
   if (scale_) return *scale_;
-  const Rect surface = Surface();
   return {-origin_.x, -origin_.y, surface.width, surface.height};
 }
 
@@ -90,17 +91,17 @@ void Canvas::SetOrigin(Point twips) {
   origin_ = twips;
 }
 
-Point Canvas::TwipsPerUnit() const {
+Point Canvas::TwipsPerUnit(const Rect& surface) const {
   if (!scale_) return {1, 1};
-  const Rect surface = Surface();
   return {std::max(surface.width, dot_) / scale_->width,
           std::max(surface.height, dot_) / scale_->height};
 }
 
-Point Canvas::ToTwips(Point user) const {
-  const Rect surface = Surface();
-  const Rect scale = Scale();
-  const Point unit = TwipsPerUnit();
+Point Canvas::ToTwips(Point user) const { return ToTwips(user, Surface()); }
+
+Point Canvas::ToTwips(Point user, const Rect& surface) const {
+  const Rect scale = ScaleOn(surface);
+  const Point unit = TwipsPerUnit(surface);
   return Nearest(
       {surface.left + (user.x - scale.left) * unit.x, surface.top + (user.y - scale.top) * unit.y},
       {-kHorizon, -kHorizon, 2 * kHorizon, 2 * kHorizon});
@@ -139,8 +140,9 @@ void Canvas::MoveTo(Point to) {
 void Canvas::DrawLine(Point from, Point to, Color color) {
   if (!IsFinite(from) || !IsFinite(to)) return;
   position_ = to;
-  LineMark line{ToTwips(from), ToTwips(to), PenOf(color)};
-  const Rect room = WithApron(Surface());
+  const Rect surface = Surface();
+  LineMark line{ToTwips(from, surface), ToTwips(to, surface), PenOf(color)};
+  const Rect room = WithApron(surface);
   if (Cut(line, &Point::x, room.left, room.left + room.width) &&
       Cut(line, &Point::y, room.top, room.top + room.height)) {
     Put(line);

@@ -102,7 +102,11 @@ class Canvas {
  private:
   static constexpr Twips kUsualTabWidth = 720;
 
-  Point TwipsPerUnit() const;
+  /// These take the surface, which a line asks for once for both its ends.
+  Rect ScaleOn(const Rect& surface) const;
+  Point TwipsPerUnit(const Rect& surface) const;
+  Point ToTwips(Point user, const Rect& surface) const;
+  Point TwipsPerUnit() const { return TwipsPerUnit(Surface()); }
   Pen PenOf(Color color) const { return {color, width_, style_, crisp_}; }
   void PutFigure(FigureMark::Kind kind, std::vector<Point> corners, Color outline);
   void PrintLine(std::string_view line);
