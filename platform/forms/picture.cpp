@@ -267,9 +267,18 @@ Picture::Picture()
                 Role::kDecoration, {.back = kWhite, .border = Border::kSingle}),
       layers_(std::make_unique<Layers>()) {
   Picture::PlaceWidget({});
+  Picture::Restyle();
 }
 
 Picture::~Picture() = default;
+
+void Picture::Restyle() {
+  Container::Restyle();
+  // On a solid back colour the picture covers every pixel of its own, so that what lies behind it,
+  // the form and its frames, need not be painted first each time a trace is drawn.
+  constexpr std::uint8_t kSolid = 255;
+  Widget()->setAttribute(Qt::WA_OpaquePaintEvent, BackColor().alpha == kSolid);
+}
 
 void Picture::PlaceWidget(const Rect& bounds) {
   Container::PlaceWidget(bounds);

@@ -21,6 +21,7 @@ class Picture : public Container, public Canvas {
   QImage PersistentImage() const;
 
  protected:
+  void Restyle() override;
   void PlaceWidget(const Rect& bounds) override;
   Point ToUserScale(Point twips) const override { return FromTwips(twips); }
 
