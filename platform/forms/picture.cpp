@@ -1,6 +1,9 @@
 #include "platform/forms/picture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -16,6 +19,59 @@ QRect InsideBorder(const Control& control) {
   const int border = control.BorderStyle() == Border::kNone ? 0 : 1;
   return control.Widget()->rect().adjusted(border, border, -border, -border);
 }
+
+/// Where one layer may differ from another, as a span of pixels in each row of them: a trace drawn
+/// across a graph crosses most of its rows, but covers few pixels of each.
+class Differences {
+ public:
+  /// Of the image, in device pixels; all of it differs.
+  void Resize(QSize size) {
+    size_ = size;
+    spans_.assign(size.height(), {});
+    whole_ = true;
+  }
+  void All() { whole_ = true; }
+  bool Whole() const { return whole_; }
+
+  /// `area` in logical pixels, on an image of `density`.
+  void Add(const QRect& area, double density) {
+    if (whole_ || area.isEmpty()) return;
+    const int left = std::max(0, static_cast<int>(std::floor(area.left() * density)));
+    const int right =
+        std::min(size_.width(), static_cast<int>(std::ceil((area.right() + 1) * density)));
+    const int top = std::max(0, static_cast<int>(std::floor(area.top() * density)));
+    const int bottom =
+        std::min(size_.height(), static_cast<int>(std::ceil((area.bottom() + 1) * density)));
+    for (int row = top; row < bottom; ++row) {
+      Span& span = spans_[row];
+      if (span.left >= span.right) {
+        span = {left, right};
+      } else {
+        span = {std::min(span.left, left), std::max(span.right, right)};
+      }
+    }
+  }
+
+  /// Calls `copy(row, left, right)` for every row with a span, and forgets them all.
+  template <class Copy>
+  void Take(Copy copy) {
+    for (int row = 0; row < std::ssize(spans_); ++row) {
+      Span& span = spans_[row];
+      if (span.left < span.right) copy(row, span.left, span.right);
+      span = {};
+    }
+    whole_ = false;
+  }
+
+ private:
+  struct Span {
+    int left = 0;
+    int right = 0;
+  };
+  QSize size_;
+  std::vector<Span> spans_;
+  bool whole_ = true;
+};
 
 /// An image at the density of the densest display, with the painter that draws on it.
 class Layer {
@@ -42,11 +98,26 @@ class Layer {
     labels_.Unclip(painter_);
     labels_ = Labels();
   }
-  void CopyFrom(const Layer& other) {
-    std::copy_n(other.image_.constBits(), image_.sizeInBytes(), image_.bits());
+  /// Where they `differ`, or all of it.
+  void CopyFrom(const Layer& other, Differences& differ) {
+    const uchar* from = other.image_.constBits();
+    uchar* to = image_.bits();
+    if (differ.Whole()) {
+      std::copy_n(from, image_.sizeInBytes(), to);
+      differ.Take([](int, int, int) {});
+    } else {
+      const qsizetype stride = image_.bytesPerLine();
+      const int pixel = image_.depth() / 8;
+      differ.Take([&](int row, int left, int right) {
+        const qsizetype start = row * stride + left * pixel;
+        std::copy_n(from + start, (right - left) * pixel, to + start);
+      });
+    }
     labels_.Unclip(painter_);
     labels_ = other.labels_;
   }
+  double Density() const { return image_.devicePixelRatio(); }
+  QSize Size() const { return image_.size(); }
   const QImage& Image() const { return image_; }
 
   /// Keeps the image and its labels, until Restore brings them back or a resize loses them.
@@ -114,6 +185,7 @@ class Picture::Layers {
     if (persistent) {
       backdrop_.recording = backdrop_.holding = false;
       persistent_.Wipe();
+      differ_.All();
     }
     shown_behind_ = true;
     transient_shown_ = false;
@@ -135,6 +207,7 @@ class Picture::Layers {
       // image as it was, and the shown one follows it when it is needed.
       backdrop_.holding = false;
       persistent_.Restore();
+      differ_.All();
       shown_behind_ = true;
       return Invalidate(widget, widget.rect());
     }
@@ -151,6 +224,7 @@ class Picture::Layers {
       backdrop_.kept.clear();
     }
     shown_.Resize(size);
+    differ_.Resize(shown_.Size());
   }
 
   const QImage& Persistent(QWidget& widget) {
@@ -205,11 +279,7 @@ class Picture::Layers {
         if (!path_.Take(*line)) return Rasterise(mark, persistent, widget);
       }
       // Until it is drawn, what the path will cover is to be repainted too.
-      const QRectF span = QRectF(QPointF(line->from.x, line->from.y) / kTwipsPerPixel,
-                                 QPointF(line->to.x, line->to.y) / kTwipsPerPixel)
-                              .normalized();
-      const double reach = 2 * line->pen.width + 1;
-      return Invalidate(widget, span.adjusted(-reach, -reach, reach, reach).toAlignedRect());
+      return Invalidate(widget, Covered(*line));
     }
     Flush(widget);
     Rasterise(mark, persistent, widget);
@@ -219,22 +289,45 @@ class Picture::Layers {
     if (!path_.Empty()) Rasterise(path_.Release(), path_persistent_, widget);
   }
 
+  /// What a line may cover, in logical pixels.
+  static QRect Covered(const LineMark& line) {
+    const QRectF span = QRectF(QPointF(line.from.x, line.from.y) / kTwipsPerPixel,
+                               QPointF(line.to.x, line.to.y) / kTwipsPerPixel)
+                            .normalized();
+    const double reach = 2 * line.pen.width + 1;
+    return span.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+  }
+
+  /// A path is noted line by line, as it runs over a graph.
+  void NoteDifference(const Mark& mark, const QRectF& touched) {
+    const auto* path = std::get_if<PathMark>(&mark);
+    if (!path) return differ_.Add(touched.toAlignedRect(), shown_.Density());
+    for (size_t end = 1; end < path->points.size(); ++end) {
+      differ_.Add(Covered({path->points[end - 1], path->points[end], path->pen}), shown_.Density());
+    }
+  }
+
   void Rasterise(const Mark& mark, bool persistent, QWidget& widget) {
     QRectF touched;
     if (persistent) touched = persistent_.Put(mark);
     // Until something transient is drawn, the shown layer is a copy of the persistent one, made
     // when it is needed; a frame is not drawn twice.
+    const bool apart = !persistent || !transient_shown_;
     if (persistent && !transient_shown_) {
       shown_behind_ = true;
     } else {
       touched = Shown().Put(mark);
       transient_shown_ = transient_shown_ || !persistent;
     }
+    if (apart) NoteDifference(mark, touched);
     Invalidate(widget, touched.toAlignedRect());
   }
 
+  /// After a Clear the shown layer takes back from the persistent one only what the transient
+  /// drawing covered: a graph's traces are drawn anew with each measurement, and copying the whole
+  /// graph each time cost as much as drawing them.
   Layer& Shown() {
-    if (std::exchange(shown_behind_, false)) shown_.CopyFrom(persistent_);
+    if (std::exchange(shown_behind_, false)) shown_.CopyFrom(persistent_, differ_);
     return shown_;
   }
 
@@ -255,6 +348,8 @@ class Picture::Layers {
   bool transient_shown_ = false;
   /// The persistent layer has drawing that the shown one lacks.
   bool shown_behind_ = false;
+  /// Where the shown layer may differ from the persistent one.
+  Differences differ_;
   /// What the widget has been asked to repaint. Asking anew for each segment of a trace would cost
   /// more than drawing it.
   QRect stale_;
