@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -58,6 +59,58 @@ TEST_F(DrawingTest, ClearingTheTracesKeepsTheGraph) {
   sheet.SetPersistent(true);
   sheet.Clear();
   EXPECT_EQ(Shown().Count(kRed) + Shown().Count(kBlue), 0);
+}
+
+// A Clear takes back only what the transient drawing covered, so every kind of mark must tell how
+// far its ink spreads: a thick pen's ends, a dash, a filled figure's edge, a word's descenders.
+TEST_F(DrawingTest, ClearingLeavesNoInkOfAnyMarkBehind) {
+  sheet.SetPersistent(true);
+  for (double y = 10; y < 100; y += 20) sheet.DrawLine({0, y}, {100, y}, kRed);
+  sheet.SetPersistent(false);
+  const Snapshot graph = Shown();
+
+  const std::function<void()> marks[] = {
+      [&] {
+        sheet.SetDrawWidth(12);
+        sheet.DrawLine({5, 5}, {95, 60}, kBlue);
+      },
+      [&] {
+        sheet.SetDrawStyle(LineStyle::kDashed);
+        sheet.DrawLine({0, 50}, {100, 52}, kBlue);
+      },
+      [&] {
+        sheet.SetFillColor(kGreen);
+        sheet.DrawBox({20, 20}, {70, 45}, kBlue);
+        sheet.DrawCircle({50, 70}, 18, kBlue);
+        const std::array<Point, 3> corners = {{{10, 90}, {40, 60}, {90, 95}}};
+        sheet.DrawPolygon(corners, kBlue);
+      },
+      [&] {
+        sheet.PrintAt({30, 30}, "Gyq| 42");
+      },
+      [&] {
+        sheet.SetLabelling(true);
+        sheet.PrintAt({60, 20}, "LABEL");
+        sheet.SetLabelling(false);
+        sheet.DrawLine({0, 22}, {100, 22}, kBlue);
+      },
+      [&] {
+        sheet.SetCrisp(true);
+        sheet.MoveTo({0, 50});
+        for (int x = 1; x <= 100; ++x)
+          sheet.LineTo({static_cast<double>(x), x % 2 ? 10.0 : 90.0}, kBlue);
+        sheet.SetCrisp(false);
+      },
+  };
+  for (size_t mark = 0; mark < std::size(marks); ++mark) {
+    marks[mark]();
+    sheet.SetDrawWidth(1);
+    sheet.SetDrawStyle(LineStyle::kSolid);
+    sheet.SetFillColor(kTransparent);
+    EXPECT_FALSE(Shown() == graph) << "mark " << mark << " drew nothing";
+    sheet.Clear();
+    EXPECT_TRUE(Shown() == graph) << "mark " << mark << " left ink behind";
+  }
 }
 
 // A backdrop that comes again is shown from the image kept of it. It must look as if drawn anew,
