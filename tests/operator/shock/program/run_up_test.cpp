@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -23,10 +24,17 @@ class RunUp : public ShockScreenTest {
     peer_.ShowTestScreen();
     PgmParm.alarms_on = false;
     Vsys.abort_on_limit = false;
-    // The engine may still be at the screen's opening requests on a busy machine; its late start
-    // on one would overwrite the answer a test puts in its place.
-    ASSERT_TRUE(support::Eventually(
-        [this] { return peer_.Link().StatsView[brantle::EngAck] == brantle::AckDone; }));
+    // On a busy machine the engine may still owe answers to the screen's opening requests: a late
+    // start on one would overwrite the answer a test puts in its place. It serves requests in the
+    // order they came, so once a spectrum asked for now is back, nothing earlier is left.
+    brantle::StatsArray& stats = peer_.Link().StatsView;
+    brantle::SharedArray& spectrum = peer_.Views().OutSp;
+    std::ranges::fill(spectrum, std::numeric_limits<float>::quiet_NaN());
+    stats[brantle::EngAck] = brantle::AckPending;
+    brantle::ComputeOutputShockPulseSpectrum();
+    ASSERT_TRUE(support::Eventually([&] {
+      return !std::isnan(spectrum[0]) && stats[brantle::EngAck] == brantle::AckDone;
+    }));
   }
 
   /// A drive of `peak` counts in the first samples of the frame.
