@@ -26,8 +26,8 @@ class GraphPeer {
   static float EngineWatchdogMs() { return Screen().link_.StatsView[brantle::WatchdogMs]; }
   static void SetBusyHold() { Screen().link_.BusyHold = true; }
   static host::Instant& KeepAliveTime() { return Screen().link_.KeepAliveTime; }
-  /// The engine has answered all it was asked, so an idle screen may keep it alive.
-  static bool EngineIdle() { return Screen().link_.StatsView[brantle::EngAck] == brantle::AckDone; }
+  static brantle::StatsArray& Stats() { return Screen().link_.StatsView; }
+  static brantle::SharedArray& DriveSpectrum() { return Screen().views_.OutSp; }
 
  private:
   static ShockTest& Screen() { return forms::Use<ShockTest>(); }
@@ -292,9 +292,8 @@ TEST_F(ShockGraphs, TheDataMenuKeepsTheEngineAliveHoweverItClosesAndTakesFourPic
   engine_step.SetInterval(std::chrono::minutes(1));
   engine_step.SetEnabled(true);
   GraphPeer::KeepAliveTime() = host::Now() - std::chrono::minutes(1);
-  // Only an engine that has answered everything is sent a keep-alive; on a busy machine it may
-  // still be at the screen's last request.
-  ASSERT_TRUE(support::Eventually(GraphPeer::EngineIdle));
+  // Only an engine that has answered everything is sent a keep-alive.
+  ASSERT_TRUE(AwaitEngineServed(GraphPeer::Stats(), GraphPeer::DriveSpectrum()));
   const forms::Snapshot before = Shown();
   user_.ExpectMenu();
   auto start = host::Now();

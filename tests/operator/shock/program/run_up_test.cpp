@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -24,17 +23,7 @@ class RunUp : public ShockScreenTest {
     peer_.ShowTestScreen();
     PgmParm.alarms_on = false;
     Vsys.abort_on_limit = false;
-    // On a busy machine the engine may still owe answers to the screen's opening requests: a late
-    // start on one would overwrite the answer a test puts in its place. It serves requests in the
-    // order they came, so once a spectrum asked for now is back, nothing earlier is left.
-    brantle::StatsArray& stats = peer_.Link().StatsView;
-    brantle::SharedArray& spectrum = peer_.Views().OutSp;
-    std::ranges::fill(spectrum, std::numeric_limits<float>::quiet_NaN());
-    stats[brantle::EngAck] = brantle::AckPending;
-    brantle::ComputeOutputShockPulseSpectrum();
-    ASSERT_TRUE(support::Eventually([&] {
-      return !std::isnan(spectrum[0]) && stats[brantle::EngAck] == brantle::AckDone;
-    }));
+    ASSERT_TRUE(AwaitEngineServed(peer_.Link().StatsView, peer_.Views().OutSp));
   }
 
   /// A drive of `peak` counts in the first samples of the frame.

@@ -2,9 +2,15 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
+#include "library/arrays.h"
+#include "library/operator_side.h"
+#include "library/stats.h"
 #include "operator/common/test_state.h"
 #include "operator/menu/access_form.h"
 #include "operator/menu/intro_form.h"
@@ -14,9 +20,23 @@
 #include "operator/shock/program/shock_test.h"
 #include "platform/forms/driver/driver.h"
 #include "platform/host/paths.h"
+#include "tests/support/eventually.h"
 #include "tests/support/sandbox.h"
 
 namespace quorvel {
+
+/// Waits until the engine has served every request that the screen has made. On a busy machine it
+/// may still owe answers to the screen's opening requests, and a late start on one would overwrite
+/// what a test then puts in `EngAck`. It serves requests in the order they came, so once a
+/// spectrum of the drive asked for now is back in `spectrum`, nothing earlier is left.
+[[nodiscard]] inline bool AwaitEngineServed(brantle::StatsArray& stats,
+                                            brantle::SharedArray& spectrum) {
+  std::ranges::fill(spectrum, std::numeric_limits<float>::quiet_NaN());
+  stats[brantle::EngAck] = brantle::AckPending;
+  brantle::ComputeOutputShockPulseSpectrum();
+  return support::Eventually(
+      [&] { return !std::isnan(spectrum[0]) && stats[brantle::EngAck] == brantle::AckDone; });
+}
 
 /// A fresh installation with no interface unit, and the main menu behind the shock screen.
 class ShockScreenTest : public testing::Test {
