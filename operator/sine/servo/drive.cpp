@@ -316,6 +316,107 @@ double CorrectionInFlight(const SineServo& servo, float drive) {
   return std::log(double{std::max(drive, kLeastDrive)} / servo.CorrectionShown) - servo.Foreseen;
 }
 
+/// Octaves a minute, along a linear sweep at the frequency that it has reached.
+double OctavesAMinute(const SweepState& sweep, const SinePlan& plan) {
+  constexpr double kSecondsAMinute = 60;
+  return plan.Mode() == SwpMode::kLinear
+             ? sweep.SweepRate * kSecondsAMinute / (double{sweep.Freq} * std::numbers::ln2)
+             : sweep.SweepRate;
+}
+
+/// Along a sweep below `kLeastForeseenHz`, where the loop follows by its error alone.
+bool SweptByError(const SweepState& sweep, const SineServo& servo, const SinePlan& plan) {
+  const bool swept = plan.Mode() == SwpMode::kLog || plan.Mode() == SwpMode::kLinear;
+  return swept && sweep.Sweeping && servo.FullLogged && !servo.GainHeld &&
+         sweep.DwellState == DwellPhase::kDwelling && !plan.demonstration &&
+         !plan.program.sine_force.on && sweep.Freq < kLeastForeseenHz;
+}
+
+/// Along a sweep, a mode of Q changes the logarithm of the gain against that of the frequency by up
+/// to Q, on its flanks within a half-power band of its peak; so the steepest slope that the sweep
+/// shows is a least Q of the sharpest mode about it. The slope is taken over a measurement at
+/// least, and over the time in which the sweep moves by a two-hundredth of an octave: its noise
+/// then reads as some Q 1 on a flat shaker, and a mode of Q 10 as Q 13 at the most. What was shown
+/// is held for two of its crossings of the half-power band, so that it still holds over the peak,
+/// where the slope turns.
+void WatchSharpness(SineLoop& loop, const SinePlan& plan) {
+  constexpr double kOctavesOfSlope = 1.0 / 200;
+  constexpr double kSecondsAMinute = 60;
+  constexpr double kMeasuredPeriods = 5;
+  constexpr double kBandCrossingsHeld = 2;
+  constexpr double kLeastRate = 0.001;  // oct/min
+  constexpr int kLeastSlopeTicks = 10;
+  constexpr int kQuarters = 4;
+
+  auto& [sweep, input, servo, resonance] = loop;
+  const int newest = servo.SharpnessNewest = (servo.SharpnessNewest + 1) % kSharpnessTicks;
+  const auto at = [&](int back) {
+    return servo.RecentLogGain[(newest + kSharpnessTicks - back) % kSharpnessTicks];
+  };
+  // Against the drive that the input shows with no ring-up at all: along a steady sweep every
+  // guess of that tells the same slope, and this one tells no false slope on a flat shaker.
+  servo.RecentLogGain[newest] = std::log(std::max(input.CtlAccel, kLeastDemand)) -
+                                std::log(std::max(servo.ring_up.shown[0], kLeastDrive));
+  if (!SweptByError(sweep, servo, plan)) {
+    servo.SharpnessTicks = 0;
+    servo.SweptQ = 0;
+    return;
+  }
+  const double rate = std::max(OctavesAMinute(sweep, plan), kLeastRate);
+  if (servo.SweptQ > 0) {
+    const double crossing = kSecondsAMinute / (servo.SweptQ * std::numbers::ln2 * rate);
+    servo.SweptQ *= std::exp(-1 / (kBandCrossingsHeld * crossing * kSineTicksPerSecond));
+  }
+  const double seconds = std::max(kMeasuredPeriods / double{sweep.Freq},
+                                  kOctavesOfSlope * kSecondsAMinute / rate);
+  const int window = std::clamp(static_cast<int>(std::lrint(seconds * kSineTicksPerSecond)),
+                                kLeastSlopeTicks, kSharpnessTicks - 1);
+  if (++servo.SharpnessTicks <= window) return;
+  // The ends are each a quarter of the window, averaged.
+  const int quarter = window / kQuarters;
+  double early = 0, late = 0;
+  for (int back = 0; back < quarter; ++back) {
+    late += at(back);
+    early += at(window - back);
+  }
+  const double nepers_a_second =
+      std::abs(late - early) / quarter * kSineTicksPerSecond / (window - quarter);
+  const double nepers_a_neper = nepers_a_second * kSecondsAMinute / (rate * std::numbers::ln2);
+  servo.SweptQ = std::max(servo.SweptQ, nepers_a_neper);
+}
+
+/// The ticks of the law along a sweep that the error alone follows. Near a sharp resonance each
+/// change of the drive sets the mode ringing at its own frequency, and that ring beats against the
+/// drive at their difference. A law quicker than the mode's ring-up chases the beat and feeds it,
+/// at whatever distance from the peak, and the table swings from a twentieth of the demand to
+/// several times it. So there the law is made nearly as slow as the mode rings up: it holds, though
+/// it follows the gain later, by some 20 to 40 % at a mode of Q 50 swept at a quarter of an octave
+/// a minute. It takes over from a mode shown sharper than Q 14, and wholly from Q 22, which a mode
+/// of Q 10, held well by the plain law, does not reach. It gives way where the sweep crosses a mode
+/// of Q 50 in less than its ring-up: there it would lag the gain by more than a hunt has time to
+/// grow.
+double SweptTicks(const SweepState& sweep, const SineServo& servo, const SinePlan& plan,
+                   double ticks) {
+  constexpr double kLeastSharpQ = 14, kSharpQ = 22;
+  constexpr double kMostQ = 100;
+  constexpr double kShareOfRingUp = 0.8;
+  constexpr double kHuntProneQ = 50;
+  constexpr double kQuickestCrossings = 0.6, kSlowCrossings = 1.2;  // ring-ups a band
+  constexpr double kSecondsAMinute = 60;
+  constexpr double kLeastRate = 0.001;  // oct/min
+
+  const double by_sharpness = std::clamp((servo.SweptQ - kLeastSharpQ) / (kSharpQ - kLeastSharpQ),
+                                         0.0, 1.0);
+  const double rate = std::max(OctavesAMinute(sweep, plan), kLeastRate);
+  const double crossing = kSecondsAMinute / (kHuntProneQ * std::numbers::ln2 * rate);
+  const double crossings = crossing / (kHuntProneQ / (std::numbers::pi * sweep.Freq));
+  const double by_rate = std::clamp(
+      (crossings - kQuickestCrossings) / (kSlowCrossings - kQuickestCrossings), 0.0, 1.0);
+  const double q = std::min(kShareOfRingUp * servo.SweptQ, kMostQ);
+  const double slow = q / (std::numbers::pi * sweep.Freq) * kSineTicksPerSecond;
+  return slow > ticks ? ticks + by_sharpness * by_rate * (slow - ticks) : ticks;
+}
+
 /// The change of the drive's logarithm that the error calls for. `foreseen` tells that the drive
 /// follows the gain foretold along a sweep.
 double ErrorStep(const SineLoop& loop, const SinePlan& plan, float drive, bool foreseen) {
@@ -356,6 +457,8 @@ double ErrorStep(const SineLoop& loop, const SinePlan& plan, float drive, bool f
   // about the demand at each resonance. So the loop counts its own corrections on their way as
   // arrived, the falls as well as the rises; what the foretold gain moved is the gain's own.
   if (foreseen && sweep.Freq < kLeastPromptHz) error -= CorrectionInFlight(servo, drive);
+  // Below that, along a sweep, no quicker than a sharp mode shown by the gain rings up.
+  if (!foreseen && SweptByError(sweep, servo, plan)) ticks = SweptTicks(sweep, servo, plan, ticks);
   const double step = error / ticks;
   // A lost sensor reads less than a dropped demand, and no check is awake to stop the drive rising.
   if (sweep.DemandDropped()) return std::min(step, -kLeastErrorOnTheWayDown / ticks);
@@ -436,6 +539,7 @@ std::optional<LoopFault> CorrectDrive(SineLoop& loop, const SinePlan& plan, floa
   servo.PrevRef = std::max(servo.PrevRef, kLeastDemand);
   LearnRingUp(servo, input.CtlAccel, sweep.Freq,
               !sweep.Sweeping && !plan.demonstration && sweep.DwellState == DwellPhase::kDwelling);
+  WatchSharpness(loop, plan);
   const std::optional<double> foreseen = GainAhead(loop, plan);
   const double ahead = foreseen.value_or(0);
   const double corrected = FeedForward(servo) * std::max(drive, kLeastDrive) *

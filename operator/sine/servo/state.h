@@ -9,6 +9,8 @@ namespace quorvel {
 
 /// Servo ticks of drive that the loop remembers: enough for a measurement to show one at 2 Hz.
 inline constexpr int kRememberedDrives = 64;
+/// Some six seconds, over which a slow sweep's gain shows its slope.
+inline constexpr int kSharpnessTicks = 256;
 
 enum class Direction { kDown, kUp };
 
@@ -188,6 +190,13 @@ struct SineServo {
   std::array<double, kRememberedDrives> RecentForeseen{};
   /// What the input is expected to show by now of the drive that the error alone has made.
   float CorrectionShown = 0;
+  /// Along a sweep that the error alone follows: the logarithm of the input over the drive that it
+  /// shows, at each of the latest ticks, and the sharpest resonance that its slope has shown, as
+  /// the least Q that it can have.
+  std::array<double, kSharpnessTicks> RecentLogGain{};
+  int SharpnessNewest = 0;
+  int SharpnessTicks = 0;  ///< Ticks of the sweep so far.
+  double SweptQ = 0;
 };
 
 /// In the order in which a resonance is met.
