@@ -61,8 +61,9 @@ std::vector<ResonantSweep> ResonantSweeps() {
       {"Q50At120HzAt1OctaveAMinute", Spring(120, 50), 5, 1, 1, kTolerance},
       {"FixtureQ10At300HzAt8OctavesAMinute", Fixture(300, 10), 2, 8, 2, kQ10At8},
       {"FlatAt4OctavesAMinute", {}, 5, 4, 2, kFlatTolerance},
-      // Below 40 Hz the loop hunts about a mode swept slowly: +86 to +130 / -81 to -91 % here.
-      // The row fails, and waits outside CI until the loop holds it.
+      // Below 40 Hz the loop, slowed to the ring-up of a mode swept slowly, lags it: +14 / -34 %
+      // here (it hunted, +86 to +130 / -81 to -91 %). The row fails, and waits outside CI until the
+      // loop holds it.
       {"Q50At20HzAtHalfAnOctaveAMinute", Spring(20, 50), 1, 0.5, 0.5, kTolerance},
   };
   return support::LoopCases(all, &ResonantSweep::in_ci);

@@ -86,9 +86,10 @@ struct SlowLowSweep {
 
 TEST(SineLoop, HoldsTheLevelThroughASharpLowModeSweptSlowly) {
   // Below 40 Hz the loop follows by its error alone, and a mode that rings for longer than the
-  // loop's time constant makes it hunt: the table swings from a twentieth of the demand to several
-  // times it, and some sweeps end "Svo. Loop Open". These rows fail, and wait outside CI until the
-  // loop holds them.
+  // plain law's time constant made it hunt: the table swung from a twentieth of the demand to
+  // several times it, and some sweeps ended "Svo. Loop Open". Slowed to the mode's ring-up, the law
+  // holds, but lags the gain by tens of per cent (+18 / -51 % at Q 50, 7 Hz, 0.25 oct/min). These
+  // rows fail, and wait outside CI until the loop holds them.
   if (!support::WholeLoopMatrix()) GTEST_SKIP() << "QUORVEL_LOOP_MATRIX=1 runs it";
   constexpr double kTolerance = 0.1;
   using enum SweepStart;
