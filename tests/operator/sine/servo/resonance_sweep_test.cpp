@@ -82,21 +82,25 @@ SineModel SweepOnce(double hz, double q, double octaves_per_minute, SweepStart s
 struct SlowLowSweep {
   double hz, q, octaves_per_minute;
   SweepStart start;
+  bool in_ci = false;
 };
 
 TEST(SineLoop, HoldsTheLevelThroughASharpLowModeSweptSlowly) {
   // Below 40 Hz the loop follows by its error alone, and a mode that rings for longer than the
   // plain law's time constant made it hunt: the table swung from a twentieth of the demand to
   // several times it, and some sweeps ended "Svo. Loop Open". Slowed to the mode's ring-up, the law
-  // holds, but lags the gain by tens of per cent (+18 / -51 % at Q 50, 7 Hz, 0.25 oct/min). These
-  // rows fail, and wait outside CI until the loop holds them.
-  if (!support::WholeLoopMatrix()) GTEST_SKIP() << "QUORVEL_LOOP_MATRIX=1 runs it";
+  // holds a mode of Q 25 at 10 Hz swept at 0.25 oct/min either way, where it swung +265 and +309 %
+  // over the demand; but it lags a sharper mode's gain by tens of per cent (+18 / -51 % at Q 50,
+  // 7 Hz, 0.25 oct/min). Those rows fail, and wait outside CI until the loop holds them.
   constexpr double kTolerance = 0.1;
   using enum SweepStart;
-  const SlowLowSweep cases[] = {{7, 50, 0.25, kUp},   {7, 50, 0.25, kDown}, {10, 50, 0.1, kUp},
-                                {20, 50, 0.5, kUp},   {15, 50, 1, kUp},     {7, 25, 0.25, kUp},
-                                {10, 25, 0.1, kDown}, {5, 25, 0.5, kDown}};
-  for (const auto& [hz, q, rate, start] : cases) {
+  const SlowLowSweep all[] = {{10, 25, 0.25, kUp, true}, {10, 25, 0.25, kDown, true},
+                              {7, 25, 0.1, kUp},         {7, 50, 0.25, kUp},
+                              {7, 50, 0.25, kDown},      {10, 50, 0.1, kUp},
+                              {20, 50, 0.5, kUp},        {15, 50, 1, kUp},
+                              {7, 25, 0.25, kUp},        {10, 25, 0.1, kDown},
+                              {5, 25, 0.5, kDown}};
+  for (const auto& [hz, q, rate, start, in_ci] : support::LoopCases(all, &SlowLowSweep::in_ci)) {
     SCOPED_TRACE(testing::Message() << "Q " << q << " at " << hz << " Hz, " << rate << " oct/min, "
                                     << (start == kUp ? "up" : "down"));
     SineModel model = SweepOnce(hz, q, rate, start);
