@@ -367,8 +367,8 @@ void WatchSharpness(SineLoop& loop, const SinePlan& plan) {
     const double crossing = kSecondsAMinute / (servo.SweptQ * std::numbers::ln2 * rate);
     servo.SweptQ *= std::exp(-1 / (kBandCrossingsHeld * crossing * kSineTicksPerSecond));
   }
-  const double seconds = std::max(kMeasuredPeriods / double{sweep.Freq},
-                                  kOctavesOfSlope * kSecondsAMinute / rate);
+  const double seconds =
+      std::max(kMeasuredPeriods / double{sweep.Freq}, kOctavesOfSlope * kSecondsAMinute / rate);
   const int window = std::clamp(static_cast<int>(std::lrint(seconds * kSineTicksPerSecond)),
                                 kLeastSlopeTicks, kSharpnessTicks - 1);
   if (++servo.SharpnessTicks <= window) return;
@@ -396,7 +396,7 @@ void WatchSharpness(SineLoop& loop, const SinePlan& plan) {
 /// of Q 50 in less than its ring-up: there it would lag the gain by more than a hunt has time to
 /// grow.
 double SweptTicks(const SweepState& sweep, const SineServo& servo, const SinePlan& plan,
-                   double ticks) {
+                  double ticks) {
   constexpr double kLeastSharpQ = 14, kSharpQ = 22;
   constexpr double kMostQ = 100;
   constexpr double kShareOfRingUp = 0.8;
@@ -405,8 +405,8 @@ double SweptTicks(const SweepState& sweep, const SineServo& servo, const SinePla
   constexpr double kSecondsAMinute = 60;
   constexpr double kLeastRate = 0.001;  // oct/min
 
-  const double by_sharpness = std::clamp((servo.SweptQ - kLeastSharpQ) / (kSharpQ - kLeastSharpQ),
-                                         0.0, 1.0);
+  const double by_sharpness =
+      std::clamp((servo.SweptQ - kLeastSharpQ) / (kSharpQ - kLeastSharpQ), 0.0, 1.0);
   const double rate = std::max(OctavesAMinute(sweep, plan), kLeastRate);
   const double crossing = kSecondsAMinute / (kHuntProneQ * std::numbers::ln2 * rate);
   const double crossings = crossing / (kHuntProneQ / (std::numbers::pi * sweep.Freq));
