@@ -57,7 +57,7 @@ class Rig {
   /// Time that other programs have spent simulating the rig, to be taken off their CPU time.
   Seconds SimulationTime() const;
 
-  /// The past is kept for 90 s, and back to when the card was last opened at another rate.
+  /// The past is kept for 92 s, and back to when the card was last opened at another rate.
   Recording Since(Instant start) const;
   Recording Last(Seconds length) const;
   /// Waits for `length` to pass, and returns it.

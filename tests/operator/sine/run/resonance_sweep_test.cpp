@@ -16,16 +16,21 @@ namespace {
 using namespace std::chrono_literals;
 using namespace sine_programs;
 
-/// A log sweep through the resonance of the control sensor, a quarter of an octave either side of
-/// it.
+constexpr double kQuarterOctave = 0.25, kSixteenthOctave = 0.0625;
+
+/// A log sweep through the resonance of the control sensor, by default a quarter of an octave
+/// either side of it.
 struct ResonantSweep {
   const char* name;
   rig::Channel sensor;
   float g;
   double octaves_per_minute;
-  double cycles;      ///< Up and down; the rig keeps some 90 s of the table's motion.
+  double cycles;      ///< Up and down, or half of one; the rig keeps 92 s of the table's motion.
   double most_error;  ///< Share of the level by which any tone of the sweep may stand off it.
   bool in_ci = false;
+  double lead_in = kQuarterOctave;  ///< Octaves from where the sweep starts to the resonance.
+  double run_out = kQuarterOctave;  ///< Octaves from the resonance to where the sweep turns.
+  SweepStart start = SweepStart::kUp;
 };
 
 void PrintTo(const ResonantSweep& sweep, std::ostream* out) { *out << sweep.name; }
@@ -41,8 +46,8 @@ constexpr rig::Channel Fixture(double hz, double q) {
   return {.resonance_hz = hz, .q = q, .local_mode = true};
 }
 
-/// CI sweeps up and down once through a mode of each kind; the whole table runs with
-/// QUORVEL_LOOP_MATRIX=1, in some four minutes three at a time.
+/// CI sweeps up and down once through a mode of each kind, and up through a sharp low mode; the
+/// whole table runs with QUORVEL_LOOP_MATRIX=1, in some five minutes three at a time.
 std::vector<ResonantSweep> ResonantSweeps() {
   const ResonantSweep all[] = {
       {"Q50At300HzAt2OctavesAMinute", Spring(300, 50), 5, 2, 1, kTolerance, true},
@@ -65,6 +70,17 @@ std::vector<ResonantSweep> ResonantSweeps() {
       // here (it hunted, +86 to +130 / -81 to -91 %). The row fails, and waits outside CI until the
       // loop holds it.
       {"Q50At20HzAtHalfAnOctaveAMinute", Spring(20, 50), 1, 0.5, 0.5, kTolerance},
+      // Slowed so, it holds a mode of Q 25 at 10 Hz swept at a quarter of an octave a minute either
+      // way: +6.4 to +6.5 / -4.8 to -4.9 % up and +6.9 to +7.1 / -5.9 to -6.3 % down (3 runs each),
+      // where the plain law hunted, +85 to +119 / -54 to -64 % up and +200 to +309 / -80 to -93 %
+      // down. The sweep ends a sixteenth of an octave past the mode, where the hunt has long begun,
+      // so that the whole of it fits in what the rig keeps. It starts a quarter of an octave before
+      // the mode, as the model's rows do: started nearer, the sweep's first seconds go further over
+      // (in the model +11 % from a fifth of an octave under it, +51 % from an eighth).
+      {"Q25At10HzAtAQuarterOctaveAMinuteUp", Spring(10, 25), 1, 0.25, 0.5, kTolerance, true,
+       kQuarterOctave, kSixteenthOctave},
+      {"Q25At10HzAtAQuarterOctaveAMinuteDown", Spring(10, 25), 1, 0.25, 0.5, kTolerance, false,
+       kQuarterOctave, kSixteenthOctave, SweepStart::kDown},
   };
   return support::LoopCases(all, &ResonantSweep::in_ci);
 }
@@ -73,18 +89,25 @@ class SineResonantSweep : public SineRig, public testing::WithParamInterface<Res
 
 TEST_P(SineResonantSweep, HoldsTheLevelThroughTheResonance) {
   const ResonantSweep& sweep = GetParam();
-  constexpr double kQuarterOctave = 1.189207;  // 2^(1/4)
+  const bool down = sweep.start == SweepStart::kDown;
+  const double below = std::exp2(down ? sweep.run_out : sweep.lead_in);
+  const double above = std::exp2(down ? sweep.lead_in : sweep.run_out);
   const float hz =
       sweep.sensor.resonance_hz > 0 ? static_cast<float>(sweep.sensor.resonance_hz) : 300;
   rig::Shaker shaker = bench_.GetShaker();
   shaker.channels[0] = sweep.sensor;
   bench_.SetShaker(shaker);
-  LoadInto(Program, Swept({{static_cast<float>(hz / kQuarterOctave), sweep.g},
-                           {static_cast<float>(hz * kQuarterOctave), sweep.g}},
-                          SwpMode::kLog, sweep.octaves_per_minute, sweep.cycles));
+  TestProgram program =
+      Swept({{static_cast<float>(hz / below), sweep.g}, {static_cast<float>(hz * above), sweep.g}},
+            SwpMode::kLog, sweep.octaves_per_minute, sweep.cycles);
+  program.parameters.sweep_start = sweep.start;
+  LoadInto(Program, program);
   ASSERT_TRUE(PressTest());
+  if (down) driver_.Click("FrqRightAroBut(2)");  // to the last point, from which it sweeps down
   driver_.Click("SrunServoOnBut");
-  ASSERT_TRUE(WaitFor([this] { return Works("FrqRightAroBut(1)"); }, 30s));
+  // The arrow of the sweep's way turns into its stop button once the sweep has begun.
+  const char* stop_the_sweep = down ? "FrqLeftAroBut(1)" : "FrqRightAroBut(1)";
+  ASSERT_TRUE(WaitFor([&] { return Works(stop_the_sweep); }, 30s));
   const auto from = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitForLog("Man. Sht Dn", 1, 150s));
   const double seconds = rig::Seconds(std::chrono::steady_clock::now() - from).count();
@@ -101,8 +124,8 @@ TEST_P(SineResonantSweep, HoldsTheLevelThroughTheResonance) {
             << " Hz, " << 100 * (low.g / sweep.g - 1) << " % at " << low.hz << " Hz" << std::endl;
   EXPECT_LT(high.g / sweep.g - 1, sweep.most_error);
   EXPECT_GT(low.g / sweep.g - 1, -sweep.most_error);
-  constexpr double kOctavesEachWay = 0.5;
-  const double on_time = 2 * sweep.cycles * kOctavesEachWay * 60 / sweep.octaves_per_minute;
+  const double octaves_each_way = sweep.lead_in + sweep.run_out;
+  const double on_time = 2 * sweep.cycles * octaves_each_way * 60 / sweep.octaves_per_minute;
   EXPECT_NEAR(seconds, on_time, 1.5) << "the sweep keeps its rate";
 }
 
