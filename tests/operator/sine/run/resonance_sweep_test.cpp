@@ -71,12 +71,13 @@ std::vector<ResonantSweep> ResonantSweeps() {
       // loop holds it.
       {"Q50At20HzAtHalfAnOctaveAMinute", Spring(20, 50), 1, 0.5, 0.5, kTolerance},
       // Slowed so, it holds a mode of Q 25 at 10 Hz swept at a quarter of an octave a minute either
-      // way: +6.4 to +6.5 / -4.8 to -4.9 % up and +6.9 to +7.1 / -5.9 to -6.3 % down (3 runs each),
+      // way: +6.4 to +6.7 / -4.8 to -4.9 % up (4 runs) and +6.9 to +7.1 / -5.9 to -6.3 % down (3),
       // where the plain law hunted, +85 to +119 / -54 to -64 % up and +200 to +309 / -80 to -93 %
-      // down. The sweep ends a sixteenth of an octave past the mode, where the hunt has long begun,
-      // so that the whole of it fits in what the rig keeps. It starts a quarter of an octave before
-      // the mode, as the model's rows do: started nearer, the sweep's first seconds go further over
-      // (in the model +11 % from a fifth of an octave under it, +51 % from an eighth).
+      // down (3 runs each). The sweep ends a sixteenth of an octave past the mode, where the hunt
+      // has long begun, so that the whole of it fits in what the rig keeps. It starts a quarter of
+      // an octave before the mode, as the model's rows do: started nearer, the sweep's first
+      // seconds go further over (in the model +11 % from a fifth of an octave under it, +51 % from
+      // an eighth).
       {"Q25At10HzAtAQuarterOctaveAMinuteUp", Spring(10, 25), 1, 0.25, 0.5, kTolerance, true,
        kQuarterOctave, kSixteenthOctave},
       {"Q25At10HzAtAQuarterOctaveAMinuteDown", Spring(10, 25), 1, 0.25, 0.5, kTolerance, false,
