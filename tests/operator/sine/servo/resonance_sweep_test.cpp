@@ -116,6 +116,52 @@ TEST(SineLoop, HoldsTheLevelThroughASharpLowModeSweptSlowly) {
   }
 }
 
+TEST(SineLoop, ReachesTheLevelNearASharpLowModeAndSweepsThroughIt) {
+  // A start off the peak of a sharp mode sets the mode ringing at its own frequency, and the ring
+  // beats against the drive: the level rises past what the drive gives and stalls. The loop takes
+  // that for a structure that answers at once, counts none of the drive still on its way, and
+  // climbs at pace into the mode's ring: an eighth of an octave from Q 25 at 10 Hz the table went
+  // +51 % over the demand below it and +55 % above it, at the start, whether the run then dwells
+  // or sweeps through the mode, and +15 % a fifth of an octave below it. These rows fail, and wait
+  // outside CI until the start holds them.
+  if (!support::WholeLoopMatrix()) GTEST_SKIP() << "QUORVEL_LOOP_MATRIX=1 runs it";
+  constexpr double kTolerance = 0.1;
+  struct NearStart {
+    double hz, q;
+    double octaves_per_minute;  ///< 0 dwells where the sweep would start.
+    SweepStart start;
+    double octaves_off;  ///< Of the start from the mode.
+  };
+  using enum SweepStart;
+  const NearStart all[] = {{10, 25, 0, kUp, 0.125},    {10, 25, 0, kDown, 0.125},
+                           {10, 25, 0.25, kUp, 0.125}, {10, 25, 0.25, kDown, 0.125},
+                           {10, 25, 0.25, kUp, 0.2},   {10, 25, 0.25, kDown, 0.22},
+                           {10, 50, 0, kUp, 0.125},    {20, 25, 0.5, kUp, 0.125}};
+  for (const auto& [hz, q, rate, start, off] : all) {
+    SCOPED_TRACE(testing::Message()
+                 << "Q " << q << " at " << hz << " Hz, " << rate << " oct/min, "
+                 << (start == kUp ? "up" : "down") << " from " << off << " octave off");
+    const auto near = static_cast<float>(hz * std::exp2(start == kUp ? -off : off));
+    const auto far = static_cast<float>(hz * std::exp2(start == kUp ? 0.25 : -0.25));
+    TestProgram program = rate == 0 ? Steady({{near, 1}})
+                                    : Swept({{std::min(near, far), 1}, {std::max(near, far), 1}},
+                                            SwpMode::kLog, rate, 1);
+    program.parameters.sweep_start = start;
+    SineModel model(program, {.channels = {{{.resonance_hz = hz, .q = q}}}, .input_droop = true});
+    ASSERT_TRUE(model.RunUntil([&] { return model.loop.servo.FullLogged; }, 30));
+    const size_t first = model.history.size();
+    model.Run(rate == 0 ? 20 : (off + 0.25) * 60 / rate);
+    EXPECT_FALSE(model.fault);
+    const auto highest = std::ranges::max(
+        model.history, {}, [](const SineModel::Moment& moment) { return moment.g[0]; });
+    const auto lowest =
+        std::ranges::min(std::span(model.history).subspan(first), {},
+                         [](const SineModel::Moment& moment) { return moment.g[0]; });
+    EXPECT_LT(highest.g[0] - 1, kTolerance) << highest.hz << " Hz";
+    EXPECT_GT(lowest.g[0] - 1, -kTolerance) << lowest.hz << " Hz";
+  }
+}
+
 TEST(SineLoop, ASensorThatFailsWhileTheLevelHuntsAboutALowModeStopsTheRun) {
   // Where the level swings about a sharp low mode, the check of the loop still tells a cut cable or
   // a sensor that fades within a fraction of a second (e^(-5 t / 0.3 s)) before the drive climbs
