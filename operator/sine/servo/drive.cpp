@@ -394,14 +394,19 @@ void WatchSharpness(SineLoop& loop, const SinePlan& plan) {
 /// a minute. It takes over from a mode shown sharper than Q 14, and wholly from Q 22, which a mode
 /// of Q 10, held well by the plain law, does not reach. It gives way where the sweep crosses a mode
 /// of Q 50 in less than its ring-up: there it would lag the gain by more than a hunt has time to
-/// grow.
+/// grow. Where the sweep takes many ring-ups to cross that band (from 8 Hz up at a tenth of an
+/// octave a minute, from 21 Hz up at a quarter), a slower law lags the gain by little, its share of
+/// a ring-up over the ring-ups of a crossing, while at 0.8 of the ring-up the beat still grows over
+/// so long a crossing: there the law waits for up to 1.4 ring-ups, from 9 ring-ups a crossing and
+/// wholly from 14.
 double SweptTicks(const SweepState& sweep, const SineServo& servo, const SinePlan& plan,
                   double ticks) {
   constexpr double kLeastSharpQ = 14, kSharpQ = 22;
   constexpr double kMostQ = 100;
-  constexpr double kShareOfRingUp = 0.8;
+  constexpr double kShareOfRingUp = 0.8, kSlowSweepShare = 1.4;
   constexpr double kHuntProneQ = 50;
   constexpr double kQuickestCrossings = 0.6, kSlowCrossings = 1.2;  // ring-ups a band
+  constexpr double kLongCrossings = 9, kLongestCrossings = 14;
   constexpr double kSecondsAMinute = 60;
   constexpr double kLeastRate = 0.001;  // oct/min
 
@@ -412,7 +417,10 @@ double SweptTicks(const SweepState& sweep, const SineServo& servo, const SinePla
   const double crossings = crossing / (kHuntProneQ / (std::numbers::pi * sweep.Freq));
   const double by_rate = std::clamp(
       (crossings - kQuickestCrossings) / (kSlowCrossings - kQuickestCrossings), 0.0, 1.0);
-  const double q = std::min(kShareOfRingUp * servo.SweptQ, kMostQ);
+  const double by_length =
+      std::clamp((crossings - kLongCrossings) / (kLongestCrossings - kLongCrossings), 0.0, 1.0);
+  const double share = kShareOfRingUp + by_length * (kSlowSweepShare - kShareOfRingUp);
+  const double q = std::min(share * servo.SweptQ, kMostQ);
   const double slow = q / (std::numbers::pi * sweep.Freq) * kSineTicksPerSecond;
   return slow > ticks ? ticks + by_sharpness * by_rate * (slow - ticks) : ticks;
 }

@@ -90,16 +90,19 @@ TEST(SineLoop, HoldsTheLevelThroughASharpLowModeSweptSlowly) {
   // plain law's time constant made it hunt: the table swung from a twentieth of the demand to
   // several times it, and some sweeps ended "Svo. Loop Open". Slowed to the mode's ring-up, the law
   // holds a mode of Q 25 at 10 Hz swept at 0.25 oct/min either way, where it swung +265 and +309 %
-  // over the demand; but it lags a sharper mode's gain by tens of per cent (+18 / -51 % at Q 50,
-  // 7 Hz, 0.25 oct/min). Those rows fail, and wait outside CI until the loop holds them.
+  // over the demand. Swept at 0.1 oct/min, where a crossing of the band takes many ring-ups, it
+  // waits longer than the ring-up, and holds Q 50 at 20 and 30 Hz, where at 0.8 of it the beat
+  // still grew to +20 / -13 and +12 / -8 %. But it lags a sharper mode's gain by tens of per cent
+  // (+18 / -51 % at Q 50, 7 Hz, 0.25 oct/min). Those rows fail, and wait outside CI until the loop
+  // holds them.
   constexpr double kTolerance = 0.1;
   using enum SweepStart;
-  const SlowLowSweep all[] = {{10, 25, 0.25, kUp, true}, {10, 25, 0.25, kDown, true},
-                              {7, 25, 0.1, kUp},         {7, 50, 0.25, kUp},
-                              {7, 50, 0.25, kDown},      {10, 50, 0.1, kUp},
-                              {20, 50, 0.5, kUp},        {15, 50, 1, kUp},
-                              {7, 25, 0.25, kUp},        {10, 25, 0.1, kDown},
-                              {5, 25, 0.5, kDown}};
+  const SlowLowSweep all[] = {
+      {10, 25, 0.25, kUp, true},  {10, 25, 0.25, kDown, true}, {20, 50, 0.1, kUp, true},
+      {30, 50, 0.1, kDown, true}, {7, 25, 0.1, kUp},           {7, 50, 0.25, kUp},
+      {7, 50, 0.25, kDown},       {10, 50, 0.1, kUp},          {20, 50, 0.5, kUp},
+      {15, 50, 1, kUp},           {7, 25, 0.25, kUp},          {10, 25, 0.1, kDown},
+      {5, 25, 0.5, kDown}};
   for (const auto& [hz, q, rate, start, in_ci] : support::LoopCases(all, &SlowLowSweep::in_ci)) {
     SCOPED_TRACE(testing::Message() << "Q " << q << " at " << hz << " Hz, " << rate << " oct/min, "
                                     << (start == kUp ? "up" : "down"));
