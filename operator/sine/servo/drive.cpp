@@ -316,12 +316,17 @@ double CorrectionInFlight(const SineServo& servo, float drive) {
   return std::log(double{std::max(drive, kLeastDrive)} / servo.CorrectionShown) - servo.Foreseen;
 }
 
-/// Octaves a minute, along a linear sweep at the frequency that it has reached.
+constexpr double kSecondsAMinute = 60;
+
+/// Octaves a minute, along a linear sweep at the frequency that it has reached; never under a
+/// thousandth, so that a sweep all but stopped is reckoned with as a very slow one.
 double OctavesAMinute(const SweepState& sweep, const SinePlan& plan) {
-  constexpr double kSecondsAMinute = 60;
-  return plan.Mode() == SwpMode::kLinear
-             ? sweep.SweepRate * kSecondsAMinute / (double{sweep.Freq} * std::numbers::ln2)
-             : sweep.SweepRate;
+  constexpr double kLeastRate = 0.001;
+  double rate = sweep.SweepRate;
+  if (plan.Mode() == SwpMode::kLinear) {
+    rate = sweep.SweepRate * kSecondsAMinute / (double{sweep.Freq} * std::numbers::ln2);
+  }
+  return std::max(rate, kLeastRate);
 }
 
 /// Along a sweep below `kLeastForeseenHz`, where the loop follows by its error alone.
@@ -341,10 +346,8 @@ bool SweptByError(const SweepState& sweep, const SineServo& servo, const SinePla
 /// where the slope turns.
 void WatchSharpness(SineLoop& loop, const SinePlan& plan) {
   constexpr double kOctavesOfSlope = 1.0 / 200;
-  constexpr double kSecondsAMinute = 60;
   constexpr double kMeasuredPeriods = 5;
   constexpr double kBandCrossingsHeld = 2;
-  constexpr double kLeastRate = 0.001;  // oct/min
   constexpr int kLeastSlopeTicks = 10;
   constexpr int kQuarters = 4;
 
@@ -362,7 +365,7 @@ void WatchSharpness(SineLoop& loop, const SinePlan& plan) {
     servo.SweptQ = 0;
     return;
   }
-  const double rate = std::max(OctavesAMinute(sweep, plan), kLeastRate);
+  const double rate = OctavesAMinute(sweep, plan);
   if (servo.SweptQ > 0) {
     const double crossing = kSecondsAMinute / (servo.SweptQ * std::numbers::ln2 * rate);
     servo.SweptQ *= std::exp(-1 / (kBandCrossingsHeld * crossing * kSineTicksPerSecond));
@@ -407,12 +410,10 @@ double SweptTicks(const SweepState& sweep, const SineServo& servo, const SinePla
   constexpr double kHuntProneQ = 50;
   constexpr double kQuickestCrossings = 0.6, kSlowCrossings = 1.2;  // ring-ups a band
   constexpr double kLongCrossings = 9, kLongestCrossings = 14;
-  constexpr double kSecondsAMinute = 60;
-  constexpr double kLeastRate = 0.001;  // oct/min
 
   const double by_sharpness =
       std::clamp((servo.SweptQ - kLeastSharpQ) / (kSharpQ - kLeastSharpQ), 0.0, 1.0);
-  const double rate = std::max(OctavesAMinute(sweep, plan), kLeastRate);
+  const double rate = OctavesAMinute(sweep, plan);
   const double crossing = kSecondsAMinute / (kHuntProneQ * std::numbers::ln2 * rate);
   const double crossings = crossing / (kHuntProneQ / (std::numbers::pi * sweep.Freq));
   const double by_rate = std::clamp(
