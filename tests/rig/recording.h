@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -9,6 +10,9 @@ namespace rig {
 /// What really happened during a stretch of time, sample by sample.
 struct Recording {
   int rate = 0;
+  /// The number of its first sample on the card's clock, counted from when the card was last
+  /// opened at another rate.
+  std::int64_t first = 0;
   /// The counts that the card played, before its own volume; 0 while it played nothing.
   std::vector<double> left, right;
   /// The true acceleration in g at each sensor, whether or not the sensor is connected.

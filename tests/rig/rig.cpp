@@ -119,17 +119,21 @@ int Rig::CaptureStarts() const { return parts_->shared.Lock()->capture.starts; }
 Seconds Rig::SimulationTime() const { return parts_->shared.Lock()->simulation_time; }
 
 Recording Rig::Since(Instant start) const {
+  const std::int64_t first = parts_->shared.Lock()->SampleAt(start);
+  return From(first);
+}
+
+Recording Rig::From(std::int64_t first) const {
   Recording recording;
-  std::int64_t first = 0;
   std::int64_t end = 0;
   {
     const SharedWorld::Access world = parts_->shared.Lock();
     recording.rate = world->rate;
     end = world->samples;
-    first = std::max({world->SampleAt(start), end - kHistoryKept, std::int64_t{0}});
+    recording.first = std::max({first, end - kHistoryKept, std::int64_t{0}});
   }
   const History& past = parts_->shared.Past();
-  for (std::int64_t sample = first; sample < end; ++sample) {
+  for (std::int64_t sample = recording.first; sample < end; ++sample) {
     const Moment& moment = past[sample % kHistoryLength];
     recording.left.push_back(moment.played.left);
     recording.right.push_back(moment.played.right);

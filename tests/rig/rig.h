@@ -59,6 +59,9 @@ class Rig {
 
   /// The past is kept for 92 s, and back to when the card was last opened at another rate.
   Recording Since(Instant start) const;
+  /// From the sample that `Recording::first` numbers as `first` up to now, or from the oldest kept.
+  /// A run longer than the rig keeps is read so, in pieces, each from where the last one ended.
+  Recording From(std::int64_t first) const;
   Recording Last(Seconds length) const;
   /// Waits for `length` to pass, and returns it.
   Recording Record(Seconds length) const;

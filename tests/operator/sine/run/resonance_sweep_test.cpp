@@ -25,7 +25,7 @@ struct ResonantSweep {
   rig::Channel sensor;
   float g;
   double octaves_per_minute;
-  double cycles;      ///< Up and down, or half of one; the rig keeps 92 s of the table's motion.
+  double cycles;      ///< Up and down, or half of one.
   double most_error;  ///< Share of the level by which any tone of the sweep may stand off it.
   bool in_ci = false;
   double lead_in = kQuarterOctave;  ///< Octaves from where the sweep starts to the resonance.
@@ -35,7 +35,6 @@ struct ResonantSweep {
 
 void PrintTo(const ResonantSweep& sweep, std::ostream* out) { *out << sweep.name; }
 
-constexpr double kLongestRecording = 85;  // s
 constexpr double kTolerance = 0.1;
 constexpr double kFlatTolerance = 0.016;
 /// Where the loop does not hold the tolerance, it is held to what it does, so as to get no worse.
@@ -108,25 +107,22 @@ TEST_P(SineResonantSweep, HoldsTheLevelThroughTheResonance) {
   driver_.Click("SrunServoOnBut");
   // The arrow of the sweep's way turns into its stop button once the sweep has begun.
   const char* stop_the_sweep = down ? "FrqLeftAroBut(1)" : "FrqRightAroBut(1)";
+  const double octaves_each_way = sweep.lead_in + sweep.run_out;
+  const double on_time = 2 * sweep.cycles * octaves_each_way * 60 / sweep.octaves_per_minute;
   ASSERT_TRUE(WaitFor([&] { return Works(stop_the_sweep); }, 30s));
   const auto from = std::chrono::steady_clock::now();
-  ASSERT_TRUE(WaitForLog("Man. Sht Dn", 1, 150s));
+  ToneFollower follower(bench_, 1, from);
+  ASSERT_TRUE(WaitForLog("Man. Sht Dn", 1, 90s + std::chrono::seconds(std::lround(on_time))));
   const double seconds = rig::Seconds(std::chrono::steady_clock::now() - from).count();
-  ASSERT_LT(seconds, kLongestRecording) << "longer than the rig remembers";
+  const std::vector<Tone> tones = follower.Until(seconds);
   ASSERT_TRUE(WaitForEndOfStop());
 
-  rig::Recording recording = bench_.Since(from);
-  recording.g[0].resize(
-      std::min(recording.g[0].size(), static_cast<size_t>(seconds * recording.rate)));
-  const std::vector<Tone> tones = TonesOf(recording, 1);
-  ASSERT_FALSE(tones.empty()) << Log();
+  ASSERT_FALSE(tones.empty()) << "a still table, or a piece of its motion read too late\n" << Log();
   const auto [low, high] = std::ranges::minmax(tones, {}, &Tone::g);
   std::cout << "  " << sweep.name << ": " << 100 * (high.g / sweep.g - 1) << " % at " << high.hz
             << " Hz, " << 100 * (low.g / sweep.g - 1) << " % at " << low.hz << " Hz" << std::endl;
   EXPECT_LT(high.g / sweep.g - 1, sweep.most_error);
   EXPECT_GT(low.g / sweep.g - 1, -sweep.most_error);
-  const double octaves_each_way = sweep.lead_in + sweep.run_out;
-  const double on_time = 2 * sweep.cycles * octaves_each_way * 60 / sweep.octaves_per_minute;
   EXPECT_NEAR(seconds, on_time, 1.5) << "the sweep keeps its rate";
 }
 
