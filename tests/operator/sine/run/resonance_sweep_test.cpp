@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace sine_programs;
 
-constexpr double kQuarterOctave = 0.25, kSixteenthOctave = 0.0625;
+constexpr double kThreeEighthsOctave = 0.375, kQuarterOctave = 0.25, kSixteenthOctave = 0.0625;
 
 /// A log sweep through the resonance of the control sensor, by default a quarter of an octave
 /// either side of it.
@@ -46,7 +46,7 @@ constexpr rig::Channel Fixture(double hz, double q) {
 }
 
 /// CI sweeps up and down once through a mode of each kind, and up through a sharp low mode; the
-/// whole table runs with QUORVEL_LOOP_MATRIX=1, in some five minutes three at a time.
+/// whole table runs with QUORVEL_LOOP_MATRIX=1, in some ten minutes three at a time.
 std::vector<ResonantSweep> ResonantSweeps() {
   const ResonantSweep all[] = {
       {"Q50At300HzAt2OctavesAMinute", Spring(300, 50), 5, 2, 1, kTolerance, true},
@@ -73,14 +73,25 @@ std::vector<ResonantSweep> ResonantSweeps() {
       // way: +6.4 to +6.7 / -4.8 to -4.9 % up (4 runs) and +6.9 to +7.1 / -5.9 to -6.3 % down (3),
       // where the plain law hunted, +85 to +119 / -54 to -64 % up and +200 to +309 / -80 to -93 %
       // down (3 runs each). The sweep ends a sixteenth of an octave past the mode, where the hunt
-      // has long begun, so that the whole of it fits in what the rig keeps. It starts a quarter of
-      // an octave before the mode, as the model's rows do: started nearer, the sweep's first
-      // seconds go further over (in the model +11 % from a fifth of an octave under it, +51 % from
-      // an eighth).
+      // has long begun, which keeps the row short. It starts a quarter of an octave before the
+      // mode, as the model's rows do: started nearer, the sweep's first seconds go further over (in
+      // the model +11 % from a fifth of an octave under it, +51 % from an eighth).
       {"Q25At10HzAtAQuarterOctaveAMinuteUp", Spring(10, 25), 1, 0.25, 0.5, kTolerance, true,
        kQuarterOctave, kSixteenthOctave},
       {"Q25At10HzAtAQuarterOctaveAMinuteDown", Spring(10, 25), 1, 0.25, 0.5, kTolerance, false,
        kQuarterOctave, kSixteenthOctave, SweepStart::kDown},
+      // At a tenth of an octave a minute the sweep takes many ring-ups to cross a mode of Q 50, and
+      // the loop, waiting for 1.4 of them, holds it: at 20 Hz up +7.8 / -8.9 %, at 30 Hz down
+      // +7.1 / -5.8 % (3 runs each), where at 0.8 of a ring-up the beat grew to +18.7 to +19.1 /
+      // -12.2 to -12.8 % and +12.2 to +12.5 / -8.6 to -8.9 % (2 runs each). The sweeps start three
+      // eighths of an octave before the mode and end a quarter past it: started a quarter before,
+      // the mode's ring from the start beat the level to -10.1 to -10.3 % in the first third of a
+      // second at 20 Hz (2 runs), and to +10.9 % at 30 Hz (1 run of 2). Six and a half minutes
+      // each.
+      {"Q50At20HzAtATenthOfAnOctaveAMinuteUp", Spring(20, 50), 1, 0.1, 0.5, kTolerance, false,
+       kThreeEighthsOctave},
+      {"Q50At30HzAtATenthOfAnOctaveAMinuteDown", Spring(30, 50), 1, 0.1, 0.5, kTolerance, false,
+       kThreeEighthsOctave, kQuarterOctave, SweepStart::kDown},
   };
   return support::LoopCases(all, &ResonantSweep::in_ci);
 }
