@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "operator/sine/servo/trend.h"
 
@@ -514,6 +515,111 @@ bool LoopOpen(const SineLoop& loop, const SinePlan& plan) {
                                            input.CtlAccel <= recovery * servo.PrevCtl);
 }
 
+/// The slope of the readings' logarithm over the drive's, in a least-squares fit over the ticks of
+/// `watch` from `newest` ticks back to `oldest` ticks back.
+double AnswerSlope(const AnswerWatch& watch, int newest, int oldest) {
+  const auto at = [&](int back) {
+    return (watch.newest + AnswerWatch::kTicks - back) % AnswerWatch::kTicks;
+  };
+  double read = 0, drive = 0;
+  for (int back = newest; back <= oldest; ++back) {
+    read += watch.log_read[at(back)];
+    drive += watch.log_drive[at(back)];
+  }
+  read /= oldest - newest + 1;
+  drive /= oldest - newest + 1;
+  double together = 0, spread = 0;
+  for (int back = newest; back <= oldest; ++back) {
+    const double d = watch.log_drive[at(back)] - drive;
+    together += d * (watch.log_read[at(back)] - read);
+    spread += d * d;
+  }
+  return spread > 0 ? together / spread : 0;
+}
+
+/// Whether the readings over the latest `ticks` of `watch` stayed under the demand and neither rose
+/// with the drive nor fell as it rose, over them and over each half of them, while it rose by more
+/// than a live input could have gone unheard under them. A gain that falls and is then made up
+/// shows readings that fall, and then rise with the drive: only one half of the span is flat. A
+/// gain that falls by K leaves a live signal under the noise left in the measurement, which reads
+/// r of the demand, until the drive has risen by K r; so a rise of K r is asked for the largest
+/// fall of a live structure's gain that is not taken for a cut, and fourfold at the least. Along a
+/// sweep, leaving a sharp mode's peak takes the gain that its detuning gives, and so much more.
+bool Unanswered(const AnswerWatch& watch, int ticks) {
+  constexpr double kSharpestQ = 100;
+  constexpr double kSteepestFall = 2;  // nepers a neper, a structure's fall off a resonance
+  constexpr double kLargestFall = 60;
+  constexpr double kLeastRise = 4;
+  constexpr double kFollowingShare = 0.25;
+  // The noise of a cut input may read over the demand at times; a live one held at the demand
+  // reads about it.
+  constexpr double kMostOver = 0.25;
+  constexpr double kMostRead = 0.8;
+
+  const auto at = [&](int back) {
+    return (watch.newest + AnswerWatch::kTicks - back) % AnswerWatch::kTicks;
+  };
+  double read = 0;
+  int over = 0;
+  float lowest = watch.log_hz[at(0)], highest = lowest;
+  for (int back = 0; back < ticks; ++back) {
+    if (watch.log_read[at(back)] >= 0) ++over;
+    read += watch.log_read[at(back)];
+    lowest = std::min(lowest, watch.log_hz[at(back)]);
+    highest = std::max(highest, watch.log_hz[at(back)]);
+  }
+  read /= ticks;
+  if (over > kMostOver * ticks || read > std::log(kMostRead)) return false;
+  // A sweep that turned back at an end has left a peak as far as the span of frequency covered.
+  const double moved = highest - lowest;
+  const double detuning = 2 * kSharpestQ * moved;
+  const double risen = watch.log_drive[at(0)] - watch.log_drive[at(ticks - 1)];
+  const double unheard = std::max(std::log(kLeastRise), std::log(kLargestFall) + read);
+  if (risen < unheard + 0.5 * std::log1p(detuning * detuning) + kSteepestFall * moved) return false;
+  const int half = ticks / 2;
+  for (const auto& [newest, oldest] : {std::pair{0, ticks - 1}, {0, half}, {half, ticks - 1}}) {
+    if (std::abs(AnswerSlope(watch, newest, oldest)) >= kFollowingShare) return false;
+  }
+  return true;
+}
+
+/// Whether the readings have stopped answering the drive. A live input reads the loop's gain times
+/// the drive: once the drive has risen and a ring-up has passed, the readings rise with it, unless
+/// the gain fell as fast meanwhile. A cut sensor on a noisy input reads the noise left in the
+/// measurement, which below 100 Hz can be a good share of a small demand, whatever the drive: it
+/// never reads as no response, and the drive would climb to full output. So the readings are
+/// judged against the drive that they answer over a measurement's span and the ring-up of a sharp
+/// mode, and over twice and four times that and more, as long as they have been watched.
+bool ReadingsIgnoreDrive(SineLoop& loop, const SinePlan& plan) {
+  constexpr double kMeasuredPeriods = 5;
+  constexpr double kSharpQ = 50;  // whose ring-up the readings are given to follow the drive
+  constexpr int kLeastTicks = 20;
+
+  auto& [sweep, input, servo, resonance] = loop;
+  AnswerWatch& watch = servo.answers;
+  if (plan.demonstration || servo.RefHold > 0 || !servo.FullLogged ||
+      sweep.DwellState != DwellPhase::kDwelling || watch.force != servo.SinForceGov) {
+    watch = {.force = servo.SinForceGov};
+    return false;
+  }
+  const double log_demand = std::log(double{std::max(servo.RefLvl, kLeastDemand)});
+  const double answered = TicksToShow(sweep.Freq);
+  watch.newest = (watch.newest + 1) % AnswerWatch::kTicks;
+  watch.log_read[watch.newest] =
+      static_cast<float>(std::log(double{std::max(input.CtlAccel, kLeastDemand)}) - log_demand);
+  watch.log_drive[watch.newest] =
+      static_cast<float>(Remembered(servo, servo.RecentLogDrives, answered) - log_demand);
+  watch.log_hz[watch.newest] = static_cast<float>(Remembered(servo, servo.RecentLogHz, answered));
+  ++watch.count;
+  const double span =
+      (kMeasuredPeriods + kSharpQ / std::numbers::pi) * kSineTicksPerSecond / sweep.Freq;
+  const int watched = std::min(watch.count, AnswerWatch::kTicks);
+  for (int ticks = std::max(static_cast<int>(span), kLeastTicks); ticks <= watched; ticks *= 2) {
+    if (Unanswered(watch, ticks)) return true;
+  }
+  return false;
+}
+
 float CardFactor(const SinePlan& plan) { return plan.hd_audio ? 2 : 1; }
 
 /// Judged only in a loop that has already been slow to respond.
@@ -558,7 +664,8 @@ std::optional<LoopFault> CorrectDrive(SineLoop& loop, const SinePlan& plan, floa
   servo.RefLvl = std::max(servo.RefLvl, kLeastDemand);
 
   NoteDemandJump(servo, sweep.Freq);
-  if (LoopOpen(loop, plan)) return LoopFault::kOpen;
+  const bool unanswered = ReadingsIgnoreDrive(loop, plan);
+  if (LoopOpen(loop, plan) || unanswered) return LoopFault::kOpen;
   if (LoopErratic(loop, plan, next)) return LoopFault::kErratic;
   const auto ceiling = static_cast<float>(plan.program.parameters.trip_sensitivity *
                                           kMostUnansweredDrive * CardFactor(plan));

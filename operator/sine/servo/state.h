@@ -59,6 +59,19 @@ struct RingUp {
   int chosen = 0;
 };
 
+/// Whether the readings answer the drive: over the latest ticks, the logarithms of each reading and
+/// of the drive that it answers, both over the demand, and of the frequency that drive was played
+/// at. The latest at `newest`, and `count` of them in all since the watch last began.
+struct AnswerWatch {
+  static constexpr int kTicks = 480;
+  std::array<float, kTicks> log_read{};
+  std::array<float, kTicks> log_drive{};
+  std::array<float, kTicks> log_hz{};
+  int newest = 0;
+  int count = 0;
+  bool force = false;  ///< The force governed them.
+};
+
 /// A break-point step is made with the drive all but off.
 /// The loop ticks every 25 ms.
 inline constexpr double kSineTicksPerSecond = 40;
@@ -190,6 +203,7 @@ struct SineServo {
   std::array<double, kRememberedDrives> RecentForeseen{};
   /// What the input is expected to show by now of the drive that the error alone has made.
   float CorrectionShown = 0;
+  AnswerWatch answers;
   /// Along a sweep that the error alone follows: the logarithm of the input over the drive that it
   /// shows, at each of the latest ticks, and the sharpest resonance that its slope has shown, as
   /// the least Q that it can have.

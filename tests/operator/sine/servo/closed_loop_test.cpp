@@ -705,6 +705,84 @@ TEST(SineLoop, ASensorLostOnAGentleSlopeIsNotExcusedByTheRisingDemand) {
   EXPECT_LT(model.Now().drive, 400);
 }
 
+/// A control sensor cut on an input with heavy noise: what is left of the noise in the measurement
+/// reads a good share of the demand, whatever the drive. `rate` 0 is a dwell; a sweep is cut as it
+/// passes `hz`, an octave into it.
+struct NoisyCut {
+  float hz;
+  double rate;  ///< Octaves a minute.
+  float g;
+  double noise;  ///< Counts rms.
+  bool in_ci;
+};
+
+TEST(SineLoop, ACutSensorOnANoisyInputStopsTheRunLongBeforeFullOutput) {
+  // Full output moves a flat table by 164 g.
+  constexpr double kMostTimesDemand = 100, kWithinSeconds = 12;
+  const NoisyCut cases[] = {
+      {10, 0, 0.2F, 100, true}, {30, 0, 0.2F, 100, false},  {15, 0, 0.2F, 100, false},
+      {60, 0, 1, 300, true},    {30, 0, 0.2F, 300, false},  {60, 0, 0.2F, 300, false},
+      {5, 0, 0.2F, 100, false}, {30, 0.5, 0.2F, 100, true}, {100, 2, 0.2F, 100, false},
+  };
+  for (const auto& [hz, rate, g, noise, in_ci] : support::LoopCases(cases, &NoisyCut::in_ci)) {
+    SCOPED_TRACE(testing::Message() << hz << " Hz, " << rate << " octaves/min, " << g << " g, "
+                                    << noise << " counts rms");
+    const TestProgram program =
+        rate == 0 ? Steady({{hz, g}}) : Swept({{hz / 2, g}, {hz * 2, g}}, SwpMode::kLog, rate, 1);
+    SineModel model(program, {.noise_counts_rms = noise});
+    if (rate == 0) {
+      model.Run(12);
+    } else {
+      ASSERT_TRUE(model.RunUntil([&] { return model.Now().hz >= hz; }, 600));
+    }
+    ASSERT_FALSE(model.fault);
+    const double cut = model.Now().seconds;
+    model.history = {model.Now()};
+    model.shaker.channels[0].connected = false;
+    model.Run(20);
+    EXPECT_EQ(model.fault, LoopFault::kOpen);
+    EXPECT_LT(model.Now().seconds - cut, kWithinSeconds);
+    EXPECT_LT(Highest(model, 0), kMostTimesDemand * g);
+    EXPECT_LT(std::ranges::max(model.history, {}, &Moment::drive).drive, kFullSineDrive / 5);
+  }
+}
+
+/// A live input whose gain falls by `fall` over `seconds` in a dwell, and is made up by the drive.
+struct FallingGain {
+  float hz;
+  float g;
+  double noise;  ///< Counts rms.
+  double fall;
+  double seconds;
+  bool in_ci;
+};
+
+TEST(SineLoop, AGainThatFallsUnderTheNoiseIsNotTakenForACutSensor) {
+  // Fallen thirtyfold at a small demand, a live signal reads less than the noise left in the
+  // measurement, and the readings stand on the noise until the drive has risen some sixfold.
+  const FallingGain cases[] = {
+      {10, 0.2F, 100, 30, 0, true},     {10, 0.2F, 100, 30, 2, false}, {5, 0.2F, 100, 30, 0, false},
+      {30, 0.2F, 100, 30, 0.5, false},  {10, 1, 1, 30, 2, false},      {5, 1, 1, 12, 2, false},
+      {300, 0.2F, 100, 16, 0.5, false},
+  };
+  for (const auto& [hz, g, noise, fall, seconds, in_ci] :
+       support::LoopCases(cases, &FallingGain::in_ci)) {
+    SCOPED_TRACE(testing::Message() << hz << " Hz, " << g << " g, " << noise << " counts rms, "
+                                    << fall << " times over " << seconds << " s");
+    SineModel model(Steady({{hz, g}}), {.noise_counts_rms = noise});
+    model.Run(12);
+    ASSERT_FALSE(model.fault);
+    const double start = model.shaker.drive_counts_per_g;
+    const int ticks = std::max(1, static_cast<int>(seconds / SineModel::kTick));
+    for (int tick = 1; tick <= ticks && !model.fault; ++tick) {
+      model.shaker.drive_counts_per_g = start * std::pow(fall, double{1} * tick / ticks);
+      model.Run(SineModel::kTick);
+    }
+    model.Run(20);
+    EXPECT_FALSE(model.fault);
+  }
+}
+
 TEST(SineLoop, StepsOnAShakerThatNeedsMuchDriveAndComesBackToALevelSetByHand) {
   SineModel model(Swept({{200, 1}, {300, 1}}, SwpMode::kStepBreakPoint, 3, 1),
                   {.drive_counts_per_g = 4000});
