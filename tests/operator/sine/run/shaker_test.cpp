@@ -193,6 +193,57 @@ TEST_F(SineShaking, HoldsOneGAndStopsWhenTheSensorIsCutOrDead) {
   EXPECT_LE(Report("highest drive, counts", rig::Peak(Recorded().left)), 300);
 }
 
+/// A control sensor cut in a dwell on an input with heavy noise, which reads a good share of the
+/// demand after the cut whatever the drive.
+struct NoisyCut {
+  const char* name;
+  float hz;
+  float g;
+  double noise;  ///< Counts rms.
+  bool in_ci;
+};
+
+void PrintTo(const NoisyCut& cut, std::ostream* out) { *out << cut.name; }
+
+class SineNoisyCut : public SineShaking, public testing::WithParamInterface<NoisyCut> {};
+
+TEST_P(SineNoisyCut, StopsTheTestLongBeforeFullOutput) {
+  const auto& [name, hz, g, noise, in_ci] = GetParam();
+  rig::Shaker shaker = bench_.GetShaker();
+  shaker.noise_counts_rms = noise;
+  bench_.SetShaker(shaker);
+  ASSERT_TRUE(Open(Steady({{hz, g}})));
+  ASSERT_TRUE(StartToFullTest());
+  forms::Wait(3s);
+  const int cuts = TimesSent("PL");
+  Mark();
+  SetChannel(1, {.connected = false});
+  // Full output moves the table by some 160 g; the loop lets the drive rise by fourfold and more
+  // unanswered over a measurement and a sharp mode's ring-up, before it believes the cut.
+  ASSERT_TRUE(WaitForStillTable(20s));
+  const rig::Recording recording = Recorded();
+  const Tones dying = TonesOf(recording, 1, 0);
+  EXPECT_LT(Report("still after the cut, s", dying.empty() ? 0 : dying.back().seconds), 8);
+  EXPECT_LT(Report("highest after the cut, g", rig::Peak(recording.g[0])), 100 * g);
+  EXPECT_LT(Report("highest drive after the cut, counts", rig::Peak(recording.left)), 32767 / 5.0);
+  ExpectCutOff("Svo. Loop Open", cuts);
+  const auto kept = [] { return host::ReadFile(kSineRecords.LastTest().log).value_or(""); };
+  EXPECT_TRUE(WaitFor([&] { return kept().find("Svo. Loop Open") != std::string::npos; }))
+      << kept();
+}
+
+INSTANTIATE_TEST_SUITE_P(, SineNoisyCut,
+                         testing::ValuesIn(support::LoopCases<NoisyCut>(
+                             {
+                                 {"At30Hz", 30, 0.2F, 100, true},
+                                 {"At10Hz", 10, 0.2F, 100, false},
+                                 // Told within 1.1 s, but in one run of six the drive rose
+                                 // to 7,700 counts before that, the table to 28 g.
+                                 {"At60HzOnAOneGDemand", 60, 1, 300, false},
+                             },
+                             &NoisyCut::in_ci)),
+                         [](const auto& cut) { return cut.param.name; });
+
 struct Tracking {
   const char* name;
   rig::Channel sensor;
