@@ -500,19 +500,23 @@ bool AccelerometerSilent(const SineInput& input, const SinePlan& plan) {
   return plan.LimitsForce() && input.Ch1Accel < kLeastDemand;
 }
 
-bool LoopOpen(const SineLoop& loop, const SinePlan& plan) {
+/// A reading that has fallen to no response and is not coming back.
+bool Unresponsive(const SineInput& input, const SineServo& servo, const SinePlan& plan) {
   constexpr double kExtraSlowBelow = 0.2;
   constexpr float kLeastRecovery = 1.06F;
 
+  const float recovery = plan.program.parameters.servo_speed < kExtraSlowBelow ? 1 : kLeastRecovery;
+  return input.CtlAccel < kLeastDemand || (input.CtlAccel < kNoResponse * servo.RefLvl &&
+                                           input.CtlAccel <= recovery * servo.PrevCtl);
+}
+
+bool LoopOpen(const SineLoop& loop, const SinePlan& plan) {
   const auto& [sweep, input, servo, resonance] = loop;
   if (plan.demonstration || servo.RefHold > 0 || !servo.FullLogged ||
       sweep.DwellState != DwellPhase::kDwelling) {
     return false;
   }
-  if (AccelerometerSilent(input, plan)) return true;
-  const float recovery = plan.program.parameters.servo_speed < kExtraSlowBelow ? 1 : kLeastRecovery;
-  return input.CtlAccel < kLeastDemand || (input.CtlAccel < kNoResponse * servo.RefLvl &&
-                                           input.CtlAccel <= recovery * servo.PrevCtl);
+  return AccelerometerSilent(input, plan) || Unresponsive(input, servo, plan);
 }
 
 /// The slope of the readings' logarithm over the drive's, in a least-squares fit over the ticks of
@@ -622,6 +626,33 @@ bool ReadingsIgnoreDrive(SineLoop& loop, const SinePlan& plan) {
 
 float CardFactor(const SinePlan& plan) { return plan.hd_audio ? 2 : 1; }
 
+/// On the way to the level the drive is far below the ceiling that a structure which has yet to
+/// answer is allowed, and near a sharp mode the table may go many times over the demand before the
+/// drive gets there. So once the input has answered the drive, a fall to no response is the same
+/// open loop as at the level. An answer has to hold for a few ticks, and a fall for two, so that
+/// the noise of a quiet input tells neither; a start from silence is judged only at the ceiling.
+bool LostOnTheWayUp(SineLoop& loop, const SinePlan& plan, float drive) {
+  constexpr float kAnswered = 0.15F;
+  constexpr int kAnsweredTicks = 8;
+  constexpr int kFallenTicks = 2;
+
+  auto& [sweep, input, servo, resonance] = loop;
+  if (servo.FullLogged || plan.demonstration || sweep.DwellState != DwellPhase::kDwelling) {
+    return false;
+  }
+  servo.AnswerTicks = input.CtlAccel >= kAnswered * servo.RefLvl ? servo.AnswerTicks + 1 : 0;
+  if (servo.AnswerTicks >= kAnsweredTicks) servo.Answered = true;
+  // A drive of a few counts is too coarse to hold a level by: a start that overshot onto a sharp
+  // mode comes down that far, and the mode rings down under a twentieth before it comes back.
+  if (!servo.Answered || servo.RefHold > 0 || drive < kLeastJudgedDrive * CardFactor(plan)) {
+    servo.UnansweredTicks = 0;
+    return false;
+  }
+  if (AccelerometerSilent(input, plan)) return true;
+  servo.UnansweredTicks = Unresponsive(input, servo, plan) ? servo.UnansweredTicks + 1 : 0;
+  return servo.UnansweredTicks >= kFallenTicks;
+}
+
 /// Judged only in a loop that has already been slow to respond.
 bool LoopErratic(const SineLoop& loop, const SinePlan& plan, float drive) {
   constexpr int kHeldTicksForgiven = 3;
@@ -666,6 +697,7 @@ std::optional<LoopFault> CorrectDrive(SineLoop& loop, const SinePlan& plan, floa
   NoteDemandJump(servo, sweep.Freq);
   const bool unanswered = ReadingsIgnoreDrive(loop, plan);
   if (LoopOpen(loop, plan) || unanswered) return LoopFault::kOpen;
+  if (LostOnTheWayUp(loop, plan, drive)) return LoopFault::kOpen;
   if (LoopErratic(loop, plan, next)) return LoopFault::kErratic;
   const auto ceiling = static_cast<float>(plan.program.parameters.trip_sensitivity *
                                           kMostUnansweredDrive * CardFactor(plan));

@@ -22,6 +22,9 @@ void EngageServo(SineLoop& loop) {
   servo.ServoEngaged = true;
   servo.AtFullTest = false;
   servo.FullLogged = false;
+  servo.Answered = false;
+  servo.AnswerTicks = 0;
+  servo.UnansweredTicks = 0;
   servo.LoopChkTicks = static_cast<int>(std::lrint(kSineTicksPerSecond / sweep.Freq + kSpareTicks));
   servo.SettleTicks = 0;
   servo.dwell_demand = servo.RefLvl;

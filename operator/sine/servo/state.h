@@ -168,6 +168,9 @@ struct SineServo {
   bool GainHeld = false;      ///< The gain arrows have set `RefLvl`, not the break points.
   bool AtFullTest = false;    ///< The level is within 10 % of the demand now.
   bool FullLogged = false;    ///< It has been so once in this run.
+  bool Answered = false;      ///< Since the start, the input has answered the drive.
+  int AnswerTicks = 0;        ///< Ticks in a row for which it has read an answer.
+  int UnansweredTicks = 0;    ///< Ticks in a row for which it has since fallen to no response.
   float dwell_demand = 0;     ///< `RefLvl` before a step dropped it.
 
   /// Under extremal control, force is nearer its limit than acceleration.

@@ -165,6 +165,55 @@ TEST(SineLoop, ReachesTheLevelNearASharpLowModeAndSweepsThroughIt) {
   }
 }
 
+TEST(SineLoop, ASensorLostOnTheWayToTheLevelNearASharpModeStopsTheRunAtOnce) {
+  // Before the level is first reached, a lost sensor went the way of a structure that has yet to
+  // answer: the drive climbed to its ceiling and waited there, and near a sharp mode the table went
+  // to 7 to 12 g at a 1 g demand before the run stopped, 1.5 to 2.2 s after the cut.
+  constexpr double kDemand = 1, kStoppedWithin = 1;
+  struct LostOnTheWay {
+    double hz, q, octaves_below;
+    bool fades;
+    double after_seconds;  ///< Of the start.
+    bool in_ci = false;
+  };
+  const LostOnTheWay all[] = {{10, 25, 0.125, false, 2, true},
+                              {10, 25, 0.125, true, 1.5},
+                              {6, 25, 0, false, 2},
+                              {10, 0, 0, false, 2}};
+  for (const LostOnTheWay& lost : support::LoopCases(all, &LostOnTheWay::in_ci)) {
+    SCOPED_TRACE(testing::Message()
+                 << "Q " << lost.q << " at " << lost.hz << " Hz, " << (lost.fades ? "fades" : "cut")
+                 << " " << lost.after_seconds << " s in");
+    const auto hz = static_cast<float>(lost.hz * std::exp2(-lost.octaves_below));
+    rig::Channel sensor;
+    if (lost.q > 0) sensor = {.resonance_hz = lost.hz, .q = lost.q};
+    SineModel model(Steady({{hz, static_cast<float>(kDemand)}}),
+                    {.channels = {{sensor}}, .input_droop = true});
+    model.Run(lost.after_seconds);
+    ASSERT_FALSE(model.fault);
+    ASSERT_FALSE(model.loop.servo.FullLogged);
+    const double from = model.Now().seconds;
+    const size_t first = model.history.size();
+    if (!lost.fades) model.shaker.channels[0].connected = false;
+    constexpr double kFadeSeconds = 0.3;
+    model.RunUntil(
+        [&] {
+          if (lost.fades) {
+            model.shaker.channels[0].mv_per_g =
+                100 * std::exp(-5 * (model.Now().seconds - from) / kFadeSeconds);
+          }
+          return false;
+        },
+        5);
+    EXPECT_EQ(model.fault, LoopFault::kOpen);
+    EXPECT_LT(model.Now().seconds - from, kStoppedWithin);
+    const auto highest =
+        std::ranges::max(std::span(model.history).subspan(first), {},
+                         [](const SineModel::Moment& moment) { return moment.g[0]; });
+    EXPECT_LT(highest.g[0], kDemand);
+  }
+}
+
 TEST(SineLoop, ASensorThatFailsWhileTheLevelHuntsAboutALowModeStopsTheRun) {
   // Where the level swings about a sharp low mode, the check of the loop still tells a cut cable or
   // a sensor that fades within a fraction of a second (e^(-5 t / 0.3 s)) before the drive climbs
