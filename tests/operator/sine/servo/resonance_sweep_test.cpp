@@ -165,6 +165,24 @@ TEST(SineLoop, ReachesTheLevelNearASharpLowModeAndSweepsThroughIt) {
   }
 }
 
+/// Cuts the control sensor, or fades it as e^(-5 t / 0.3 s), and runs on for up to `seconds` or
+/// until the run stops.
+void FailControlSensor(SineModel& model, bool fades, double seconds) {
+  constexpr double kFadeSeconds = 0.3;
+
+  const double from = model.Now().seconds;
+  if (!fades) model.shaker.channels[0].connected = false;
+  model.RunUntil(
+      [&] {
+        if (fades) {
+          model.shaker.channels[0].mv_per_g =
+              100 * std::exp(-5 * (model.Now().seconds - from) / kFadeSeconds);
+        }
+        return false;
+      },
+      seconds);
+}
+
 TEST(SineLoop, ASensorLostOnTheWayToTheLevelNearASharpModeStopsTheRunAtOnce) {
   // Before the level is first reached, a lost sensor went the way of a structure that has yet to
   // answer: the drive climbed to its ceiling and waited there, and near a sharp mode the table went
@@ -194,17 +212,7 @@ TEST(SineLoop, ASensorLostOnTheWayToTheLevelNearASharpModeStopsTheRunAtOnce) {
     ASSERT_FALSE(model.loop.servo.FullLogged);
     const double from = model.Now().seconds;
     const size_t first = model.history.size();
-    if (!lost.fades) model.shaker.channels[0].connected = false;
-    constexpr double kFadeSeconds = 0.3;
-    model.RunUntil(
-        [&] {
-          if (lost.fades) {
-            model.shaker.channels[0].mv_per_g =
-                100 * std::exp(-5 * (model.Now().seconds - from) / kFadeSeconds);
-          }
-          return false;
-        },
-        5);
+    FailControlSensor(model, lost.fades, 5);
     EXPECT_EQ(model.fault, LoopFault::kOpen);
     EXPECT_LT(model.Now().seconds - from, kStoppedWithin);
     const auto highest =
@@ -240,17 +248,7 @@ TEST(SineLoop, ASensorThatFailsWhileTheLevelHuntsAboutALowModeStopsTheRun) {
     ASSERT_FALSE(model.fault);
     const double from = model.Now().seconds;
     const size_t first = model.history.size();
-    if (!failure.fades) model.shaker.channels[0].connected = false;
-    constexpr double kFadeSeconds = 0.3;
-    model.RunUntil(
-        [&] {
-          if (failure.fades) {
-            model.shaker.channels[0].mv_per_g =
-                100 * std::exp(-5 * (model.Now().seconds - from) / kFadeSeconds);
-          }
-          return false;
-        },
-        10);
+    FailControlSensor(model, failure.fades, 10);
     EXPECT_EQ(model.fault, LoopFault::kOpen);
     EXPECT_LT(model.Now().seconds - from, failure.stopped_within);
     EXPECT_LT(
