@@ -244,6 +244,71 @@ INSTANTIATE_TEST_SUITE_P(, SineNoisyCut,
                              &NoisyCut::in_ci)),
                          [](const auto& cut) { return cut.param.name; });
 
+/// A control sensor cut on the way to the level of a dwell near a sharp low mode, once the input
+/// has answered the drive. There the level needs a small share of the drive that a structure yet to
+/// answer is allowed, and a loop that waited for that ceiling took the table many times over its
+/// demand before the stop.
+struct LostOnTheWay {
+  const char* name;
+  float hz;  ///< The dwell's, at 1 g.
+  rig::Channel sensor;
+  bool in_ci;
+};
+
+void PrintTo(const LostOnTheWay& lost, std::ostream* out) { *out << lost.name; }
+
+class SineLostOnTheWay : public SineShaking, public testing::WithParamInterface<LostOnTheWay> {};
+
+TEST_P(SineLostOnTheWay, StopsTheRunBeforeTheTableGoesOverTheDemand) {
+  const auto& [name, hz, sensor, in_ci] = GetParam();
+  constexpr float kDemand = 1;
+  // The level shown first climbs to about half the demand and waits there while the mode rings
+  // up. A third of the way the drive stands clear of the few counts under which a fall goes
+  // unjudged, and the input has read the share of the demand that counts as an answer for longer
+  // than that takes.
+  constexpr double kCutAt = 0.3;
+  SetChannel(1, sensor);
+  ASSERT_TRUE(Open(Steady({{hz, kDemand}})));
+  driver_.Click("SrunServoOnBut");
+  ASSERT_TRUE(WaitFor([&] { return Reading("SrunAccelMeter") >= kCutAt * kDemand; }, 30s));
+  const int cuts = TimesSent("PL");
+  Mark();
+  rig::Channel cut = sensor;
+  cut.connected = false;
+  SetChannel(1, cut);
+  ASSERT_EQ(TimesLogged("At Full Test"), 0) << "The start reached the level before the cut.\n"
+                                            << Log();
+  ASSERT_TRUE(WaitForStillTable());
+  const rig::Recording recording = Recorded();
+  // Channel 2 sits on the table itself. Under the control sensor the mode rings on under the
+  // drive that stood at the cut, but stopped at once it stays under the demand, as in the servo's
+  // model (0.7 times, 0.53 s after a cut 2 s into the start); waiting for the drive's ceiling took
+  // it to 9 times, the table still only 1.3 to 1.7 s after the cut.
+  const Tones dying = TonesOf(recording, 2, 0);
+  EXPECT_LT(Report("still after the cut, s", dying.empty() ? 0 : dying.back().seconds), 1);
+  EXPECT_LT(Report("highest after the cut, g", rig::Peak(recording.g[0])), kDemand);
+  ExpectCutOff("Svo. Loop Open", cuts);
+  EXPECT_EQ(rig::Peak(bench_.Last(1s).left), 0) << "The card still plays a drive.";
+  const auto kept = [] { return host::ReadFile(kSineRecords.LastTest().log).value_or(""); };
+  EXPECT_TRUE(WaitFor([&] { return kept().find("Svo. Loop Open") != std::string::npos; }))
+      << kept();
+}
+
+// An eighth of an octave below each mode.
+INSTANTIATE_TEST_SUITE_P(
+    , SineLostOnTheWay,
+    testing::ValuesIn(support::LoopCases<LostOnTheWay>(
+        {
+            {"NearAModeOfQ25At10Hz", 9.17F, {.resonance_hz = 10, .q = 25}, true},
+            {"NearAFixtureModeOfQ25At10Hz",
+             9.17F,
+             {.resonance_hz = 10, .q = 25, .local_mode = true},
+             false},
+            {"NearAModeOfQ50At20Hz", 18.34F, {.resonance_hz = 20, .q = 50}, false},
+        },
+        &LostOnTheWay::in_ci)),
+    [](const auto& lost) { return lost.param.name; });
+
 struct Tracking {
   const char* name;
   rig::Channel sensor;
