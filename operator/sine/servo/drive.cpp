@@ -519,37 +519,60 @@ bool LoopOpen(const SineLoop& loop, const SinePlan& plan) {
   return AccelerometerSilent(input, plan) || Unresponsive(input, servo, plan);
 }
 
-/// The slope of the readings' logarithm over the drive's, in a least-squares fit over the ticks of
-/// `watch` from `newest` ticks back to `oldest` ticks back.
-double AnswerSlope(const AnswerWatch& watch, int newest, int oldest) {
-  const auto at = [&](int back) {
-    return (watch.newest + AnswerWatch::kTicks - back) % AnswerWatch::kTicks;
-  };
-  double read = 0, drive = 0;
-  for (int back = newest; back <= oldest; ++back) {
-    read += watch.log_read[at(back)];
-    drive += watch.log_drive[at(back)];
+/// A reading over this share of the demand stood near it.
+constexpr double kNearDemand = 0.8;
+/// Readings under this share of the demand over a measurement and a ring-up fell at once.
+constexpr double kFallenAtOnce = 1.0 / 3;
+
+/// Running sums over the latest ticks of an `AnswerWatch`, so that each span of them is judged
+/// without a pass of its own.
+struct AnswerSums {
+  static constexpr int kTicks = AnswerWatch::kTicks;
+  /// Under this spread of the drive's logarithm it stood still, and a slope would be rounding.
+  static constexpr double kStillDrive = 1e-9;
+  // Over the latest k ticks, at index k.
+  std::array<double, kTicks + 1> read{}, drive{}, drive2{}, both{};
+  std::array<int, kTicks + 1> over{};
+  std::array<float, kTicks + 1> lowest_hz{}, highest_hz{};
+  std::array<float, kTicks> log_drive{};  // the newest first
+
+  /// The slope of the readings' logarithm over the drive's, in a least-squares fit over the ticks
+  /// from `newest` ticks back to `oldest` ticks back.
+  [[nodiscard]] double Slope(int newest, int oldest) const {
+    const int from = newest, to = oldest + 1;
+    const double n = to - from;
+    const double x = drive[to] - drive[from], y = read[to] - read[from];
+    const double spread = drive2[to] - drive2[from] - x * x / n;
+    const double together = both[to] - both[from] - x * y / n;
+    return spread > kStillDrive ? together / spread : 0;
   }
-  read /= oldest - newest + 1;
-  drive /= oldest - newest + 1;
-  double together = 0, spread = 0;
-  for (int back = newest; back <= oldest; ++back) {
-    const double d = watch.log_drive[at(back)] - drive;
-    together += d * (watch.log_read[at(back)] - read);
-    spread += d * d;
+};
+
+void Sum(const AnswerWatch& watch, int ticks, AnswerSums& sums) {
+  sums.lowest_hz[0] = sums.highest_hz[0] = watch.log_hz[watch.newest];
+  for (int back = 0; back < ticks; ++back) {
+    const int at = (watch.newest + AnswerWatch::kTicks - back) % AnswerWatch::kTicks;
+    const double read = watch.log_read[at], drive = watch.log_drive[at];
+    sums.log_drive[back] = watch.log_drive[at];
+    sums.read[back + 1] = sums.read[back] + read;
+    sums.drive[back + 1] = sums.drive[back] + drive;
+    sums.drive2[back + 1] = sums.drive2[back] + drive * drive;
+    sums.both[back + 1] = sums.both[back] + drive * read;
+    sums.over[back + 1] = sums.over[back] + (read >= 0 ? 1 : 0);
+    sums.lowest_hz[back + 1] = std::min(sums.lowest_hz[back], watch.log_hz[at]);
+    sums.highest_hz[back + 1] = std::max(sums.highest_hz[back], watch.log_hz[at]);
   }
-  return spread > 0 ? together / spread : 0;
 }
 
-/// Whether the readings over the latest `ticks` of `watch` stayed under the demand and neither rose
-/// with the drive nor fell as it rose, over them and over each half of them, while it rose by more
-/// than a live input could have gone unheard under them. A gain that falls and is then made up
-/// shows readings that fall, and then rise with the drive: only one half of the span is flat. A
-/// gain that falls by K leaves a live signal under the noise left in the measurement, which reads
-/// r of the demand, until the drive has risen by K r; so a rise of K r is asked for the largest
-/// fall of a live structure's gain that is not taken for a cut, and fourfold at the least. Along a
-/// sweep, leaving a sharp mode's peak takes the gain that its detuning gives, and so much more.
-bool Unanswered(const AnswerWatch& watch, int ticks) {
+/// Whether the readings over the latest `ticks` stayed under the demand and neither rose with the
+/// drive nor fell as it rose, over them and over each half of them, while it rose by more than a
+/// live input could have gone unheard under them. A gain that falls and is then made up shows
+/// readings that fall, and then rise with the drive: only one half of the span is flat. A gain that
+/// falls by K leaves a live signal under the noise left in the measurement, which reads r of the
+/// demand, until the drive has risen by K r; so a rise of K r is asked for the largest fall of a
+/// live structure's gain that is not taken for a cut, and fourfold at the least. Along a sweep,
+/// leaving a sharp mode's peak takes the gain that its detuning gives, and so much more.
+bool Unanswered(const AnswerSums& sums, int ticks) {
   constexpr double kSharpestQ = 100;
   constexpr double kSteepestFall = 2;  // nepers a neper, a structure's fall off a resonance
   constexpr double kLargestFall = 60;
@@ -560,29 +583,17 @@ bool Unanswered(const AnswerWatch& watch, int ticks) {
   constexpr double kMostOver = 0.25;
   constexpr double kMostRead = 0.8;
 
-  const auto at = [&](int back) {
-    return (watch.newest + AnswerWatch::kTicks - back) % AnswerWatch::kTicks;
-  };
-  double read = 0;
-  int over = 0;
-  float lowest = watch.log_hz[at(0)], highest = lowest;
-  for (int back = 0; back < ticks; ++back) {
-    if (watch.log_read[at(back)] >= 0) ++over;
-    read += watch.log_read[at(back)];
-    lowest = std::min(lowest, watch.log_hz[at(back)]);
-    highest = std::max(highest, watch.log_hz[at(back)]);
-  }
-  read /= ticks;
-  if (over > kMostOver * ticks || read > std::log(kMostRead)) return false;
+  const double read = sums.read[ticks] / ticks;
+  if (sums.over[ticks] > kMostOver * ticks || read > std::log(kMostRead)) return false;
   // A sweep that turned back at an end has left a peak as far as the span of frequency covered.
-  const double moved = highest - lowest;
+  const double moved = sums.highest_hz[ticks] - sums.lowest_hz[ticks];
   const double detuning = 2 * kSharpestQ * moved;
-  const double risen = watch.log_drive[at(0)] - watch.log_drive[at(ticks - 1)];
+  const double risen = sums.log_drive[0] - sums.log_drive[ticks - 1];
   const double unheard = std::max(std::log(kLeastRise), std::log(kLargestFall) + read);
   if (risen < unheard + 0.5 * std::log1p(detuning * detuning) + kSteepestFall * moved) return false;
   const int half = ticks / 2;
   for (const auto& [newest, oldest] : {std::pair{0, ticks - 1}, {0, half}, {half, ticks - 1}}) {
-    if (std::abs(AnswerSlope(watch, newest, oldest)) >= kFollowingShare) return false;
+    if (std::abs(sums.Slope(newest, oldest)) >= kFollowingShare) return false;
   }
   return true;
 }
@@ -618,10 +629,27 @@ bool ReadingsIgnoreDrive(SineLoop& loop, const SinePlan& plan) {
   const double span =
       (kMeasuredPeriods + kSharpQ / std::numbers::pi) * kSineTicksPerSecond / sweep.Freq;
   const int watched = std::min(watch.count, AnswerWatch::kTicks);
-  for (int ticks = std::max(static_cast<int>(span), kLeastTicks); ticks <= watched; ticks *= 2) {
-    if (Unanswered(watch, ticks)) return true;
+  const int shortest = std::max(static_cast<int>(span), kLeastTicks);
+  if (watched < shortest) return false;
+  AnswerSums sums;
+  Sum(watch, watched, sums);
+  for (int ticks = shortest; ticks <= watched; ticks *= 2) {
+    if (Unanswered(sums, ticks)) return true;
   }
-  return false;
+  // A lost sensor's readings drop from about the demand to the noise within a measurement, where
+  // a gain that falls over seconds is followed with a lag, its readings a half or more of the
+  // demand as the drive rises. So the readings since they last stood near the demand are judged on
+  // their own once they fell at once under a third of it: the sensor lost on any tick is judged
+  // from there, on none of the readings from before, and not only over a span that began earlier.
+  int since = 0;
+  while (since < watched &&
+         watch.log_read[(watch.newest + AnswerWatch::kTicks - since) % AnswerWatch::kTicks] <
+             std::log(kNearDemand)) {
+    ++since;
+  }
+  if (since < shortest || since == watched) return false;
+  const double fallen = (sums.read[since] - sums.read[since - shortest]) / shortest;
+  return fallen < std::log(kFallenAtOnce) && Unanswered(sums, since);
 }
 
 float CardFactor(const SinePlan& plan) { return plan.hd_audio ? 2 : 1; }

@@ -199,7 +199,8 @@ struct NoisyCut {
   const char* name;
   float hz;
   float g;
-  double noise;  ///< Counts rms.
+  double noise;         ///< Counts rms.
+  double still_within;  ///< Seconds from the cut.
   bool in_ci;
 };
 
@@ -208,7 +209,7 @@ void PrintTo(const NoisyCut& cut, std::ostream* out) { *out << cut.name; }
 class SineNoisyCut : public SineShaking, public testing::WithParamInterface<NoisyCut> {};
 
 TEST_P(SineNoisyCut, StopsTheTestLongBeforeFullOutput) {
-  const auto& [name, hz, g, noise, in_ci] = GetParam();
+  const auto& [name, hz, g, noise, still_within, in_ci] = GetParam();
   rig::Shaker shaker = bench_.GetShaker();
   shaker.noise_counts_rms = noise;
   bench_.SetShaker(shaker);
@@ -219,11 +220,12 @@ TEST_P(SineNoisyCut, StopsTheTestLongBeforeFullOutput) {
   Mark();
   SetChannel(1, {.connected = false});
   // Full output moves the table by some 160 g; the loop lets the drive rise by fourfold and more
-  // unanswered over a measurement and a sharp mode's ring-up, before it believes the cut.
+  // unanswered from the tick of the cut, before it believes it.
   ASSERT_TRUE(WaitForStillTable(20s));
   const rig::Recording recording = Recorded();
   const Tones dying = TonesOf(recording, 1, 0);
-  EXPECT_LT(Report("still after the cut, s", dying.empty() ? 0 : dying.back().seconds), 8);
+  EXPECT_LT(Report("still after the cut, s", dying.empty() ? 0 : dying.back().seconds),
+            still_within);
   EXPECT_LT(Report("highest after the cut, g", rig::Peak(recording.g[0])), 100 * g);
   EXPECT_LT(Report("highest drive after the cut, counts", rig::Peak(recording.left)), 32767 / 5.0);
   ExpectCutOff("Svo. Loop Open", cuts);
@@ -235,11 +237,11 @@ TEST_P(SineNoisyCut, StopsTheTestLongBeforeFullOutput) {
 INSTANTIATE_TEST_SUITE_P(, SineNoisyCut,
                          testing::ValuesIn(support::LoopCases<NoisyCut>(
                              {
-                                 {"At30Hz", 30, 0.2F, 100, true},
-                                 {"At10Hz", 10, 0.2F, 100, false},
+                                 {"At30Hz", 30, 0.2F, 100, 2, true},
+                                 {"At10Hz", 10, 0.2F, 100, 8, false},
                                  // Told within 1.1 s, but in one run of six the drive rose
                                  // to 7,700 counts before that, the table to 28 g.
-                                 {"At60HzOnAOneGDemand", 60, 1, 300, false},
+                                 {"At60HzOnAOneGDemand", 60, 1, 300, 8, false},
                              },
                              &NoisyCut::in_ci)),
                          [](const auto& cut) { return cut.param.name; });

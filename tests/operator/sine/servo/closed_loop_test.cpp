@@ -712,19 +712,24 @@ struct NoisyCut {
   float hz;
   double rate;  ///< Octaves a minute.
   float g;
-  double noise;  ///< Counts rms.
+  double noise;   ///< Counts rms.
+  double within;  ///< Seconds from the cut to the stop.
   bool in_ci;
 };
 
 TEST(SineLoop, ACutSensorOnANoisyInputStopsTheRunLongBeforeFullOutput) {
   // Full output moves a flat table by 164 g.
-  constexpr double kMostTimesDemand = 100, kWithinSeconds = 12;
+  constexpr double kMostTimesDemand = 100;
+  // Wherever the cut falls among the ticks, the readings since it are judged on their own.
   const NoisyCut cases[] = {
-      {10, 0, 0.2F, 100, true}, {30, 0, 0.2F, 100, false},  {15, 0, 0.2F, 100, false},
-      {60, 0, 1, 300, true},    {30, 0, 0.2F, 300, false},  {60, 0, 0.2F, 300, false},
-      {5, 0, 0.2F, 100, false}, {30, 0.5, 0.2F, 100, true}, {100, 2, 0.2F, 100, false},
+      {10, 0, 0.2F, 100, 3.75, true}, {30, 0, 0.2F, 100, 2, false},
+      {15, 0, 0.2F, 100, 2.5, false}, {60, 0, 1, 300, 2, true},
+      {30, 0, 0.2F, 300, 12, false},  {60, 0, 0.2F, 300, 12, false},
+      {5, 0, 0.2F, 100, 8, false},    {30, 0.5, 0.2F, 100, 12, true},
+      {100, 2, 0.2F, 100, 12, false},
   };
-  for (const auto& [hz, rate, g, noise, in_ci] : support::LoopCases(cases, &NoisyCut::in_ci)) {
+  for (const auto& [hz, rate, g, noise, within, in_ci] :
+       support::LoopCases(cases, &NoisyCut::in_ci)) {
     SCOPED_TRACE(testing::Message() << hz << " Hz, " << rate << " octaves/min, " << g << " g, "
                                     << noise << " counts rms");
     const TestProgram program =
@@ -741,7 +746,7 @@ TEST(SineLoop, ACutSensorOnANoisyInputStopsTheRunLongBeforeFullOutput) {
     model.shaker.channels[0].connected = false;
     model.Run(20);
     EXPECT_EQ(model.fault, LoopFault::kOpen);
-    EXPECT_LT(model.Now().seconds - cut, kWithinSeconds);
+    EXPECT_LT(model.Now().seconds - cut, within);
     EXPECT_LT(Highest(model, 0), kMostTimesDemand * g);
     EXPECT_LT(std::ranges::max(model.history, {}, &Moment::drive).drive, kFullSineDrive / 5);
   }
