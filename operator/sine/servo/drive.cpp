@@ -522,7 +522,7 @@ bool LoopOpen(const SineLoop& loop, const SinePlan& plan) {
 /// A reading over this share of the demand stood near it.
 constexpr double kNearDemand = 0.8;
 /// Readings under this share of the demand over a measurement and a ring-up fell at once.
-constexpr double kFallenAtOnce = 1.0 / 3;
+constexpr double kFallenAtOnce = 0.4;
 
 /// Running sums over the latest ticks of an `AnswerWatch`, so that each span of them is judged
 /// without a pass of its own.
@@ -639,7 +639,7 @@ bool ReadingsIgnoreDrive(SineLoop& loop, const SinePlan& plan) {
   // A lost sensor's readings drop from about the demand to the noise within a measurement, where
   // a gain that falls over seconds is followed with a lag, its readings a half or more of the
   // demand as the drive rises. So the readings since they last stood near the demand are judged on
-  // their own once they fell at once under a third of it: the sensor lost on any tick is judged
+  // their own once they fell at once under two fifths of it: the sensor lost on any tick is judged
   // from there, on none of the readings from before, and not only over a span that began earlier.
   int since = 0;
   while (since < watched &&
