@@ -66,6 +66,10 @@ constexpr double kLeastMisfitGap = 0.00002;
 /// while it does, every guess fits alike.
 constexpr float kSteadyRise = 1.25F;
 
+/// In natural-log units: how far the share of the drive that the input shows, taking the structure
+/// to answer at once, may move over the ticks told in a row before the input is taken to ring.
+constexpr double kHeldShare = 0.2;
+
 /// Of the demand. Below it the level is too near the noise to tell one ring-up from another.
 constexpr float kLeastTellingLevel = 0.2F;
 
@@ -152,10 +156,23 @@ void LearnRingUp(SineServo& servo, float level, double hz, bool telling) {
     if (weighed) ring_up.misfit[guess] += std::pow(share - ring_up.last[guess], 2);
     ring_up.last[guess] = share;
   }
+  // Off a sharp resonance's peak each rise of the drive sets it ringing at its own frequency, and
+  // the ring beats against the drive: the input rises past what the drive gives and comes back.
+  // Every guess fits that badly, and one that takes the structure to answer at once fits the crest
+  // least badly. Taken at once, it counts none of the drive still on its way, and the loop climbs
+  // at pace into the ring: an eighth of an octave from a mode of Q 25 at 10 Hz, half as much again
+  // over the level. So where the input has not held its share of the drive as it arrives, the loop
+  // comes to a quicker guess one step a tick, and the misfits go on choosing meanwhile.
+  const double first = ring_up.last[0];
+  if (ring_up.told_ticks == 1) ring_up.least_share = ring_up.most_share = first;
+  ring_up.least_share = std::min(ring_up.least_share, first);
+  ring_up.most_share = std::max(ring_up.most_share, first);
+  const bool held = ring_up.most_share - ring_up.least_share < kHeldShare;
   int best = ring_up.chosen;
   for (int guess = 0; guess < kRingUpGuesses; ++guess) {
     const double misfit = ring_up.misfit[guess];
-    if (misfit < kBetterGuess * ring_up.misfit[best] &&
+    const bool step = held || guess >= std::min(ring_up.chosen - 1, kMovingGuess);
+    if (step && misfit < kBetterGuess * ring_up.misfit[best] &&
         misfit < ring_up.misfit[best] - kLeastMisfitGap) {
       best = guess;
     }

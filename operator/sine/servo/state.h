@@ -55,6 +55,9 @@ struct RingUp {
   std::array<double, kRingUpGuesses> misfit{};
   /// The logarithm of the input over `shown` at the latest tick that told.
   std::array<double, kRingUpGuesses> last{};
+  /// The least and the most of that logarithm under the guess of no ring-up, over the ticks told.
+  double least_share = 0;
+  double most_share = 0;
   int told_ticks = 0;  ///< Telling ticks in a row, up to the latest.
   int chosen = 0;
 };

@@ -121,26 +121,28 @@ TEST(SineLoop, HoldsTheLevelThroughASharpLowModeSweptSlowly) {
 
 TEST(SineLoop, ReachesTheLevelNearASharpLowModeAndSweepsThroughIt) {
   // A start off the peak of a sharp mode sets the mode ringing at its own frequency, and the ring
-  // beats against the drive: the level rises past what the drive gives and stalls. The loop takes
-  // that for a structure that answers at once, counts none of the drive still on its way, and
-  // climbs at pace into the mode's ring: an eighth of an octave from Q 25 at 10 Hz the table went
-  // +51 % over the demand below it and +55 % above it, at the start, whether the run then dwells
-  // or sweeps through the mode, and +15 % a fifth of an octave below it. These rows fail, and wait
-  // outside CI until the start holds them.
-  if (!support::WholeLoopMatrix()) GTEST_SKIP() << "QUORVEL_LOOP_MATRIX=1 runs it";
+  // beats against the drive: the level rises past what the drive gives and stalls. Taken for a
+  // structure that answers at once, the loop counted none of the drive still on its way and climbed
+  // at pace into the mode's ring: an eighth of an octave from Q 25 at 10 Hz the table went +51 %
+  // over the demand below it and +55 % above it, at the start, whether the run then dwelt or swept
+  // through the mode, and 7 Hz went +56 and +67 %. The rows in CI hold that. Those left outside it
+  // still fail: a fifth of an octave off +15 and +18 %, Q 50 an eighth off +6 / -20 %, and Q 25 at
+  // 20 Hz swept at half an octave a minute +22 %.
   constexpr double kTolerance = 0.1;
   struct NearStart {
     double hz, q;
     double octaves_per_minute;  ///< 0 dwells where the sweep would start.
     SweepStart start;
     double octaves_off;  ///< Of the start from the mode.
+    bool in_ci = false;
   };
   using enum SweepStart;
-  const NearStart all[] = {{10, 25, 0, kUp, 0.125},    {10, 25, 0, kDown, 0.125},
-                           {10, 25, 0.25, kUp, 0.125}, {10, 25, 0.25, kDown, 0.125},
-                           {10, 25, 0.25, kUp, 0.2},   {10, 25, 0.25, kDown, 0.22},
-                           {10, 50, 0, kUp, 0.125},    {20, 25, 0.5, kUp, 0.125}};
-  for (const auto& [hz, q, rate, start, off] : all) {
+  const NearStart all[] = {{10, 25, 0, kUp, 0.125, true},    {10, 25, 0, kDown, 0.125, true},
+                           {10, 25, 0.25, kUp, 0.125, true}, {10, 25, 0.25, kDown, 0.125},
+                           {7, 25, 0, kUp, 0.125, true},     {10, 25, 0.25, kUp, 0.2},
+                           {10, 25, 0.25, kDown, 0.22},      {10, 50, 0, kUp, 0.125},
+                           {20, 25, 0.5, kUp, 0.125}};
+  for (const auto& [hz, q, rate, start, off, in_ci] : support::LoopCases(all, &NearStart::in_ci)) {
     SCOPED_TRACE(testing::Message()
                  << "Q " << q << " at " << hz << " Hz, " << rate << " oct/min, "
                  << (start == kUp ? "up" : "down") << " from " << off << " octave off");
