@@ -676,10 +676,16 @@ float CardFactor(const SinePlan& plan) { return plan.hd_audio ? 2 : 1; }
 /// drive gets there. So once the input has answered the drive, a fall to no response is the same
 /// open loop as at the level. An answer has to hold for a few ticks, and a fall for two, so that
 /// the noise of a quiet input tells neither; a start from silence is judged only at the ceiling.
+/// A sensor that fades slowly is never seen to fall that far: the start climbs as fast as the
+/// readings fade, they stay over a twentieth of the demand, and the drive goes on to full output.
+/// So a fall of the readings' share of the drive that reaches them, tenfold under the most they
+/// have shown of it, is a loss as well: a structure yet to ring up only holds that share back by
+/// what its ring-up spans, and the loop climbs no faster than a few times over that.
 bool LostOnTheWayUp(SineLoop& loop, const SinePlan& plan, float drive) {
   constexpr float kAnswered = 0.15F;
   constexpr int kAnsweredTicks = 8;
   constexpr int kFallenTicks = 2;
+  const double kFadedShare = std::log(10.0);
 
   auto& [sweep, input, servo, resonance] = loop;
   if (servo.FullLogged || plan.demonstration || sweep.DwellState != DwellPhase::kDwelling) {
@@ -694,7 +700,14 @@ bool LostOnTheWayUp(SineLoop& loop, const SinePlan& plan, float drive) {
     return false;
   }
   if (AccelerometerSilent(input, plan)) return true;
-  servo.UnansweredTicks = Unresponsive(input, servo, plan) ? servo.UnansweredTicks + 1 : 0;
+  const double share = std::log(double{std::max(input.CtlAccel, kLeastDemand)} /
+                                std::max(servo.ring_up.shown[0], kLeastDrive));
+  servo.MostShare = std::max(servo.MostShare, share);
+  // Under force limiting the reading changes scale when force takes over, and is judged as before.
+  const bool faded = !plan.LimitsForce() && share < servo.MostShare - kFadedShare &&
+                     input.CtlAccel < servo.RefLvl;
+  servo.UnansweredTicks =
+      Unresponsive(input, servo, plan) || faded ? servo.UnansweredTicks + 1 : 0;
   return servo.UnansweredTicks >= kFallenTicks;
 }
 

@@ -1,6 +1,7 @@
 #include "operator/sine/servo/start.h"
 
 #include <cmath>
+#include <limits>
 
 namespace quorvel {
 namespace {
@@ -25,6 +26,7 @@ void EngageServo(SineLoop& loop) {
   servo.Answered = false;
   servo.AnswerTicks = 0;
   servo.UnansweredTicks = 0;
+  servo.MostShare = -std::numeric_limits<double>::infinity();
   servo.LoopChkTicks = static_cast<int>(std::lrint(kSineTicksPerSecond / sweep.Freq + kSpareTicks));
   servo.SettleTicks = 0;
   servo.dwell_demand = servo.RefLvl;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 
 // What the sine loop remembers from one tick to the next. The run screen holds it, and the run
 // controls reach into it. Levels are g peak, or lbf peak where they stand for a force.
@@ -174,6 +175,9 @@ struct SineServo {
   bool Answered = false;      ///< Since the start, the input has answered the drive.
   int AnswerTicks = 0;        ///< Ticks in a row for which it has read an answer.
   int UnansweredTicks = 0;    ///< Ticks in a row for which it has since fallen to no response.
+  /// The most, in natural-log units, that the input has read of the drive that reaches it since it
+  /// answered, over the ticks judged.
+  double MostShare = -std::numeric_limits<double>::infinity();
   float dwell_demand = 0;     ///< `RefLvl` before a step dropped it.
 
   /// Under extremal control, force is nearer its limit than acceleration.

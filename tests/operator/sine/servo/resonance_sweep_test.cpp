@@ -167,18 +167,16 @@ TEST(SineLoop, ReachesTheLevelNearASharpLowModeAndSweepsThroughIt) {
   }
 }
 
-/// Cuts the control sensor, or fades it as e^(-5 t / 0.3 s), and runs on for up to `seconds` or
-/// until the run stops.
-void FailControlSensor(SineModel& model, bool fades, double seconds) {
-  constexpr double kFadeSeconds = 0.3;
-
+/// Cuts the control sensor, or fades it as e^(-5 t / `fade_seconds`), and runs on for up to
+/// `seconds` or until the run stops.
+void FailControlSensor(SineModel& model, bool fades, double seconds, double fade_seconds = 0.3) {
   const double from = model.Now().seconds;
   if (!fades) model.shaker.channels[0].connected = false;
   model.RunUntil(
       [&] {
         if (fades) {
           model.shaker.channels[0].mv_per_g =
-              100 * std::exp(-5 * (model.Now().seconds - from) / kFadeSeconds);
+              100 * std::exp(-5 * (model.Now().seconds - from) / fade_seconds);
         }
         return false;
       },
@@ -221,6 +219,40 @@ TEST(SineLoop, ASensorLostOnTheWayToTheLevelNearASharpModeStopsTheRunAtOnce) {
         std::ranges::max(std::span(model.history).subspan(first), {},
                          [](const SineModel::Moment& moment) { return moment.g[0]; });
     EXPECT_LT(highest.g[0], kDemand);
+  }
+}
+
+TEST(SineLoop, ASensorFadingSlowlyOnTheWayToTheLevelStopsTheRunBeforeTheTableIsDrivenHard) {
+  // A sensor that fades as e^(-5 t / 2 s) before the level is first reached never reads under a
+  // twentieth of the demand: the start climbs as fast as it fades. The drive went on to full
+  // output, and the run stopped only there, 3.6 to 4.3 s later, with the table at 160 to 1,230 g.
+  constexpr double kDemand = 1, kFadeSeconds = 2, kStoppedWithin = 1.5, kMostG = 2.5;
+  struct Fading {
+    double hz, q, octaves_below;
+    double after_seconds;  ///< Of the start.
+    bool in_ci = false;
+  };
+  const Fading all[] = {{10, 25, 0.125, 1.5, true}, {7, 25, 0.125, 4}, {10, 0, 0, 2}};
+  for (const Fading& fading : support::LoopCases(all, &Fading::in_ci)) {
+    SCOPED_TRACE(testing::Message() << "Q " << fading.q << " at " << fading.hz << " Hz, "
+                                    << fading.after_seconds << " s in");
+    const auto hz = static_cast<float>(fading.hz * std::exp2(-fading.octaves_below));
+    rig::Channel sensor;
+    if (fading.q > 0) sensor = {.resonance_hz = fading.hz, .q = fading.q};
+    SineModel model(Steady({{hz, static_cast<float>(kDemand)}}),
+                    {.channels = {{sensor}}, .input_droop = true});
+    model.Run(fading.after_seconds);
+    ASSERT_FALSE(model.fault);
+    ASSERT_FALSE(model.loop.servo.FullLogged);
+    const double from = model.Now().seconds;
+    const size_t first = model.history.size();
+    FailControlSensor(model, true, 8, kFadeSeconds);
+    EXPECT_EQ(model.fault, LoopFault::kOpen);
+    EXPECT_LT(model.Now().seconds - from, kStoppedWithin);
+    const auto highest =
+        std::ranges::max(std::span(model.history).subspan(first), {},
+                         [](const SineModel::Moment& moment) { return moment.g[0]; });
+    EXPECT_LT(highest.g[0], kMostG * kDemand);
   }
 }
 
