@@ -142,7 +142,7 @@ void LearnRingUp(SineServo& servo, float level, double hz, bool telling) {
   };
   if (!telling) {
     ring_up.misfit = {};
-    ring_up.chosen = kMovingGuess;
+    ring_up.chosen = ring_up.by_misfit = kMovingGuess;
   }
   const bool risen = drive_back(0) > kSteadyRise * drive_back(TicksToShow(hz));
   if (!telling || risen || level < kLeastTellingLevel * servo.RefLvl) {
@@ -161,24 +161,30 @@ void LearnRingUp(SineServo& servo, float level, double hz, bool telling) {
   // Every guess fits that badly, and one that takes the structure to answer at once fits the crest
   // least badly. Taken at once, it counts none of the drive still on its way, and the loop climbs
   // at pace into the ring: an eighth of an octave from a mode of Q 25 at 10 Hz, half as much again
-  // over the level. So where the input has not held its share of the drive as it arrives, the loop
-  // comes to a quicker guess one step a tick, and the misfits go on choosing meanwhile.
+  // over the level. So on the way to the level, where the input has not held its share of the
+  // drive as it arrives, the loop comes to a quicker guess one step a tick, and the misfits go on
+  // choosing meanwhile. Once the level is reached the drive no longer climbs into a ring, and the
+  // loop takes the guess that the misfits alone choose, as the dwell and the sweep from it always
+  // have.
   const double first = ring_up.last[0];
   if (ring_up.told_ticks == 1) ring_up.least_share = ring_up.most_share = first;
   ring_up.least_share = std::min(ring_up.least_share, first);
   ring_up.most_share = std::max(ring_up.most_share, first);
   const bool held = ring_up.most_share - ring_up.least_share < kHeldShare;
-  int best = ring_up.chosen;
-  for (int guess = 0; guess < kRingUpGuesses; ++guess) {
-    const double misfit = ring_up.misfit[guess];
-    const bool step = held || guess >= std::min(ring_up.chosen - 1, kMovingGuess);
-    if (step && misfit < kBetterGuess * ring_up.misfit[best] &&
-        misfit < ring_up.misfit[best] - kLeastMisfitGap) {
-      best = guess;
+  const auto choose = [&](int best, bool stepping) {
+    for (int guess = 0; guess < kRingUpGuesses; ++guess) {
+      const double misfit = ring_up.misfit[guess];
+      const bool step = !stepping || guess >= std::min(best - 1, kMovingGuess);
+      if (step && misfit < kBetterGuess * ring_up.misfit[best] &&
+          misfit < ring_up.misfit[best] - kLeastMisfitGap) {
+        best = guess;
+      }
     }
-  }
-  ring_up.chosen = best;
-  servo.DriveShown = ring_up.shown[best];
+    return best;
+  };
+  ring_up.by_misfit = choose(ring_up.by_misfit, false);
+  ring_up.chosen = servo.FullLogged ? ring_up.by_misfit : choose(ring_up.chosen, !held);
+  servo.DriveShown = ring_up.shown[ring_up.chosen];
 }
 
 void RememberDrive(SineServo& servo, float drive, double hz) {
@@ -197,7 +203,7 @@ void RecallDrive(SineServo& servo, float& drive, double hz) {
   if (servo.DriveShown > 0) return;
   drive = std::max(drive, kLeastSoundingDrive);
   servo.DriveShown = drive;
-  servo.ring_up = {.chosen = kFirstGuess};
+  servo.ring_up = {.chosen = kFirstGuess, .by_misfit = kFirstGuess};
   servo.ring_up.shown.fill(drive);
   servo.RecentDrives.fill(servo.DriveShown);
   servo.RecentLogHz.fill(std::log(hz));

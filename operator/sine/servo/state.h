@@ -61,6 +61,7 @@ struct RingUp {
   double most_share = 0;
   int told_ticks = 0;  ///< Telling ticks in a row, up to the latest.
   int chosen = 0;
+  int by_misfit = 0;  ///< The guess that the misfits alone would choose, taken at once.
 };
 
 /// Whether the readings answer the drive: over the latest ticks, the logarithms of each reading and
