@@ -708,12 +708,13 @@ bool LostOnTheWayUp(SineLoop& loop, const SinePlan& plan, float drive) {
   if (AccelerometerSilent(input, plan)) return true;
   const double share = std::log(double{std::max(input.CtlAccel, kLeastDemand)} /
                                 std::max(servo.ring_up.shown[0], kLeastDrive));
-  servo.MostShare = std::max(servo.MostShare, share);
+  // A sweep started by hand before the level leaves a mode, and the share falls with the mode's
+  // response: that share is learnt afresh for as long as a sweep moves the frequency.
+  servo.MostShare = sweep.Sweeping ? share : std::max(servo.MostShare, share);
   // Under force limiting the reading changes scale when force takes over, and is judged as before.
-  const bool faded = !plan.LimitsForce() && share < servo.MostShare - kFadedShare &&
-                     input.CtlAccel < servo.RefLvl;
-  servo.UnansweredTicks =
-      Unresponsive(input, servo, plan) || faded ? servo.UnansweredTicks + 1 : 0;
+  const bool faded =
+      !plan.LimitsForce() && share < servo.MostShare - kFadedShare && input.CtlAccel < servo.RefLvl;
+  servo.UnansweredTicks = Unresponsive(input, servo, plan) || faded ? servo.UnansweredTicks + 1 : 0;
   return servo.UnansweredTicks >= kFallenTicks;
 }
 

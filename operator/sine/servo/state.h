@@ -179,7 +179,7 @@ struct SineServo {
   /// The most, in natural-log units, that the input has read of the drive that reaches it since it
   /// answered, over the ticks judged.
   double MostShare = -std::numeric_limits<double>::infinity();
-  float dwell_demand = 0;     ///< `RefLvl` before a step dropped it.
+  float dwell_demand = 0;  ///< `RefLvl` before a step dropped it.
 
   /// Under extremal control, force is nearer its limit than acceleration.
   bool SinForceGov = false;
