@@ -256,6 +256,28 @@ TEST(SineLoop, ASensorFadingSlowlyOnTheWayToTheLevelStopsTheRunBeforeTheTableIsD
   }
 }
 
+TEST(SineLoop, ASweepStartedByHandBeforeTheLevelIsNotTakenForAFadingSensor) {
+  // Swept away from a mode it started on, the input reads less and less of the drive that reaches
+  // it, as a fading sensor does. Judged so, a sweep at 1 octave/min from the peak of Q 50 at 5 Hz,
+  // started by hand 1 s into the start, ended "Svo. Loop Open" 6 s later. The table still climbs
+  // to under twice the demand on the way: a sweep started before the level is not held to it.
+  constexpr double kDemand = 5, kStartedAt = 1, kMostG = 2 * kDemand;
+  TestProgram program = Swept({{5, kDemand}, {20, kDemand}}, SwpMode::kLog, 1, 1);
+  program.parameters.auto_sweep_start = false;
+  SineModel model(program, {.channels = {{{.resonance_hz = 5, .q = 50}}}, .input_droop = true});
+  model.Run(kStartedAt);
+  ASSERT_FALSE(model.loop.servo.FullLogged);
+  // What the sweep arrow does to a loop under servo.
+  model.loop.sweep.AutoStartArmed = false;
+  model.loop.sweep.Sweeping = true;
+  model.loop.servo.GainHeld = false;
+  model.Run(15);
+  EXPECT_FALSE(model.fault);
+  const auto highest = std::ranges::max(
+      model.history, {}, [](const SineModel::Moment& moment) { return moment.g[0]; });
+  EXPECT_LT(highest.g[0], kMostG) << highest.hz << " Hz";
+}
+
 TEST(SineLoop, ASensorThatFailsWhileTheLevelHuntsAboutALowModeStopsTheRun) {
   // Where the level swings about a sharp low mode, the check of the loop still tells a cut cable or
   // a sensor that fades within a fraction of a second (e^(-5 t / 0.3 s)) before the drive climbs
