@@ -183,42 +183,53 @@ void FailControlSensor(SineModel& model, bool fades, double seconds, double fade
       seconds);
 }
 
+/// A control sensor lost during a start of 1 g beside a mode, before the level is first reached.
+struct LostOnTheWay {
+  double hz, q, octaves_below;
+  double fade_seconds;   ///< Over which it fades as e^(-5 t / that); 0 for a cut.
+  double after_seconds;  ///< Of the start.
+  bool in_ci = false;
+};
+
+/// Loses the sensor as `lost` says, runs on for up to `seconds`, and expects "Svo. Loop Open"
+/// within `within` s of the loss, with the table under `most_g` meanwhile.
+void ExpectStoppedOnTheWayUp(const LostOnTheWay& lost, double seconds, double within,
+                             double most_g) {
+  constexpr double kDemand = 1;
+  SCOPED_TRACE(testing::Message() << "Q " << lost.q << " at " << lost.hz << " Hz, "
+                                  << (lost.fade_seconds > 0 ? "fades" : "cut") << " "
+                                  << lost.after_seconds << " s in");
+  const auto hz = static_cast<float>(lost.hz * std::exp2(-lost.octaves_below));
+  rig::Channel sensor;
+  if (lost.q > 0) sensor = {.resonance_hz = lost.hz, .q = lost.q};
+  SineModel model(Steady({{hz, static_cast<float>(kDemand)}}),
+                  {.channels = {{sensor}}, .input_droop = true});
+  model.Run(lost.after_seconds);
+  ASSERT_FALSE(model.fault);
+  ASSERT_FALSE(model.loop.servo.FullLogged);
+  const double from = model.Now().seconds;
+  const size_t first = model.history.size();
+  if (lost.fade_seconds > 0) {
+    FailControlSensor(model, true, seconds, lost.fade_seconds);
+  } else {
+    FailControlSensor(model, false, seconds);
+  }
+  EXPECT_EQ(model.fault, LoopFault::kOpen);
+  EXPECT_LT(model.Now().seconds - from, within);
+  const auto highest =
+      std::ranges::max(std::span(model.history).subspan(first), {},
+                       [](const SineModel::Moment& moment) { return moment.g[0]; });
+  EXPECT_LT(highest.g[0], most_g * kDemand);
+}
+
 TEST(SineLoop, ASensorLostOnTheWayToTheLevelNearASharpModeStopsTheRunAtOnce) {
   // Before the level is first reached, a lost sensor went the way of a structure that has yet to
   // answer: the drive climbed to its ceiling and waited there, and near a sharp mode the table went
   // to 7 to 12 g at a 1 g demand before the run stopped, 1.5 to 2.2 s after the cut.
-  constexpr double kDemand = 1, kStoppedWithin = 1;
-  struct LostOnTheWay {
-    double hz, q, octaves_below;
-    bool fades;
-    double after_seconds;  ///< Of the start.
-    bool in_ci = false;
-  };
-  const LostOnTheWay all[] = {{10, 25, 0.125, false, 2, true},
-                              {10, 25, 0.125, true, 1.5},
-                              {6, 25, 0, false, 2},
-                              {10, 0, 0, false, 2}};
+  const LostOnTheWay all[] = {
+      {10, 25, 0.125, 0, 2, true}, {10, 25, 0.125, 0.3, 1.5}, {6, 25, 0, 0, 2}, {10, 0, 0, 0, 2}};
   for (const LostOnTheWay& lost : support::LoopCases(all, &LostOnTheWay::in_ci)) {
-    SCOPED_TRACE(testing::Message()
-                 << "Q " << lost.q << " at " << lost.hz << " Hz, " << (lost.fades ? "fades" : "cut")
-                 << " " << lost.after_seconds << " s in");
-    const auto hz = static_cast<float>(lost.hz * std::exp2(-lost.octaves_below));
-    rig::Channel sensor;
-    if (lost.q > 0) sensor = {.resonance_hz = lost.hz, .q = lost.q};
-    SineModel model(Steady({{hz, static_cast<float>(kDemand)}}),
-                    {.channels = {{sensor}}, .input_droop = true});
-    model.Run(lost.after_seconds);
-    ASSERT_FALSE(model.fault);
-    ASSERT_FALSE(model.loop.servo.FullLogged);
-    const double from = model.Now().seconds;
-    const size_t first = model.history.size();
-    FailControlSensor(model, lost.fades, 5);
-    EXPECT_EQ(model.fault, LoopFault::kOpen);
-    EXPECT_LT(model.Now().seconds - from, kStoppedWithin);
-    const auto highest =
-        std::ranges::max(std::span(model.history).subspan(first), {},
-                         [](const SineModel::Moment& moment) { return moment.g[0]; });
-    EXPECT_LT(highest.g[0], kDemand);
+    ExpectStoppedOnTheWayUp(lost, 5, 1, 1);
   }
 }
 
@@ -226,33 +237,10 @@ TEST(SineLoop, ASensorFadingSlowlyOnTheWayToTheLevelStopsTheRunBeforeTheTableIsD
   // A sensor that fades as e^(-5 t / 2 s) before the level is first reached never reads under a
   // twentieth of the demand: the start climbs as fast as it fades. The drive went on to full
   // output, and the run stopped only there, 3.6 to 4.3 s later, with the table at 160 to 1,230 g.
-  constexpr double kDemand = 1, kFadeSeconds = 2, kStoppedWithin = 1.5, kMostG = 2.5;
-  struct Fading {
-    double hz, q, octaves_below;
-    double after_seconds;  ///< Of the start.
-    bool in_ci = false;
-  };
-  const Fading all[] = {{10, 25, 0.125, 1.5, true}, {7, 25, 0.125, 4}, {10, 0, 0, 2}};
-  for (const Fading& fading : support::LoopCases(all, &Fading::in_ci)) {
-    SCOPED_TRACE(testing::Message() << "Q " << fading.q << " at " << fading.hz << " Hz, "
-                                    << fading.after_seconds << " s in");
-    const auto hz = static_cast<float>(fading.hz * std::exp2(-fading.octaves_below));
-    rig::Channel sensor;
-    if (fading.q > 0) sensor = {.resonance_hz = fading.hz, .q = fading.q};
-    SineModel model(Steady({{hz, static_cast<float>(kDemand)}}),
-                    {.channels = {{sensor}}, .input_droop = true});
-    model.Run(fading.after_seconds);
-    ASSERT_FALSE(model.fault);
-    ASSERT_FALSE(model.loop.servo.FullLogged);
-    const double from = model.Now().seconds;
-    const size_t first = model.history.size();
-    FailControlSensor(model, true, 8, kFadeSeconds);
-    EXPECT_EQ(model.fault, LoopFault::kOpen);
-    EXPECT_LT(model.Now().seconds - from, kStoppedWithin);
-    const auto highest =
-        std::ranges::max(std::span(model.history).subspan(first), {},
-                         [](const SineModel::Moment& moment) { return moment.g[0]; });
-    EXPECT_LT(highest.g[0], kMostG * kDemand);
+  const LostOnTheWay all[] = {
+      {10, 25, 0.125, 2, 1.5, true}, {7, 25, 0.125, 2, 4}, {10, 0, 0, 2, 2}};
+  for (const LostOnTheWay& lost : support::LoopCases(all, &LostOnTheWay::in_ci)) {
+    ExpectStoppedOnTheWayUp(lost, 8, 1.5, 2.5);
   }
 }
 
