@@ -56,8 +56,10 @@ std::vector<Dwell> DwellsOf(const Tones& tones) {
   return dwells;
 }
 
-/// The stretches, longer than a second, for which the table kept its frequency and rose above a
-/// tenth of `level`. Below that, a resonance rings with the noise at its own frequency.
+/// The stretches for which the table kept its frequency and stood above a tenth of `level` for more
+/// than a second. Below that, a resonance rings with the noise at its own frequency; and where a
+/// step cuts the drive, the table rings down from the level for a moment at the resonance, where a
+/// step onto it goes on.
 std::vector<std::span<const Tone>> StretchesOf(const Tones& tones, double level) {
   // A tone read from a few cycles of a level rising by a third in them is off by up to a per
   // cent; the break points lie a quarter apart.
@@ -68,9 +70,11 @@ std::vector<std::span<const Tone>> StretchesOf(const Tones& tones, double level)
       return std::abs(b.hz / a.hz - 1) > kSameFrequency;
     });
     const auto end = last == tones.end() ? last : last + 1;
-    const bool driven =
-        std::any_of(first, end, [&](const Tone& tone) { return tone.g > level / 10; });
-    if (driven && end[-1].seconds - first->seconds > 1) stretches.emplace_back(first, end);
+    const auto over = [&](const Tone& tone) { return tone.g > level / 10; };
+    const auto rose = std::find_if(first, end, over);
+    const auto fell =
+        std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), over);
+    if (rose != end && fell->seconds - rose->seconds > 1) stretches.emplace_back(first, end);
     first = end;
   }
   return stretches;
