@@ -153,6 +153,37 @@ class SineShaking : public SineRig {
     return numbers;
   }
 
+  /// Watches, from a timer that runs inside the screen's own waits, for the unit to cut the drive
+  /// and for the log to show `cause` in sight. The stop sequence goes on to wait seconds for the
+  /// engine and the unit, and none of the test's own waits looks at the screen until that is over.
+  void WatchTheStop(std::string cause) {
+    stop_seen_ = {.cause = std::move(cause)};
+    const rig::Instant from = std::chrono::steady_clock::now();
+    stop_watch_.OnTimer = [this, from] {
+      const double now = rig::Seconds(std::chrono::steady_clock::now() - from).count();
+      const bool connected = bench_.unit.DriveConnected();
+      stop_seen_.connected = stop_seen_.connected || connected;
+      if (!stop_seen_.cut && stop_seen_.connected && !connected) stop_seen_.cut = now;
+      const bool shown = Works("SrunTstLog") && Log().find(stop_seen_.cause) != std::string::npos;
+      if (!stop_seen_.shown && shown) {
+        stop_seen_.shown = now;
+      }
+    };
+    stop_watch_.SetEnabled(true);
+  }
+
+  /// Before the cause the screen waits for the unit's answer to the cut, to tell a loop that the
+  /// unit's interlock opened, but for no longer than its patience of a second. A busy machine
+  /// takes the rest.
+  void ExpectTheCauseShownWithTheCut() {
+    ASSERT_TRUE(WaitFor([this] { return stop_seen_.cut && stop_seen_.shown; }))
+        << stop_seen_.cause << " never shown after a cut";
+    stop_watch_.SetEnabled(false);
+    EXPECT_LT(Report("cause shown after the drive's cut, s", *stop_seen_.shown - *stop_seen_.cut),
+              1.25)
+        << stop_seen_.cause;
+  }
+
   void ExpectCutOff(std::string_view cause, int cuts_before) {
     ASSERT_TRUE(WaitForEndOfStop());
     EXPECT_EQ(TimesLogged(cause), 1) << Log();
@@ -162,6 +193,12 @@ class SineShaking : public SineRig {
 
  private:
   rig::Instant mark_;
+  struct StopSeen {
+    std::string cause;
+    bool connected = false;
+    std::optional<double> cut, shown;  ///< Seconds from the start of the watch.
+  } stop_seen_;
+  forms::Timer stop_watch_{std::chrono::milliseconds(5)};
 };
 
 TEST_F(SineShaking, HoldsOneGAndStopsWhenTheSensorIsCutOrDead) {
@@ -181,6 +218,7 @@ TEST_F(SineShaking, HoldsOneGAndStopsWhenTheSensorIsCutOrDead) {
   EXPECT_EQ(TimesLogged("At Full Test"), 1);
 
   int cuts = TimesSent("PL");
+  WatchTheStop("Svo. Loop Open");
   SetChannel(1, {.connected = false});
   Mark();
   ASSERT_TRUE(WaitForStillTable());
@@ -188,12 +226,15 @@ TEST_F(SineShaking, HoldsOneGAndStopsWhenTheSensorIsCutOrDead) {
   EXPECT_LT(Report("still after the cut, s", dying.empty() ? 0 : dying.back().seconds), 1);
   EXPECT_LT(Report("highest after the cut, g", rig::Peak(Recorded().g[0])), 2);
   ExpectCutOff("Svo. Loop Open", cuts);
+  ExpectTheCauseShownWithTheCut();
 
   cuts = TimesSent("PL");
   Mark();
+  WatchTheStop("Low Loop Gain");
   driver_.Click("SrunServoOnBut");
   ASSERT_TRUE(WaitForLog("Low Loop Gain"));
   ExpectCutOff("Low Loop Gain", cuts);
+  ExpectTheCauseShownWithTheCut();
   EXPECT_LE(Report("highest drive, counts", rig::Peak(Recorded().left)), 300);
 }
 
@@ -281,6 +322,7 @@ TEST_P(SineLostOnTheWay, StopsTheRunBeforeTheTableGoesOverTheDemand) {
   Mark();
   rig::Channel cut = sensor;
   cut.connected = false;
+  WatchTheStop("Svo. Loop Open");
   SetChannel(1, cut);
   ASSERT_EQ(TimesLogged("At Full Test"), 0) << "The start reached the level before the cut.\n"
                                             << Log();
@@ -294,6 +336,7 @@ TEST_P(SineLostOnTheWay, StopsTheRunBeforeTheTableGoesOverTheDemand) {
   EXPECT_LT(Report("still after the cut, s", dying.empty() ? 0 : dying.back().seconds), 1);
   EXPECT_LT(Report("highest after the cut, g", rig::Peak(recording.g[0])), kDemand);
   ExpectCutOff("Svo. Loop Open", cuts);
+  ExpectTheCauseShownWithTheCut();
   EXPECT_EQ(rig::Peak(bench_.Last(1s).left), 0) << "The card still plays a drive.";
   const auto kept = [] { return host::ReadFile(kSineRecords.LastTest().log).value_or(""); };
   EXPECT_TRUE(WaitFor([&] { return kept().find("Svo. Loop Open") != std::string::npos; }))
@@ -774,6 +817,8 @@ TEST_P(SineForceCut, StopsTheTestAndSaysWhy) {
   }
   const int cuts = TimesSent("PL");
   Mark();
+  constexpr std::string_view kCause = "Force Sig. Lost";
+  WatchTheStop(std::string(kCause));
   SetChannel(2, ForceSensor(kLbfPerG, false));
   ASSERT_TRUE(WaitForStillTable());
   const rig::Recording recording = Recorded();
@@ -785,8 +830,8 @@ TEST_P(SineForceCut, StopsTheTestAndSaysWhy) {
   EXPECT_LT(Report("highest force after the cut, share of the limit", force / limit), 1.05);
 
   // Named as the force sensor's, not taken for a lost accelerometer, on the screen and on disk.
-  constexpr std::string_view kCause = "Force Sig. Lost";
   ExpectCutOff(kCause, cuts);
+  ExpectTheCauseShownWithTheCut();
   EXPECT_EQ(TimesLogged("Loop"), 0) << Log();
   EXPECT_TRUE(Works("SrunTstLog")) << "The notes hide the cause.";
   const auto kept = [] { return host::ReadFile(kSineRecords.LastTest().log).value_or(""); };
