@@ -231,6 +231,8 @@ class RrunForm : public forms::Form {
     /// about as well.
     bool signal_lost = false;
     LossPoint lost_at = LossPoint::kLoopTick;
+    /// When the cause on record was found: its row is written only once the drive is down.
+    host::WallTime found_at{};
   } stop_;
 
   // level_steps.cpp

@@ -60,6 +60,7 @@ void RrunForm::StopByInterlock(RanShutCode cause, std::string_view status) {
   // poll hears why.
   if (stop_.ShutCode != RanShutCode::kAccelSignal && !stop_.signal_lost) LogCause();
   stop_.ShutCode = cause;
+  stop_.found_at = host::WallNow();
   stop_.signal_lost = false;
   timers_.CycArmed = false;
   ShowStatus(status);
@@ -71,6 +72,7 @@ void RrunForm::BeginStop(RanShutCode cause, std::string_view status) {
 
   RanPhase = RandomPhase::kStopped;
   stop_.ShutCode = cause;
+  stop_.found_at = host::WallNow();
   stop_.signal_lost = false;
   stop_.by_operator = false;
   unit_.UnitPend = Handshake::kNone;
@@ -184,22 +186,25 @@ void RrunForm::FinishStop() {
 
 void RrunForm::LogCause() {
   using enum RanShutCode;
+  const auto log = [this](std::string_view comment, RanLogKind kind) {
+    LogDataAt(stop_.found_at, comment, kind);
+  };
   switch (stop_.ShutCode) {
     case kOrdinary:
     case kTimeUp: break;
-    case kUnitLostPc: LogData("Quorvel ShtDn", RanLogKind::kDate); break;
-    case kEngineLost: LogData("Drvr Sht Dn", RanLogKind::kDate); break;
-    case kEmergencyStop: LogData("Emerg Stop", RanLogKind::kDate); break;
-    case kAccelSignal: LogData("Accel Prblm", RanLogKind::kDate); break;
-    case kLowGain: LogData("Lo Loop Gain", RanLogKind::kDate); break;
+    case kUnitLostPc: log("Quorvel ShtDn", RanLogKind::kDate); break;
+    case kEngineLost: log("Drvr Sht Dn", RanLogKind::kDate); break;
+    case kEmergencyStop: log("Emerg Stop", RanLogKind::kDate); break;
+    case kAccelSignal: log("Accel Prblm", RanLogKind::kDate); break;
+    case kLowGain: log("Lo Loop Gain", RanLogKind::kDate); break;
     // A lost sensor stops the test for its channel as a limit does; the log tells the two apart.
     case kChannel1:
-      LogData(stop_.signal_lost ? "Ch1 Sig Low" : "Ch1 Abort", RanLogKind::kZeroLevels);
+      log(stop_.signal_lost ? "Ch1 Sig Low" : "Ch1 Abort", RanLogKind::kZeroLevels);
       break;
     case kChannel2:
-      LogData(stop_.signal_lost ? "Ch2 Sig Low" : "Ch2 Abort", RanLogKind::kZeroLevels);
+      log(stop_.signal_lost ? "Ch2 Sig Low" : "Ch2 Abort", RanLogKind::kZeroLevels);
       break;
-    case kSystemAbort: LogData("System Abort", RanLogKind::kZeroLevels); break;
+    case kSystemAbort: log("System Abort", RanLogKind::kZeroLevels); break;
   }
 }
 

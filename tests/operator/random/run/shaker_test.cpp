@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <regex>
 
+#include "platform/text/times.h"
 #include "tests/operator/random/run/run_fixture.h"
 #include "tests/operator/random/spectra/spectra.h"
 
@@ -16,6 +18,20 @@ using spectra::Decibels;
 using spectra::Welch;
 
 constexpr rig::Channel kResonance{.resonance_hz = 400, .q = 10, .local_mode = true};
+
+/// Seconds into the day of a time of day as the log gives it, h:mm:ss.
+int SecondOfDay(const std::string& time) {
+  std::smatch parts;
+  if (!std::regex_search(time, parts, std::regex("(\\d+):(\\d\\d):(\\d\\d)"))) return -1;
+  return (std::stoi(parts[1]) * 60 + std::stoi(parts[2])) * 60 + std::stoi(parts[3]);
+}
+
+/// The time of the newest row of the log that tells `comment`; empty with none.
+std::string LoggedTime(const std::string& log, const std::string& comment) {
+  std::smatch row;
+  if (!std::regex_search(log, row, std::regex("(\\d+:\\d\\d:\\d\\d)[^\\n]*" + comment))) return {};
+  return row[1];
+}
 
 class Shaking : public RigRun {
  protected:
@@ -81,11 +97,20 @@ TEST_F(Shaking, HoldsTheProfileThroughAResonanceAndStopsWhenTheSensorIsCut) {
   EXPECT_NEAR(Decibels(DatCh1Grms / grms), 0, 0.3);
   EXPECT_NEAR(Decibels(DatCh2Grms / Rms(recording.g[1])), 0, 0.3);
 
+  const int cut_at = SecondOfDay(text::TimeOfDay(host::WallNow()));
   ChangeShaker([](rig::Shaker& shaker) { shaker.channels[0].connected = false; });
   // The servo's test of its own signal and the channel's watch both see it, and either names it.
   ASSERT_TRUE(WaitFor([this] { return Status() == "Ch1 Signal Low"; }, 3s)) << Status();
+  const int told_at = SecondOfDay(text::TimeOfDay(host::WallNow()));
   EXPECT_LT(Decibels(Rms(bench_.Last(1s).g[0]) / kProfileGrms), 1);
   ExpectAbort("Ch1 Sig Low");
+  // The row is written once the drive is down, seconds later, but gives the time of the loss.
+  constexpr int kSecondsADay = 24 * 60 * 60;
+  const auto since_the_cut = [&](int second) {
+    return (second - cut_at + kSecondsADay) % kSecondsADay;
+  };
+  EXPECT_LE(since_the_cut(SecondOfDay(LoggedTime(Log(), "Ch1 Sig Low"))), since_the_cut(told_at))
+      << Log();
 
   ExpectLevel(grms, kProfileGrms);
   ExpectProfile(Welch(recording.g[0]));
