@@ -63,6 +63,9 @@ void SrunForm::ShutDown(ShutCause cause) {
   OffTimer.SetEnabled(!InDemonstration());
   ShowGainLamp(kDarkGreen);
   ShowOutputOff();
+  // The table is still within moments of the cut, and the stop goes on for seconds; a test that has
+  // run its time leaves its last levels on the screen. What the log writes meanwhile is kept apart.
+  if (!timed_end) ZeroMeters();
   EnableControls();
   cause = TrueCause(cause);
   LogCause(cause);

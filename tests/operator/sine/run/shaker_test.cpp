@@ -168,19 +168,24 @@ class SineShaking : public SineRig {
       if (!stop_seen_.shown && shown) {
         stop_seen_.shown = now;
       }
+      const bool still = driver_.Text("SrunAccelMeter") == "0.00";
+      if (!stop_seen_.still && stop_seen_.connected && !connected && still) stop_seen_.still = now;
     };
     stop_watch_.SetEnabled(true);
   }
 
   /// Before the cause the screen waits for the unit's answer to the cut, to tell a loop that the
   /// unit's interlock opened, but for no longer than its patience of a second. A busy machine
-  /// takes the rest.
+  /// takes the rest. The meter reads the still table at once.
   void ExpectTheCauseShownWithTheCut() {
-    ASSERT_TRUE(WaitFor([this] { return stop_seen_.cut && stop_seen_.shown; }))
-        << stop_seen_.cause << " never shown after a cut";
+    ASSERT_TRUE(WaitFor([this] { return stop_seen_.cut && stop_seen_.shown && stop_seen_.still; }))
+        << stop_seen_.cause << " never shown after a cut, or the meter never read 0.00";
     stop_watch_.SetEnabled(false);
     EXPECT_LT(Report("cause shown after the drive's cut, s", *stop_seen_.shown - *stop_seen_.cut),
               1.25)
+        << stop_seen_.cause;
+    EXPECT_LT(Report("meter at 0.00 after the drive's cut, s", *stop_seen_.still - *stop_seen_.cut),
+              0.25)
         << stop_seen_.cause;
   }
 
@@ -196,7 +201,7 @@ class SineShaking : public SineRig {
   struct StopSeen {
     std::string cause;
     bool connected = false;
-    std::optional<double> cut, shown;  ///< Seconds from the start of the watch.
+    std::optional<double> cut, shown, still;  ///< Seconds from the start of the watch.
   } stop_seen_;
   forms::Timer stop_watch_{std::chrono::milliseconds(5)};
 };
